@@ -413,6 +413,17 @@ LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 
+// The executable's resource table, compiled into it (type and name are MAKEINTRESOURCEW numbers
+// or strings). A program registers its table once, before PlatformMain; an RT_BITMAP resource
+// holds a whole .bmp file.
+struct VQ_RESOURCE {
+    LPCWSTR type;
+    LPCWSTR name;
+    const BYTE* data;
+    DWORD size;
+};
+void RegisterModuleResources(const VQ_RESOURCE* table, std::size_t count);
+
 // ---------------------------------------------------------------------------------------------
 // Errors
 

@@ -12,7 +12,8 @@
 
 namespace vq::display {
 
-enum class InputKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Char };
+// Close: the user closed the desktop window; the platform ends the program's loop.
+enum class InputKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Char, Close };
 
 // One input event in device pixels (pointer) or as a virtual key / UTF-16 unit (keyboard).
 struct InputEvent {
