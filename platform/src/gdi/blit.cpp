@@ -26,17 +26,6 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
                : FALSE;
 }
 
-// Exact (x * a + y * (255 - a)) / 255 per channel, two channels at a time.
-inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s, std::uint32_t a)
-{
-    const std::uint32_t ia = 255 - a;
-    std::uint32_t rb = (s & 0xFF00FF) * a + (d & 0xFF00FF) * ia + 0x800080;
-    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    std::uint32_t g = (s & 0xFF00) * a + (d & 0xFF00) * ia + 0x8000;
-    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
-    return rb | g;
-}
-
 // The surface pixel under logical (x, y), or null outside the clip.
 std::uint32_t* pixel_at(HDC dc, int x, int y)
 {

@@ -52,6 +52,17 @@ inline RECT to_device(const Dc& dc, LONG left, LONG top, LONG right, LONG bottom
     return RECT{shift(left, dc.origin.x), shift(top, dc.origin.y), shift(right, dc.origin.x), shift(bottom, dc.origin.y)};
 }
 
+// Exact (s * a + d * (255 - a)) / 255 on each colour channel, two channels at a time.
+inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s, std::uint32_t a)
+{
+    const std::uint32_t ia = 255 - a;
+    std::uint32_t rb = (s & 0xFF00FF) * a + (d & 0xFF00FF) * ia + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    std::uint32_t g = (s & 0xFF00) * a + (d & 0xFF00) * ia + 0x8000;
+    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    return rb | g;
+}
+
 // Fills the device rectangle with the brush under the pattern operation (brush origin at logical 0, 0).
 void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const RasterOp& op);
 // One solid colour over the device rectangle, clipped.
