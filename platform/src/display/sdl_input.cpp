@@ -114,6 +114,7 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
         int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
         int x = map_axis(wx, g.window_width, g.device_width);
         int y = map_axis(wy, g.window_height, g.device_height);
+        m_last_mouse = POINT{x, y};
         if (event.type == SDL_MOUSEBUTTONDOWN && m_owner == Owner::None) {
             m_owner = Owner::Mouse;
             out.push_back(pointer_event(InputKind::PointerDown, x, y));
@@ -165,6 +166,12 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             out.push_back(InputEvent{InputKind::Close});
+        // The desktop took the window away mid-press (a window switch): the button's release
+        // goes elsewhere, so end the press here rather than leave the device's finger down.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_owner == Owner::Mouse) {
+            m_owner = Owner::None;
+            out.push_back(pointer_event(InputKind::PointerUp, m_last_mouse.x, m_last_mouse.y));
+        }
         return;
     default:
         return;

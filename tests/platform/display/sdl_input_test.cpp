@@ -148,6 +148,19 @@ TEST(SdlInput, MouseMovesOnlyWhileTheLeftButtonIsDown)
               (Lines{"down 10 20", "move 15 30", "up 20 40"}));
 }
 
+TEST(SdlInput, LosingTheWindowMidPressReleasesThePointer)
+{
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SdlInputTranslator t;
+    EXPECT_EQ(run(t, {mouse(SDL_MOUSEBUTTONDOWN, 20, 40), mouse(SDL_MOUSEMOTION, 60, 80), lost,
+                      mouse(SDL_MOUSEBUTTONUP, 100, 100), lost}),
+              (Lines{"down 10 20", "move 30 40", "up 30 40"}));
+    // Without a press, losing the window means nothing.
+    EXPECT_EQ(run(t, {mouse(SDL_MOUSEMOTION, 60, 80), lost}), Lines{});
+}
+
 TEST(SdlInput, FingersMapNormalisedPositionsAndOnlyTheFirstCounts)
 {
     SdlInputTranslator t;
