@@ -11,6 +11,7 @@ namespace vq::wm {
 namespace {
 
 bool g_pointer_down = false;
+bool g_back_taken = false; // the shell acted on Esc: its key-up goes nowhere
 
 HWND child_at(HWND hwnd, POINT p)
 {
@@ -101,13 +102,13 @@ void deliver_input(const display::InputEvent& e)
             shell::press_soft_key(e.vk == VK_F1 ? 0 : 1);
             return;
         }
-        if (e.vk == VK_ESCAPE && shell::press_back())
+        if (e.vk == VK_ESCAPE && (g_back_taken = shell::press_back()))
             return;
         if (HWND target = key_target())
             PostMessageW(target, WM_KEYDOWN, e.vk, 1);
         return;
     case display::InputKind::KeyUp:
-        if (e.vk == VK_F1 || e.vk == VK_F2)
+        if (e.vk == VK_F1 || e.vk == VK_F2 || (e.vk == VK_ESCAPE && g_back_taken))
             return;
         if (HWND target = key_target())
             PostMessageW(target, WM_KEYUP, e.vk, static_cast<LPARAM>(0xC0000001));
@@ -122,6 +123,6 @@ void deliver_input(const display::InputEvent& e)
     }
 }
 
-void reset_input() { g_pointer_down = false; }
+void reset_input() { g_pointer_down = g_back_taken = false; }
 
 } // namespace vq::wm

@@ -53,7 +53,7 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(commands[0].line, 3);
     EXPECT_EQ(commands[1].args[4], 100);
     EXPECT_EQ(commands[2].text, " two words ");
-    EXPECT_EQ(commands[7].text, "out.png");
+    EXPECT_EQ(commands[8].text, "out.png");
 }
 
 // A run: a window records what reaches it while the script drives the display.
