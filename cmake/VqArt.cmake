@@ -37,6 +37,7 @@ function(vq_convert_art mode png)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND vqskinbmp ${mode} ${png} ${outputs} ${extra}
     DEPENDS ${png} vqskinbmp
+    COMMENT "Converting ${first}"
     VERBATIM)
 endfunction()
 

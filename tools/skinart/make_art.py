@@ -360,8 +360,10 @@ def app_mark(size, detail=True):
     inner = (rect(2, 2, 60, 60, "url(#tile)", 14) +
              f'<circle cx="25" cy="24" r="8" fill="{APP["ink"]}"/>'
              f'<path d="M10 48c0-9 6.7-14 15-14s15 5 15 14z" fill="{APP["ink"]}"/>')
-    if detail:
-        inner += icon("handset", APP["ink"], 46, 44, 22, 2.4)
+    if detail:  # a handset badge at the lower right, cut out of the figure by a ring of the tile colour
+        inner += (f'<circle cx="46" cy="45" r="13" fill="{APP["bottom"]}"/>'
+                  f'<circle cx="46" cy="45" r="10.5" fill="{APP["ink"]}"/>' +
+                  icon("handset", APP["bottom"], 46, 45, 15, 2.6))
     return svg(size, size, f'<g transform="scale({s:.4f})">{inner}</g>', defs)
 
 
