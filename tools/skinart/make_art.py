@@ -223,9 +223,10 @@ class Skin:
             self.put(f"Tab_{name}_Down", self.tab_cell(glyph, True))
 
         self.put("List_ItemSelected", self.selected_tile(66))
+        # The marked box keeps a ring of the list colour so that it still shows on the selected row.
         self.put("List_ItemChecked",
-                 svg(52, 52, rect(8, 8, 36, 36, p["accent"], 9) + icon("check", p["on_accent"], 26, 26, 30, 2.8)),
-                 p["bg"])
+                 svg(52, 52, rect(6, 6, 40, 40, p["bg"], 11) + rect(8, 8, 36, 36, p["accent"], 9) +
+                     icon("check", p["on_accent"], 26, 26, 30, 2.8)), p["bg"])
         self.put("List_ItemUnChecked",
                  svg(52, 52, rect(9, 9, 34, 34, p["bg"], 8, f' stroke="{p["ink_soft"]}" stroke-width="2.5"')),
                  p["bg"])
@@ -260,7 +261,9 @@ class Skin:
         # Popup menu: a band with rounded top corners and a grip above rows of the menu colour.
         self.put("Menu_TopImg",
                  svg(440, 54, '<path d="M0 54V20A20 20 0 0 1 20 0h400a20 20 0 0 1 20 20v34z" '
-                     f'fill="{p["bg"]}"/>' + rect(196, 14, 48, 6, p["ink_soft"], 3) +
+                     f'fill="{p["bg"]}"/>' +
+                     f'<path d="M1 54V20A19 19 0 0 1 20 1h400a19 19 0 0 1 19 19v34" fill="none" '
+                     f'stroke="{p["line"]}" stroke-width="2"/>' + rect(196, 14, 48, 6, p["ink_soft"], 3) +
                      rect(0, 53, 440, 1, p["line"])), p["dim"])
         self.put("Menu_SubMenuIcon_Up", svg(52, 52, icon("chevron_right", p["ink"], 26, 26, 40, 2.6)), p["bg"])
         self.put("Menu_SubMenuIcon_Down", svg(52, 52, icon("chevron_right", p["on_accent"], 26, 26, 40, 2.8)),
@@ -273,7 +276,9 @@ class Skin:
         self.put("MsgBox_Background",
                  svg(440, 276, '<g clip-path="url(#box)">' + rect(0, 0, 440, 276, p["bg"]) +
                      rect(0, 0, 440, 60, "url(#cap)") + rect(0, 176, 440, 100, p["panel"]) +
-                     rect(0, 176, 440, 1, p["line"]) + '</g>', box), p["dim"])
+                     rect(0, 176, 440, 1, p["line"]) +
+                     f'<rect width="440" height="276" rx="22" fill="none" stroke="{p["line"]}" stroke-width="2"/>'
+                     '</g>', box), p["dim"])
         btn = lambda fill, stroke, sw: svg(170, 70, rect(0, 0, 170, 70, p["panel"]) +
                                            rect(4, 6, 162, 58, fill, 16, f' stroke="{stroke}" stroke-width="{sw}"'))
         self.put("MsgBox_Btn_Up", btn(p["bg"], p["line"], 1.5))
@@ -339,13 +344,20 @@ class Skin:
         out = ROOT / "data" / "Skin" / self.name / "art"
         out.mkdir(parents=True, exist_ok=True)
         for old in out.glob("*.svg"):
-            old.unlink()
+            if old.stem not in self.files:
+                old.unlink()
         for name, text in self.files.items():
-            (out / f"{name}.svg").write_text(text)
-        (out.parent / f"{self.name}.vqs").write_bytes(self.vqs().encode("ascii"))
-        (out / "masked.txt").write_text(
+            write_if_changed(out / f"{name}.svg", text.encode())
+        write_if_changed(out.parent / f"{self.name}.vqs", self.vqs().encode("ascii"))
+        write_if_changed(out / "masked.txt", (
             "# Art drawn through a mask: name, then the colour (RRGGBB) its rim is blended towards.\n" +
-            "".join(f"{n} {c}\n" for n, c in sorted(self.masked.items())))
+            "".join(f"{n} {c}\n" for n, c in sorted(self.masked.items()))).encode())
+
+
+def write_if_changed(path, data):
+    """Leaves unchanged files alone, so the build re-renders only the art that changed."""
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
 
 
 # The executable's own pictures (the same under every skin) -------------------------------------
@@ -404,12 +416,11 @@ def mix(a, b, t):
 def write_app():
     out = ROOT / "app" / "resources" / "art"
     out.mkdir(parents=True, exist_ok=True)
-    (out / "logo.svg").write_text(app_mark(64))
-    (out / "icon.svg").write_text(app_mark(64))
-    (out / "icon_small.svg").write_text(app_mark(16, detail=False))
-    (out / "banner.svg").write_text(banner())
-    for f in range(14):
-        (out / f"busy_{f:02d}.svg").write_text(busy_frame(f))
+    files = {"logo": app_mark(64), "icon": app_mark(64), "icon_small": app_mark(16, detail=False),
+             "banner": banner()}
+    files.update({f"busy_{f:02d}": busy_frame(f) for f in range(14)})
+    for name, text in files.items():
+        write_if_changed(out / f"{name}.svg", text.encode())
 
 
 if __name__ == "__main__":
