@@ -124,6 +124,10 @@ for _ in $(seq 20); do
 done
 [[ -n "$moved" ]] || fail "the animation did not move within 2 s"
 
+# F1 is the left soft key: the desktop keyboard reaches the device's keys.
+xdotool key --window "$window" F1 || fail "xdotool could not press F1"
+expect_line "command 1200"
+
 # The right soft key posts its command; the sample then closes and ends cleanly.
 click "${right_soft_key[@]}"
 expect_line "command 1201"
@@ -137,4 +141,4 @@ status=0
 wait "$sample_pid" || status=$?
 sample_pid=""
 [[ $status -eq 0 ]] || fail "the sample ended with status $status"
-echo "smoke: ok (SDL window at zoom $zoom: tap, colour change, animation, soft key, exit)"
+echo "smoke: ok (SDL window at zoom $zoom: tap, colour change, animation, F1 soft key, tapped soft key, exit)"
