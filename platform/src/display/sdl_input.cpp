@@ -39,9 +39,11 @@ int map_axis(int value, int from, int to)
 // A normalised touch position (0..1) as a device pixel in [0, to).
 int map_normalised(float value, int to)
 {
-    if (to <= 0 || !std::isfinite(value))
+    if (to <= 0 || !(value > 0.0f)) // NaN too
         return 0;
-    return std::clamp(static_cast<int>(std::floor(value * static_cast<float>(to))), 0, to - 1);
+    // Clamped before the conversion: a float beyond int's range has no int value.
+    float scaled = std::floor(std::min(value, 1.0f) * static_cast<float>(to));
+    return std::min(static_cast<int>(scaled), to - 1);
 }
 
 InputEvent pointer_event(InputKind kind, int x, int y)
