@@ -42,14 +42,6 @@ protected:
     std::vector<int> m_ids;
 };
 
-// Raises and lowers the active-call count, as the phone does for one call.
-vq::test::RegisterChildRole call_role("registry.call", [](const std::string& device) {
-    vq::fs::set_device_root(device);
-    for (DWORD v : { 1u, 0u })
-        if (RegistrySetDWORD(HKEY_LOCAL_MACHINE, phone, active, v) != S_OK)
-            return 2;
-    return 0;
-});
 
 } // namespace
 
