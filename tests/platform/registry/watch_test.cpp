@@ -187,7 +187,7 @@ TEST_F(WatchTest, BadWatchArguments)
 {
     int id = 0;
     auto ignore = [](DWORD) {};
-    NOTIFICATIONCONDITION bad_type { REG_COMPARISONTYPE(42), 0, { .dw = 0 } };
+    NOTIFICATIONCONDITION bad_type { REG_COMPARISONTYPE(12), 0, { .dw = 0 } }; // no such comparison
     NOTIFICATIONCONDITION no_text { REG_CT_CONTAINS, 0, { .psz = nullptr } };
     EXPECT_EQ(vq::registry::watch(nullptr, phone, active, nullptr, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
     EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, u"a\\\\b", active, nullptr, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
