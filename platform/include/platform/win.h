@@ -514,3 +514,17 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
                     LPPROCESS_INFORMATION processInformation);
 DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+
+// ---------------------------------------------------------------------------------------------
+// Local memory: the heap the platform hands allocated results on (database reads).
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
+// May move the block; null on failure, the old block then untouched.
+HLOCAL LocalReAlloc(HLOCAL memory, std::size_t bytes, UINT flags);
+// Null on success.
+HLOCAL LocalFree(HLOCAL memory);
