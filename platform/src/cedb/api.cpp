@@ -49,7 +49,11 @@ BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS*, DWORD flags)
     case CREATE_NEW: mode = store::OpenMode::create; break;
     default: return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
-    fs::HostPath host = fs::to_host(volume);
+    // A bare volume name is a file of the device root.
+    std::u16string path = volume;
+    if (path.front() != u'\\' && path.front() != u'/')
+        path.insert(path.begin(), u'\\');
+    fs::HostPath host = fs::to_host(path);
     if (!host.ok())
         return fail(host.error, FALSE);
     if (flags == CREATE_NEW && access(host.path.c_str(), F_OK) == 0)

@@ -215,60 +215,81 @@ store::Result<bool> Database::remove(CEOID record)
 
 store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
 {
-    CEOID oid = record;
+    CEOID oid = 0;
     store::Status s = m_volume->write([&]() -> store::Status {
-        if (!oid) {
-            auto insert = m_volume->prepare("INSERT INTO cedb_records(db_oid) VALUES(?) RETURNING oid");
-            if (!insert.ok())
-                return insert.status();
-            auto row = insert->bind(1, std::int64_t(m_oid)).step();
-            if (!row.ok())
-                return row.status();
-            if (insert->int64(0) > std::int64_t(std::numeric_limits<CEOID>::max()))
-                return store::Status(store::Fault::full, "the volume has used up its object identifiers");
-            oid = static_cast<CEOID>(insert->int64(0));
-            if (store::Status done = insert->run(); !done.ok())
-                return done;
-        } else {
-            auto exists = m_volume->prepare("SELECT 1 FROM cedb_records WHERE oid = ? AND db_oid = ?");
-            if (!exists.ok())
-                return exists.status();
-            auto row = exists->bind(1, std::int64_t(oid)).bind(2, std::int64_t(m_oid)).step();
-            if (!row.ok())
-                return row.status();
-            if (!row.value())
-                return store::Status(store::Fault::not_found, "no such record");
-        }
-        for (CEPROPID id : remove) {
-            auto del = m_volume->prepare("DELETE FROM cedb_props WHERE record_oid = ? AND prop_id = ?");
-            if (!del.ok())
-                return del.status();
-            if (store::Status done = del->bind(1, std::int64_t(oid)).bind(2, std::int64_t(id)).run(); !done.ok())
-                return done;
-        }
-        for (const Property& p : set) {
-            auto put = m_volume->prepare(
-                "INSERT OR REPLACE INTO cedb_props(record_oid, prop_id, db_oid, ival, rval, tval, bval)"
-                " VALUES(?, ?, ?, ?, ?, ?, ?)");
-            if (!put.ok())
-                return put.status();
-            put->bind(1, std::int64_t(oid)).bind(2, std::int64_t(p.id)).bind(3, std::int64_t(m_oid));
-            put->bind(4, p.integer).bind(5, p.real);
-            if (TypeFromPropID(p.id) == CEVT_LPWSTR)
-                put->bind(6, std::u16string_view(p.text));
-            else
-                put->bind_null(6);
-            if (TypeFromPropID(p.id) == CEVT_BLOB)
-                put->bind_blob(7, p.blob);
-            else
-                put->bind_null(7);
-            if (store::Status done = put->run(); !done.ok())
-                return done;
-        }
+        auto written = write_in_transaction(record, set, remove);
+        if (!written.ok())
+            return written.status();
+        oid = written.value();
         return {};
     });
     if (!s.ok())
         return s;
+    return oid;
+}
+
+store::Status Database::add_records(const std::vector<std::vector<Property>>& records)
+{
+    return m_volume->write([&]() -> store::Status {
+        for (const auto& props : records)
+            if (auto written = write_in_transaction(0, props, {}); !written.ok())
+                return written.status();
+        return {};
+    });
+}
+
+store::Result<CEOID> Database::write_in_transaction(CEOID record, const std::vector<Property>& set,
+                                                    const std::vector<CEPROPID>& remove)
+{
+    CEOID oid = record;
+    if (!oid) {
+        auto insert = m_volume->prepare("INSERT INTO cedb_records(db_oid) VALUES(?) RETURNING oid");
+        if (!insert.ok())
+            return insert.status();
+        auto row = insert->bind(1, std::int64_t(m_oid)).step();
+        if (!row.ok())
+            return row.status();
+        if (insert->int64(0) > std::int64_t(std::numeric_limits<CEOID>::max()))
+            return store::Status(store::Fault::full, "the volume has used up its object identifiers");
+        oid = static_cast<CEOID>(insert->int64(0));
+        if (store::Status done = insert->run(); !done.ok())
+            return done;
+    } else {
+        auto exists = m_volume->prepare("SELECT 1 FROM cedb_records WHERE oid = ? AND db_oid = ?");
+        if (!exists.ok())
+            return exists.status();
+        auto row = exists->bind(1, std::int64_t(oid)).bind(2, std::int64_t(m_oid)).step();
+        if (!row.ok())
+            return row.status();
+        if (!row.value())
+            return store::Status(store::Fault::not_found, "no such record");
+    }
+    for (CEPROPID id : remove) {
+        auto del = m_volume->prepare("DELETE FROM cedb_props WHERE record_oid = ? AND prop_id = ?");
+        if (!del.ok())
+            return del.status();
+        if (store::Status done = del->bind(1, std::int64_t(oid)).bind(2, std::int64_t(id)).run(); !done.ok())
+            return done;
+    }
+    for (const Property& p : set) {
+        auto put = m_volume->prepare(
+            "INSERT OR REPLACE INTO cedb_props(record_oid, prop_id, db_oid, ival, rval, tval, bval)"
+            " VALUES(?, ?, ?, ?, ?, ?, ?)");
+        if (!put.ok())
+            return put.status();
+        put->bind(1, std::int64_t(oid)).bind(2, std::int64_t(p.id)).bind(3, std::int64_t(m_oid));
+        put->bind(4, p.integer).bind(5, p.real);
+        if (TypeFromPropID(p.id) == CEVT_LPWSTR)
+            put->bind(6, std::u16string_view(p.text));
+        else
+            put->bind_null(6);
+        if (TypeFromPropID(p.id) == CEVT_BLOB)
+            put->bind_blob(7, p.blob);
+        else
+            put->bind_null(7);
+        if (store::Status done = put->run(); !done.ok())
+            return done;
+    }
     return oid;
 }
 

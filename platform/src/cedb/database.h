@@ -26,6 +26,8 @@ public:
     store::Result<bool> remove(CEOID record);
     // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.
     store::Result<CEOID> write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove);
+    // New records, all in one transaction (the phone's bulk import).
+    store::Status add_records(const std::vector<std::vector<Property>>& records);
 
 private:
     // Where reading stands: the phase (records with the sort property, then those without, or
@@ -40,6 +42,9 @@ private:
     store::Result<std::optional<Position>> position_of(CEOID record);
     store::Status read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out);
     bool unknown_phase(int phase) const;
+    // Inside a write transaction.
+    store::Result<CEOID> write_in_transaction(CEOID record, const std::vector<Property>& set,
+                                              const std::vector<CEPROPID>& remove);
 
     std::shared_ptr<store::Store> m_volume;
     CEOID m_oid;
