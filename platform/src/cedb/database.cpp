@@ -197,20 +197,8 @@ void Database::seek_beginning()
 
 store::Result<bool> Database::remove(CEOID record)
 {
-    bool removed = false;
-    store::Status s = m_volume->write([&]() -> store::Status {
-        auto del = m_volume->prepare("DELETE FROM cedb_records WHERE oid = ? AND db_oid = ? RETURNING oid");
-        if (!del.ok())
-            return del.status();
-        auto row = del->bind(1, std::int64_t(record)).bind(2, std::int64_t(m_oid)).step();
-        if (!row.ok())
-            return row.status();
-        removed = row.value();
-        return del->run();
-    });
-    if (!s.ok())
-        return s;
-    return removed;
+    return store::write_touching_any(*m_volume, "DELETE FROM cedb_records WHERE oid = ? AND db_oid = ? RETURNING oid",
+                                     { std::int64_t(record), std::int64_t(m_oid) });
 }
 
 store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
