@@ -1,6 +1,6 @@
 // File handles: dispositions, sharing between handles, reading and seeking as the language
 // loader does, and the failures of each call.
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 
 #include <filesystem>
 

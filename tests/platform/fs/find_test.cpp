@@ -1,5 +1,5 @@
 // Folder searches as the options dialog makes them (Skin\* and Language\*.vql), and patterns.
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 
 #include "fs/pattern.h"
 

@@ -1,5 +1,5 @@
 // Device paths to host paths: the two mounts, separators, `.` and `..`, and refused paths.
-#include "device_fixture.h"
+#include "support/device_fixture.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,0 +1,74 @@
+// Finding, creating and checking the endpoint folder; naming and listing its sockets.
+#include "wm/remote/folder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+
+namespace vq::wm::remote {
+
+namespace {
+
+constexpr std::string_view kSuffix = ".sock";
+
+std::optional<pid_t> pid_of(std::string_view name)
+{
+    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix))
+        return std::nullopt;
+    std::string_view digits = name.substr(0, name.size() - kSuffix.size());
+    if (digits.front() < '1' || digits.front() > '9')
+        return std::nullopt;
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (ec != std::errc() || end != digits.data() + digits.size() || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+} // namespace
+
+std::string default_folder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/')
+        return std::string(runtime) + "/velquin";
+    return "/tmp/velquin-" + std::to_string(getuid());
+}
+
+bool open_private_folder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+std::string socket_path(const std::string& folder, pid_t pid)
+{
+    return folder + "/" + std::to_string(pid) + std::string(kSuffix);
+}
+
+std::vector<pid_t> list_endpoints(const std::string& folder, pid_t self)
+{
+    std::vector<pid_t> pids;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return pids;
+    while (dirent* entry = readdir(dir)) {
+        auto pid = pid_of(entry->d_name);
+        if (pid && *pid != self)
+            pids.push_back(*pid);
+    }
+    closedir(dir);
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+} // namespace vq::wm::remote

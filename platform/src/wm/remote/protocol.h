@@ -1,0 +1,55 @@
+// The endpoint's wire format: one fixed-layout request per connection, one reply, both
+// little-endian. Parsing checks every length and value; anything else is refused.
+#pragma once
+
+#include <platform/win.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vq::wm::remote {
+
+inline constexpr std::uint32_t kMagic = 0x50455156; // "VQEP"
+inline constexpr std::uint16_t kVersion = 1;
+// Longest class name or window title a find carries, in UTF-16 units.
+inline constexpr std::size_t kMaxText = 256;
+inline constexpr std::size_t kHeaderSize = 12;
+inline constexpr std::size_t kReplySize = 16;
+
+enum class Op : std::uint16_t { find = 1, send = 2, post = 3, foreground = 4, alive = 5 };
+
+// Only the program's private messages cross between processes: their parameters are plain
+// numbers. Every system message below WM_USER may carry a pointer (text, structures) that means
+// nothing in another address space, and 0xC000 and above are per-process registered messages.
+inline bool message_crosses(UINT msg) { return msg >= WM_USER && msg <= 0xBFFF; }
+
+struct Request {
+    Op op = Op::alive;
+    // find: either text may be absent (matches any).
+    std::optional<std::u16string> class_name;
+    std::optional<std::u16string> window_name;
+    // The other operations: a window handle value of the receiving process.
+    std::uint64_t hwnd = 0;
+    std::uint32_t msg = 0;
+    std::uint64_t wparam = 0;
+    std::int64_t lparam = 0;
+    std::uint32_t flags = 0; // foreground: 1 = bring the owned windows forward too
+};
+
+std::vector<std::uint8_t> encode_request(const Request& request);
+
+struct Parsed {
+    enum State { incomplete, complete, invalid } state = incomplete;
+    Request request;
+};
+// `bytes` is everything read from the connection so far; a complete request must be all of it.
+Parsed parse_request(std::span<const std::uint8_t> bytes);
+
+std::vector<std::uint8_t> encode_reply(Op op, std::int64_t value);
+// The reply's value, when `bytes` is exactly a well-formed reply to `op`.
+std::optional<std::int64_t> parse_reply(std::span<const std::uint8_t> bytes, Op op);
+
+} // namespace vq::wm::remote

@@ -1,0 +1,83 @@
+// This process's endpoint, bound to the window system: requests from other processes run as
+// UI-thread tasks on real windows, and a waiting sender keeps running this process's UI tasks.
+#include "wm/remote.h"
+
+#include "wm/remote/endpoint.h"
+#include "wm/remote/folder.h"
+#include "wm/ui_thread.h"
+
+#include <memory>
+
+namespace vq::wm::remote {
+
+namespace {
+
+HWND local_handle(std::uint64_t value) { return reinterpret_cast<HWND>(UINT_PTR(value)); }
+
+class WindowSystemOps final : public LocalOps {
+public:
+    std::uint64_t find(LPCWSTR className, LPCWSTR windowName) override
+    {
+        return reinterpret_cast<UINT_PTR>(find_local_top_level(className, windowName));
+    }
+    std::int64_t send(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        return SendMessageW(local_handle(hwnd), msg, wParam, lParam);
+    }
+    bool post(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        return PostMessageW(local_handle(hwnd), msg, wParam, lParam);
+    }
+    bool foreground(std::uint64_t hwnd, bool withOwned) override
+    {
+        HWND h = local_handle(hwnd);
+        if (!IsWindow(h))
+            return false;
+        return SetForegroundWindow(withOwned ? local_handle(hwnd | 1) : h);
+    }
+    bool alive(std::uint64_t hwnd) override { return IsWindow(local_handle(hwnd)); }
+};
+
+WindowSystemOps g_ops;
+std::unique_ptr<Endpoint> g_endpoint;
+
+} // namespace
+
+bool start()
+{
+    if (g_endpoint)
+        return true;
+    g_endpoint = std::make_unique<Endpoint>(g_ops, run_on_ui_thread, run_pending_ui_tasks);
+    return g_endpoint->start(default_folder());
+}
+
+void stop()
+{
+    if (g_endpoint)
+        g_endpoint->stop();
+    g_endpoint.reset();
+}
+
+HWND find_window(LPCWSTR className, LPCWSTR windowName)
+{
+    return g_endpoint ? g_endpoint->find_window(className, windowName) : nullptr;
+}
+
+bool is_alive(HWND proxy) { return g_endpoint && g_endpoint->is_alive(proxy); }
+
+LRESULT send(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return g_endpoint ? g_endpoint->send(proxy, msg, wParam, lParam) : 0;
+}
+
+BOOL post(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return g_endpoint ? g_endpoint->post(proxy, msg, wParam, lParam) : FALSE;
+}
+
+BOOL set_foreground(HWND proxy, UINT_PTR flags)
+{
+    return g_endpoint ? g_endpoint->set_foreground(proxy, flags) : FALSE;
+}
+
+} // namespace vq::wm::remote
