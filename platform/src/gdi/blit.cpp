@@ -1,0 +1,102 @@
+// Blits and fills: BitBlt, StretchBlt, PatBlt, FillRect, AlphaBlend, GetPixel and SetPixel.
+#include "gdi/raster.h"
+#include "gdi/transfer.h"
+
+using namespace vq::gdi;
+
+namespace {
+
+BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    Dc* d = get_dc(dst);
+    const RasterOp* op = find_rop(rop);
+    if (!d || !op || width <= 0 || height <= 0)
+        return FALSE;
+    if (!op->source) {
+        pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+        return TRUE;
+    }
+    Dc* s = get_dc(src);
+    if (!s)
+        return FALSE;
+    const SourceSpan span = op->source;
+    return transfer(*d, *s, Transfer{x, y, width, height, sx, sy, sw, sh},
+                    [span](std::uint32_t* dp, const std::uint32_t* sp, int n) { span(dp, sp, n); })
+               ? TRUE
+               : FALSE;
+}
+
+// The surface pixel under logical (x, y), or null outside the clip.
+std::uint32_t* pixel_at(HDC dc, int x, int y)
+{
+    Dc* d = get_dc(dc);
+    if (!d)
+        return nullptr;
+    const int dx = shift(x, d->origin.x), dy = shift(y, d->origin.y);
+    return d->clip.contains(dx, dy) ? d->surface.row(dy) + dx : nullptr;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
+{
+    return blit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop)
+{
+    if (srcWidth <= 0 || srcHeight <= 0)
+        return FALSE;
+    return blit(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    Dc* d = get_dc(dc);
+    const RasterOp* op = find_rop(rop);
+    if (!d || !op || op->source || width <= 0 || height <= 0)
+        return FALSE;
+    pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+    return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    Dc* d = get_dc(dc);
+    Brush* b = lookup<Brush>(brush);
+    if (!d || !b || !rect)
+        return 0;
+    pattern_fill(*d, to_device(*d, rect->left, rect->top, rect->right, rect->bottom), *b, *find_rop(PATCOPY));
+    return 1;
+}
+
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, BLENDFUNCTION blend)
+{
+    Dc* d = get_dc(dst);
+    Dc* s = get_dc(src);
+    if (!d || !s || blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != 0)
+        return FALSE;
+    const std::uint32_t a = blend.SourceConstantAlpha;
+    const Transfer t{x, y, width, height, srcX, srcY, srcWidth, srcHeight};
+    return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) {
+        for (int i = 0; i < n; ++i)
+            dp[i] = blend_pixel(dp[i], sp[i], a);
+    }) ? TRUE : FALSE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    const std::uint32_t* p = pixel_at(dc, x, y);
+    return p ? to_colorref(*p) : CLR_INVALID;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    std::uint32_t* p = pixel_at(dc, x, y);
+    if (!p)
+        return CLR_INVALID;
+    *p = to_pixel(color & 0xFFFFFF);
+    return color & 0xFFFFFF;
+}

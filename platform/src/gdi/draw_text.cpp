@@ -1,0 +1,167 @@
+// DrawTextW: lines split at line feeds, word-wrapped to the rectangle, cut with an end ellipsis
+// that always fits, aligned, and clipped to the rectangle.
+//
+// The text is decoded once into code points; lines are ranges of it. A line that is too wide for
+// DT_END_ELLIPSIS keeps the longest prefix that still leaves room for "..." and then the dots; when
+// not even the dots fit, only as many dots as fit are drawn. '&' is drawn as itself (no mnemonic
+// prefixes), so names such as "Smith & Co" show whole.
+#include "gdi/raster.h"
+#include "gdi/text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vq::gdi {
+namespace {
+
+struct Line {
+    std::u32string text;
+    int width = 0;
+};
+
+bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// Greedy word wrap of one paragraph: breaks after spaces; a word wider than the line is split
+// between characters, at least one character per line.
+void wrap(Font& font, const std::u32string& para, int limit, std::vector<Line>& out)
+{
+    std::size_t start = 0;
+    const std::size_t n = para.size();
+    if (n == 0) {
+        out.push_back({});
+        return;
+    }
+    while (start < n) {
+        std::size_t end = start, last_break = std::string::npos;
+        int width = 0;
+        while (end < n) {
+            const int w = font.glyph(para[end]).advance;
+            if (width + w > limit && !is_space(para[end]) && end > start)
+                break;
+            width += w;
+            ++end;
+            if (is_space(para[end - 1]))
+                last_break = end;
+        }
+        if (end < n && last_break != std::string::npos && last_break > start)
+            end = last_break;
+        std::size_t trimmed = end;
+        while (trimmed > start && is_space(para[trimmed - 1]))
+            --trimmed;
+        Line line{para.substr(start, trimmed - start)};
+        line.width = text_width(font, line.text.data(), line.text.size());
+        out.push_back(std::move(line));
+        start = end;
+        while (start < n && is_space(para[start]))
+            ++start;
+    }
+}
+
+std::vector<Line> layout(Font& font, const std::u32string& text, int limit, UINT format)
+{
+    std::vector<Line> lines;
+    if (format & DT_SINGLELINE) {
+        lines.push_back({text, text_width(font, text.data(), text.size())});
+        return lines;
+    }
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(U'\n', start);
+        if (end == std::u32string::npos)
+            end = text.size();
+        std::u32string para = text.substr(start, end - start);
+        if (!para.empty() && para.back() == U'\r')
+            para.pop_back();
+        if (format & DT_WORDBREAK)
+            wrap(font, para, limit, lines);
+        else
+            lines.push_back({para, text_width(font, para.data(), para.size())});
+        start = end + 1;
+    }
+    return lines;
+}
+
+void add_ellipsis(Font& font, Line& line, int limit)
+{
+    if (line.width <= limit)
+        return;
+    static const std::u32string dots = U"...";
+    const int dots_width = text_width(font, dots.data(), dots.size());
+    if (dots_width > limit) {
+        std::u32string fit;
+        int w = 0;
+        for (char32_t d : dots) {
+            const int a = font.glyph(d).advance;
+            if (w + a > limit)
+                break;
+            w += a;
+            fit.push_back(d);
+        }
+        line = {fit, w};
+        return;
+    }
+    std::size_t keep = 0;
+    int w = 0;
+    while (keep < line.text.size()) {
+        const int a = font.glyph(line.text[keep]).advance;
+        if (w + a + dots_width > limit)
+            break;
+        w += a;
+        ++keep;
+    }
+    line.text = line.text.substr(0, keep) + dots;
+    line.width = w + dots_width;
+}
+
+} // namespace
+} // namespace vq::gdi
+
+using namespace vq::gdi;
+
+int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
+{
+    Dc* dc = get_dc(handle);
+    if (!dc || !dc->font || !rect || (!text && count != 0) || count < -1)
+        return 0;
+    Font& font = *dc->font;
+    const std::u32string codes = decode_utf16(text, count);
+    const int limit = std::max<LONG>(0, rect->right - rect->left);
+    std::vector<Line> lines = layout(font, codes, limit, format);
+    if (format & DT_END_ELLIPSIS)
+        for (Line& line : lines)
+            add_ellipsis(font, line, limit);
+
+    const int line_height = font.height;
+    const int total = static_cast<int>(std::min<std::size_t>(lines.size(), 1 << 20)) * line_height;
+    if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const Line& line : lines)
+            widest = std::max(widest, line.width);
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + total;
+        return total;
+    }
+
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rect->top + (rect->bottom - rect->top - line_height) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - line_height;
+    }
+    const RECT* bound = (format & DT_NOCLIP) ? nullptr : rect;
+    for (const Line& line : lines) {
+        if (bound && y >= rect->bottom)
+            break;
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (limit - line.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - line.width;
+        draw_text_run(*dc, font, x, y, line.text.data(), line.text.size(), bound);
+        y += line_height;
+    }
+    if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
+        return y - rect->top;
+    return total;
+}

@@ -1,0 +1,49 @@
+// Fonts: a face chosen by fontconfig, rasterised by FreeType, with a glyph cache per font.
+#pragma once
+
+#include "gdi/objects.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace vq::gdi {
+
+struct Glyph {
+    int advance = 0; // pixels to the next pen position
+    int left = 0;    // ink offset from the pen position
+    int top = 0;     // ink rows above the baseline
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage; // width * height, 0..255
+};
+
+struct FontFace;
+
+struct Font : Object {
+    static constexpr ObjectType kind = ObjectType::font;
+    ~Font() override;
+
+    LOGFONTW logfont{};
+    std::string file; // the face fontconfig chose
+    int height = 0;   // cell height in pixels
+    int ascent = 0;
+    int descent = 0;
+    int rasterised = 0; // glyphs rendered so far (each at most once)
+
+    const Glyph& glyph(char32_t code);
+
+private:
+    friend std::shared_ptr<Font> make_font(const LOGFONTW& logfont);
+    FontFace* m_face = nullptr;
+    Glyph m_ascii[128];
+    bool m_ascii_ready[128] = {};
+    std::unordered_map<char32_t, Glyph> m_others;
+    Glyph render(char32_t code);
+};
+
+// A font for the description; null only when no face at all can be loaded.
+std::shared_ptr<Font> make_font(const LOGFONTW& logfont);
+
+} // namespace vq::gdi

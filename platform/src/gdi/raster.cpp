@@ -1,0 +1,95 @@
+// The raster operation table: each row's boolean formula on the colour bits (D destination,
+// S source, P pattern), and the row loops they run.
+#include "gdi/raster.h"
+
+#include <algorithm>
+
+namespace vq::gdi {
+namespace {
+
+constexpr std::uint32_t k_rgb = 0x00FFFFFF;
+
+struct OpCopy { static std::uint32_t f(std::uint32_t, std::uint32_t s) { return s; } };
+struct OpAnd { static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d & s; } };
+struct OpOr { static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d | s; } };
+struct OpXor { static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d ^ s; } };
+struct OpZero { static std::uint32_t f(std::uint32_t, std::uint32_t) { return 0; } };
+struct OpOnes { static std::uint32_t f(std::uint32_t, std::uint32_t) { return k_rgb; } };
+struct OpInvert { static std::uint32_t f(std::uint32_t d, std::uint32_t) { return d ^ k_rgb; } };
+
+template <class Op> void source_span(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = Op::f(d[i], s[i]);
+}
+
+template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, int w, int phase, int n)
+{
+    if (w == 1) {
+        const std::uint32_t c = p[0];
+        for (int i = 0; i < n; ++i)
+            d[i] = Op::f(d[i], c);
+        return;
+    }
+    int j = phase;
+    for (int i = 0; i < n; ++i) {
+        d[i] = Op::f(d[i], p[j]);
+        if (++j == w)
+            j = 0;
+    }
+}
+
+constexpr RasterOp k_rops[] = {
+    {SRCCOPY, source_span<OpCopy>, nullptr},    // D = S
+    {SRCAND, source_span<OpAnd>, nullptr},      // D = D & S
+    {SRCPAINT, source_span<OpOr>, nullptr},     // D = D | S
+    {SRCINVERT, source_span<OpXor>, nullptr},   // D = D ^ S
+    {PATCOPY, nullptr, pattern_span<OpCopy>},   // D = P
+    {PATINVERT, nullptr, pattern_span<OpXor>},  // D = D ^ P
+    {DSTINVERT, nullptr, pattern_span<OpInvert>}, // D = ~D
+    {BLACKNESS, nullptr, pattern_span<OpZero>},   // D = 0
+    {WHITENESS, nullptr, pattern_span<OpOnes>},   // D = 1
+};
+
+int positive_mod(int a, int m)
+{
+    int r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+} // namespace
+
+const RasterOp* find_rop(DWORD code)
+{
+    for (const RasterOp& op : k_rops)
+        if (op.code == code)
+            return &op;
+    return nullptr;
+}
+
+void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const RasterOp& op)
+{
+    if (brush.hollow || !op.pattern)
+        return;
+    for_each_clip(dc, device, [&](const RECT& part) {
+        const int n = part.right - part.left;
+        const int phase = positive_mod(part.left - dc.origin.x, brush.width);
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint32_t* prow =
+                brush.pattern.data() + static_cast<std::size_t>(positive_mod(y - dc.origin.y, brush.height)) * brush.width;
+            op.pattern(dc.surface.row(y) + part.left, prow, brush.width, phase, n);
+        }
+    });
+}
+
+void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
+{
+    for_each_clip(dc, device, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::uint32_t* row = dc.surface.row(y);
+            std::fill(row + part.left, row + part.right, pixel);
+        }
+    });
+}
+
+} // namespace vq::gdi

@@ -1,0 +1,146 @@
+// Text output: glyph runs blended in the text colour, ExtTextOutW, extents and metrics.
+#include "gdi/text.h"
+
+#include "gdi/raster.h"
+
+#include <climits>
+
+namespace vq::gdi {
+
+std::u32string decode_utf16(LPCWSTR text, int count)
+{
+    std::u32string out;
+    if (!text)
+        return out;
+    std::size_t n = 0;
+    if (count < 0)
+        while (text[n])
+            ++n;
+    else
+        n = static_cast<std::size_t>(count);
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+int text_width(Font& font, const char32_t* codes, std::size_t count)
+{
+    long long w = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        w += font.glyph(codes[i]).advance;
+    return static_cast<int>(std::min<long long>(w, INT_MAX / 2));
+}
+
+namespace {
+
+void blend_glyph(const Dc& dc, const Glyph& g, int gx, int gy, const RECT& bound, std::uint32_t color)
+{
+    const RECT box{gx, gy, gx + g.width, gy + g.height};
+    for_each_clip(dc, box, bound, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width + (part.left - gx);
+            std::uint32_t* d = dc.surface.row(y) + part.left;
+            for (int i = 0; i < part.right - part.left; ++i) {
+                const std::uint32_t a = cov[i];
+                if (a == 255)
+                    d[i] = color;
+                else if (a)
+                    d[i] = blend_pixel(d[i], color, a);
+            }
+        }
+    });
+}
+
+} // namespace
+
+void draw_text_run(Dc& dc, Font& font, int x, int y, const char32_t* codes, std::size_t count, const RECT* bound,
+                   const INT* advances)
+{
+    const RECT everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    const RECT limit = bound ? to_device(dc, bound->left, bound->top, bound->right, bound->bottom) : everything;
+    const int dx = shift(x, dc.origin.x), dy = shift(y, dc.origin.y);
+    if (dc.bk_mode == OPAQUE) {
+        int width = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            width += advances ? advances[i] : font.glyph(codes[i]).advance;
+        const RECT cell{dx, dy, shift(dx, width), shift(dy, font.height)};
+        solid_fill(dc, rect_intersect(cell, limit), to_pixel(dc.bk_color));
+    }
+    const std::uint32_t color = to_pixel(dc.text_color);
+    const int baseline = shift(dy, font.ascent);
+    long long pen = dx;
+    for (std::size_t i = 0; i < count && pen < limit.right; ++i) {
+        const Glyph& g = font.glyph(codes[i]);
+        if (g.width > 0 && pen + g.left + g.width > limit.left)
+            blend_glyph(dc, g, static_cast<int>(pen + g.left), baseline - g.top, limit, color);
+        pen += advances ? advances[i] : g.advance;
+    }
+}
+
+} // namespace vq::gdi
+
+using namespace vq::gdi;
+
+BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx)
+{
+    Dc* dc = get_dc(handle);
+    if (!dc || (!text && count > 0) || count > INT_MAX)
+        return FALSE;
+    if ((options & ETO_OPAQUE) && rect)
+        solid_fill(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom), to_pixel(dc->bk_color));
+    if (count == 0)
+        return TRUE;
+    if (!dc->font)
+        return FALSE;
+    std::u32string codes = decode_utf16(text, static_cast<int>(count));
+    // Advances are given per UTF-16 unit: a surrogate pair's two are summed.
+    std::vector<INT> advances;
+    if (dx) {
+        for (UINT i = 0; i < count; ++i) {
+            const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
+            if (low && !advances.empty())
+                advances.back() += dx[i];
+            else
+                advances.push_back(dx[i]);
+        }
+    }
+    const RECT* bound = (options & ETO_CLIPPED) ? rect : nullptr;
+    draw_text_run(*dc, *dc->font, x, y, codes.data(), codes.size(), bound, dx ? advances.data() : nullptr);
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, SIZE* size)
+{
+    Dc* dc = get_dc(handle);
+    if (!dc || !dc->font || !size || count < 0 || (!text && count > 0))
+        return FALSE;
+    std::u32string codes = decode_utf16(text, count);
+    size->cx = text_width(*dc->font, codes.data(), codes.size());
+    size->cy = dc->font->height;
+    return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics)
+{
+    Dc* dc = get_dc(handle);
+    if (!dc || !dc->font || !metrics)
+        return FALSE;
+    Font& font = *dc->font;
+    *metrics = TEXTMETRICW{};
+    metrics->tmHeight = font.height;
+    metrics->tmAscent = font.ascent;
+    metrics->tmDescent = font.descent;
+    metrics->tmAveCharWidth = font.glyph(U'x').advance;
+    metrics->tmMaxCharWidth = font.glyph(U'W').advance;
+    metrics->tmWeight = font.logfont.lfWeight;
+    return TRUE;
+}

@@ -1,0 +1,93 @@
+// Source-to-destination spans: a column and row map from destination to source pixels, trimmed to
+// the source surface, then one call per clipped row span.
+#include "gdi/transfer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vq::gdi {
+namespace {
+
+// Source index of every destination index (pixel centres); the valid range is returned in lo, hi.
+void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, int src_limit, int& lo, int& hi)
+{
+    map.resize(static_cast<std::size_t>(dst_len));
+    lo = dst_len;
+    hi = 0;
+    for (int i = 0; i < dst_len; ++i) {
+        const long long s = src_start + ((2LL * i + 1) * src_len) / (2LL * dst_len);
+        map[static_cast<std::size_t>(i)] = static_cast<int>(s);
+        if (s >= 0 && s < src_limit) {
+            lo = std::min(lo, i);
+            hi = i + 1;
+        }
+    }
+}
+
+} // namespace
+
+bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
+{
+    if (t.width <= 0 || t.height <= 0 || t.src_width <= 0 || t.src_height <= 0)
+        return false;
+    if (t.width > k_max_bitmap_side || t.height > k_max_bitmap_side || t.src_width > k_max_bitmap_side ||
+        t.src_height > k_max_bitmap_side)
+        return false;
+    Surface source = src.surface;
+    if (!source.pixels || !dst.surface.pixels)
+        return true;
+    const int sx0 = t.src_x + src.origin.x;
+    const int sy0 = t.src_y + src.origin.y;
+
+    // The same pixels on both sides: read from a copy so overlapping moves come out right.
+    std::vector<std::uint32_t> copy;
+    int cx = 0, cy = 0;
+    if (source.pixels == dst.surface.pixels) {
+        RECT area = rect_intersect(RECT{sx0, sy0, sx0 + t.src_width, sy0 + t.src_height},
+                                   RECT{0, 0, source.width, source.height});
+        if (rect_empty(area))
+            return true;
+        const int w = area.right - area.left, h = area.bottom - area.top;
+        copy.resize(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::copy(source.row(area.top + y) + area.left, source.row(area.top + y) + area.right,
+                      copy.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        // The copy stands for the source surface, shifted so that area.left/top map to 0.
+        cx = area.left;
+        cy = area.top;
+        source = Surface{copy.data(), w, h, w};
+    }
+
+    thread_local std::vector<int> cols, rows;
+    int clo, chi, rlo, rhi;
+    build_map(cols, t.width, sx0 - cx, t.src_width, source.width, clo, chi);
+    build_map(rows, t.height, sy0 - cy, t.src_height, source.height, rlo, rhi);
+    if (clo >= chi || rlo >= rhi)
+        return true;
+    const bool same_width = t.width == t.src_width;
+
+    const int dx0 = t.x + dst.origin.x, dy0 = t.y + dst.origin.y;
+    const RECT dest{dx0 + clo, dy0 + rlo, dx0 + chi, dy0 + rhi};
+    thread_local std::vector<std::uint32_t> gathered;
+    for_each_clip(dst, dest, [&](const RECT& part) {
+        const int n = part.right - part.left;
+        const int i0 = part.left - dx0;
+        if (!same_width)
+            gathered.resize(static_cast<std::size_t>(n));
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint32_t* srow = source.row(rows[static_cast<std::size_t>(y - dy0)]);
+            const std::uint32_t* s;
+            if (same_width) {
+                s = srow + cols[static_cast<std::size_t>(i0)];
+            } else {
+                for (int i = 0; i < n; ++i)
+                    gathered[static_cast<std::size_t>(i)] = srow[cols[static_cast<std::size_t>(i0 + i)]];
+                s = gathered.data();
+            }
+            op(dst.surface.row(y) + part.left, s, n);
+        }
+    });
+    return true;
+}
+
+} // namespace vq::gdi

@@ -1,0 +1,55 @@
+// What the window system's files share behind the facade: sending, activation, painting, input,
+// timers, cursors and the running display.
+#pragma once
+
+#include "display/display.h"
+#include "wm/window.h"
+
+#include "gdi/region.h"
+
+#include <optional>
+
+namespace vq::wm {
+
+// The display the platform runs on, or null before start / after stop.
+display::Display* current_display();
+void set_current_display(display::Display* display);
+RECT screen_bounds();
+RECT work_area(); // the screen below the status bar
+
+// Calls the window procedure at once (same thread); 0 for a dead window.
+LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Activation, focus and capture (activation.cpp).
+void activate(HWND top_level, bool by_click);
+void after_visibility_change(HWND hwnd); // pick a new foreground window when needed
+void forget_window(HWND hwnd);           // drop focus, capture, activation of a dying window
+HWND foreground_window();
+void reset_activation();
+
+// Painting (paint.cpp).
+void invalidate_tree(HWND hwnd, bool erase);
+void invalidate_screen_area(const RECT& screen, HWND except); // what a hidden or moved window uncovered
+std::optional<HWND> next_window_to_paint();
+void mark_screen_dirty();
+bool take_screen_dirty();
+
+// Input (input.cpp): turns one display event into window messages.
+void deliver_input(const display::InputEvent& event);
+void reset_input();
+
+// Timers (timers.cpp).
+bool next_timer_due(std::uint32_t& due);
+bool take_due_timer(std::uint32_t now, MSG* msg);
+void remove_timers_of(HWND hwnd);
+void clear_timers();
+
+// Cursors (cursor.cpp).
+void clear_cursors();
+
+// The loop (queue.cpp).
+void clear_queue();
+// Handles every message, input event, paint and due timer until none waits; never blocks.
+void pump_until_idle();
+
+} // namespace vq::wm

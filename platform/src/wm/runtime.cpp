@@ -1,0 +1,98 @@
+// The running platform: its display, start and stop, and the program entry PlatformMain.
+#include "wm/runtime.h"
+
+#include "shell/bars.h"
+#include "wm/internal.h"
+#include "wm/remote.h"
+
+#include "base/utf.h"
+
+#include <cstdio>
+#include <string>
+
+namespace vq::wm {
+
+namespace {
+
+std::unique_ptr<display::Display> g_display;
+display::Display* g_current = nullptr;
+
+std::u16string command_line(int argc, char** argv)
+{
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            joined += ' ';
+        joined += argv[i];
+    }
+    return base::utf8_to_utf16(joined);
+}
+
+} // namespace
+
+display::Display* current_display() { return g_current; }
+
+void set_current_display(display::Display* display) { g_current = display; }
+
+RECT screen_bounds()
+{
+    if (!g_current)
+        return RECT { 0, 0, 480, 640 };
+    const gdi::Surface& s = g_current->screen();
+    return RECT { 0, 0, s.width, s.height };
+}
+
+RECT work_area()
+{
+    RECT r = screen_bounds();
+    r.top += shell::kBarHeight;
+    return r;
+}
+
+void start(std::unique_ptr<display::Display> display)
+{
+    g_display = std::move(display);
+    g_current = g_display.get();
+    shell::create_status_bar();
+    remote::start();
+}
+
+void stop()
+{
+    remote::stop();
+    for (HWND h : std::vector<HWND>(top_levels()))
+        DestroyWindow(h);
+    clear_timers();
+    clear_queue();
+    clear_cursors();
+    clear_classes();
+    reset_activation();
+    reset_input();
+    shell::reset_shell();
+    take_screen_dirty();
+    g_current = nullptr;
+    g_display.reset();
+}
+
+} // namespace vq::wm
+
+int PlatformMain(int argc, char** argv, WINMAINPROC winMain)
+{
+    vq::display::Options options;
+    std::string error;
+    if (!vq::display::options_from_environment(options, error)) {
+        std::fprintf(stderr, "velquin: %s\n", error.c_str());
+        return 1;
+    }
+    auto display = options.kind == "headless" ? vq::display::create_headless(options, error)
+                                              : vq::display::create_sdl(options, error);
+    if (!display) {
+        std::fprintf(stderr, "velquin: %s\n", error.c_str());
+        return options.script.empty() ? 1 : 2;
+    }
+    vq::wm::start(std::move(display));
+    std::u16string line = vq::wm::command_line(argc, argv);
+    int result = winMain(GetModuleHandleW(nullptr), nullptr, line.data(), SW_SHOW);
+    vq::wm::stop();
+    return result;
+}

@@ -1,0 +1,85 @@
+// A headless platform for window-system tests, with a recorder of the messages test windows get
+// and a checker for expected message sequences written as tables.
+#pragma once
+
+#include "display/headless.h"
+
+#include <platform/win.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+namespace vq::test {
+
+// Flags of an expected message.
+enum : unsigned {
+    kSent = 1,     // called directly (SendMessageW, or by the platform)
+    kPosted = 2,   // taken from the queue
+    kOptional = 4, // may be missing
+    kWParam = 8,   // compare wParam
+    kLParam = 16,  // compare lParam
+};
+
+struct Expected {
+    const char* window; // name given to the window by the test
+    UINT message;
+    unsigned flags;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+struct Recorded {
+    std::string window;
+    UINT message;
+    bool posted;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Starts the platform on a 480 × 640 headless display with a virtual clock; stops it at the end.
+class Platform : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A window of the recording class; `name` is how sequences refer to it.
+    HWND create(const char* name, DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0);
+    void name(HWND hwnd, const char* name);
+
+    // Handles everything that waits, marking what came from the queue as posted.
+    void pump();
+    // Moves the virtual clock forward, running each timer that falls due, in order.
+    void advance(std::uint32_t ms);
+    void press(int x, int y);
+    void move(int x, int y);
+    void release(int x, int y);
+    void tap(int x, int y);
+    void key(UINT vk);
+
+    // Checks and clears what was recorded (messages in `ignored` are left out).
+    void ok_sequence(const std::vector<Expected>& expected, const char* context, const char* file, int line);
+    void clear() { m_log.clear(); }
+    std::vector<UINT> ignored { WM_GETTEXT, WM_GETTEXTLENGTH, WM_SETTEXT, WM_CAPTURECHANGED, WM_ENABLE };
+
+    display::HeadlessDisplay* display = nullptr;
+
+public:
+    static Platform* current;
+    void record(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    // What a recording window answers: per message, the test may install a handler.
+    std::function<LRESULT(HWND, UINT, WPARAM, LPARAM, bool& handled)> handler;
+
+private:
+    std::vector<Recorded> m_log;
+    std::vector<std::pair<HWND, std::string>> m_names;
+    const MSG* m_dispatching = nullptr;
+    int m_depth = 0;
+};
+
+#define OK_SEQUENCE(expected, context) ok_sequence(expected, context, __FILE__, __LINE__)
+
+} // namespace vq::test

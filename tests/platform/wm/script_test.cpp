@@ -1,0 +1,137 @@
+// Headless scripts: what the parser refuses (with the line), and what a run delivers.
+#include "display/headless.h"
+#include "display/script.h"
+#include "wm/runtime.h"
+
+#include <platform/win.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace vq::test {
+namespace {
+
+using display::ScriptCommand;
+
+TEST(ScriptParser, RefusesBadLinesWithTheirNumber)
+{
+    struct Case {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        { "tap 1", "line 1: tap takes 2 whole numbers" },
+        { "idle\ntap 1 2 3", "line 2: tap takes 2 whole numbers" },
+        { "\n\njump 3 4", "line 3: unknown command \"jump\"" },
+        { "tap a b", "line 1: tap takes 2 whole numbers" },
+        { "wait -5", "line 1: time must not be negative" },
+        { "drag 0 0 10 10 -1", "line 1: drag time must not be negative" },
+        { "key Hyper", "line 1: unknown key \"Hyper\"" },
+        { "softkey middle", "line 1: softkey takes left or right" },
+        { "shot", "line 1: shot needs a file name" },
+        { "tap 99999999 1", "line 1: tap takes 2 whole numbers" },
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_FALSE(display::parse_script(c.source, commands, error)) << c.source;
+        EXPECT_EQ(error, c.error) << c.source;
+    }
+}
+
+TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(display::parse_script("# a comment\n\ntap 1 2\r\ndrag 1 2 3 4 100\ntext  two words \nkey a\n"
+                                      "softkey right\nwait 10\nsleep 0\nidle\nshot out.png\nquit\n",
+                                      commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 10u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Tap);
+    EXPECT_EQ(commands[0].line, 3);
+    EXPECT_EQ(commands[1].args[4], 100);
+    EXPECT_EQ(commands[2].text, " two words ");
+    EXPECT_EQ(commands[8].text, "out.png");
+}
+
+// A run: a window records what reaches it while the script drives the display.
+std::vector<std::string> g_events;
+
+LRESULT CALLBACK script_window(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    char line[64];
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        std::snprintf(line, sizeof line, "%s %d,%d t=%u", msg == WM_LBUTTONDOWN ? "down" : msg == WM_MOUSEMOVE ? "move" : "up",
+                      GET_X_LPARAM(l), GET_Y_LPARAM(l), GetTickCount());
+        g_events.push_back(line);
+        return 0;
+    case WM_CHAR:
+        g_events.push_back(std::string("char ") + char(w));
+        return 0;
+    case WM_TIMER:
+        std::snprintf(line, sizeof line, "timer t=%u", GetTickCount());
+        g_events.push_back(line);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, w, l);
+}
+
+int run(const std::string& source)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_TRUE(display::parse_script(source, commands, error)) << error;
+    commands.push_back(ScriptCommand { ScriptCommand::Kind::Quit, 0, {}, {} });
+    wm::start(std::make_unique<display::HeadlessDisplay>(480, 640, std::move(commands), true));
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = script_window;
+    wc.lpszClassName = u"ScriptWindow";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, u"ScriptWindow", u"", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(hwnd, 1, 25, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    wm::stop();
+    return static_cast<int>(msg.wParam);
+}
+
+TEST(ScriptRun, DragMovesInTenMillisecondStepsAndWaitRunsTimers)
+{
+    g_events.clear();
+    EXPECT_EQ(run("drag 10 100 10 160 30\ntext hi\nwait 30\n"), 0);
+    std::vector<std::string> expected {
+        "down 10,48 t=0", "move 10,68 t=10", "move 10,88 t=20", "timer t=25", "move 10,108 t=30",
+        "up 10,108 t=30", "char h",         "char i",          "timer t=50", // wait 30: 30 -> 60
+    };
+    EXPECT_EQ(g_events, expected);
+}
+
+TEST(ScriptRun, AShotThatCannotBeWrittenStopsTheRunWithCodeTwo)
+{
+    g_events.clear();
+    EXPECT_EQ(run("shot /nonexistent-folder/x.png\ntap 1 60\n"), 2);
+    EXPECT_TRUE(g_events.empty()) << "nothing after the failing line runs";
+}
+
+TEST(ScriptRun, AShotWritesThePngOfTheScreen)
+{
+    std::string path = ::testing::TempDir() + "/script_shot.png";
+    std::remove(path.c_str());
+    EXPECT_EQ(run("shot " + path + "\n"), 0);
+    std::ifstream png(path, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+} // namespace
+} // namespace vq::test

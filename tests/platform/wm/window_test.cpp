@@ -1,0 +1,147 @@
+// Windows: what creation, showing, moving and destruction send, and where default windows go.
+#include "harness.h"
+
+#include "shell/bars.h"
+
+namespace vq::test {
+namespace {
+
+class Windows : public Platform { };
+
+TEST_F(Windows, CreatingAVisibleTopLevelWindow)
+{
+    create("top", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+    // CreateWindowExW(0, class, "", WS_VISIBLE, CW_USEDEFAULT x4, no parent)
+    OK_SEQUENCE((std::vector<Expected> {
+                    { "top", WM_CREATE, kSent },
+                    { "top", WM_SIZE, kSent | kLParam, 0, MAKELPARAM(480, 588) },
+                    { "top", WM_MOVE, kSent | kLParam, 0, MAKELPARAM(0, 52) },
+                    { "top", WM_SHOWWINDOW, kSent | kWParam, TRUE, 0 },
+                    { "top", WM_ACTIVATE, kSent | kWParam, WA_ACTIVE, 0 },
+                    { "top", WM_SETFOCUS, kSent },
+                }),
+                "a visible top-level window of default size");
+}
+
+TEST_F(Windows, DefaultSizeFillsTheWorkAreaBelowTheStatusBar)
+{
+    HWND top = create("top", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, vq::shell::kBarHeight);
+    EXPECT_EQ(r.right, 480);
+    EXPECT_EQ(r.bottom, 640);
+    GetClientRect(top, &r);
+    EXPECT_EQ(r.right, 480);
+    EXPECT_EQ(r.bottom, 588);
+}
+
+TEST_F(Windows, CreationFailsWhenCreateAnswersMinusOne)
+{
+    handler = [](HWND, UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        handled = msg == WM_CREATE;
+        return -1;
+    };
+    EXPECT_EQ(create("refused", WS_VISIBLE, 0, 60, 10, 10), nullptr);
+}
+
+TEST_F(Windows, DestroyReachesChildrenBeforeTheirParent)
+{
+    HWND parent = create("parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent);
+    create("grandchild", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, child);
+    create("second", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, parent);
+    pump();
+    clear();
+    DestroyWindow(parent);
+    OK_SEQUENCE((std::vector<Expected> {
+                    { "second", WM_DESTROY, kSent },
+                    { "grandchild", WM_DESTROY, kSent },
+                    { "child", WM_DESTROY, kSent },
+                    { "parent", WM_KILLFOCUS, kSent | kOptional },
+                    { "parent", WM_DESTROY, kSent },
+                }),
+                "DestroyWindow(parent)");
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(Windows, CloseDestroysByDefault)
+{
+    HWND top = create("top", WS_VISIBLE, 0, 60, 100, 100);
+    pump();
+    clear();
+    PostMessageW(top, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_FALSE(IsWindow(top));
+}
+
+TEST_F(Windows, MoveSendsSizeAndMoveOnlyForWhatChanged)
+{
+    HWND top = create("top", 0, 0, 60, 100, 100);
+    clear();
+    MoveWindow(top, 0, 60, 100, 50, FALSE);
+    MoveWindow(top, 10, 60, 100, 50, FALSE);
+    OK_SEQUENCE((std::vector<Expected> {
+                    { "top", WM_SIZE, kSent | kLParam, 0, MAKELPARAM(100, 50) },
+                    { "top", WM_MOVE, kSent | kLParam, 0, MAKELPARAM(10, 60) },
+                }),
+                "MoveWindow of size, then of position");
+}
+
+TEST_F(Windows, HideFlagOfSetWindowPosHidesAndShowBringsBack)
+{
+    HWND parent = create("parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent);
+    SetWindowPos(child, nullptr, 0, 0, 50, 50, SWP_HIDEWINDOW | SWP_NOZORDER);
+    EXPECT_FALSE(IsWindowVisible(child));
+    ShowWindow(child, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(child));
+    ShowWindow(parent, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(child)) << "a child of a hidden window is not visible";
+}
+
+TEST_F(Windows, FindWindowNeedsClassAndTitleBothToMatch)
+{
+    HWND top = create("top", 0, 0, 60, 100, 100);
+    SetWindowTextW(top, u"Velquin");
+    EXPECT_EQ(FindWindowW(u"TestRecorder", u"Velquin"), top);
+    EXPECT_EQ(FindWindowW(u"testrecorder", u"Velquin"), top) << "class names ignore letter case";
+    EXPECT_EQ(FindWindowW(u"TestRecorder", u"Other"), nullptr);
+    EXPECT_EQ(FindWindowW(u"MainForm", u"Velquin"), nullptr);
+}
+
+TEST_F(Windows, ParentOfChildAndZOrderOfSiblingsByCreation)
+{
+    HWND parent = create("parent", 0, 0, 60, 200, 200);
+    HWND first = create("first", WS_CHILD, 0, 0, 10, 10, parent);
+    HWND second = create("second", WS_CHILD, 0, 0, 10, 10, parent);
+    EXPECT_EQ(GetParent(first), parent);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), second) << "the last created child is on top";
+    EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
+}
+
+TEST_F(Windows, WindowTextIsCutToTheBuffer)
+{
+    HWND top = create("top", 0, 0, 60, 100, 100);
+    SetWindowTextW(top, u"abcdef");
+    char16_t buffer[4] = { u'x', u'x', u'x', u'x' };
+    EXPECT_EQ(GetWindowTextW(top, buffer, 4), 3);
+    EXPECT_EQ(std::u16string(buffer), u"abc");
+    EXPECT_EQ(GetWindowTextLengthW(top), 6);
+}
+
+TEST_F(Windows, StaleHandlesFindNothing)
+{
+    HWND top = create("top", 0, 0, 60, 100, 100);
+    DestroyWindow(top);
+    HWND reused = create("reused", 0, 0, 60, 100, 100);
+    EXPECT_NE(top, reused);
+    RECT r;
+    EXPECT_FALSE(GetWindowRect(top, &r));
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(UINT_PTR(0x1234 << 2))));
+}
+
+} // namespace
+} // namespace vq::test
