@@ -1,6 +1,7 @@
 // Two real processes: this test program starts a copy of itself as the running instance (a peer
 // with the window "MainForm"/"Velquin"), finds that window from here and talks to it.
 #include "fakes.h"
+#include "peer.h"
 
 #include "wm/remote.h"
 #include "wm/remote/endpoint.h"
@@ -8,16 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-extern char** environ;
 
 using namespace vq::wm::remote;
 
@@ -67,7 +63,7 @@ int run_peer()
     return 0;
 }
 
-[[maybe_unused]] const bool g_is_peer = std::getenv("VQ_ENDPOINT_PEER") && (_exit(run_peer()), true);
+[[maybe_unused]] const bool g_is_peer = vq::test::register_peer_role("fake", run_peer);
 
 class TwoProcesses : public ::testing::Test {
 protected:
@@ -76,30 +72,15 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         folder = default_folder();
         ASSERT_TRUE(self.start(folder));
-        setenv("VQ_ENDPOINT_PEER", "1", 1);
-        char exe[] = "/proc/self/exe";
-        char* argv[] = { exe, nullptr };
-        int rc = posix_spawn(&peer, exe, nullptr, nullptr, argv, environ);
-        unsetenv("VQ_ENDPOINT_PEER");
-        ASSERT_EQ(rc, 0);
-        std::string socket = socket_path(folder, peer);
-        for (int i = 0; i < 1000 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(std::filesystem::exists(socket)) << "the peer did not come up";
+        peer = vq::test::start_peer("fake", folder);
+        ASSERT_NE(peer, 0) << "the peer did not come up";
     }
     void TearDown() override
     {
         end_peer();
         self.stop();
     }
-    void end_peer()
-    {
-        if (peer > 0) {
-            kill(peer, SIGKILL);
-            waitpid(peer, nullptr, 0);
-        }
-        peer = 0;
-    }
+    void end_peer() { vq::test::kill_peer(peer); }
     std::vector<std::string> peer_log(HWND proxy)
     {
         EXPECT_EQ(self.send(proxy, MSG_DUMP, 0, 0), 1);
