@@ -51,6 +51,20 @@ void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t*
         __m128i* p = reinterpret_cast<__m128i*>(dst + i);
         _mm_storeu_si128(p, blend4(_mm_loadu_si128(p), s, _mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)));
     }
+    if (i < count) { // glyph rows are short: the last one to three pixels go through a padded group
+        const int rest = count - i;
+        std::uint32_t pixels[4] = {}, four = 0;
+        std::memcpy(pixels, dst + i, 4 * static_cast<std::size_t>(rest));
+        std::memcpy(&four, coverage + i, static_cast<std::size_t>(rest));
+        __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                         blend4(d, s, _mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)));
+        std::memcpy(dst + i, pixels, 4 * static_cast<std::size_t>(rest));
+        i = count;
+    }
 #endif
     for (; i < count; ++i)
         dst[i] = blend_pixel(dst[i], color, coverage[i]);

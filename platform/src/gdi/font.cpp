@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 #include <tuple>
@@ -170,7 +171,14 @@ Glyph Font::render(char32_t code)
 std::shared_ptr<Font> make_font(const LOGFONTW& lf)
 {
     FT_Library library = freetype();
-    if (!library || !FcInit())
+    // fontconfig's configuration lives until the process ends; FcFini then frees it.
+    static const bool fontconfig_ready = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!library || !fontconfig_ready)
         return nullptr;
     Choice choice;
     if (!choose(face_name_utf8(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, choice))

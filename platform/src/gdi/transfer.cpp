@@ -36,14 +36,14 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     Surface source = src.surface;
     if (!source.pixels || !dst.surface.pixels)
         return true;
-    const int sx0 = t.src_x + src.origin.x;
-    const int sy0 = t.src_y + src.origin.y;
+    const int sx0 = shift(t.src_x, src.origin.x);
+    const int sy0 = shift(t.src_y, src.origin.y);
 
     // The same pixels on both sides: read from a copy so overlapping moves come out right.
     std::vector<std::uint32_t> copy;
     int cx = 0, cy = 0;
     if (source.pixels == dst.surface.pixels) {
-        RECT area = rect_intersect(RECT{sx0, sy0, sx0 + t.src_width, sy0 + t.src_height},
+        RECT area = rect_intersect(RECT{sx0, sy0, shift(sx0, t.src_width), shift(sy0, t.src_height)},
                                    RECT{0, 0, source.width, source.height});
         if (rect_empty(area))
             return true;
@@ -66,8 +66,8 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         return true;
     const bool same_width = t.width == t.src_width;
 
-    const int dx0 = t.x + dst.origin.x, dy0 = t.y + dst.origin.y;
-    const RECT dest{dx0 + clo, dy0 + rlo, dx0 + chi, dy0 + rhi};
+    const int dx0 = shift(t.x, dst.origin.x), dy0 = shift(t.y, dst.origin.y);
+    const RECT dest{shift(dx0, clo), shift(dy0, rlo), shift(dx0, chi), shift(dy0, rhi)};
     thread_local std::vector<std::uint32_t> gathered;
     for_each_clip(dst, dest, [&](const RECT& part) {
         const int n = part.right - part.left;
