@@ -45,6 +45,10 @@ void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t*
         std::memcpy(&four, coverage + i, 4);
         if (four == 0)
             continue;
+        if (four == 0xFFFFFFFFu) { // solid ink
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
         __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
         a = _mm_unpacklo_epi8(a, a);
         a = _mm_unpacklo_epi16(a, a); // each alpha in the four bytes of its pixel
@@ -54,15 +58,18 @@ void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t*
     if (i < count) { // glyph rows are short: the last one to three pixels go through a padded group
         const int rest = count - i;
         std::uint32_t pixels[4] = {}, four = 0;
-        std::memcpy(pixels, dst + i, 4 * static_cast<std::size_t>(rest));
-        std::memcpy(&four, coverage + i, static_cast<std::size_t>(rest));
+        for (int k = 0; k < rest; ++k) {
+            pixels[k] = dst[i + k];
+            four |= static_cast<std::uint32_t>(coverage[i + k]) << (8 * k);
+        }
         __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
         a = _mm_unpacklo_epi8(a, a);
         a = _mm_unpacklo_epi16(a, a);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
                          blend4(d, s, _mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)));
-        std::memcpy(dst + i, pixels, 4 * static_cast<std::size_t>(rest));
+        for (int k = 0; k < rest; ++k)
+            dst[i + k] = pixels[k];
         i = count;
     }
 #endif

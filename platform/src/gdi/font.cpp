@@ -160,10 +160,19 @@ Glyph Font::render(char32_t code)
     g.top = face->glyph->bitmap_top;
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
+    if (g.width > 0xFFFF)
+        return Glyph{g.advance};
     g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+        int first = 0, last = g.width;
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        g.ink.push_back(static_cast<std::uint16_t>(first));
+        g.ink.push_back(static_cast<std::uint16_t>(last));
     }
     return g;
 }

@@ -49,8 +49,12 @@ void blend_glyph(const Dc& dc, const Glyph& g, int gx, int gy, const RECT& bound
     const RECT box{gx, gy, shift(gx, g.width), shift(gy, g.height)};
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
-            const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width + (part.left - gx);
-            blend_coverage(dc.surface.row(y) + part.left, color, cov, part.right - part.left);
+            // Only the inked columns of the row.
+            const std::size_t row = static_cast<std::size_t>(y - gy);
+            const int left = std::max<int>(part.left, shift(gx, g.ink[2 * row]));
+            const int right = std::min<int>(part.right, shift(gx, g.ink[2 * row + 1]));
+            if (left < right)
+                blend_coverage(dc.surface.row(y) + left, color, g.coverage.data() + row * g.width + (left - gx), right - left);
         }
     });
 }

@@ -8,18 +8,28 @@
 namespace vq::gdi {
 namespace {
 
-// Source index of every destination index (pixel centres); the valid range is returned in lo, hi.
+// Source index of every destination index (pixel centres: floor((2i + 1) * src_len / (2 * dst_len)),
+// stepped without a division per entry); the valid range is returned in lo, hi.
 void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, int src_limit, int& lo, int& hi)
 {
     map.resize(static_cast<std::size_t>(dst_len));
+    const long long den = 2LL * dst_len, step = 2LL * src_len;
+    const long long step_q = step / den, step_r = step % den;
+    long long q = src_len / den, r = src_len % den;
     lo = dst_len;
     hi = 0;
     for (int i = 0; i < dst_len; ++i) {
-        const long long s = src_start + ((2LL * i + 1) * src_len) / (2LL * dst_len);
+        const long long s = src_start + q;
         map[static_cast<std::size_t>(i)] = static_cast<int>(s);
         if (s >= 0 && s < src_limit) {
             lo = std::min(lo, i);
             hi = i + 1;
+        }
+        q += step_q;
+        r += step_r;
+        if (r >= den) {
+            r -= den;
+            ++q;
         }
     }
 }
