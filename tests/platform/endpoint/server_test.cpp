@@ -220,7 +220,7 @@ TEST(EndpointPeer, SameUserPassesThePeerCheck)
 }
 
 // Stopping while a request waits for the UI thread: the caller sees the connection close, and
-// the task, should the UI thread still run it, touches nothing.
+// the task, should the UI thread still run it, touches nothing, even once the server runs again.
 TEST(EndpointShutdown, QueuedRequestIsDroppedOnStop)
 {
     vq::test::TempFolder folder;
@@ -232,23 +232,38 @@ TEST(EndpointShutdown, QueuedRequestIsDroppedOnStop)
         std::lock_guard lock(mutex);
         queued.push_back(std::move(task));
     });
-    ASSERT_TRUE(server.start(path));
-    auto answer = std::async(std::launch::async, [&] {
-        return call_endpoint(path, vq::test::message_request(Op::send, 0x1000, 1025, 0, 5), nullptr);
-    });
-    for (int i = 0; i < 1000; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (!queued.empty())
-                break;
+    auto send_async = [&](LPARAM l) {
+        return std::async(std::launch::async, [&path, l] {
+            return call_endpoint(path, vq::test::message_request(Op::send, 0x1000, 1025, 0, l), nullptr);
+        });
+    };
+    auto wait_queued = [&](std::size_t n) {
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (queued.size() >= n)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return false;
+    };
+
+    ASSERT_TRUE(server.start(path));
+    auto first = send_async(5);
+    ASSERT_TRUE(wait_queued(1));
     server.stop();
-    CallResult result = answer.get();
+    CallResult result = first.get();
     EXPECT_EQ(result.status, Connect::ok);
     EXPECT_EQ(result.value, std::nullopt);
-    ASSERT_EQ(queued.size(), 1u);
-    queued.front()();
+
+    ASSERT_TRUE(server.start(path));
+    queued[0]();
     EXPECT_TRUE(ops.log().empty());
+    auto second = send_async(6);
+    ASSERT_TRUE(wait_queued(2));
+    queued[1]();
+    EXPECT_EQ(second.get().value, std::optional<std::int64_t>(12));
+    EXPECT_EQ(ops.log(), std::vector<std::string> { "send 4096 1025 0 6" });
+    server.stop();
 }
