@@ -66,6 +66,9 @@ SdlDisplay::~SdlDisplay()
         SDL_DestroyWindow(m_window);
     if (m_video)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL also ends what SDL keeps for the whole process (its desktop-bus link).
+    if (m_video && SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 bool SdlDisplay::open(const Options& options, std::string& error)

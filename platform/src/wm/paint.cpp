@@ -89,6 +89,17 @@ void invalidate_tree(HWND hwnd, bool erase)
         invalidate_tree(child, erase);
 }
 
+void invalidate_appearing_tree(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return;
+    w->needs_paint = true;
+    w->needs_erase = true;
+    for (HWND child : w->children)
+        invalidate_appearing_tree(child);
+}
+
 void invalidate_screen_area(const RECT& area, HWND except)
 {
     for (HWND h : all_windows()) {

@@ -61,6 +61,7 @@ int run_running_instance()
     alarm(30);
     g_ui_thread = std::this_thread::get_id();
     vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, false));
+    vq::wm::remote::start();
     if (!register_class(u"MainForm") || !register_class(u"Cover"))
         return 1;
     HWND main = create(u"MainForm", u"Velquin");
@@ -85,6 +86,7 @@ protected:
         peer = vq::test::start_peer("window", vq::wm::remote::default_folder());
         ASSERT_NE(peer, 0) << "the running instance did not come up";
         vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+        vq::wm::remote::start();
     }
     void TearDown() override
     {

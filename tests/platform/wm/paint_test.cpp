@@ -80,6 +80,19 @@ TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)
     EXPECT_EQ(screen(60, 160), kBlue);
 }
 
+TEST_F(Paint, ShowingAParentPaintsTheChildrenMadeWhileItWasHidden)
+{
+    // A window that makes its children during creation, before it is shown, as programs do.
+    HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    ShowWindow(parent, SW_SHOW);
+    pump();
+    EXPECT_EQ(screen(10, 110), kRed);
+    EXPECT_EQ(screen(60, 160), kBlue);
+}
+
 TEST_F(Paint, SiblingsClipEachOtherByZOrder)
 {
     HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 300, 300);
