@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -205,6 +206,55 @@ TEST(EndpointPeer, OtherUserIsTurnedAway)
     EXPECT_EQ(ops.log(), std::vector<std::string> { "send 4096 1025 0 1" });
     ui.stop();
     server.stop();
+}
+
+// The other way round: a listener of another user in our place is not talked to.
+TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    Bytes reply = encode_reply(Op::alive, 1);
+    struct Case {
+        uid_t uid;
+        Connect status;
+        std::optional<std::int64_t> value;
+    } cases[] = { { 65534, Connect::failed, std::nullopt }, { 0, Connect::ok, 1 } };
+    for (const auto& [uid, status, value] : cases) {
+        vq::test::TempFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+        std::string path = folder.path() + "/1.sock";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            // Listens as `uid`, reads one request and answers it with a well-formed reply.
+            if (setgid(uid) != 0 || setuid(uid) != 0)
+                _exit(3);
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+            if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1) != 0)
+                _exit(2);
+            chmod(path.c_str(), 0777);
+            [[maybe_unused]] auto w = write(ready[1], "r", 1);
+            int conn = accept(fd, nullptr, nullptr);
+            std::uint8_t request[kHeaderSize + 8];
+            recv(conn, request, sizeof request, MSG_WAITALL);
+            send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
+            close(conn);
+            _exit(0);
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        CallResult result = call_endpoint(path, vq::test::handle_request(Op::alive, 0x1000), nullptr);
+        EXPECT_EQ(result.status, status) << uid;
+        EXPECT_EQ(result.value, value) << uid;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
 }
 
 TEST(EndpointPeer, SameUserPassesThePeerCheck)
