@@ -55,7 +55,8 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=:$(head -n1 "$work/display")
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
 
 mkdir -m 0700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime VELQUIN_DEVICE=$work/device VELQUIN_DISPLAY=sdl VELQUIN_ZOOM=$zoom \

@@ -141,6 +141,26 @@ TEST_F(Paint, AWindowDcReadsTheScreenOfItsAreaWithChildren)
     ReleaseDC(parent, window);
 }
 
+TEST_F(Paint, UpdateWindowPaintsAtOnceWhatWaitsForAPaint)
+{
+    HWND parent = create("parent", WS_VISIBLE, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    clear();
+    InvalidateRect(parent, nullptr, FALSE);
+    UpdateWindow(parent);
+    UpdateWindow(parent); // nothing waits any more
+    OK_SEQUENCE((std::vector<Expected> {
+                    { "parent", WM_PAINT, kSent },
+                    { "child", WM_PAINT, kSent },
+                }),
+                "UpdateWindow after invalidating a parent without WS_CLIPCHILDREN");
+    EXPECT_EQ(screen(60, 160), kBlue);
+    pump();
+    OK_SEQUENCE({}, "the queue has no paint left");
+}
+
 TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
 {
     HWND top = create("top", WS_VISIBLE, 0, 100, 100, 100);

@@ -197,7 +197,7 @@ void Server::loop()
                 done.swap(m_shared->done);
             }
             for (const auto& [done_id, value] : done) {
-                std::uint64_t id = done_id; // clang before 16 cannot capture a structured binding
+                std::uint64_t id = done_id; // clang 14 (the fuzz build) cannot capture a structured binding
                 auto it = std::find_if(conns.begin(), conns.end(), [id](const Connection& c) { return c.id == id; });
                 if (it == conns.end())
                     continue;
