@@ -161,7 +161,7 @@ void Server::loop()
             if (c.waiting || !(fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             std::uint8_t buf[kMaxRequest + 1];
-            ssize_t n = recv(c.fd.get(), buf, sizeof buf - c.bytes.size(), 0);
+            ssize_t n = ::recv(c.fd.get(), buf, sizeof buf - c.bytes.size(), 0);
             if (n <= 0) {
                 if (n == 0 || (errno != EAGAIN && errno != EINTR))
                     closed.push_back(c.id);
@@ -202,7 +202,7 @@ void Server::loop()
                 if (it == conns.end())
                     continue;
                 auto reply = encode_reply(it->op, value);
-                [[maybe_unused]] auto sent = send(it->fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                [[maybe_unused]] auto sent = ::send(it->fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 closed.push_back(id);
             }
         }
