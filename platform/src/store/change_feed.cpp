@@ -106,9 +106,8 @@ Result<std::shared_ptr<ChangeFeed>> ChangeFeed::start(std::shared_ptr<Store> sto
     if (!last.ok())
         return last.status();
     std::shared_ptr<ChangeFeed> feed(new ChangeFeed(store, std::move(dispatch), last.value()));
-    auto [folder, name] = split_path(store->path());
-    Result<std::unique_ptr<FileWatcher>> watcher =
-        FileWatcher::start(folder, { name, name + "-wal" }, [raw = feed.get()] { raw->wake(); });
+    auto [folder, name] = split_path(Store::signal_path(store->path()));
+    Result<std::unique_ptr<FileWatcher>> watcher = FileWatcher::start(folder, { name }, [raw = feed.get()] { raw->wake(); });
     if (!watcher.ok())
         return watcher.status();
     feed->m_watcher = std::move(watcher.value());

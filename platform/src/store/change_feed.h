@@ -1,6 +1,7 @@
 // Cross-process change notification for a store: every change is a row of the store's `changes`
-// table, written in the same transaction as the change itself. A watcher thread only wakes the
-// owner thread (through `dispatch`); the owner thread reads the new rows with the store's one
+// table, written in the same transaction as the change itself; after the commit the writer
+// touches the store's signal file. A watcher thread (inotify on that file) only wakes the owner
+// thread (through `dispatch`); the owner thread reads the new rows with the store's one
 // connection and hands each row, in order, to the subscribers. So every change is seen once, a
 // value pulsed 0 -> 1 -> 0 is seen twice, and nobody polls.
 #pragma once
