@@ -144,17 +144,15 @@ void ChangeFeed::unsubscribe(int id)
     std::erase_if(m_handlers, [&](const auto& entry) { return entry.first == id; });
 }
 
-// Called from the watcher thread or a committing thread: at most one poll is queued at a time.
+// Called from the watcher thread or a committing thread. Every wake queues its own poll (a poll
+// that finds nothing new costs one small read): a queue that drops its tasks, as the window
+// system's does when it stops, then cannot leave the feed asleep.
 void ChangeFeed::wake()
 {
-    if (m_wake_pending.exchange(true))
-        return;
     std::weak_ptr<ChangeFeed> weak = weak_from_this();
     m_dispatch([weak] {
-        if (auto feed = weak.lock()) {
-            feed->m_wake_pending = false;
+        if (auto feed = weak.lock())
             feed->poll();
-        }
     });
 }
 

@@ -9,7 +9,6 @@
 #include "store/file_watcher.h"
 #include "store/store.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,7 +60,6 @@ private:
     std::shared_ptr<Store> m_store;
     Dispatch m_dispatch;
     std::int64_t m_last_seq;
-    std::atomic<bool> m_wake_pending { false };
     std::vector<std::pair<int, Handler>> m_handlers;
     int m_next_id = 1;
     int m_commit_listener = 0;
