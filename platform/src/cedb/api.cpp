@@ -143,13 +143,9 @@ CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, WORD, LPDWO
         return 0;
     if (index)
         *index = 0;
-    if (seekType == CEDB_SEEK_BEGINNING) {
-        db->seek_beginning();
-        return 1;
-    }
-    if (seekType != CEDB_SEEK_CEOID || value == 0)
+    if (seekType != CEDB_SEEK_BEGINNING && (seekType != CEDB_SEEK_CEOID || value == 0))
         return fail(ERROR_INVALID_PARAMETER, CEOID(0));
-    auto found = db->seek_oid(value);
+    auto found = seekType == CEDB_SEEK_BEGINNING ? db->seek_beginning() : db->seek_oid(value);
     if (!found.ok())
         return fail(error_from_fault(found.status().fault()), CEOID(0));
     if (!found.value())

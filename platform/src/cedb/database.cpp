@@ -189,10 +189,22 @@ store::Result<CEOID> Database::seek_oid(CEOID record)
     return record;
 }
 
-void Database::seek_beginning()
+store::Result<CEOID> Database::seek_beginning()
 {
     m_after = start();
     m_current.reset();
+    std::optional<Position> first;
+    store::Status s = m_volume->read([&]() -> store::Status {
+        auto next = next_after(m_after);
+        if (!next.ok())
+            return next.status();
+        first = next.value();
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    m_current = first;
+    return first ? static_cast<CEOID>(first->oid) : CEOID(0);
 }
 
 store::Result<bool> Database::remove(CEOID record)

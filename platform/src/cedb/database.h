@@ -21,7 +21,8 @@ public:
     void advance();
     // 0 when no record of this database has that oid.
     store::Result<CEOID> seek_oid(CEOID record);
-    void seek_beginning();
+    // Makes the first record in the read order current; its oid, 0 for an empty database.
+    store::Result<CEOID> seek_beginning();
     // false when no record of this database has that oid.
     store::Result<bool> remove(CEOID record);
     // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.

@@ -263,6 +263,19 @@ TEST_F(Volume, SeekAndDeleteByOid)
     EXPECT_GT(add(9, u"d"), c);
 }
 
+TEST_F(Volume, SeekToTheBeginningReadsAgainFromTheNewest)
+{
+    HANDLE h = open(true);
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), 0u); // empty
+    CEOID older = add(1, u"a"), newer = add(2, u"b");
+    EXPECT_EQ(read_all(h).size(), 2u);
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), newer);
+    auto again = read_all(h);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].first, newer);
+    EXPECT_EQ(again[1].first, older);
+}
+
 TEST_F(Volume, ASeekedRecordDeletedBeforeTheReadIsPassedOver)
 {
     CEOID a = add(1, u"a"), b = add(2, u"b");
