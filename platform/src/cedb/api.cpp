@@ -83,7 +83,8 @@ HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SO
     if (sort) {
         if (sort->wVersion != SORTORDERSPECEX_VERSION || sort->wNumProps != 1)
             return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-        order = cedb::SortOrder { sort->rgPropID[0], (sort->rgdwFlags[0] & CEDB_SORT_DESCENDING) != 0 };
+        order = cedb::SortOrder { sort->rgPropID[0], (sort->rgdwFlags[0] & CEDB_SORT_DESCENDING) != 0,
+                                  (sort->rgdwFlags[0] & CEDB_SORT_UNKNOWNFIRST) != 0 };
     }
     auto found = cedb::find_database(*volume, name ? std::u16string(name) : std::u16string(), wanted);
     if (!found.ok())

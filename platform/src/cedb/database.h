@@ -38,7 +38,7 @@ private:
         std::int64_t key = 0;
         std::int64_t oid = 0;
     };
-    Position start() const;
+    Position phase_start(int phase) const;
     store::Result<std::optional<Position>> next_after(const Position& from);
     store::Result<std::optional<Position>> position_of(CEOID record);
     store::Status read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out);
