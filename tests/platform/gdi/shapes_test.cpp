@@ -1,0 +1,161 @@
+// Pens and shapes: the line end point, dashes, null pens, rectangles and rounded rectangles.
+#include "canvas.h"
+
+using vq::test::Canvas;
+
+namespace {
+
+constexpr COLORREF k_white = RGB(255, 255, 255);
+constexpr COLORREF k_red = RGB(255, 0, 0);
+constexpr COLORREF k_blue = RGB(0, 0, 255);
+
+struct Tools {
+    HDC dc;
+    HPEN pen;
+    HBRUSH brush;
+    HGDIOBJ old_pen, old_brush;
+    Tools(HDC d, int style, bool hollow = false) : dc(d)
+    {
+        pen = CreatePen(style, 1, k_red);
+        brush = hollow ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)) : CreateSolidBrush(k_blue);
+        old_pen = SelectObject(dc, pen);
+        old_brush = SelectObject(dc, brush);
+    }
+    ~Tools()
+    {
+        SelectObject(dc, old_pen);
+        SelectObject(dc, old_brush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
+};
+
+} // namespace
+
+TEST(GdiLines, TheEndPointIsNotDrawn)
+{
+    struct Case {
+        POINT from, to;
+        std::vector<POINT> drawn;
+    } cases[] = {
+        {{0, 1}, {4, 1}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+        {{4, 1}, {0, 1}, {{4, 1}, {3, 1}, {2, 1}, {1, 1}}},
+        {{2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
+        {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        {{1, 1}, {1, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(6, 5);
+        Tools tools(canvas.dc(), PS_SOLID);
+        MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
+        EXPECT_TRUE(LineTo(canvas.dc(), c.to.x, c.to.y));
+        for (POINT p : c.drawn)
+            EXPECT_EQ(canvas.at(p.x, p.y), k_red) << p.x << "," << p.y;
+        EXPECT_EQ(canvas.count_not(k_white), static_cast<int>(c.drawn.size()));
+    }
+}
+
+TEST(GdiLines, DashedPenLeavesGapsNullPenDrawsNothing)
+{
+    Canvas canvas(60, 3);
+    {
+        Tools tools(canvas.dc(), PS_DASH);
+        MoveToEx(canvas.dc(), 0, 1, nullptr);
+        LineTo(canvas.dc(), 60, 1);
+    }
+    int on = 0, switches = 0;
+    for (int x = 0; x < 60; ++x) {
+        on += canvas.at(x, 1) == k_red ? 1 : 0;
+        switches += x > 0 && (canvas.at(x, 1) == k_red) != (canvas.at(x - 1, 1) == k_red) ? 1 : 0;
+    }
+    EXPECT_EQ(canvas.at(0, 1), k_red);
+    EXPECT_GT(on, 30);  // mostly drawn
+    EXPECT_LT(on, 60);  // with gaps
+    EXPECT_GE(switches, 3);
+    EXPECT_EQ(canvas.count_not(k_white), on); // nothing off the line
+
+    canvas.clear(k_white);
+    Tools none(canvas.dc(), PS_NULL);
+    POINT previous{};
+    MoveToEx(canvas.dc(), 0, 0, nullptr);
+    LineTo(canvas.dc(), 50, 2);
+    MoveToEx(canvas.dc(), 5, 6, &previous);
+    EXPECT_EQ(previous.x, 50); // the position moved although nothing was drawn
+    EXPECT_EQ(previous.y, 2);
+    EXPECT_EQ(canvas.count_not(k_white), 0);
+    EXPECT_EQ(CreatePen(7, 1, 0), nullptr);
+}
+
+TEST(GdiShapes, RectangleOutlinesInThePenAndFillsWithTheBrush)
+{
+    Canvas canvas(6, 5);
+    {
+        Tools tools(canvas.dc(), PS_SOLID);
+        Rectangle(canvas.dc(), 1, 1, 5, 4);
+    }
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 1 && x < 5 && y >= 1 && y < 4;
+            const bool edge = inside && (x == 1 || x == 4 || y == 1 || y == 3);
+            EXPECT_EQ(canvas.at(x, y), !inside ? k_white : edge ? k_red : k_blue) << x << "," << y;
+        }
+}
+
+TEST(GdiShapes, NullPenRectangleIsOnePixelSmaller)
+{
+    Canvas canvas(6, 5);
+    Tools tools(canvas.dc(), PS_NULL);
+    Rectangle(canvas.dc(), 1, 1, 5, 4);
+    EXPECT_EQ(canvas.count_not(k_white), 3 * 2);
+    EXPECT_EQ(canvas.ink(k_white).right, 4);
+    EXPECT_EQ(canvas.ink(k_white).bottom, 3);
+}
+
+TEST(GdiShapes, RoundRectCutsItsCornersSymmetrically)
+{
+    Canvas canvas(30, 30);
+    Tools tools(canvas.dc(), PS_SOLID);
+    EXPECT_TRUE(RoundRect(canvas.dc(), 5, 5, 25, 25, 8, 8));
+    EXPECT_EQ(canvas.at(5, 5), k_white);      // the corner is outside
+    EXPECT_EQ(canvas.at(15, 5), k_red);       // the top edge
+    EXPECT_EQ(canvas.at(5, 15), k_red);       // the left edge
+    EXPECT_EQ(canvas.at(15, 15), k_blue);     // the inside
+    EXPECT_EQ(canvas.at(15, 25), k_white);    // bottom is exclusive
+    RECT ink = canvas.ink(k_white);
+    EXPECT_EQ(ink.left, 5);
+    EXPECT_EQ(ink.top, 5);
+    EXPECT_EQ(ink.right, 25);
+    EXPECT_EQ(ink.bottom, 25);
+    for (int y = 5; y < 25; ++y)
+        for (int x = 5; x < 25; ++x) {
+            EXPECT_EQ(canvas.at(x, y), canvas.at(29 - x, y)) << x << "," << y; // mirror left-right
+            EXPECT_EQ(canvas.at(x, y), canvas.at(x, 29 - y)) << x << "," << y; // and top-bottom
+        }
+    // The outline is closed: every inside pixel's four neighbours are inside or outline.
+    for (int y = 6; y < 24; ++y)
+        for (int x = 6; x < 24; ++x)
+            if (canvas.at(x, y) == k_blue) {
+                for (POINT d : {POINT{1, 0}, POINT{-1, 0}, POINT{0, 1}, POINT{0, -1}})
+                    EXPECT_NE(canvas.at(x + d.x, y + d.y), k_white) << x << "," << y;
+            }
+}
+
+TEST(GdiShapes, RoundRectWithNoCornerIsARectangleAndHollowBrushOnlyOutlines)
+{
+    Canvas a(12, 12), b(12, 12);
+    {
+        Tools ta(a.dc(), PS_SOLID), tb(b.dc(), PS_SOLID);
+        RoundRect(a.dc(), 2, 2, 10, 9, 0, 0);
+        Rectangle(b.dc(), 2, 2, 10, 9);
+    }
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
+    Canvas c(12, 12);
+    Tools hollow(c.dc(), PS_SOLID, true);
+    RoundRect(c.dc(), 2, 2, 10, 10, 4, 4);
+    EXPECT_EQ(c.at(6, 6), k_white);
+    EXPECT_EQ(c.at(6, 2), k_red);
+    EXPECT_FALSE(RoundRect(nullptr, 0, 0, 5, 5, 2, 2));
+    EXPECT_FALSE(Rectangle(c.dc(), -2000000000, 0, 2000000000, 5)); // absurd: refused, not allocated
+}
