@@ -1,7 +1,7 @@
 // Painting and clipping: siblings clip each other, WS_CLIPCHILDREN keeps a parent off its
 // children, a parent without it paints first and its children after, and a window's DC reads
 // the screen of its area, children included.
-#include "harness.h"
+#include "support/harness.h"
 
 #include <platform/gdi.h>
 

@@ -1,5 +1,5 @@
 // The headless test platform and the message recorder.
-#include "harness.h"
+#include "support/harness.h"
 
 #include "wm/internal.h"
 #include "wm/runtime.h"
