@@ -1,8 +1,9 @@
 // From a template to windows. Dialog units are measured in the template's font: a horizontal
 // unit is a quarter of the font's average letter width, a vertical unit an eighth of its height
-// (the platform's documented rule). The font's point size is taken at 192 dots per inch, the
-// density of a 480-pixel-wide phone screen, so that 8-point text is 21 pixels tall and the
-// 157 units of a full-width template come to about the screen's 480 pixels.
+// (the platform's documented rule). The point size is taken at 192 dots per inch, the density
+// of a 480-pixel-wide phone screen (8 points = 21 pixels). Our faces are wider than the phone's
+// dialog face, so when the template would then be wider than the screen the font is made a
+// pixel smaller until it fits: 157 units of 8-point DejaVu Sans come to 471 of 480 pixels.
 #include "controls/controls.h"
 #include "controls/dialog.h"
 
@@ -25,11 +26,12 @@ struct Creation {
     DialogState* state;
 };
 
-HFONT make_font(const VQ_DLGTEMPLATE& t)
+constexpr int kSmallestPixels = 9;
+
+HFONT make_font(const VQ_DLGTEMPLATE& t, int pixels)
 {
     LOGFONTW lf {};
-    int points = t.pointSize ? t.pointSize : 8;
-    lf.lfHeight = -(points * kDialogDpi + 36) / 72;
+    lf.lfHeight = -pixels;
     lf.lfWeight = FW_NORMAL;
     if (t.fontName)
         for (size_t i = 0; i + 1 < LF_FACESIZE && t.fontName[i]; ++i)
@@ -49,6 +51,21 @@ void measure_base_units(HFONT font, DialogState& d)
     DeleteDC(dc);
     d.base_x = std::max<int>(1, (letters.cx / 26 + 1) / 2);
     d.base_y = std::max<int>(1, tm.tmHeight);
+}
+
+// The template's font at the dialog density, a pixel smaller at a time while the template is
+// wider than the screen; the font is left in `d` with its base units.
+void choose_font(const VQ_DLGTEMPLATE& t, DialogState& d)
+{
+    int points = t.pointSize ? t.pointSize : 8;
+    int screen = GetSystemMetrics(SM_CXSCREEN);
+    for (int pixels = (points * kDialogDpi + 36) / 72;; --pixels) {
+        d.font = make_font(t, pixels);
+        measure_base_units(d.font, d);
+        if (t.cx * d.base_x / 4 <= screen || pixels <= kSmallestPixels)
+            return;
+        DeleteObject(d.font);
+    }
 }
 
 RECT to_pixels(const DialogState& d, int x, int y, int cx, int cy)
@@ -112,8 +129,7 @@ HWND create_dialog(HINSTANCE instance, const VQ_DLGTEMPLATE* t, HWND owner, DLGP
     if (!template_is_sound(t))
         return nullptr;
     auto* d = new DialogState;
-    d->font = make_font(*t);
-    measure_base_units(d->font, *d);
+    choose_font(*t, *d);
     RECT r = place(*t, *d);
     Creation creation { proc, d };
     DWORD style = (t->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP | WS_CLIPCHILDREN;
