@@ -30,7 +30,7 @@ protected:
         return out;
     }
     // The drop list, when one is open.
-    static HWND drop_list() { return FindWindowW(u"VqDropList", nullptr); }
+    static HWND drop_list() { return local_window(u"VqDropList"); }
 };
 
 TEST_F(Combo, SortedListsStaySortedWhateverTheOrderOfAdding)

@@ -145,7 +145,7 @@ TEST_F(Dialogs, QuitDuringTheDialogEndsItAndIsPostedAgain)
     on_init = [](HWND) { PostQuitMessage(7); };
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(IsWindowEnabled(parent));
-    EXPECT_EQ(FindWindowW(u"#32770", nullptr), nullptr);
+    EXPECT_EQ(local_window(u"#32770"), nullptr);
     MSG msg {};
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, UINT(WM_QUIT));
@@ -209,7 +209,7 @@ TEST_F(Dialogs, BadTemplatesFailWithMinusOne)
                            { "no template", nullptr } };
     for (const Case& c : cases) {
         EXPECT_EQ(run(0, c.t), -1) << c.name;
-        EXPECT_EQ(FindWindowW(u"#32770", nullptr), nullptr) << c.name;
+        EXPECT_EQ(local_window(u"#32770"), nullptr) << c.name;
         EXPECT_TRUE(IsWindowEnabled(parent)) << c.name;
     }
     EXPECT_EQ(CreateDialogIndirectParamW(nullptr, &unknown_class, parent, dialog_proc, 0), nullptr);

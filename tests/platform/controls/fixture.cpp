@@ -1,6 +1,8 @@
 // The controls' test fixture.
 #include "fixture.h"
 
+#include "wm/remote.h"
+
 namespace vq::test {
 
 void Controls::SetUp()
@@ -50,6 +52,8 @@ COLORREF Controls::pixel(int x, int y) const
     std::uint32_t p = display->screen().row(y)[x];
     return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
 }
+
+HWND local_window(LPCWSTR cls) { return wm::find_local_top_level(cls, nullptr); }
 
 std::u16string text(HWND hwnd)
 {

@@ -26,6 +26,9 @@ protected:
     HWND parent = nullptr;
 };
 
+// A top-level window of this process with the class (FindWindowW would also ask other
+// processes, such as other tests running at the same time).
+HWND local_window(LPCWSTR cls);
 // The whole text of a window.
 std::u16string text(HWND hwnd);
 // A WM_COMMAND notification expected from control `id` with `code`, sent to the parent.
