@@ -29,6 +29,9 @@ void reset_activation();
 
 // Painting (paint.cpp).
 void invalidate_tree(HWND hwnd, bool erase);
+// The window and every window inside it, clipped children too: for a window that appeared,
+// moved or came forward, whose children's pixels are all new.
+void invalidate_with_children(HWND hwnd, bool erase);
 void invalidate_screen_area(const RECT& screen, HWND except); // what a hidden or moved window uncovered
 std::optional<HWND> next_window_to_paint();
 void mark_screen_dirty();

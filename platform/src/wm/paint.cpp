@@ -89,6 +89,17 @@ void invalidate_tree(HWND hwnd, bool erase)
         invalidate_tree(child, erase);
 }
 
+void invalidate_with_children(HWND hwnd, bool erase)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return;
+    w->needs_paint = true;
+    w->needs_erase = w->needs_erase || erase;
+    for (HWND child : w->children)
+        invalidate_with_children(child, erase);
+}
+
 void invalidate_screen_area(const RECT& area, HWND except)
 {
     for (HWND h : all_windows()) {

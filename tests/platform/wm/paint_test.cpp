@@ -63,6 +63,22 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildren)
     EXPECT_EQ(screen(60, 160), kBlue) << "the parent did not paint over its child";
 }
 
+TEST_F(Paint, ShowingAClipChildrenParentPaintsItsChildrenToo)
+{
+    HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    clear();
+    ShowWindow(parent, SW_SHOW);
+    pump();
+    EXPECT_EQ(screen(60, 160), kBlue) << "the child appeared with its parent and was painted";
+    EXPECT_EQ(screen(10, 110), kRed);
+    MoveWindow(parent, 100, 120, 200, 200, TRUE);
+    pump();
+    EXPECT_EQ(screen(160, 180), kBlue) << "the child moved with its parent and was painted there";
+}
+
 TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)
 {
     HWND parent = create("parent", WS_VISIBLE, 0, 100, 200, 200);
