@@ -76,28 +76,17 @@ HDC window_dc(const Window& w)
 
 } // namespace
 
-void invalidate_tree(HWND hwnd, bool erase)
+void invalidate_tree(HWND hwnd, bool erase, bool clipped_children)
 {
     Window* w = find(hwnd);
     if (!w)
         return;
     w->needs_paint = true;
     w->needs_erase = w->needs_erase || erase;
-    if (w->style & WS_CLIPCHILDREN)
+    if ((w->style & WS_CLIPCHILDREN) && !clipped_children)
         return;
     for (HWND child : w->children)
-        invalidate_tree(child, erase);
-}
-
-void invalidate_with_children(HWND hwnd, bool erase)
-{
-    Window* w = find(hwnd);
-    if (!w)
-        return;
-    w->needs_paint = true;
-    w->needs_erase = w->needs_erase || erase;
-    for (HWND child : w->children)
-        invalidate_with_children(child, erase);
+        invalidate_tree(child, erase, clipped_children);
 }
 
 void invalidate_screen_area(const RECT& area, HWND except)

@@ -69,7 +69,7 @@ void set_visible(Window& w, bool visible)
         return;
     send(w.handle, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
     if (now)
-        invalidate_with_children(w.handle, true);
+        invalidate_tree(w.handle, true, true);
     else
         invalidate_screen_area(screen_rect(w), w.handle);
 }
@@ -237,7 +237,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (was_visible)
             invalidate_screen_area(before, hwnd);
         if (effectively_visible(*w))
-            invalidate_with_children(hwnd, true);
+            invalidate_tree(hwnd, true, true);
     }
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
