@@ -1,4 +1,5 @@
 // Blits and fills: BitBlt, StretchBlt, PatBlt, FillRect, AlphaBlend, GetPixel and SetPixel.
+#include "gdi/blend.h"
 #include "gdi/raster.h"
 #include "gdi/transfer.h"
 
@@ -80,10 +81,9 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
         return FALSE;
     const std::uint32_t a = blend.SourceConstantAlpha;
     const Transfer t{x, y, width, height, srcX, srcY, srcWidth, srcHeight};
-    return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) {
-        for (int i = 0; i < n; ++i)
-            dp[i] = blend_pixel(dp[i], sp[i], a);
-    }) ? TRUE : FALSE;
+    return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) { blend_constant(dp, sp, a, n); })
+               ? TRUE
+               : FALSE;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y)

@@ -1,6 +1,7 @@
 // Text output: glyph runs blended in the text colour, ExtTextOutW, extents and metrics.
 #include "gdi/text.h"
 
+#include "gdi/blend.h"
 #include "gdi/raster.h"
 
 #include <climits>
@@ -48,14 +49,7 @@ void blend_glyph(const Dc& dc, const Glyph& g, int gx, int gy, const RECT& bound
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width + (part.left - gx);
-            std::uint32_t* d = dc.surface.row(y) + part.left;
-            for (int i = 0; i < part.right - part.left; ++i) {
-                const std::uint32_t a = cov[i];
-                if (a == 255)
-                    d[i] = color;
-                else if (a)
-                    d[i] = blend_pixel(d[i], color, a);
-            }
+            blend_coverage(dc.surface.row(y) + part.left, color, cov, part.right - part.left);
         }
     });
 }

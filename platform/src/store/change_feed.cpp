@@ -168,10 +168,11 @@ void ChangeFeed::poll()
         m_last_seq = change.seq;
         // A handler may unsubscribe itself or others: walk a copy, skip the ones gone.
         auto handlers = m_handlers;
-        for (auto& [id, handler] : handlers) {
+        for (auto& entry : handlers) {
+            auto id = entry.first;
             bool still = std::any_of(m_handlers.begin(), m_handlers.end(), [&](const auto& e) { return e.first == id; });
             if (still)
-                handler(change);
+                entry.second(change);
         }
     }
 }

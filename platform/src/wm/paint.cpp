@@ -76,17 +76,28 @@ HDC window_dc(const Window& w)
 
 } // namespace
 
-void invalidate_tree(HWND hwnd, bool erase, bool clipped_children)
+void invalidate_tree(HWND hwnd, bool erase)
 {
     Window* w = find(hwnd);
     if (!w)
         return;
     w->needs_paint = true;
     w->needs_erase = w->needs_erase || erase;
-    if ((w->style & WS_CLIPCHILDREN) && !clipped_children)
+    if (w->style & WS_CLIPCHILDREN)
         return;
     for (HWND child : w->children)
-        invalidate_tree(child, erase, clipped_children);
+        invalidate_tree(child, erase);
+}
+
+void invalidate_appearing_tree(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return;
+    w->needs_paint = true;
+    w->needs_erase = true;
+    for (HWND child : w->children)
+        invalidate_appearing_tree(child);
 }
 
 void invalidate_screen_area(const RECT& area, HWND except)
@@ -157,6 +168,23 @@ BOOL ValidateRect(HWND hwnd, const RECT*)
         return FALSE;
     w->needs_paint = false;
     w->needs_erase = false;
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return FALSE;
+    // Paints now, without the queue: the window and then its children, each only if it waits
+    // for a paint (children of a parent without WS_CLIPCHILDREN were invalidated with it).
+    std::vector<HWND> order { hwnd };
+    for (size_t i = 0; i < order.size(); ++i)
+        if (Window* x = find(order[i]))
+            order.insert(order.end(), x->children.begin(), x->children.end());
+    for (HWND h : order)
+        if (Window* x = find(h); x && x->needs_paint && effectively_visible(*x))
+            send(h, WM_PAINT, 0, 0);
     return TRUE;
 }
 

@@ -63,17 +63,13 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildren)
     EXPECT_EQ(screen(60, 160), kBlue) << "the parent did not paint over its child";
 }
 
-TEST_F(Paint, ShowingAClipChildrenParentPaintsItsChildrenToo)
+TEST_F(Paint, MovingAClipChildrenParentRepaintsItsChildren)
 {
-    HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
+    HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
     colours = { { parent, kRed }, { child, kBlue } };
     pump();
-    clear();
-    ShowWindow(parent, SW_SHOW);
-    pump();
-    EXPECT_EQ(screen(60, 160), kBlue) << "the child appeared with its parent and was painted";
-    EXPECT_EQ(screen(10, 110), kRed);
+    EXPECT_EQ(screen(60, 160), kBlue);
     MoveWindow(parent, 100, 120, 200, 200, TRUE);
     pump();
     EXPECT_EQ(screen(160, 180), kBlue) << "the child moved with its parent and was painted there";
@@ -93,6 +89,19 @@ TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)
                     { "child", WM_PAINT, kPosted },
                 }),
                 "repaint of a parent without WS_CLIPCHILDREN");
+    EXPECT_EQ(screen(60, 160), kBlue);
+}
+
+TEST_F(Paint, ShowingAParentPaintsTheChildrenMadeWhileItWasHidden)
+{
+    // A window that makes its children during creation, before it is shown, as programs do.
+    HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    ShowWindow(parent, SW_SHOW);
+    pump();
+    EXPECT_EQ(screen(10, 110), kRed);
     EXPECT_EQ(screen(60, 160), kBlue);
 }
 
@@ -142,6 +151,26 @@ TEST_F(Paint, AWindowDcReadsTheScreenOfItsAreaWithChildren)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(parent, window);
+}
+
+TEST_F(Paint, UpdateWindowPaintsAtOnceWhatWaitsForAPaint)
+{
+    HWND parent = create("parent", WS_VISIBLE, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    clear();
+    InvalidateRect(parent, nullptr, FALSE);
+    UpdateWindow(parent);
+    UpdateWindow(parent); // nothing waits any more
+    OK_SEQUENCE((std::vector<Expected> {
+                    { "parent", WM_PAINT, kSent },
+                    { "child", WM_PAINT, kSent },
+                }),
+                "UpdateWindow after invalidating a parent without WS_CLIPCHILDREN");
+    EXPECT_EQ(screen(60, 160), kBlue);
+    pump();
+    OK_SEQUENCE({}, "the queue has no paint left");
 }
 
 TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)

@@ -193,7 +193,8 @@ void Server::loop()
                 std::lock_guard lock(m_shared->mutex);
                 done.swap(m_shared->done);
             }
-            for (auto [id, value] : done) {
+            for (const auto& [done_id, value] : done) {
+                std::uint64_t id = done_id; // clang 14 (the fuzz build) cannot capture a structured binding
                 auto it = std::find_if(conns.begin(), conns.end(), [id](const Connection& c) { return c.id == id; });
                 if (it == conns.end())
                     continue;

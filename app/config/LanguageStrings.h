@@ -1,0 +1,166 @@
+// Every text the user interface shows, by language key: the built-in English texts, replaced by
+// those of the chosen language file. Users take a text when they draw or build something and
+// never change or free it; texts stay valid until the object is destroyed.
+#pragma once
+
+#include <platform/win.h>
+
+class AppSettings;
+
+// The language keys, in the order they are searched for in a language file (which decides only
+// which key claims a text that holds another key's name first).
+enum LangKey {
+    lng_header_allcontacts,
+    lng_header_nocategories,
+    lng_header_sim,
+    lng_header_favorites,
+    lng_header_all_calls,
+    lng_header_missed_calls,
+    lng_header_incoming_calls,
+    lng_header_outgoing_calls,
+    lng_header_ccard_details,
+    lng_header_ccard_calls,
+    lng_list_contacts_mobile,
+    lng_list_contacts_business,
+    lng_list_contacts_home,
+    lng_list_contacts_business2,
+    lng_list_contacts_home2,
+    lng_list_calls_unknownpeople,
+    lng_list_calls_today,
+    lng_list_calls_yesterday,
+    lng_list_callmobile,
+    lng_list_callbusiness,
+    lng_list_callbusiness2,
+    lng_list_callhome,
+    lng_list_callhome2,
+    lng_list_sendmessage,
+    lng_list_sendemail,
+    lng_list_sendemail2,
+    lng_list_sendemail3,
+    lng_list_im,
+    lng_list_im2,
+    lng_list_im3,
+    lng_list_url,
+    lng_list_categories,
+    lng_list_birthday,
+    lng_list_notes,
+    lng_list_editcontact,
+    lng_list_editcontactmore,
+    lng_list_viewcontact,
+    lng_list_viewcontactmore,
+    lng_list_nocontactstodisplay,
+    lng_list_nosimcontactstodisplay,
+    lng_list_nofavoritestodisplay,
+    lng_list_nocallstodisplay,
+    lng_list_nomissedcallstodisplay,
+    lng_list_noincomingcallstodisplay,
+    lng_list_nooutgoingcallstodisplay,
+    lng_list_nocarddetailstodisplay,
+    lng_list_nocardcallstodisplay,
+    lng_contactsearch_alphabet,
+    lng_favoritescategory_name,
+    lng_generic_ok,
+    lng_generic_cancel,
+    lng_generic_yes,
+    lng_generic_no,
+    lng_msgbox_title_multiselection,
+    lng_msgbox_deletecontact,
+    lng_msgbox_deletecontactselected,
+    lng_msgbox_nocontacts,
+    lng_msgbox_nocontactsselected,
+    lng_msgbox_removefavorite,
+    lng_msgbox_nofavorites,
+    lng_msgbox_deletesim,
+    lng_msgbox_deletesimselected,
+    lng_msgbox_nosim,
+    lng_msgbox_nosimselected,
+    lng_msgbox_deletecall,
+    lng_msgbox_deleteallcalls,
+    lng_msgbox_nocalls,
+    lng_msgbox_nonotesforcall,
+    lng_msgbox_unableopennotescall,
+    lng_msgbox_restartapp,
+    lng_menu_sk1,
+    lng_menu_sk2,
+    lng_menu_main_contacts_sk1,
+    lng_menu_main_contacts_sk2,
+    lng_menu_main_contacts_item_0,
+    lng_menu_main_contacts_item_1,
+    lng_menu_main_contacts_item_2,
+    lng_menu_main_contacts_item_3,
+    lng_menu_main_contacts_item_4,
+    lng_menu_main_contacts_item_5_a,
+    lng_menu_main_contacts_item_5_b,
+    lng_menu_main_contacts_item_6,
+    lng_menu_main_contacts_item_7,
+    lng_menu_main_contacts_item_8,
+    lng_menu_main_contacts_item_5_subitem_0,
+    lng_menu_main_contacts_item_5_subitem_1,
+    lng_menu_main_sim_sk1,
+    lng_menu_main_sim_sk2,
+    lng_menu_main_sim_item_0,
+    lng_menu_main_sim_item_1,
+    lng_menu_main_sim_item_2,
+    lng_menu_main_sim_item_3,
+    lng_menu_main_sim_item_4_a,
+    lng_menu_main_sim_item_4_b,
+    lng_menu_main_sim_item_5,
+    lng_menu_main_sim_item_4_subitem_0,
+    lng_menu_main_sim_item_4_subitem_1,
+    lng_menu_main_favorites_sk1,
+    lng_menu_main_favorites_sk2,
+    lng_menu_main_favorites_item_0,
+    lng_menu_main_favorites_item_1,
+    lng_menu_main_calls_sk1,
+    lng_menu_main_calls_sk2,
+    lng_menu_main_calls_item_0,
+    lng_menu_main_calls_item_1,
+    lng_menu_main_calls_item_2,
+    lng_menu_main_calls_item_3,
+    lng_menu_main_calls_item_4,
+    lng_menu_main_calls_item_5,
+    lng_menu_ccard_details_sk1,
+    lng_menu_ccard_details_sk2,
+    lng_menu_ccard_details_item_0,
+    lng_menu_ccard_details_item_1,
+    lng_menu_ccard_calls_sk1,
+    lng_menu_ccard_calls_sk2,
+    lng_optionsdlg_lbl_skin,
+    lng_optionsdlg_lbl_language,
+    lng_optionsdlg_lbl_contacts,
+    lng_optionsdlg_che_contacts_showimages,
+    lng_optionsdlg_che_contacts_singleline,
+    lng_optionsdlg_lbl_favorites,
+    lng_optionsdlg_che_favorites_showimages,
+    lng_optionsdlg_che_favorites_singleline,
+    lng_optionsdlg_lbl_emailaccount,
+    lng_optionsdlg_lbl_browserpath,
+    lng_optionsdlg_lbl_nameformat,
+    lng_optionsdlg_cmb_nameformat_fileas,
+    lng_optionsdlg_cmb_nameformat_firstlast,
+    lng_optionsdlg_cmb_nameformat_lastfirst,
+    lng_optionsdlg_cmb_nameformat_company,
+    lng_simdlg_lbl_name,
+    lng_simdlg_lbl_phonenumber1,
+    LANG_KEY_COUNT
+};
+
+constexpr int LANGUAGE_BUFFER_CHARS = 8192;
+
+class LanguageStrings {
+public:
+    LanguageStrings();
+    virtual ~LanguageStrings();
+    LanguageStrings(const LanguageStrings&) = delete;
+    LanguageStrings& operator=(const LanguageStrings&) = delete;
+
+    // Sets every built-in default, then reads the language file named by the settings; false
+    // when the file could not be read (every text is then the English default).
+    bool Load(const AppSettings& settings);
+
+    LPCWSTR Get(LangKey key) const { return m_texts[key]; }
+
+private:
+    LPCWSTR m_texts[LANG_KEY_COUNT] = {};
+    WCHAR m_buffer[LANGUAGE_BUFFER_CHARS + 1] = {};
+};
