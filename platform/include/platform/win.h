@@ -599,8 +599,9 @@ struct PROCESS_INFORMATION {
 };
 typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
-// `applicationName` null: the program is the command line's first item (quotes honoured) and
-// the argument text the rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
+// With `applicationName` the command line is the argument text alone, as on the phone; with it
+// null, the program is the command line's first item (quotes honoured) and the argument text the
+// rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,

@@ -14,7 +14,7 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     if (!d || !op || width <= 0 || height <= 0)
         return FALSE;
     if (!op->source) {
-        pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+        pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
         return TRUE;
     }
     Dc* s = get_dc(src);
@@ -58,7 +58,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     const RasterOp* op = find_rop(rop);
     if (!d || !op || op->source || width <= 0 || height <= 0)
         return FALSE;
-    pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+    pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
     return TRUE;
 }
 
