@@ -54,7 +54,7 @@ void activate(HWND hwnd, bool by_click)
     Window* w = find(hwnd);
     if (!w || !can_activate(*w))
         return;
-    raise_top_level(hwnd);
+    bring_to_top(hwnd);
     HWND old = g_foreground;
     if (old == hwnd)
         return;
@@ -117,14 +117,14 @@ BOOL SetForegroundWindow(HWND hwnd)
         return FALSE;
     // Windows this one owns come forward above it, in their order; the topmost of them is active.
     HWND to_activate = target;
-    raise_top_level(target);
+    bring_to_top(target);
     if (with_owned) {
         std::vector<HWND> owned;
         for (HWND h : top_levels())
             if (Window* o = find(h); o && o->owner == target && o->layer == Layer::Normal)
                 owned.push_back(h);
         for (HWND h : owned) {
-            raise_top_level(h);
+            bring_to_top(h);
             if (Window* o = find(h); o && effectively_visible(*o))
                 to_activate = h;
         }

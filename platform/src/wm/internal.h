@@ -31,6 +31,8 @@ void reset_activation();
 void invalidate_tree(HWND hwnd, bool erase);
 void invalidate_appearing_tree(HWND hwnd); // a window that appears: it and every child, clipped or not
 void invalidate_screen_area(const RECT& screen, HWND except); // what a hidden or moved window uncovered
+// Raises a top-level window; when that uncovers part of it, it and its children repaint.
+void bring_to_top(HWND hwnd);
 std::optional<HWND> next_window_to_paint();
 void mark_screen_dirty();
 bool take_screen_dirty();

@@ -125,6 +125,25 @@ void invalidate_screen_area(const RECT& area, HWND except)
         g_screen_dirty = true;
 }
 
+void bring_to_top(HWND hwnd)
+{
+    const auto& order = top_levels();
+    size_t before = index_in(order, hwnd);
+    raise_top_level(hwnd);
+    size_t after = index_in(order, hwnd);
+    Window* w = find(hwnd);
+    if (!w || !effectively_visible(*w))
+        return;
+    // The windows it passed now lie below it: what they covered of it shows again.
+    RECT r = screen_rect(*w);
+    for (size_t i = before; i < after; ++i)
+        if (Window* o = find(order[i]); o && effectively_visible(*o) &&
+                                        !gdi::rect_empty(gdi::rect_intersect(r, screen_rect(*o)))) {
+            invalidate_appearing_tree(hwnd);
+            return;
+        }
+}
+
 std::optional<HWND> next_window_to_paint()
 {
     for (HWND h : top_levels()) {

@@ -227,7 +227,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
     w->rect = r;
     if (!(flags & SWP_NOZORDER) && !w->is_child() && insertAfter == HWND_TOP)
-        raise_top_level(hwnd);
+        bring_to_top(hwnd);
     if (sized)
         send_size(*w);
     if ((w = find(hwnd)) && moved)

@@ -5,6 +5,8 @@
 
 #include <platform/gdi.h>
 
+#include <functional>
+
 namespace vq::test {
 namespace {
 
@@ -132,6 +134,38 @@ TEST_F(Paint, WindowsAboveClipWindowsBelow)
     pump();
     EXPECT_EQ(screen(150, 150), kBlue);
     EXPECT_EQ(screen(50, 150), kRed);
+}
+
+// Each way a window behind another comes to the top: what the other covered of it is painted.
+TEST_F(Paint, AWindowRaisedAboveAnotherPaintsWhatWasCovered)
+{
+    struct Case {
+        const char* how;
+        std::function<void(HWND)> raise;
+    };
+    const Case cases[] = {
+        { "a press on its uncovered part", [this](HWND) { tap(50, 150); } },
+        { "ShowWindow(SW_SHOW) of the visible window", [](HWND w) { ShowWindow(w, SW_SHOW); } },
+        { "SetWindowPos(HWND_TOP)",
+          [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); } },
+        { "SetFocus on its child", [](HWND w) { SetFocus(GetWindow(w, GW_CHILD)); } },
+    };
+    for (const Case& c : cases) {
+        HWND below = create("below", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
+        HWND child = create("child", WS_CHILD | WS_VISIBLE, 120, 20, 40, 40, below);
+        HWND above = create("above", WS_VISIBLE, 100, 100, 200, 200);
+        colours = { { below, kRed }, { child, kGreen }, { above, kBlue } };
+        pump();
+        ASSERT_EQ(screen(150, 150), kBlue) << c.how;
+        c.raise(below);
+        pump();
+        EXPECT_EQ(screen(110, 110), kRed) << c.how;
+        EXPECT_EQ(screen(140, 140), kGreen) << c.how << ": the child under the other window";
+        EXPECT_EQ(screen(250, 250), kBlue) << c.how;
+        DestroyWindow(above);
+        DestroyWindow(below);
+        pump();
+    }
 }
 
 TEST_F(Paint, AWindowDcReadsTheScreenOfItsAreaWithChildren)
