@@ -31,11 +31,12 @@ void change_focus(HWND to)
         send(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
 }
 
-// The topmost window that can take activation, preferring windows of `owner` when given.
-HWND next_candidate(HWND leaving)
+// The topmost window that can take activation other than `leaving`, its owner first (the owner
+// of `leaving`, or `owner` for a window already gone).
+HWND next_candidate(HWND leaving, HWND owner = nullptr)
 {
-    Window* l = find(leaving);
-    HWND owner = l ? l->owner : nullptr;
+    if (Window* l = find(leaving))
+        owner = l->owner;
     const auto& order = top_levels();
     if (Window* o = find(owner); o && can_activate(*o))
         return owner;
@@ -69,7 +70,7 @@ void activate(HWND hwnd, bool by_click)
     shell::foreground_changed(old, g_foreground);
 }
 
-void after_visibility_change(HWND hwnd)
+void after_visibility_change(HWND hwnd, HWND owner)
 {
     if (g_foreground && (g_foreground == hwnd || !find(g_foreground) || !can_activate(*find(g_foreground)))) {
         HWND next = next_candidate(g_foreground);
@@ -82,7 +83,7 @@ void after_visibility_change(HWND hwnd)
         else
             shell::foreground_changed(old, nullptr);
     } else if (!g_foreground) {
-        if (HWND next = next_candidate(nullptr))
+        if (HWND next = next_candidate(nullptr, owner))
             activate(next, false);
     }
     if (g_focus && (!find(g_focus) || !effectively_visible(*find(g_focus))))

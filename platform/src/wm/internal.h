@@ -22,7 +22,8 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Activation, focus and capture (activation.cpp).
 void activate(HWND top_level, bool by_click);
-void after_visibility_change(HWND hwnd); // pick a new foreground window when needed
+// Picks a new foreground window when needed; `owner`: that of a foreground window just destroyed.
+void after_visibility_change(HWND hwnd, HWND owner = nullptr);
 void forget_window(HWND hwnd);           // drop focus, capture, activation of a dying window
 HWND foreground_window();
 void reset_activation();

@@ -172,11 +172,12 @@ BOOL DestroyWindow(HWND hwnd)
     RECT area = screen_rect(*w);
     bool was_visible = effectively_visible(*w);
     bool top = !w->is_child();
+    HWND owner = foreground_window() == hwnd ? w->owner : nullptr; // it takes the activation back
     destroy_tree(hwnd);
     if (was_visible)
         invalidate_screen_area(area, nullptr);
     if (top)
-        after_visibility_change(hwnd);
+        after_visibility_change(hwnd, owner);
     return TRUE;
 }
 

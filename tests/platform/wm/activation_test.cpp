@@ -112,5 +112,36 @@ TEST_F(Activation, DestroyingTheForegroundWindowActivatesTheNext)
                 "DestroyWindow(b)");
 }
 
+// An owned window that goes away hands activation back to its owner, even when another window
+// lies between them, however it goes.
+TEST_F(Activation, AnOwnedWindowThatGoesAwayActivatesItsOwner)
+{
+    struct Case {
+        const char* how;
+        BOOL (*go)(HWND);
+    };
+    const Case cases[] = {
+        { "ShowWindow(SW_HIDE)", [](HWND w) { return ShowWindow(w, SW_HIDE); } },
+        { "DestroyWindow", [](HWND w) { return DestroyWindow(w); } },
+        { "SetWindowPos(SWP_HIDEWINDOW)",
+          [](HWND w) { return SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW); } },
+    };
+    for (const Case& c : cases) {
+        HWND owner = full("owner");
+        HWND other = full("other");
+        HWND owned = full("owned", owner);
+        pump();
+        ASSERT_EQ(GetForegroundWindow(), owned) << c.how;
+        c.go(owned);
+        EXPECT_EQ(GetForegroundWindow(), owner) << c.how;
+        EXPECT_EQ(GetFocus(), owner) << c.how;
+        DestroyWindow(owned);
+        DestroyWindow(other);
+        DestroyWindow(owner);
+        pump();
+        clear();
+    }
+}
+
 } // namespace
 } // namespace vq::test
