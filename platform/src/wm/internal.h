@@ -7,6 +7,7 @@
 
 #include "gdi/region.h"
 
+#include <functional>
 #include <optional>
 
 namespace vq::wm {
@@ -44,7 +45,8 @@ void reset_input();
 
 // Timers (timers.cpp).
 bool next_timer_due(std::uint32_t& due);
-bool take_due_timer(std::uint32_t now, MSG* msg);
+// The earliest due timer that `accept` takes; with `remove` it is then due one period later.
+bool take_due_timer(std::uint32_t now, MSG* msg, bool remove, const std::function<bool(const MSG&)>& accept);
 void remove_timers_of(HWND hwnd);
 void clear_timers();
 

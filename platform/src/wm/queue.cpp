@@ -86,11 +86,9 @@ Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
         *out = make_msg(*painted, WM_PAINT, 0, 0);
         return Take::Message;
     }
-    MSG timer {};
-    if (take_due_timer(GetTickCount(), &timer) && in_filter(timer, hwnd, min, max)) {
-        *out = timer;
+    auto wanted = [&](const MSG& m) { return in_filter(m, hwnd, min, max); };
+    if (take_due_timer(GetTickCount(), out, remove, wanted))
         return Take::Message;
-    }
     return Take::Nothing;
 }
 

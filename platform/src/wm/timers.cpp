@@ -36,16 +36,18 @@ bool next_timer_due(std::uint32_t& due)
     return true;
 }
 
-bool take_due_timer(std::uint32_t now, MSG* msg)
+bool take_due_timer(std::uint32_t now, MSG* msg, bool remove, const std::function<bool(const MSG&)>& accept)
 {
     Timer* best = nullptr;
     for (Timer& t : g_timers)
-        if (!earlier(now, t.due) && (!best || earlier(t.due, best->due)))
+        if (!earlier(now, t.due) && (!best || earlier(t.due, best->due)) &&
+            accept(MSG { t.hwnd, WM_TIMER, t.id, 0, now, {} }))
             best = &t;
     if (!best)
         return false;
-    best->due = now + best->period;
     *msg = MSG { best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, {} };
+    if (remove)
+        best->due = now + best->period;
     return true;
 }
 

@@ -51,5 +51,39 @@ TEST_F(Timers, TimersDieWithTheirWindow)
     EXPECT_FALSE(KillTimer(a, 1));
 }
 
+// A due WM_TIMER that a look leaves in place, or that a filter passes over, is still there for
+// the next GetMessage.
+TEST_F(Timers, ADueTimerLeftByPeekMessageIsStillDue)
+{
+    HWND a = create("a", WS_POPUP, 0, 60, 10, 10);
+    HWND b = create("b", WS_POPUP, 0, 80, 10, 10);
+    SetTimer(a, 7, 20, nullptr);
+    pump();
+    display->set_now(GetTickCount() + 20);
+    struct Case {
+        const char* how;
+        HWND window;
+        UINT min, max, remove;
+        BOOL found;
+    };
+    const Case looks[] = {
+        { "PM_NOREMOVE", nullptr, 0, 0, PM_NOREMOVE, TRUE },
+        { "another window's filter", b, 0, 0, PM_REMOVE, FALSE },
+        { "a message range without WM_TIMER", nullptr, WM_KEYDOWN, WM_CHAR, PM_REMOVE, FALSE },
+    };
+    for (const Case& c : looks) {
+        MSG msg {};
+        EXPECT_EQ(PeekMessageW(&msg, c.window, c.min, c.max, c.remove), c.found) << c.how;
+        MSG taken {};
+        ASSERT_TRUE(PeekMessageW(&taken, nullptr, 0, 0, PM_NOREMOVE)) << c.how;
+        EXPECT_EQ(taken.message, UINT(WM_TIMER)) << c.how;
+        EXPECT_EQ(taken.hwnd, a) << c.how;
+    }
+    MSG msg {};
+    ASSERT_TRUE(PeekMessageW(&msg, a, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM(7));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "taken: due again one period later";
+}
+
 } // namespace
 } // namespace vq::test
