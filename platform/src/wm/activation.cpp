@@ -90,6 +90,13 @@ void after_visibility_change(HWND hwnd, HWND owner)
         change_focus(g_foreground);
 }
 
+void focus_leaves(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (w && w->is_child() && g_focus && is_descendant(g_focus, hwnd))
+        change_focus(w->parent);
+}
+
 void forget_window(HWND hwnd)
 {
     if (g_capture && is_descendant(g_capture, hwnd))

@@ -25,6 +25,8 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void activate(HWND top_level, bool by_click);
 // Picks a new foreground window when needed; `owner`: that of a foreground window just destroyed.
 void after_visibility_change(HWND hwnd, HWND owner = nullptr);
+// A child that is hidden or destroyed with the focus inside hands it to its parent.
+void focus_leaves(HWND child);
 void forget_window(HWND hwnd);           // drop focus, capture, activation of a dying window
 HWND foreground_window();
 void reset_activation();

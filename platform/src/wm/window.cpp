@@ -69,10 +69,12 @@ void set_visible(Window& w, bool visible)
         return;
     send(w.handle, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
     // A window that appears has painted none of itself yet, its children included.
-    if (now)
+    if (now) {
         invalidate_appearing_tree(w.handle);
-    else
-        invalidate_screen_area(screen_rect(w), w.handle);
+        return;
+    }
+    invalidate_screen_area(screen_rect(w), w.handle);
+    focus_leaves(w.handle);
 }
 
 void send_size(const Window& w)
@@ -173,6 +175,9 @@ BOOL DestroyWindow(HWND hwnd)
     bool was_visible = effectively_visible(*w);
     bool top = !w->is_child();
     HWND owner = foreground_window() == hwnd ? w->owner : nullptr; // it takes the activation back
+    focus_leaves(hwnd);
+    if (!(w = find(hwnd)))
+        return TRUE;
     destroy_tree(hwnd);
     if (was_visible)
         invalidate_screen_area(area, nullptr);

@@ -121,6 +121,42 @@ TEST_F(Input, SetFocusSendsKillAndSetFocus)
     EXPECT_EQ(GetFocus(), upper);
 }
 
+// Keys never go to a window that cannot be seen: the focus in a child that is hidden or destroyed
+// goes to the parent of the window that went.
+TEST_F(Input, TheFocusInAChildThatGoesMovesToItsParent)
+{
+    struct Case {
+        const char* how;
+        bool focus_inner; // the focus on a child of "lower" rather than on "lower"
+        BOOL (*go)(HWND);
+    };
+    const Case cases[] = {
+        { "ShowWindow(SW_HIDE)", false, [](HWND w) { return ShowWindow(w, SW_HIDE); } },
+        { "DestroyWindow", false, [](HWND w) { return DestroyWindow(w); } },
+        { "ShowWindow(SW_HIDE) of the focus's parent", true, [](HWND w) { return ShowWindow(w, SW_HIDE); } },
+        { "DestroyWindow of the focus's parent", true, [](HWND w) { return DestroyWindow(w); } },
+    };
+    for (const Case& c : cases) {
+        HWND box = create("box", WS_CHILD | WS_VISIBLE, 300, 300, 100, 100, parent);
+        HWND inner = create("inner", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, box);
+        SetFocus(c.focus_inner ? inner : box);
+        clear();
+        c.go(box);
+        EXPECT_EQ(GetFocus(), parent) << c.how;
+        pump(); // the parent repaints what the child covered
+        clear();
+        key(VK_DOWN);
+        OK_SEQUENCE((std::vector<Expected> {
+                        { "parent", WM_KEYDOWN, kPosted | kWParam, VK_DOWN, 0 },
+                        { "parent", WM_KEYUP, kPosted | kWParam, VK_DOWN, 0 },
+                    }),
+                    c.how);
+        DestroyWindow(box);
+        pump();
+        clear();
+    }
+}
+
 TEST_F(Input, ADisabledWindowTakesNoClicks)
 {
     EnableWindow(parent, FALSE);
