@@ -14,6 +14,8 @@ struct Slot {
     unsigned generation = 0;
 };
 
+constexpr unsigned kLastGeneration = 0xFFF;
+
 std::vector<Slot> g_slots(1); // slot 0 is never used, so no handle is 0
 std::vector<HWND> g_top_levels;
 
@@ -21,7 +23,7 @@ std::vector<HWND> g_top_levels;
 // "bring owned windows forward" flag of SetForegroundWindow, bit 1 marks remote proxies.
 HWND encode(size_t slot, unsigned generation)
 {
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(((slot << 12) | (generation & 0xFFF)) << 2));
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(((slot << 12) | (generation & kLastGeneration)) << 2));
 }
 
 } // namespace
@@ -33,19 +35,20 @@ Window* find(HWND hwnd)
         return nullptr;
     value >>= 2;
     size_t slot = value >> 12;
-    unsigned generation = value & 0xFFF;
+    unsigned generation = value & kLastGeneration;
     if (slot == 0 || slot >= g_slots.size())
         return nullptr;
     Slot& s = g_slots[slot];
-    if (!s.window || (s.generation & 0xFFF) != generation)
+    if (!s.window || s.generation != generation)
         return nullptr;
     return s.window.get();
 }
 
 Window* add_window(std::unique_ptr<Window> window)
 {
+    // A slot whose generations are used up is retired, so no handle ever names a later window.
     size_t slot = 1;
-    while (slot < g_slots.size() && g_slots[slot].window)
+    while (slot < g_slots.size() && (g_slots[slot].window || g_slots[slot].generation >= kLastGeneration))
         ++slot;
     if (slot == g_slots.size())
         g_slots.emplace_back();

@@ -143,5 +143,21 @@ TEST_F(Windows, StaleHandlesFindNothing)
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(UINT_PTR(0x1234 << 2))));
 }
 
+// A handle kept by a program for the life of the process (a form it opened long ago) must never
+// come to name a window made later, however many windows came and went since.
+TEST_F(Windows, AStaleHandleNeverNamesALaterWindow)
+{
+    HWND first = create("first", 0, 0, 60, 100, 100);
+    DestroyWindow(first);
+    for (int i = 0; i < 5000; ++i) {
+        HWND later = create("later", 0, 0, 60, 100, 100);
+        ASSERT_NE(later, first) << "after " << i << " windows";
+        ASSERT_FALSE(IsWindow(first)) << "after " << i << " windows";
+        DestroyWindow(later);
+        clear();
+    }
+    EXPECT_FALSE(PostMessageW(first, WM_USER, 0, 0));
+}
+
 } // namespace
 } // namespace vq::test
