@@ -202,7 +202,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow)
     BOOL was = w->visible_flag() ? TRUE : FALSE;
     bool show = cmdShow != SW_HIDE;
     set_visible(*w, show);
-    if (!w->is_child()) {
+    if (!w->is_child() && w->layer == Layer::Normal) { // bars never take part in activation
         if (show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE)
             activate(hwnd, false);
         else

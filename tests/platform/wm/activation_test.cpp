@@ -2,6 +2,8 @@
 // SetForegroundWindow with and without its owned windows.
 #include "support/harness.h"
 
+#include <platform/shell.h>
+
 namespace vq::test {
 namespace {
 
@@ -126,21 +128,30 @@ TEST_F(Activation, AnOwnedWindowThatGoesAwayActivatesItsOwner)
         { "SetWindowPos(SWP_HIDEWINDOW)",
           [](HWND w) { return SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW); } },
     };
-    for (const Case& c : cases) {
-        HWND owner = full("owner");
-        HWND other = full("other");
-        HWND owned = full("owned", owner);
-        pump();
-        ASSERT_EQ(GetForegroundWindow(), owned) << c.how;
-        c.go(owned);
-        EXPECT_EQ(GetForegroundWindow(), owner) << c.how;
-        EXPECT_EQ(GetFocus(), owner) << c.how;
-        DestroyWindow(owned);
-        DestroyWindow(other);
-        DestroyWindow(owner);
-        pump();
-        clear();
-    }
+    for (bool bars : { false, true })
+        for (const Case& c : cases) {
+            HWND owner = full("owner");
+            HWND other = full("other");
+            HWND owned = full("owned", owner);
+            if (bars) // soft-key bars, which follow the foreground window
+                for (HWND w : { owner, other, owned }) {
+                    SHMENUBARINFO mb {};
+                    mb.cbSize = 36;
+                    mb.hwndParent = w;
+                    mb.dwFlags = SHCMBF_EMPTYBAR;
+                    ASSERT_TRUE(SHCreateMenuBar(&mb));
+                }
+            pump();
+            ASSERT_EQ(GetForegroundWindow(), owned) << c.how;
+            c.go(owned);
+            EXPECT_EQ(GetForegroundWindow(), owner) << c.how << (bars ? ", with soft-key bars" : "");
+            EXPECT_EQ(GetFocus(), owner) << c.how << (bars ? ", with soft-key bars" : "");
+            DestroyWindow(owned);
+            DestroyWindow(other);
+            DestroyWindow(owner);
+            pump();
+            clear();
+        }
 }
 
 } // namespace
