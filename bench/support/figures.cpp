@@ -11,7 +11,8 @@ namespace {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
-    explicit CollectingReporter(std::map<std::string, double>& times) : m_times(times) { }
+    // Plain text whatever --benchmark_color says: the output is read by scripts, line by line.
+    explicit CollectingReporter(std::map<std::string, double>& times) : ConsoleReporter(OO_Tabular), m_times(times) { }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
