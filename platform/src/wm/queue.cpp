@@ -6,6 +6,7 @@
 #include "wm/remote.h"
 #include "wm/ui_thread.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -19,6 +20,7 @@ int g_quit_code = 0;
 
 std::mutex g_tasks_mutex;
 std::vector<std::function<void()>> g_tasks;
+std::atomic<bool> g_tasks_waiting { false }; // lets each turn of the loop skip the lock when none wait
 
 thread_local DWORD t_last_error = 0;
 
@@ -64,7 +66,9 @@ Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
             }
             if (in_filter(*it, hwnd, min, max)) {
                 *out = *it;
-                if (remove)
+                if (remove && it == g_posted.begin())
+                    g_posted.pop_front(); // the usual case, much cheaper than a general erase
+                else if (remove)
                     g_posted.erase(it);
                 return Take::Message;
             }
@@ -141,6 +145,7 @@ void run_on_ui_thread(std::function<void()> task)
     {
         std::lock_guard lock(g_tasks_mutex);
         g_tasks.push_back(std::move(task));
+        g_tasks_waiting.store(true, std::memory_order_release);
     }
     if (display::Display* display = current_display())
         display->wake();
@@ -148,10 +153,13 @@ void run_on_ui_thread(std::function<void()> task)
 
 void run_pending_ui_tasks()
 {
+    if (!g_tasks_waiting.load(std::memory_order_acquire))
+        return;
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard lock(g_tasks_mutex);
         tasks.swap(g_tasks);
+        g_tasks_waiting.store(false, std::memory_order_relaxed);
     }
     for (auto& task : tasks)
         task();
@@ -164,6 +172,7 @@ void clear_queue()
     g_quit_code = 0;
     std::lock_guard lock(g_tasks_mutex);
     g_tasks.clear();
+    g_tasks_waiting.store(false, std::memory_order_relaxed);
 }
 
 void pump_until_idle()
