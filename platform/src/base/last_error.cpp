@@ -1,0 +1,10 @@
+// The calling thread's last-error code.
+#include <platform/win.h>
+
+namespace {
+thread_local DWORD t_last_error = ERROR_SUCCESS;
+}
+
+DWORD GetLastError() { return t_last_error; }
+
+void SetLastError(DWORD error) { t_last_error = error; }

@@ -1,0 +1,66 @@
+// Outcome of a store operation: a fault kind callers can act on and a message for people.
+#pragma once
+
+#include <cassert>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace vq::store {
+
+enum class Fault {
+    none,
+    busy,        // another connection held the lock past the busy timeout
+    corrupt,     // not a database, or a damaged one
+    not_found,   // the store file does not exist (opened without create)
+    cannot_open, // the file or its folder cannot be opened or created
+    read_only,
+    full,
+    constraint,
+    version,     // the file was written by a newer schema than this program knows
+    misuse,      // a programming error: nested transaction, bad SQL, wrong thread of use
+    io,
+    other,
+};
+
+class [[nodiscard]] Status {
+public:
+    Status() = default;
+    Status(Fault fault, std::string message) : m_fault(fault), m_message(std::move(message)) {}
+
+    bool ok() const { return m_fault == Fault::none; }
+    Fault fault() const { return m_fault; }
+    const std::string& message() const { return m_message; }
+
+private:
+    Fault m_fault = Fault::none;
+    std::string m_message;
+};
+
+// A value or the Status that explains its absence.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    Result(Status status) : m_status(std::move(status)) { assert(!m_status.ok()); }
+
+    bool ok() const { return m_value.has_value(); }
+    const Status& status() const { return m_status; }
+    T& value()
+    {
+        assert(ok());
+        return *m_value;
+    }
+    const T& value() const
+    {
+        assert(ok());
+        return *m_value;
+    }
+    T* operator->() { return &value(); }
+
+private:
+    std::optional<T> m_value;
+    Status m_status;
+};
+
+} // namespace vq::store

@@ -1,0 +1,276 @@
+// Store connections: one per file and process, configured for losing nothing with a second
+// process writing (WAL, synchronous=FULL, BEGIN IMMEDIATE for writers, bounded busy waits).
+#include "store/store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vq::store {
+
+namespace {
+
+constexpr int default_busy_timeout_ms = 2000;
+
+// Open connections of this process, found again by the file's identity so that two spellings
+// of one path never make a second handle.
+struct OpenEntry {
+    pid_t pid;
+    dev_t dev;
+    ino_t ino;
+    std::weak_ptr<Store> store;
+};
+std::mutex g_open_lock;
+std::vector<OpenEntry> g_open;
+
+Status open_failure(Fault fault, const std::string& path, std::string_view why)
+{
+    return Status(fault, "cannot open store " + path + ": " + std::string(why));
+}
+
+// One-row pragma query; its text result.
+Result<std::string> pragma_text(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return status_from_sqlite(db, rc, sql);
+    rc = sqlite3_step(stmt);
+    std::string text;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* p = sqlite3_column_text(stmt, 0);
+        text = p ? reinterpret_cast<const char*>(p) : "";
+    }
+    Status status = status_from_sqlite(db, rc, sql);
+    sqlite3_finalize(stmt);
+    if (!status.ok())
+        return status;
+    return text;
+}
+
+Status configure(sqlite3* db, const std::string& path)
+{
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, default_busy_timeout_ms);
+    // Reading the header here makes a file that is not a database fail now, not on first use.
+    Result<std::string> mode = pragma_text(db, "PRAGMA journal_mode=WAL");
+    if (!mode.ok())
+        return open_failure(mode.status().fault(), path, mode.status().message());
+    if (mode.value() != "wal")
+        return open_failure(Fault::cannot_open, path, "the file system refuses a write-ahead journal (mode " + mode.value() + ")");
+    for (const char* sql : { "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" }) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return open_failure(Fault::other, path, sqlite3_errmsg(db));
+    }
+    Result<std::string> tables = pragma_text(db, "SELECT count(*) FROM sqlite_schema");
+    if (!tables.ok())
+        return open_failure(tables.status().fault(), path, tables.status().message());
+    return {};
+}
+
+} // namespace
+
+Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMode mode)
+{
+    std::lock_guard guard(g_open_lock);
+    pid_t pid = getpid();
+    std::erase_if(g_open, [&](const OpenEntry& e) { return e.pid != pid || e.store.expired(); });
+
+    struct stat st {};
+    if (::stat(host_path.c_str(), &st) == 0) {
+        for (const OpenEntry& e : g_open)
+            if (e.dev == st.st_dev && e.ino == st.st_ino)
+                if (std::shared_ptr<Store> store = e.store.lock())
+                    return store;
+    } else if (errno != ENOENT) {
+        return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
+    } else if (mode == OpenMode::existing) {
+        return open_failure(Fault::not_found, host_path, "no such file");
+    }
+
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == OpenMode::create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(host_path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Status failure = open_failure(status_from_sqlite(db, rc, "open").fault(), host_path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return failure;
+    }
+    if (Status status = configure(db, host_path); !status.ok()) {
+        sqlite3_close_v2(db);
+        return status;
+    }
+    if (::stat(host_path.c_str(), &st) != 0) {
+        sqlite3_close_v2(db);
+        return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
+    }
+    std::shared_ptr<Store> store(new Store(host_path, db));
+    g_open.push_back(OpenEntry { pid, st.st_dev, st.st_ino, store });
+    return store;
+}
+
+Store::Store(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db), m_pid(getpid()) {}
+
+Store::~Store()
+{
+    // A connection inherited through fork belongs to the parent: the child leaves it alone.
+    if (m_pid != getpid())
+        return;
+    for (auto& [sql, cached] : m_statements)
+        sqlite3_finalize(cached->stmt);
+    sqlite3_close_v2(m_db);
+}
+
+void Store::set_busy_timeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
+Status Store::exec(const char* sql)
+{
+    char* error = nullptr;
+    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+    if (rc == SQLITE_OK)
+        return {};
+    Status status = status_from_sqlite(nullptr, rc, "exec");
+    if (error) {
+        status = Status(status.fault(), std::string("exec: ") + error);
+        sqlite3_free(error);
+    }
+    return status;
+}
+
+Result<Statement> Store::prepare(std::string_view sql)
+{
+    std::lock_guard guard(m_lock);
+    auto it = m_statements.find(std::string(sql));
+    if (it != m_statements.end() && !it->second->in_use) {
+        it->second->in_use = true;
+        return Statement(m_db, it->second->stmt, false, &it->second->in_use);
+    }
+    bool cache = it == m_statements.end();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return status_from_sqlite(m_db, rc, "prepare");
+    if (!cache)
+        return Statement(m_db, stmt, true, nullptr);
+    auto& cached = m_statements[std::string(sql)];
+    cached = std::make_unique<Cached>(Cached { stmt, true });
+    return Statement(m_db, stmt, false, &cached->in_use);
+}
+
+Status Store::transaction(const char* begin, const std::function<Status()>& body, bool writing)
+{
+    std::vector<std::function<void()>> listeners;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_pid != getpid())
+            return Status(Fault::misuse, "store " + m_path + ": connection was made before a fork");
+        if (m_in_transaction)
+            return Status(Fault::misuse, "store " + m_path + ": transactions do not nest");
+        if (Status status = exec(begin); !status.ok())
+            return Status(status.fault(), "store " + m_path + ": " + status.message());
+        m_in_transaction = true;
+        m_changed = false;
+        Status status = body();
+        if (status.ok())
+            status = exec("COMMIT");
+        if (!status.ok() && !sqlite3_get_autocommit(m_db))
+            (void)exec("ROLLBACK");
+        m_in_transaction = false;
+        if (!status.ok())
+            return status;
+        if (writing && m_changed)
+            for (auto& [id, listener] : m_commit_listeners)
+                listeners.push_back(listener);
+    }
+    for (auto& listener : listeners)
+        listener();
+    return {};
+}
+
+Status Store::write(const std::function<Status()>& body) { return transaction("BEGIN IMMEDIATE", body, true); }
+
+Status Store::read(const std::function<Status()>& body) { return transaction("BEGIN", body, false); }
+
+Result<int> Store::version(std::string_view component)
+{
+    int version = 0;
+    Status status = read([&]() -> Status {
+        Result<Statement> exists = prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_version'");
+        if (!exists.ok())
+            return exists.status();
+        Result<bool> row = exists->step();
+        if (!row.ok() || !row.value())
+            return row.ok() ? Status() : row.status();
+        Result<Statement> query = prepare("SELECT version FROM schema_version WHERE component = ?");
+        if (!query.ok())
+            return query.status();
+        query->bind(1, component);
+        row = query->step();
+        if (!row.ok())
+            return row.status();
+        if (row.value())
+            version = int(query->int64(0));
+        return {};
+    });
+    if (!status.ok())
+        return status;
+    return version;
+}
+
+Status Store::migrate(std::string_view component, std::span<const char* const> migrations)
+{
+    const int newest = int(migrations.size());
+    Result<int> current = version(component);
+    if (!current.ok())
+        return current.status();
+    if (current.value() == newest)
+        return {};
+    return write([&]() -> Status {
+        if (Status status = exec("CREATE TABLE IF NOT EXISTS schema_version ("
+                                 "component TEXT PRIMARY KEY, version INTEGER NOT NULL)");
+            !status.ok())
+            return status;
+        Result<Statement> query = prepare("SELECT version FROM schema_version WHERE component = ?");
+        if (!query.ok())
+            return query.status();
+        query->bind(1, component);
+        Result<bool> row = query->step();
+        if (!row.ok())
+            return row.status();
+        int have = row.value() ? int(query->int64(0)) : 0;
+        if (have > newest)
+            return Status(Fault::version, "store " + m_path + ": " + std::string(component) + " is at version " +
+                                              std::to_string(have) + ", newer than this program's " + std::to_string(newest));
+        for (int step = have; step < newest; ++step)
+            if (Status status = exec(migrations[step]); !status.ok())
+                return Status(status.fault(), "store " + m_path + ": " + std::string(component) + " migration " +
+                                                  std::to_string(step + 1) + " failed: " + status.message());
+        Result<Statement> upsert = prepare("INSERT INTO schema_version (component, version) VALUES (?, ?) "
+                                           "ON CONFLICT (component) DO UPDATE SET version = excluded.version");
+        if (!upsert.ok())
+            return upsert.status();
+        upsert->bind(1, component).bind(2, std::int64_t(newest));
+        return upsert->run();
+    });
+}
+
+int Store::add_commit_listener(std::function<void()> listener)
+{
+    std::lock_guard guard(m_lock);
+    int id = m_next_listener++;
+    m_commit_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Store::remove_commit_listener(int id)
+{
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_commit_listeners, [&](const auto& entry) { return entry.first == id; });
+}
+
+} // namespace vq::store

@@ -1,0 +1,80 @@
+// The one SQLite connection a process keeps on a store file: WAL journal, synchronous=FULL, a
+// bounded busy timeout, BEGIN IMMEDIATE for every transaction that writes, plain BEGIN for reads,
+// per-component schema versions with ordered migrations, and cached prepared statements.
+#pragma once
+
+#include "store/statement.h"
+#include "store/status.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vq::store {
+
+enum class OpenMode {
+    create,   // the file is made when missing
+    existing, // a missing file fails with Fault::not_found
+};
+
+class Store {
+public:
+    // Every open of the same file in one process returns the same connection; a connection made
+    // before a fork is never handed to the child.
+    static Result<std::shared_ptr<Store>> open(const std::string& host_path, OpenMode mode = OpenMode::create);
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::string& path() const { return m_path; }
+    void set_busy_timeout(int ms);
+
+    // Brings `component`'s tables up to the last of `migrations`; migration i makes version i + 1.
+    // All steps run in one write transaction: a failing step leaves the previous version intact.
+    Status migrate(std::string_view component, std::span<const char* const> migrations);
+    Result<int> version(std::string_view component);
+
+    // Runs `body` in a transaction (write: BEGIN IMMEDIATE; read: BEGIN) and commits when it
+    // returns ok; rolls back otherwise. Transactions do not nest.
+    Status write(const std::function<Status()>& body);
+    Status read(const std::function<Status()>& body);
+
+    Result<Statement> prepare(std::string_view sql);
+    // Runs SQL text without results (several statements allowed).
+    Status exec(const char* sql);
+
+    // Inside a write: the transaction recorded a change; after its commit every commit listener runs.
+    void mark_changed() { m_changed = true; }
+    int add_commit_listener(std::function<void()> listener);
+    void remove_commit_listener(int id);
+
+private:
+    Store(std::string path, sqlite3* db);
+    Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+
+    std::string m_path;
+    sqlite3* m_db;
+    pid_t m_pid;
+    std::recursive_mutex m_lock;
+    bool m_in_transaction = false;
+    bool m_changed = false;
+    struct Cached {
+        sqlite3_stmt* stmt;
+        bool in_use;
+    };
+    std::unordered_map<std::string, std::unique_ptr<Cached>> m_statements;
+    std::vector<std::pair<int, std::function<void()>>> m_commit_listeners;
+    int m_next_listener = 1;
+};
+
+} // namespace vq::store
