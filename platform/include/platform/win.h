@@ -456,7 +456,109 @@ typedef int (*WINMAINPROC)(HINSTANCE instance, HINSTANCE previous, LPWSTR comman
 int PlatformMain(int argc, char** argv, WINMAINPROC winMain);
 
 // ---------------------------------------------------------------------------------------------
-// Kernel-object handles and processes. A program path on the host (/usr/bin/...) runs directly,
+// Files, folders and the module's path. Paths are device paths with `\` (or `/`) separators:
+// `\` is the device root and `\Program Files\Velquin\` the executable's own folder. A path that
+// climbs out of its mount with `..` is refused.
+
+#define MAX_PATH 260
+
+typedef DWORD* LPDWORD;
+typedef LONG* PLONG;
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+typedef FILETIME* LPFILETIME;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
+typedef OVERLAPPED* LPOVERLAPPED;
+
+#define GENERIC_READ 0x80000000UL
+#define GENERIC_WRITE 0x40000000UL
+
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+#define INVALID_SET_FILE_POINTER ((DWORD)0xFFFFFFFF)
+
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwOID;
+    WCHAR cFileName[MAX_PATH];
+};
+typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped);
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
+// Closes any kernel object handle (files, processes); find handles close with FindClose.
+BOOL CloseHandle(HANDLE object);
+HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW findData);
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW findData);
+BOOL FindClose(HANDLE find);
+BOOL DeleteFileW(LPCWSTR fileName);
+BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
+DWORD GetFileAttributesW(LPCWSTR fileName);
+// The executable as a device path (`\Program Files\Velquin\` + its name); cut to fit `size`.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+
+#define ERROR_GEN_FAILURE 31L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_DISK_FULL 112L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_NEGATIVE_SEEK 131L
+#define ERROR_BUSY 170L
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#define ERROR_BADDB 1009L
+#define ERROR_REGISTRY_IO_FAILED 1016L
+#define ERROR_DATATYPE_MISMATCH 1629L
+
+#define HRESULT_FROM_WIN32(x) \
+    ((HRESULT)(x) <= 0 ? (HRESULT)(x) : (HRESULT)((((DWORD)(x)) & 0x0000FFFF) | (7u << 16) | 0x80000000u))
+
+// ---------------------------------------------------------------------------------------------
+// Processes. A program path on the host (/usr/bin/...) runs directly,
 // with the argument text as one argument, never through a shell; the device's own programs
 // ("tmail.exe", "\Windows\notes.exe") are handled by the platform.
 
@@ -465,13 +567,6 @@ int PlatformMain(int argc, char** argv, WINMAINPROC winMain);
 #define WAIT_TIMEOUT 0x00000102L
 #define WAIT_FAILED 0xFFFFFFFF
 #define STILL_ACTIVE 0x00000103L
-
-struct SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    LPVOID lpSecurityDescriptor;
-    BOOL bInheritHandle;
-};
-typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 
 struct STARTUPINFOW {
     DWORD cb;
@@ -504,8 +599,6 @@ struct PROCESS_INFORMATION {
 };
 typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
-BOOL CloseHandle(HANDLE handle);
-
 // `applicationName` null: the program is the command line's first item (quotes honoured) and
 // the argument text the rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
@@ -514,3 +607,17 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
                     LPPROCESS_INFORMATION processInformation);
 DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+
+// ---------------------------------------------------------------------------------------------
+// Local memory: the heap the platform hands allocated results on (database reads).
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
+// May move the block; null on failure, the old block then untouched.
+HLOCAL LocalReAlloc(HLOCAL memory, std::size_t bytes, UINT flags);
+// Null on success.
+HLOCAL LocalFree(HLOCAL memory);

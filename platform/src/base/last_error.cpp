@@ -1,4 +1,4 @@
-// The calling thread's last-error code.
+// The calling thread's last error code.
 #include <platform/win.h>
 
 namespace {

@@ -1,4 +1,4 @@
-// UTF-16 <-> UTF-8 for host names and store text.
+// UTF-16 <-> UTF-8 for host names and store text, and the case folding names compare with.
 #pragma once
 
 #include <optional>
@@ -13,5 +13,10 @@ std::optional<std::string> to_utf8(std::u16string_view text);
 std::optional<std::u16string> to_utf16(std::string_view utf8);
 // A null pointer is an empty text.
 std::u16string_view view(const char16_t* text);
+// Simple case folding, code point by code point (the length never changes).
+std::u16string fold(std::u16string_view text);
+// Copies `text` into `out` of `size` units with a terminator, cutting before a surrogate pair
+// would split; false when it was cut (or `size` is 0).
+bool copy_cut(std::u16string_view text, char16_t* out, std::size_t size);
 
 } // namespace vq::text
