@@ -39,10 +39,14 @@ template <std::size_t N>
 void CopyText(WCHAR (&field)[N], LPCWSTR source)
 {
     std::size_t n = 0;
-    if (source)
-        while (n + 1 < N && source[n])
-            ++n;
-    if (n > 0 && n + 1 == N && source[n] && source[n - 1] >= 0xD800 && source[n - 1] <= 0xDBFF)
+    bool cut = false;
+    for (; source && source[n]; ++n) {
+        if (n + 1 == N) {
+            cut = true;
+            break;
+        }
+    }
+    if (cut && n > 0 && source[n - 1] >= 0xD800 && source[n - 1] <= 0xDBFF)
         --n;
     for (std::size_t i = 0; i < n; ++i)
         field[i] = source[i];
