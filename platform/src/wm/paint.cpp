@@ -150,6 +150,18 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase)
     return TRUE;
 }
 
+// Paints the window now, when it waits for a paint and can be seen; its children keep theirs
+// for the queue.
+BOOL UpdateWindow(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return FALSE;
+    if (w->needs_paint && !w->destroying && effectively_visible(*w))
+        send(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
 BOOL ValidateRect(HWND hwnd, const RECT*)
 {
     Window* w = find(hwnd);
