@@ -178,6 +178,7 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
         if (hooks.reload)
             hooks.reload(*this, lParam);
         SetCursor(nullptr);
+        Repaint(hwnd);
         break;
     case CMD_JUMP_TO_LETTER: {
         if (!def.letters)
