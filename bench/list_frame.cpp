@@ -66,23 +66,14 @@ HBITMAP solid(int w, int h, COLORREF colour)
     return b;
 }
 
-// The list controls' style with the default skin's fonts.
+// The list controls' geometry with the default skin's fonts and colours like its own.
 TouchListStyle bench_style()
 {
-    TouchListStyle s {};
-    s.rowHeight = 66;
-    s.textMargin = 10;
-    s.imageBorder = 2;
-    s.frameCorner = 6;
-    s.cellMargin = 7;
+    TouchListStyle s = ListGeometry();
     s.separatorPen = CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
     s.imageBorderPen = CreatePen(PS_SOLID, 1, RGB(120, 120, 120));
     s.imageBackColor = RGB(230, 230, 230);
     s.selectedColor = RGB(0, 90, 200);
-    s.scrollBarWidth = 8;
-    s.scrollBarMargin = 2;
-    s.scrollBarVMargin = 2;
-    s.showScrollBar = 1;
     s.primaryFont = font(26, FW_BOLD);
     s.primaryTextColor = RGB(30, 30, 30);
     s.secondaryFont = font(22, FW_NORMAL);
@@ -108,64 +99,78 @@ void start_fling(HWND hwnd, vq::display::HeadlessDisplay& display, bool up)
     SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(100, to));
 }
 
+// The platform on a headless display, with the contacts control of `rows` rows, reloaded,
+// in a parent window.
+struct Session {
+    explicit Session(int rows)
+    {
+        auto owned = std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true);
+        display = owned.get();
+        vq::wm::start(std::move(owned));
+        g_rows = rows;
+        g_picture = solid(96, 96, RGB(200, 120, 40));
+        g_list.style = bench_style();
+        RegisterListControl(g_list, ListControlProc<g_list>, nullptr, nullptr, nullptr, nullptr);
+        WNDCLASSW wc {};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"BenchParent";
+        RegisterClassW(&wc);
+        parent = CreateWindowExW(0, u"BenchParent", u"", WS_VISIBLE | WS_CLIPCHILDREN, 0, 112, 480, 396, nullptr,
+                                 nullptr, nullptr, nullptr);
+        hwnd = CreateListControl(g_list, parent, SW_SHOW, 0, 0, 480, 396);
+    }
+    ~Session()
+    {
+        DestroyWindow(hwnd);
+        DestroyWindow(parent);
+        UnregisterClassW(g_list.def.className, nullptr);
+        UnregisterClassW(u"BenchParent", nullptr);
+        const TouchListStyle& s = g_list.style;
+        for (HGDIOBJ o : { (HGDIOBJ)s.separatorPen, (HGDIOBJ)s.imageBorderPen, (HGDIOBJ)s.primaryFont,
+                           (HGDIOBJ)s.secondaryFont, (HGDIOBJ)s.selectedBitmap, (HGDIOBJ)g_picture })
+            DeleteObject(o);
+        vq::wm::stop();
+    }
+    void reload() { SendMessageW(hwnd, WM_COMMAND, CMD_RELOAD, 0); }
+
+    vq::display::HeadlessDisplay* display = nullptr;
+    HWND parent = nullptr;
+    HWND hwnd = nullptr;
+};
+
 void BM_FlingFrame(benchmark::State& state)
 {
-    auto owned = std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true);
-    vq::display::HeadlessDisplay& display = *owned;
-    vq::wm::start(std::move(owned));
-    g_rows = static_cast<int>(state.range(0));
-    g_picture = solid(96, 96, RGB(200, 120, 40));
-    g_list.style = bench_style();
-    RegisterListControl(g_list, ListControlProc<g_list>, nullptr, nullptr, nullptr, nullptr);
-    WNDCLASSW wc {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"BenchParent";
-    RegisterClassW(&wc);
-    HWND parent = CreateWindowExW(0, u"BenchParent", u"", WS_VISIBLE | WS_CLIPCHILDREN, 0, 112, 480, 396, nullptr, nullptr,
-                                  nullptr, nullptr);
-    HWND hwnd = CreateListControl(g_list, parent, SW_SHOW, 0, 0, 480, 396);
-    SendMessageW(hwnd, WM_COMMAND, CMD_RELOAD, 0);
+    Session session(static_cast<int>(state.range(0)));
+    session.reload();
     TouchList& list = *g_list.List();
     list.SelectAndShow(g_rows / 2);
     for (auto _ : state) {
         if (!g_list.touch.IsFlinging()) {
             state.PauseTiming();
-            start_fling(hwnd, display, list.GetScrollOffset() <= (list.GetContentHeight() - list.GetViewHeight()) / 2);
+            start_fling(session.hwnd, *session.display, list.GetScrollOffset() <= (list.GetContentHeight() - list.GetViewHeight()) / 2);
             // The selected row in view whatever the list's length, so every size paints alike.
             list.SetSelection(list.FirstVisibleIndex() + 3);
             state.ResumeTiming();
         }
-        display.set_now(display.now_ms() + FLING_PERIOD_MS);
-        SendMessageW(hwnd, WM_TIMER, IDT_FLING, 0);
-        UpdateWindow(hwnd);
+        session.display->set_now(session.display->now_ms() + FLING_PERIOD_MS);
+        SendMessageW(session.hwnd, WM_TIMER, IDT_FLING, 0);
+        UpdateWindow(session.hwnd);
     }
-    DestroyWindow(hwnd);
-    DestroyWindow(parent);
-    UnregisterClassW(g_list.def.className, nullptr);
-    UnregisterClassW(u"BenchParent", nullptr);
-    const TouchListStyle& s = g_list.style;
-    for (HGDIOBJ o : { (HGDIOBJ)s.separatorPen, (HGDIOBJ)s.imageBorderPen, (HGDIOBJ)s.primaryFont,
-                       (HGDIOBJ)s.secondaryFont, (HGDIOBJ)s.selectedBitmap, (HGDIOBJ)g_picture })
-        DeleteObject(o);
-    vq::wm::stop();
 }
 BENCHMARK(BM_FlingFrame)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Heap bytes a list of `rows` rows holds, by the allocator's own count.
+// Heap bytes per row that a contacts control holds after a reload of `rows` rows, by the
+// allocator's own count.
 double bytes_per_row(int rows)
 {
     auto in_use = [] {
         struct mallinfo2 m = mallinfo2();
         return m.uordblks + m.hblkhd; // small blocks and mapped ones (the row array)
     };
+    Session session(rows);
     std::size_t before = in_use();
-    TouchListStyle style {};
-    style.rowHeight = 66;
-    auto list = std::make_unique<TouchList>(style);
-    for (int i = 0; i < rows; ++i)
-        list->AddItem(contact_row(i));
-    std::size_t after = in_use();
-    return static_cast<double>(after - before) / rows;
+    session.reload();
+    return static_cast<double>(in_use() - before) / rows;
 }
 
 } // namespace

@@ -84,6 +84,7 @@ LRESULT ListControl::Dispatch(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     switch (msg) {
     case WM_DESTROY:
         list->Clear();
+        DeleteGdiObject(&backBuffer);
         if (def.com == ComUse::InitAndRelease && threadStarted && hooks.endThread)
             hooks.endThread();
         threadStarted = false;
@@ -150,13 +151,17 @@ void ListControl::OnPaint()
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     int width = clientRect.right - clientRect.left, height = clientRect.bottom - clientRect.top;
+    if (backBuffer && (backBufferSize.cx != width || backBufferSize.cy != height))
+        DeleteGdiObject(&backBuffer);
+    if (!backBuffer) {
+        backBuffer = CreateCompatibleBitmap(dc, width, height);
+        backBufferSize = SIZE { width, height };
+    }
     HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    HGDIOBJ old = SelectObject(memory, backBuffer);
     PaintListControl(memory, listRect, *list, def.selectionGradient, Text(emptyText));
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
-    DeleteObject(bitmap);
     DeleteDC(memory);
     EndPaint(hwnd, &ps);
 }
@@ -177,6 +182,7 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
         SetCursor(busyCursor);
         if (hooks.reload)
             hooks.reload(*this, lParam);
+        list->Trim(); // appends grow the rows geometrically: up to twice what a reload needs
         SetCursor(nullptr);
         Repaint(hwnd);
         break;

@@ -93,6 +93,10 @@ struct ListControl {
     // Built from the skin at creation; a control created without a skin keeps what it was given.
     TouchListStyle style {};
     std::unique_ptr<TouchList> list;
+    // The off-screen bitmap, kept from paint to paint while the client size stays the same: a
+    // new one each frame cost about a tenth of a fling frame (allocation, clearing, page faults).
+    HBITMAP backBuffer = nullptr;
+    SIZE backBufferSize {};
     KineticScroll touch;
     LangKey emptyText; // the calls list changes it with its filter
     bool threadStarted = false;

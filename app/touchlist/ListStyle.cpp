@@ -4,7 +4,7 @@
 
 #include "config/SkinResources.h"
 
-TouchListStyle MakeListStyle(const SkinResources& skin, ListStyleKind kind)
+TouchListStyle ListGeometry()
 {
     TouchListStyle s {};
     s.rowHeight = 66;
@@ -12,6 +12,16 @@ TouchListStyle MakeListStyle(const SkinResources& skin, ListStyleKind kind)
     s.imageBorder = 2;
     s.frameCorner = 6;
     s.cellMargin = 7;
+    s.scrollBarWidth = 8;
+    s.scrollBarMargin = 2;
+    s.scrollBarVMargin = 2;
+    s.showScrollBar = 1;
+    return s;
+}
+
+TouchListStyle MakeListStyle(const SkinResources& skin, ListStyleKind kind)
+{
+    TouchListStyle s = ListGeometry();
     s.separatorColor = skin.skin_list_item_separator_color;
     s.separatorStyle = skin.skin_list_item_separator_style;
     s.separatorPen = skin.listSeparatorPen;
@@ -21,10 +31,6 @@ TouchListStyle MakeListStyle(const SkinResources& skin, ListStyleKind kind)
     s.imageBackColor = skin.skin_item_images_back_color;
     s.selectedColor = skin.skin_list_item_selected_color;
     s.checkedColor = skin.skin_list_item_checked_color;
-    s.scrollBarWidth = 8;
-    s.scrollBarMargin = 2;
-    s.scrollBarVMargin = 2;
-    s.showScrollBar = 1;
     s.primaryFont = skin.skin_list_primary_font;
     s.primaryTextColor = skin.skin_list_primary_font_color;
     s.secondaryFont = skin.skin_list_secondary_font;

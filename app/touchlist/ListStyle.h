@@ -12,4 +12,6 @@ enum class ListStyleKind {
     CheckMarks,   // categories: the second checked mark only, the selection-mode colours
 };
 
+// The list controls' fixed geometry (row, margins, scroll bar), every colour, font and bitmap 0.
+TouchListStyle ListGeometry();
 TouchListStyle MakeListStyle(const SkinResources& skin, ListStyleKind kind);

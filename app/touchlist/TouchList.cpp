@@ -39,6 +39,15 @@ bool TouchList::AddItem(const TOUCH_ITEM& item)
     return true;
 }
 
+void TouchList::Trim()
+{
+    try {
+        m_items.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        // The rows stay as they are, with their spare room.
+    }
+}
+
 int TouchList::GetCheckedCount() const
 {
     return static_cast<int>(std::count_if(m_items.begin(), m_items.end(), [](const TOUCH_ITEM& i) { return i.checked != 0; }));

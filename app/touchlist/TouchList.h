@@ -18,6 +18,8 @@ public:
     // memory for the row cannot be had.
     void Clear();
     bool AddItem(const TOUCH_ITEM& item);
+    // Gives back the room kept for further appends; a control calls it once its rows are in.
+    void Trim();
     int GetCount() const { return m_count; }
     int GetCheckedCount() const;
     TOUCH_ITEM GetItem(int index) const; // a zeroed row with id -1 when out of range

@@ -437,5 +437,20 @@ TEST_F(ListScenario, TheControlReachesTheScreenThroughItsOffScreenBitmap)
     ReleaseDC(nullptr, dc);
 }
 
+TEST_F(ListScenario, APaintAfterAResizeCoversTheNewSize)
+{
+    g_rows = 10;
+    HWND hwnd = open(g_contacts);
+    HDC dc = GetDC(nullptr);
+    for (int height : { 200, 462 }) { // smaller, then larger than at creation: the off-screen bitmap follows
+        MoveWindow(hwnd, 0, 0, 480, height, TRUE);
+        pump();
+        POINT p = screen(0, height / 66 * 66 - 1); // the separator of the last whole row
+        EXPECT_EQ(list->GetViewHeight(), height);
+        EXPECT_EQ(GetPixel(dc, p.x, p.y), kSeparator) << height;
+    }
+    ReleaseDC(nullptr, dc);
+}
+
 } // namespace
 } // namespace vq::test

@@ -2,6 +2,7 @@
 #include "list_fixture.h"
 
 #include "MUtils/Drawing.h"
+#include "touchlist/ListStyle.h"
 
 namespace vq::test {
 
@@ -20,12 +21,8 @@ HFONT make_font(int height)
 
 TestStyle::TestStyle()
 {
+    style = ListGeometry();
     TouchListStyle& s = style;
-    s.rowHeight = 66;
-    s.textMargin = 10;
-    s.imageBorder = 2;
-    s.frameCorner = 6;
-    s.cellMargin = 7;
     s.separatorColor = kSeparator;
     s.separatorPen = CreatePen(PS_SOLID, 1, kSeparator);
     s.imageBorderColor = kImageBorder;
@@ -33,10 +30,6 @@ TestStyle::TestStyle()
     s.imageBackColor = kImageBack;
     s.selectedColor = kSelected;
     s.checkedColor = kChecked;
-    s.scrollBarWidth = 8;
-    s.scrollBarMargin = 2;
-    s.scrollBarVMargin = 2;
-    s.showScrollBar = 1;
     s.primaryFont = make_font(20);
     s.primaryTextColor = kPrimary;
     s.secondaryFont = make_font(16);
