@@ -129,6 +129,7 @@ void ListControl::OnCreate()
 {
     activateInfo = SHACTIVATEINFO {};
     activateInfo.cbSize = 12;
+    touch = KineticScroll {}; // nothing of an earlier window's gesture carries over
     if (skin)
         style = MakeListStyle(*skin, def.style);
     list = std::make_unique<TouchList>(style);

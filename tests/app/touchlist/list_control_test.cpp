@@ -79,7 +79,6 @@ protected:
 
     HWND open(ListControl& control)
     {
-        control.touch = KineticScroll {};
         control.style = style.style;
         EXPECT_NE(RegisterListControl(control, proc_of(control), nullptr, nullptr, nullptr, nullptr), 0);
         HWND hwnd = CreateListControl(control, parent, SW_SHOW, 0, 0, 480, 396);
