@@ -14,11 +14,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
-int g_rows = 10;
+constexpr int kSizes[] = { 10, 1000, 100000 };
 HBITMAP g_picture = nullptr;
 
 TOUCH_ITEM contact_row(int i)
@@ -37,14 +40,30 @@ TOUCH_ITEM contact_row(int i)
     return row;
 }
 
+void fill(ListControl& control, LPARAM);
+
+// Three contacts controls, one per list size, each a window class of its own.
+ListControlDef named(LPCWSTR className)
+{
+    ListControlDef def = LIST_CONTROLS[LIST_CONTACTS_CTRL];
+    def.className = className;
+    return def;
+}
+const ListControlDef g_defs[] = { named(u"BenchList10"), named(u"BenchList1000"), named(u"BenchList100000") };
+constexpr ListControlHooks kHooks { nullptr, nullptr, fill, nullptr, nullptr };
+ListControl g_list10(g_defs[0], kHooks);
+ListControl g_list1k(g_defs[1], kHooks);
+ListControl g_list100k(g_defs[2], kHooks);
+ListControl* const g_lists[] = { &g_list10, &g_list1k, &g_list100k };
+const WNDPROC g_procs[] = { ListControlProc<g_list10>, ListControlProc<g_list1k>, ListControlProc<g_list100k> };
+
 void fill(ListControl& control, LPARAM)
 {
+    int rows = kSizes[std::find(std::begin(g_lists), std::end(g_lists), &control) - std::begin(g_lists)];
     control.List()->Clear();
-    for (int i = 0; i < g_rows; ++i)
+    for (int i = 0; i < rows; ++i)
         control.List()->AddItem(contact_row(i));
 }
-
-ListControl g_list(LIST_CONTROLS[LIST_CONTACTS_CTRL], ListControlHooks { nullptr, nullptr, fill, nullptr, nullptr });
 
 HFONT font(int height, int weight)
 {
@@ -87,100 +106,137 @@ TouchListStyle bench_style()
     return s;
 }
 
-// A fling, sent straight to the control: a 100-pixel flick in 200 ms (0.5 px/ms), up or down, which
-// lasts some 50 frames before an end or its own slowness stops it.
-void start_fling(HWND hwnd, vq::display::HeadlessDisplay& display, bool up)
-{
-    int from = up ? 300 : 100, to = 200;
-    display.set_now(display.now_ms() + 20);
-    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, from));
-    display.set_now(display.now_ms() + 200);
-    SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, to));
-    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(100, to));
-}
-
-// The platform on a headless display, with the contacts control of `rows` rows, reloaded,
-// in a parent window.
+// The platform on a headless display three lists wide, with the three controls side by side in
+// one parent, so that none clips another.
 struct Session {
-    explicit Session(int rows)
+    Session()
     {
-        auto owned = std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true);
+        auto owned = std::make_unique<vq::display::HeadlessDisplay>(1440, 640, std::vector<vq::display::ScriptCommand> {}, true);
         display = owned.get();
         vq::wm::start(std::move(owned));
-        g_rows = rows;
         g_picture = solid(96, 96, RGB(200, 120, 40));
-        g_list.style = bench_style();
-        RegisterListControl(g_list, ListControlProc<g_list>, nullptr, nullptr, nullptr, nullptr);
+        style = bench_style();
         WNDCLASSW wc {};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"BenchParent";
         RegisterClassW(&wc);
-        parent = CreateWindowExW(0, u"BenchParent", u"", WS_VISIBLE | WS_CLIPCHILDREN, 0, 112, 480, 396, nullptr,
+        parent = CreateWindowExW(0, u"BenchParent", u"", WS_VISIBLE | WS_CLIPCHILDREN, 0, 112, 1440, 396, nullptr,
                                  nullptr, nullptr, nullptr);
-        hwnd = CreateListControl(g_list, parent, SW_SHOW, 0, 0, 480, 396);
+        for (int i = 0; i < 3; ++i) {
+            g_lists[i]->style = style;
+            RegisterListControl(*g_lists[i], g_procs[i], nullptr, nullptr, nullptr, nullptr);
+            hwnd[i] = CreateListControl(*g_lists[i], parent, SW_SHOW, 480 * i, 0, 480, 396);
+        }
     }
     ~Session()
     {
-        DestroyWindow(hwnd);
+        for (int i = 0; i < 3; ++i) {
+            DestroyWindow(hwnd[i]);
+            UnregisterClassW(g_defs[i].className, nullptr);
+        }
         DestroyWindow(parent);
-        UnregisterClassW(g_list.def.className, nullptr);
         UnregisterClassW(u"BenchParent", nullptr);
-        const TouchListStyle& s = g_list.style;
-        for (HGDIOBJ o : { (HGDIOBJ)s.separatorPen, (HGDIOBJ)s.imageBorderPen, (HGDIOBJ)s.primaryFont,
-                           (HGDIOBJ)s.secondaryFont, (HGDIOBJ)s.selectedBitmap, (HGDIOBJ)g_picture })
+        for (HGDIOBJ o : { (HGDIOBJ)style.separatorPen, (HGDIOBJ)style.imageBorderPen, (HGDIOBJ)style.primaryFont,
+                           (HGDIOBJ)style.secondaryFont, (HGDIOBJ)style.selectedBitmap, (HGDIOBJ)g_picture })
             DeleteObject(o);
         vq::wm::stop();
     }
-    void reload() { SendMessageW(hwnd, WM_COMMAND, CMD_RELOAD, 0); }
+    void reload(int i)
+    {
+        SendMessageW(hwnd[i], WM_COMMAND, CMD_RELOAD, 0);
+        g_lists[i]->List()->SelectAndShow(kSizes[i] / 2);
+    }
+    bool flinging(int i) const { return g_lists[i]->touch.IsFlinging(); }
+    // A 100-pixel flick in 200 ms (0.5 px/ms), sent straight to the control, toward the far end;
+    // it lasts some 50 frames before an end or its own slowness stops it.
+    void start_fling(int i)
+    {
+        TouchList& list = *g_lists[i]->List();
+        bool up = list.GetScrollOffset() <= (list.GetContentHeight() - list.GetViewHeight()) / 2;
+        display->set_now(display->now_ms() + 20);
+        SendMessageW(hwnd[i], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, up ? 300 : 100));
+        display->set_now(display->now_ms() + 200);
+        SendMessageW(hwnd[i], WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 200));
+        SendMessageW(hwnd[i], WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        // The selected row in view whatever the list's length, so every size paints alike.
+        list.SetSelection(list.FirstVisibleIndex() + 3);
+    }
+    // One frame: the fling step of timer 10010 and the paint it asks for.
+    void frame(int i)
+    {
+        display->set_now(display->now_ms() + FLING_PERIOD_MS);
+        SendMessageW(hwnd[i], WM_TIMER, IDT_FLING, 0);
+        UpdateWindow(hwnd[i]);
+    }
 
     vq::display::HeadlessDisplay* display = nullptr;
+    TouchListStyle style {};
     HWND parent = nullptr;
-    HWND hwnd = nullptr;
+    HWND hwnd[3] = {};
 };
 
 void BM_FlingFrame(benchmark::State& state)
 {
-    Session session(static_cast<int>(state.range(0)));
-    session.reload();
-    TouchList& list = *g_list.List();
-    list.SelectAndShow(g_rows / 2);
+    int i = static_cast<int>(std::find(std::begin(kSizes), std::end(kSizes), state.range(0)) - std::begin(kSizes));
+    Session session;
+    session.reload(i);
     for (auto _ : state) {
-        if (!g_list.touch.IsFlinging()) {
+        if (!session.flinging(i)) {
             state.PauseTiming();
-            start_fling(session.hwnd, *session.display, list.GetScrollOffset() <= (list.GetContentHeight() - list.GetViewHeight()) / 2);
-            // The selected row in view whatever the list's length, so every size paints alike.
-            list.SetSelection(list.FirstVisibleIndex() + 3);
+            session.start_fling(i);
             state.ResumeTiming();
         }
-        session.display->set_now(session.display->now_ms() + FLING_PERIOD_MS);
-        SendMessageW(session.hwnd, WM_TIMER, IDT_FLING, 0);
-        UpdateWindow(session.hwnd);
+        session.frame(i);
     }
 }
 BENCHMARK(BM_FlingFrame)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Heap bytes per row that a contacts control holds after a reload of `rows` rows, by the
+// Median frame times in microseconds, the three sizes measured in turn frame by frame, so that
+// what else the machine does falls on all of them alike.
+std::array<double, 3> interleaved_frame_us(int rounds)
+{
+    Session session;
+    std::array<std::vector<double>, 3> samples;
+    for (int i = 0; i < 3; ++i)
+        session.reload(i);
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < 3; ++i) {
+            if (!session.flinging(i))
+                session.start_fling(i);
+            auto start = std::chrono::steady_clock::now();
+            session.frame(i);
+            samples[i].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    std::array<double, 3> medians {};
+    for (int i = 0; i < 3; ++i) {
+        std::nth_element(samples[i].begin(), samples[i].begin() + rounds / 2, samples[i].end());
+        medians[i] = samples[i][rounds / 2];
+    }
+    return medians;
+}
+
+// Heap bytes per row that the contacts control holds after a reload of 100,000 rows, by the
 // allocator's own count.
-double bytes_per_row(int rows)
+double bytes_per_row()
 {
     auto in_use = [] {
         struct mallinfo2 m = mallinfo2();
         return m.uordblks + m.hblkhd; // small blocks and mapped ones (the row array)
     };
-    Session session(rows);
+    Session session;
     std::size_t before = in_use();
-    session.reload();
-    return static_cast<double>(in_use() - before) / rows;
+    session.reload(2);
+    return static_cast<double>(in_use() - before) / kSizes[2];
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    auto times = vq::bench::run_benchmarks(argc, argv);
-    double t10 = times["BM_FlingFrame/10"], t1k = times["BM_FlingFrame/1000"], t100k = times["BM_FlingFrame/100000"];
-    vq::bench::print_figure("list.frame_us", std::max({ t10, t1k, t100k }) / 1000.0, "us");
-    vq::bench::print_figure("list.frame_100k_vs_10", t100k / t10, "x");
-    vq::bench::print_figure("list.bytes_per_row", bytes_per_row(100000), "B");
+    vq::bench::run_benchmarks(argc, argv);
+    auto us = interleaved_frame_us(3000);
+    vq::bench::print_figure("list.frame_us", *std::max_element(us.begin(), us.end()), "us");
+    vq::bench::print_figure("list.frame_100k_vs_10", us[2] / us[0], "x");
+    vq::bench::print_figure("list.bytes_per_row", bytes_per_row(), "B");
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using vq::touchlist::repaint;
+
 bool KineticScroll::Press(HWND hwnd, TouchList& list, POINT at)
 {
     SetCapture(hwnd);
@@ -21,7 +23,7 @@ bool KineticScroll::Press(HWND hwnd, TouchList& list, POINT at)
             return false; // m_flinging stays set, so the release is swallowed
         m_flinging = false;
     }
-    Repaint(hwnd);
+    repaint(hwnd);
     return true;
 }
 
@@ -39,7 +41,7 @@ void KineticScroll::Move(HWND hwnd, TouchList& list, POINT at)
             DWORD elapsed = now - m_pressTick;
             m_velocity = static_cast<double>(at.y - m_pressPoint.y) / static_cast<double>(elapsed ? elapsed : 1);
             m_lastTick = now;
-            Repaint(hwnd);
+            repaint(hwnd);
         }
     }
     ReleaseCapture();
@@ -50,7 +52,7 @@ bool KineticScroll::SwallowRelease(HWND hwnd)
     if (!m_flinging)
         return false;
     m_flinging = false;
-    Repaint(hwnd);
+    repaint(hwnd);
     ReleaseCapture();
     return true;
 }
@@ -92,7 +94,7 @@ void KineticScroll::Step(HWND hwnd, TouchList& list)
         Stop(hwnd);
     }
     m_lastTick = now;
-    Repaint(hwnd);
+    repaint(hwnd);
 }
 
 void KineticScroll::Stop(HWND hwnd)

@@ -43,8 +43,12 @@ private:
     bool m_flinging = false;
 };
 
+namespace vq::touchlist {
+
 // Asks for a paint of the whole window, without erasing.
-inline void Repaint(HWND hwnd)
+inline void repaint(HWND hwnd)
 {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
+
+} // namespace vq::touchlist

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+using vq::touchlist::repaint;
+
 namespace {
 
 constexpr int kPictureStrip = 66; // a tap left of this only selects, in lists with pictures
@@ -172,7 +174,7 @@ void ListControl::OnChar(WCHAR c)
     const WCHAR letter[2] = { c, 0 };
     Stop();
     list->JumpToLetter(letter);
-    Repaint(hwnd);
+    repaint(hwnd);
 }
 
 LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -185,7 +187,7 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
             hooks.reload(*this, lParam);
         list->Trim(); // appends grow the rows geometrically: up to twice what a reload needs
         SetCursor(nullptr);
-        Repaint(hwnd);
+        repaint(hwnd);
         break;
     case CMD_JUMP_TO_LETTER: {
         if (!def.letters)
@@ -199,7 +201,7 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
             const WCHAR letter[2] = { alphabet[lParam], 0 };
             list->JumpToLetter(letter);
         }
-        Repaint(hwnd);
+        repaint(hwnd);
         break;
     }
     case CMD_SELECT_NEXT:
@@ -209,7 +211,7 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
             list->SelectNext();
         else
             list->SelectPrevious();
-        Repaint(hwnd);
+        repaint(hwnd);
         break;
     case CMD_ACTIVATE:
         Activate();
@@ -239,7 +241,7 @@ void ListControl::Activate()
     case TapAction::NotifyOrToggle:
         if (list->GetSelectionMode() == 1) {
             list->ToggleChecked(selected);
-            Repaint(hwnd);
+            repaint(hwnd);
         } else {
             Notify(0);
         }
@@ -289,7 +291,7 @@ void ListControl::OnRelease(POINT point)
     if (list->IsOverContent(at.x, at.y)) {
         if (def.pictureStrip && at.x < kPictureStrip && std::abs(at.y - touch.PressPoint().y) < KineticScroll::kTapTolerance) {
             list->SelectAt(at.x, at.y);
-            Repaint(hwnd);
+            repaint(hwnd);
             touch.EndPress(hwnd, false);
             return;
         }
