@@ -55,6 +55,18 @@ HWND CreateListControl(ListControl& control, HWND parent, int show, int x, int y
     return hwnd;
 }
 
+bool AlphabetLetter(LPCWSTR alphabet, LPARAM position, WCHAR (&letter)[2])
+{
+    LPARAM length = 0;
+    while (alphabet && alphabet[length] && length <= position)
+        ++length;
+    if (position < 0 || position >= length)
+        return false;
+    letter[0] = alphabet[position];
+    letter[1] = 0;
+    return true;
+}
+
 void PaintListControl(HDC dc, const RECT& listRect, const TouchList& list, bool selectionGradient, LPCWSTR emptyText)
 {
     const TouchListStyle& s = list.GetStyle();
@@ -193,14 +205,9 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
         if (!def.letters)
             break;
         Stop();
-        LPCWSTR alphabet = Text(lng_contactsearch_alphabet);
-        LPARAM length = 0;
-        while (alphabet && alphabet[length])
-            ++length;
-        if (lParam >= 0 && lParam < length) {
-            const WCHAR letter[2] = { alphabet[lParam], 0 };
+        WCHAR letter[2];
+        if (AlphabetLetter(Text(lng_contactsearch_alphabet), lParam, letter))
             list->JumpToLetter(letter);
-        }
         repaint(hwnd);
         break;
     }

@@ -127,6 +127,10 @@ LRESULT CALLBACK ListControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return Control.Dispatch(hwnd, msg, wParam, lParam);
 }
 
+// The letter at `position` of the search strip's alphabet, as a one-character string; false for a
+// position outside it (the position arrives in a message).
+bool AlphabetLetter(LPCWSTR alphabet, LPARAM position, WCHAR (&letter)[2]);
+
 // The whole picture of a list control into `dc` (the off-screen bitmap): background, the empty
 // text while there are no rows, the rows.
 void PaintListControl(HDC dc, const RECT& listRect, const TouchList& list, bool selectionGradient, LPCWSTR emptyText);

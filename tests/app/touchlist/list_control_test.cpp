@@ -410,6 +410,27 @@ TEST_F(ListScenario, TypedLettersJumpOnlyInListsThatTakeThem)
     }
 }
 
+TEST(ListControl, AlphabetLettersAreTakenOnlyFromInsideTheAlphabet)
+{
+    struct Case {
+        const char16_t* alphabet;
+        LPARAM position;
+        char16_t expected; // 0: no letter
+    } cases[] = {
+        { u"#abc", 0, u'#' }, { u"#abc", 3, u'c' }, { u"#abc", 4, 0 }, { u"#abc", -1, 0 },
+        { u"#abc", 1 << 20, 0 }, { u"", 0, 0 }, { nullptr, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        WCHAR letter[2] = { u'?', u'?' };
+        bool found = AlphabetLetter(c.alphabet, c.position, letter);
+        EXPECT_EQ(found, c.expected != 0) << c.position;
+        if (found) {
+            EXPECT_EQ(letter[0], c.expected);
+            EXPECT_EQ(letter[1], 0);
+        }
+    }
+}
+
 TEST_F(ListScenario, TheThreadSetUpDecidesWhetherAControlExists)
 {
     g_startResult = E_FAIL;
