@@ -48,7 +48,9 @@ const ListControlDef kNoFlingOverRows = { u"TestNoFlingList", 7100, false, TapAc
                                           false, false, NO_EMPTY_TEXT, ListStyleKind::Plain };
 
 ListControl g_contacts(LIST_CONTROLS[LIST_CONTACTS_CTRL], kHooks);
+ListControl g_sim(LIST_CONTROLS[LIST_SIM_CTRL], kHooks);
 ListControl g_categories(LIST_CONTROLS[LIST_CATEGORIES_CTRL], kHooks);
+ListControl g_favorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], kHooks);
 ListControl g_calls(LIST_CONTROLS[LIST_CALLS_CTRL], kHooks);
 ListControl g_noFling(kNoFlingOverRows, kHooks);
 
@@ -95,10 +97,14 @@ protected:
     {
         if (&control == &g_contacts)
             return ListControlProc<g_contacts>;
+        if (&control == &g_sim)
+            return ListControlProc<g_sim>;
         if (&control == &g_categories)
             return ListControlProc<g_categories>;
         if (&control == &g_calls)
             return ListControlProc<g_calls>;
+        if (&control == &g_favorites)
+            return ListControlProc<g_favorites>;
         return ListControlProc<g_noFling>;
     }
 
@@ -438,12 +444,24 @@ TEST_F(ListScenario, TheThreadSetUpDecidesWhetherAControlExists)
     EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
     EXPECT_EQ(g_ended, 0); // nothing was set up, so nothing is released
     UnregisterClassW(g_contacts.def.className, GetModuleHandleW(nullptr));
+    HWND noCom = open(g_favorites); // a list without COM never asks for it
+    EXPECT_NE(noCom, nullptr);
+    DestroyWindow(noCom);
+    UnregisterClassW(g_favorites.def.className, GetModuleHandleW(nullptr));
 
     g_startResult = S_OK;
-    HWND hwnd = open(g_contacts);
-    ASSERT_NE(hwnd, nullptr);
-    DestroyWindow(hwnd);
-    EXPECT_EQ(g_ended, 1);
+    struct Case {
+        ListControl* control;
+        int released; // at destruction
+    } cases[] = { { &g_contacts, 1 }, { &g_sim, 0 }, { &g_favorites, 0 } };
+    for (const Case& c : cases) {
+        g_ended = 0;
+        HWND hwnd = open(*c.control);
+        ASSERT_NE(hwnd, nullptr);
+        DestroyWindow(hwnd);
+        EXPECT_EQ(g_ended, c.released) << static_cast<int>(c.control->def.com);
+        UnregisterClassW(c.control->def.className, GetModuleHandleW(nullptr));
+    }
 }
 
 TEST_F(ListScenario, TheControlReachesTheScreenThroughItsOffScreenBitmap)
