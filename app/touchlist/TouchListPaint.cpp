@@ -20,7 +20,7 @@ void draw_text(HDC dc, LPCWSTR text, int left, int top, int right, int bottom, U
     DrawTextW(dc, text, -1, &r, format);
 }
 
-// Where the parts of one row go: the edges of steps 1 to 7 of the row geometry.
+// Where the pieces of one row go: picture square, check cell, text columns and lines.
 struct RowGeometry {
     RowGeometry(const RECT& r, const TouchListStyle& s, int imagePosition, bool multi)
     {
@@ -44,7 +44,7 @@ struct RowGeometry {
     }
     int h;
     RECT check, frame, picture;
-    int left, right;        // aL and aR
+    int left, right;        // the edges of a text that spans the row
     int columnLeft;         // where the right-hand column starts
     int yieldRight;         // where a left-hand text that yields to that column ends
     int firstBottom;        // the line between the first and second text lines
