@@ -46,7 +46,7 @@ void deliver_input(const display::InputEvent& event);
 void reset_input();
 
 // Timers (timers.cpp).
-bool next_timer_due(std::uint32_t& due);
+bool next_timer_due(std::uint32_t& due); // the next timer to fall due after now
 // The earliest due timer that `accept` takes; with `remove` it is then due one period later.
 bool take_due_timer(std::uint32_t now, MSG* msg, bool remove, const std::function<bool(const MSG&)>& accept);
 void remove_timers_of(HWND hwnd);

@@ -27,13 +27,16 @@ bool earlier(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t
 
 bool next_timer_due(std::uint32_t& due)
 {
-    if (g_timers.empty())
-        return false;
-    due = g_timers.front().due;
+    // Timers already due when the loop has nothing to do are ones its filter leaves: they do not
+    // make it wake.
+    std::uint32_t now = GetTickCount();
+    bool found = false;
     for (const Timer& t : g_timers)
-        if (earlier(t.due, due))
+        if (earlier(now, t.due) && (!found || earlier(t.due, due))) {
             due = t.due;
-    return true;
+            found = true;
+        }
+    return found;
 }
 
 bool take_due_timer(std::uint32_t now, MSG* msg, bool remove, const std::function<bool(const MSG&)>& accept)

@@ -115,6 +115,29 @@ TEST(ScriptRun, DragMovesInTenMillisecondStepsAndWaitRunsTimers)
     EXPECT_EQ(g_events, expected);
 }
 
+// A loop that takes only one window's messages leaves another window's timer due; the script's
+// clock still moves on to the end of its wait.
+TEST(ScriptRun, WaitEndsUnderALoopThatLeavesAnotherWindowsTimerDue)
+{
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(display::parse_script("wait 30\n", commands, error)) << error;
+    commands.push_back(ScriptCommand { ScriptCommand::Kind::Quit, 0, {}, {} });
+    wm::start(std::make_unique<display::HeadlessDisplay>(480, 640, std::move(commands), true));
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"ScriptWindow";
+    RegisterClassW(&wc);
+    HWND mine = CreateWindowExW(0, u"ScriptWindow", u"", WS_POPUP, 0, 60, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExW(0, u"ScriptWindow", u"", WS_POPUP, 0, 80, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(other, 1, 10, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, mine, 0, 0))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(GetTickCount(), 30u);
+    wm::stop();
+}
+
 TEST(ScriptRun, AShotThatCannotBeWrittenStopsTheRunWithCodeTwo)
 {
     g_events.clear();
