@@ -81,7 +81,8 @@ LRESULT CALLBACK script_window(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
     return DefWindowProcW(hwnd, msg, w, l);
 }
 
-int run(const std::string& source)
+// Starts the platform on a headless display that runs `source`, with the recording window class.
+void start_script(const std::string& source)
 {
     std::vector<ScriptCommand> commands;
     std::string error;
@@ -92,6 +93,11 @@ int run(const std::string& source)
     wc.lpfnWndProc = script_window;
     wc.lpszClassName = u"ScriptWindow";
     RegisterClassW(&wc);
+}
+
+int run(const std::string& source)
+{
+    start_script(source);
     HWND hwnd = CreateWindowExW(0, u"ScriptWindow", u"", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     SetTimer(hwnd, 1, 25, nullptr);
@@ -119,15 +125,8 @@ TEST(ScriptRun, DragMovesInTenMillisecondStepsAndWaitRunsTimers)
 // clock still moves on to the end of its wait.
 TEST(ScriptRun, WaitEndsUnderALoopThatLeavesAnotherWindowsTimerDue)
 {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(display::parse_script("wait 30\n", commands, error)) << error;
-    commands.push_back(ScriptCommand { ScriptCommand::Kind::Quit, 0, {}, {} });
-    wm::start(std::make_unique<display::HeadlessDisplay>(480, 640, std::move(commands), true));
-    WNDCLASSW wc {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"ScriptWindow";
-    RegisterClassW(&wc);
+    g_events.clear();
+    start_script("wait 30\n");
     HWND mine = CreateWindowExW(0, u"ScriptWindow", u"", WS_POPUP, 0, 60, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND other = CreateWindowExW(0, u"ScriptWindow", u"", WS_POPUP, 0, 80, 10, 10, nullptr, nullptr, nullptr, nullptr);
     SetTimer(other, 1, 10, nullptr);
