@@ -67,14 +67,16 @@ void set_visible(Window& w, bool visible)
     bool now = effectively_visible(w);
     if (was == now)
         return;
-    send(w.handle, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
+    HWND hwnd = w.handle; // the handler may destroy the window: only the handle is used after it
+    RECT area = screen_rect(w);
+    send(hwnd, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
     // A window that appears has painted none of itself yet, its children included.
     if (now) {
-        invalidate_appearing_tree(w.handle);
+        invalidate_appearing_tree(hwnd);
         return;
     }
-    invalidate_screen_area(screen_rect(w), w.handle);
-    focus_leaves(w.handle);
+    invalidate_screen_area(area, hwnd);
+    focus_leaves(hwnd);
 }
 
 void send_size(const Window& w)
@@ -158,6 +160,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!(w = find(hwnd)))
         return nullptr;
     send_size(*w);
+    if (!(w = find(hwnd))) // each handler may destroy the window
+        return nullptr;
     send(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
     if ((style & WS_VISIBLE) && find(hwnd))
         ShowWindow(hwnd, SW_SHOW);
@@ -202,6 +206,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow)
     BOOL was = w->visible_flag() ? TRUE : FALSE;
     bool show = cmdShow != SW_HIDE;
     set_visible(*w, show);
+    if (!(w = find(hwnd)))
+        return was;
     if (!w->is_child() && w->layer == Layer::Normal) { // bars never take part in activation
         if (show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE)
             activate(hwnd, false);

@@ -46,6 +46,60 @@ TEST_F(Windows, CreationFailsWhenCreateAnswersMinusOne)
     EXPECT_EQ(create("refused", WS_VISIBLE, 0, 60, 10, 10), nullptr);
 }
 
+// A window may destroy itself inside any message its creation, showing, hiding, moving or
+// activation sends it: the call that sent it then touches nothing of the window again.
+TEST_F(Windows, AWindowMayDestroyItselfInsideWhatItIsSent)
+{
+    struct Case {
+        const char* when;
+        UINT message;
+        bool child;
+        void (*act)(HWND); // after a creation left alone, the call that sends `message`
+    };
+    const Case cases[] = {
+        { "WM_SIZE of creation", WM_SIZE, false, nullptr },
+        { "WM_MOVE of creation", WM_MOVE, false, nullptr },
+        { "WM_SHOWWINDOW of a visible creation", WM_SHOWWINDOW, false, nullptr },
+        { "WM_ACTIVATE of a visible creation", WM_ACTIVATE, false, nullptr },
+        { "WM_SHOWWINDOW of a child's creation", WM_SHOWWINDOW, true, nullptr },
+        { "WM_SHOWWINDOW of ShowWindow(SW_HIDE)", WM_SHOWWINDOW, false, [](HWND w) { ShowWindow(w, SW_HIDE); } },
+        { "WM_SHOWWINDOW of a child's SW_HIDE", WM_SHOWWINDOW, true, [](HWND w) { ShowWindow(w, SW_HIDE); } },
+        { "WM_SIZE of SetWindowPos", WM_SIZE, false, [](HWND w) { MoveWindow(w, 0, 60, 50, 50, TRUE); } },
+        { "WM_MOVE of SetWindowPos", WM_MOVE, false, [](HWND w) { MoveWindow(w, 5, 65, 10, 10, TRUE); } },
+        { "WM_SHOWWINDOW of SWP_SHOWWINDOW", WM_SHOWWINDOW, false,
+          [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW);
+                       SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); } },
+    };
+    HWND parent = create("parent", WS_VISIBLE, 0, 52, 480, 588);
+    for (const Case& c : cases) {
+        bool armed = c.act == nullptr;
+        UINT wanted = c.message;
+        handler = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+            if (armed && msg == wanted && hwnd != parent) {
+                armed = false;
+                DestroyWindow(hwnd);
+            }
+            return 0;
+        };
+        DWORD style = WS_VISIBLE | (c.child ? WS_CHILD : 0);
+        HWND w = create("w", style, 0, 60, 10, 10, c.child ? parent : nullptr);
+        if (c.act) {
+            ASSERT_NE(w, nullptr) << c.when;
+            armed = true;
+            c.act(w);
+        } else {
+            EXPECT_EQ(w, nullptr) << c.when << ": creation answers null for a window already gone";
+        }
+        EXPECT_FALSE(armed) << c.when << ": the message was not sent";
+        EXPECT_FALSE(IsWindow(w)) << c.when;
+        EXPECT_TRUE(IsWindow(parent)) << c.when;
+        EXPECT_NE(GetForegroundWindow(), w) << c.when;
+        handler = nullptr;
+        pump();
+        clear();
+    }
+}
+
 TEST_F(Windows, DestroyReachesChildrenBeforeTheirParent)
 {
     HWND parent = create("parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
