@@ -4,6 +4,8 @@
 
 #include <platform/shell.h>
 
+#include <string>
+
 namespace vq::test {
 namespace {
 
@@ -152,6 +154,57 @@ TEST_F(Activation, AnOwnedWindowThatGoesAwayActivatesItsOwner)
             pump();
             clear();
         }
+}
+
+// Handlers that hide or destroy a window while activation moves from "a" to "b": the foreground
+// window ends up a live, visible one with the focus, as the table says.
+TEST_F(Activation, HandlersThatHideOrDestroyDuringActivation)
+{
+    struct Case {
+        const char* what;
+        const char* in;  // the window whose WM_ACTIVATE acts
+        WORD state;      // ... when it gets this state
+        const char* victim;
+        bool destroy;    // else hide
+        const char* foreground;
+    };
+    const Case cases[] = {
+        { "b hides itself as it is activated", "b", WA_ACTIVE, "b", false, "a" },
+        { "b destroys itself as it is activated", "b", WA_ACTIVE, "b", true, "a" },
+        { "a hides itself as it is deactivated", "a", WA_INACTIVE, "a", false, "b" },
+        { "a destroys itself as it is deactivated", "a", WA_INACTIVE, "a", true, "b" },
+        { "a destroys b as it is deactivated", "a", WA_INACTIVE, "b", true, "a" },
+        { "a hides b as it is deactivated", "a", WA_INACTIVE, "b", false, "a" },
+    };
+    for (const Case& c : cases) {
+        HWND a = full("a");
+        HWND b = create("b", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+        pump();
+        auto named = [&](const char* n) { return std::string(n) == "a" ? a : b; };
+        bool armed = true;
+        handler = [&](HWND hwnd, UINT msg, WPARAM w, LPARAM, bool&) -> LRESULT {
+            if (armed && msg == WM_ACTIVATE && hwnd == named(c.in) && LOWORD(w) == c.state) {
+                armed = false;
+                if (c.destroy)
+                    DestroyWindow(named(c.victim));
+                else
+                    ShowWindow(named(c.victim), SW_HIDE);
+            }
+            return 0;
+        };
+        ShowWindow(b, SW_SHOW);
+        pump();
+        handler = nullptr;
+        EXPECT_FALSE(armed) << c.what;
+        HWND fg = GetForegroundWindow();
+        EXPECT_EQ(fg, named(c.foreground)) << c.what;
+        EXPECT_TRUE(IsWindowVisible(fg)) << c.what;
+        EXPECT_EQ(GetFocus(), fg) << c.what;
+        DestroyWindow(a);
+        DestroyWindow(b);
+        pump();
+        clear();
+    }
 }
 
 } // namespace
