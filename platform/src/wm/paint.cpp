@@ -106,10 +106,9 @@ void invalidate_screen_area(const RECT& area, HWND except)
         Window* w = find(h);
         if (!w || w->destroying || is_descendant(h, except) || !effectively_visible(*w))
             continue;
-        if (!gdi::rect_empty(gdi::rect_intersect(screen_rect(*w), area))) {
-            w->needs_paint = true;
-            w->needs_erase = true;
-        }
+        // The whole window repaints, so a parent without WS_CLIPCHILDREN takes its children along.
+        if (!gdi::rect_empty(gdi::rect_intersect(screen_rect(*w), area)))
+            invalidate_tree(h, true);
     }
     // What no window covers shows the desktop: black.
     display::Display* display = current_display();

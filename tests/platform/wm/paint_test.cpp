@@ -94,6 +94,36 @@ TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)
     EXPECT_EQ(screen(60, 160), kBlue);
 }
 
+// A parent without WS_CLIPCHILDREN repaints all of itself when part of it is uncovered; its
+// children away from that part must paint again after it.
+TEST_F(Paint, UncoveringPartOfAParentKeepsAllItsChildren)
+{
+    struct Case {
+        const char* how;
+        void (*uncover)(HWND);
+    };
+    const Case cases[] = {
+        { "hide", [](HWND w) { ShowWindow(w, SW_HIDE); } },
+        { "destroy", [](HWND w) { DestroyWindow(w); } },
+        { "move away", [](HWND w) { MoveWindow(w, 300, 400, 100, 100, TRUE); } },
+    };
+    for (const Case& c : cases) {
+        HWND parent = create("parent", WS_VISIBLE, 0, 100, 300, 200);
+        HWND child = create("child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent);
+        HWND cover = create("cover", WS_VISIBLE, 200, 200, 100, 50); // over the parent's right, not the child
+        colours = { { parent, kRed }, { child, kBlue }, { cover, kGreen } };
+        pump();
+        ASSERT_EQ(screen(30, 130), kBlue) << c.how;
+        c.uncover(cover);
+        pump();
+        EXPECT_EQ(screen(250, 220), kRed) << c.how << ": the uncovered part";
+        EXPECT_EQ(screen(30, 130), kBlue) << c.how << ": the child away from it";
+        DestroyWindow(cover);
+        DestroyWindow(parent);
+        pump();
+    }
+}
+
 TEST_F(Paint, ShowingAParentPaintsTheChildrenMadeWhileItWasHidden)
 {
     // A window that makes its children during creation, before it is shown, as programs do.
