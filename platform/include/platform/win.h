@@ -556,3 +556,68 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
 #define HRESULT_FROM_WIN32(x) \
     ((HRESULT)(x) <= 0 ? (HRESULT)(x) : (HRESULT)((((DWORD)(x)) & 0x0000FFFF) | (7u << 16) | 0x80000000u))
+
+// ---------------------------------------------------------------------------------------------
+// Kernel-object handles and processes. A program path on the host (/usr/bin/...) runs directly,
+// with the argument text as one argument, never through a shell; the device's own programs
+// ("tmail.exe", "\Windows\notes.exe") are handled by the platform.
+
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFF
+#define STILL_ACTIVE 0x00000103L
+
+struct STARTUPINFOW {
+    DWORD cb;
+    LPWSTR lpReserved;
+    LPWSTR lpDesktop;
+    LPWSTR lpTitle;
+    DWORD dwX;
+    DWORD dwY;
+    DWORD dwXSize;
+    DWORD dwYSize;
+    DWORD dwXCountChars;
+    DWORD dwYCountChars;
+    DWORD dwFillAttribute;
+    DWORD dwFlags;
+    WORD wShowWindow;
+    WORD cbReserved2;
+    BYTE* lpReserved2;
+    HANDLE hStdInput;
+    HANDLE hStdOutput;
+    HANDLE hStdError;
+};
+typedef STARTUPINFOW* LPSTARTUPINFOW;
+
+// hThread is always null: a started program is known by its process handle alone.
+struct PROCESS_INFORMATION {
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
+
+// `applicationName` null: the program is the command line's first item (quotes honoured) and
+// the argument text the rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                    LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                    LPPROCESS_INFORMATION processInformation);
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+
+// ---------------------------------------------------------------------------------------------
+// Local memory: the heap the platform hands allocated results on (database reads).
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
+// May move the block; null on failure, the old block then untouched.
+HLOCAL LocalReAlloc(HLOCAL memory, std::size_t bytes, UINT flags);
+// Null on success.
+HLOCAL LocalFree(HLOCAL memory);

@@ -156,4 +156,26 @@ std::u16string Statement::text16(int column) const
              : std::u16string();
 }
 
+Statement& Statement::bind(int index, double value)
+{
+    note_bind(sqlite3_bind_double(m_stmt, index, value));
+    return *this;
+}
+
+Statement& Statement::bind_blob(int index, std::span<const std::uint8_t> bytes)
+{
+    // A zero-length blob is still a blob, not NULL.
+    note_bind(bytes.empty() ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+                            : sqlite3_bind_blob64(m_stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+}
+
+double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+std::vector<std::uint8_t> Statement::blob(int column) const
+{
+    const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
+    return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(m_stmt, column)) : std::vector<std::uint8_t>();
+}
+
 } // namespace vq::store

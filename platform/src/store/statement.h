@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +30,8 @@ public:
     Statement& bind(int index, std::u16string_view text);
     Statement& bind(int index, std::optional<std::int64_t> value);
     Statement& bind_null(int index);
+    Statement& bind(int index, double value);
+    Statement& bind_blob(int index, std::span<const std::uint8_t> bytes);
 
     // true: a row is ready; false: the statement is done.
     Result<bool> step();
@@ -38,6 +42,8 @@ public:
     std::int64_t int64(int column) const;
     std::string text(int column) const;
     std::u16string text16(int column) const;
+    double real(int column) const;
+    std::vector<std::uint8_t> blob(int column) const;
 
 private:
     void note_bind(int rc);

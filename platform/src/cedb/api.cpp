@@ -1,0 +1,198 @@
+// The database functions of the platform, over volumes and open databases.
+#include "base/text.h"
+#include "cedb/database.h"
+#include "fs/device.h"
+
+#include <unistd.h>
+
+using namespace vq;
+
+namespace {
+
+DWORD error_from_fault(store::Fault fault)
+{
+    switch (fault) {
+    case store::Fault::not_found: return ERROR_FILE_NOT_FOUND;
+    case store::Fault::busy: return ERROR_SHARING_VIOLATION;
+    case store::Fault::full: return ERROR_DISK_FULL;
+    case store::Fault::corrupt:
+    case store::Fault::version: return ERROR_BADDB;
+    default: return ERROR_INVALID_DATA;
+    }
+}
+
+template<typename T>
+T fail(DWORD error, T result)
+{
+    SetLastError(error);
+    return result;
+}
+
+std::shared_ptr<cedb::Database> database_of(HANDLE handle)
+{
+    auto db = base::find_handle_as<cedb::Database>(handle);
+    if (!db)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return db;
+}
+
+} // namespace
+
+BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS*, DWORD flags)
+{
+    if (!guid || !volume || !*volume)
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    store::OpenMode mode;
+    switch (flags) {
+    case OPEN_EXISTING: mode = store::OpenMode::existing; break;
+    case OPEN_ALWAYS:
+    case CREATE_NEW: mode = store::OpenMode::create; break;
+    default: return fail(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    fs::HostPath host = fs::to_host(volume);
+    if (!host.ok())
+        return fail(host.error, FALSE);
+    if (flags == CREATE_NEW && access(host.path.c_str(), F_OK) == 0)
+        return fail(ERROR_ALREADY_EXISTS, FALSE);
+    auto opened = cedb::open_volume(host.path, mode);
+    if (!opened.ok())
+        return fail(error_from_fault(opened.status().fault()), FALSE);
+    *guid = cedb::mount(opened.value());
+    return TRUE;
+}
+
+BOOL CeUnmountDBVol(PCEGUID guid)
+{
+    if (!guid || !cedb::unmount(*guid))
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    return TRUE;
+}
+
+HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SORTORDERSPECEX* sort, DWORD flags,
+                               CENOTIFYREQUEST*)
+{
+    CEOID wanted = oid ? *oid : 0;
+    std::shared_ptr<store::Store> volume = guid ? cedb::mounted(*guid) : nullptr;
+    if (!volume || (!wanted && (!name || !*name)))
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    std::optional<cedb::SortOrder> order;
+    if (sort) {
+        if (sort->wVersion != SORTORDERSPECEX_VERSION || sort->wNumProps != 1)
+            return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+        order = cedb::SortOrder { sort->rgPropID[0], (sort->rgdwFlags[0] & CEDB_SORT_DESCENDING) != 0 };
+    }
+    auto found = cedb::find_database(*volume, name ? std::u16string(name) : std::u16string(), wanted);
+    if (!found.ok())
+        return fail(error_from_fault(found.status().fault()), INVALID_HANDLE_VALUE);
+    if (!found.value())
+        return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+    const cedb::DatabaseInfo& info = *found.value();
+    if (order && std::find(info.sort_props.begin(), info.sort_props.end(), order->prop) == info.sort_props.end())
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    if (oid)
+        *oid = info.oid;
+    auto db = std::make_shared<cedb::Database>(volume, info.oid, order, (flags & CEDB_AUTOINCREMENT) != 0);
+    return base::insert_handle(std::move(db));
+}
+
+CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* propIds, LPBYTE* buffer,
+                          LPDWORD size, HANDLE)
+{
+    auto db = database_of(database);
+    if (!db)
+        return 0;
+    if (!count || !buffer || !size || (propIds && *count == 0))
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    std::vector<CEPROPID> ids;
+    if (propIds)
+        ids.assign(propIds, propIds + *count);
+    std::vector<cedb::Property> props;
+    auto read = db->read(propIds ? &ids : nullptr, props);
+    if (!read.ok())
+        return fail(error_from_fault(read.status().fault()), CEOID(0));
+    if (read.value() == 0)
+        return fail(ERROR_NO_MORE_ITEMS, CEOID(0));
+    std::size_t needed = cedb::packed_size(props);
+    if (needed > 0xFFFFFFFFu)
+        return fail(ERROR_NOT_ENOUGH_MEMORY, CEOID(0));
+    if (!*buffer || *size < needed) {
+        if (!(flags & CEDB_ALLOWREALLOC)) {
+            *size = static_cast<DWORD>(needed);
+            return fail(ERROR_INSUFFICIENT_BUFFER, CEOID(0));
+        }
+        HLOCAL grown = LocalReAlloc(*buffer, needed, LMEM_MOVEABLE);
+        if (!grown)
+            return fail(ERROR_NOT_ENOUGH_MEMORY, CEOID(0));
+        *buffer = static_cast<LPBYTE>(grown);
+        *size = static_cast<DWORD>(needed);
+    }
+    cedb::pack(props, *buffer);
+    *count = static_cast<WORD>(props.size());
+    db->advance();
+    return read.value();
+}
+
+CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, WORD, LPDWORD index)
+{
+    auto db = database_of(database);
+    if (!db)
+        return 0;
+    if (index)
+        *index = 0;
+    if (seekType == CEDB_SEEK_BEGINNING) {
+        db->seek_beginning();
+        return 1;
+    }
+    if (seekType != CEDB_SEEK_CEOID || value == 0)
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    auto found = db->seek_oid(value);
+    if (!found.ok())
+        return fail(error_from_fault(found.status().fault()), CEOID(0));
+    if (!found.value())
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    return found.value();
+}
+
+BOOL CeDeleteRecord(HANDLE database, CEOID record)
+{
+    auto db = database_of(database);
+    if (!db)
+        return FALSE;
+    if (!record)
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    auto removed = db->remove(record);
+    if (!removed.ok())
+        return fail(error_from_fault(removed.status().fault()), FALSE);
+    if (!removed.value())
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    return TRUE;
+}
+
+CEOID CeWriteRecordProps(HANDLE database, CEOID record, WORD count, CEPROPVAL* values)
+{
+    auto db = database_of(database);
+    if (!db)
+        return 0;
+    if (count && !values)
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    std::vector<cedb::Property> set;
+    std::vector<CEPROPID> remove;
+    for (WORD i = 0; i < count; ++i) {
+        if (!cedb::known_type(values[i].propid))
+            return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        if (values[i].wFlags & CEDB_PROPDELETE) {
+            remove.push_back(values[i].propid);
+            continue;
+        }
+        cedb::Property p;
+        if (!cedb::property_from_value(values[i], p))
+            return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        set.push_back(std::move(p));
+    }
+    auto written = db->write(record, set, remove);
+    if (!written.ok())
+        return fail(written.status().fault() == store::Fault::not_found ? DWORD(ERROR_INVALID_PARAMETER)
+                                                                         : error_from_fault(written.status().fault()),
+                    CEOID(0));
+    return written.value();
+}

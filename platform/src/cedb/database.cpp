@@ -1,0 +1,275 @@
+// Reading in sort order without walking the database: each step is one index seek for the next
+// (key, oid) after the last one passed, then one lookup of that record's properties.
+#include "cedb/database.h"
+
+#include "store/rows.h"
+
+#include <limits>
+
+namespace vq::cedb {
+
+namespace {
+
+constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
+
+const char* const k_next_sorted[2] = {
+    "SELECT ival, record_oid FROM cedb_props WHERE db_oid = ?1 AND prop_id = ?2 AND (ival, record_oid) > (?3, ?4)"
+    " ORDER BY ival, record_oid LIMIT 1",
+    "SELECT ival, record_oid FROM cedb_props WHERE db_oid = ?1 AND prop_id = ?2 AND (ival, record_oid) < (?3, ?4)"
+    " ORDER BY ival DESC, record_oid DESC LIMIT 1",
+};
+const char* const k_next_unsorted =
+    "SELECT 0, r.oid FROM cedb_records r WHERE r.db_oid = ?1 AND r.oid > ?4 AND (?2 = 0 OR NOT EXISTS"
+    " (SELECT 1 FROM cedb_props p WHERE p.record_oid = r.oid AND p.prop_id = ?2)) ORDER BY r.oid LIMIT 1";
+
+} // namespace
+
+Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment)
+    : m_volume(std::move(volume))
+    , m_oid(oid)
+    , m_sort(sort)
+    , m_auto_increment(auto_increment)
+    , m_after(start())
+{
+}
+
+bool Database::unknown_phase(int phase) const
+{
+    // Without a sort order there is one phase of all records by oid.
+    if (!m_sort)
+        return true;
+    return phase == 1;
+}
+
+Database::Position Database::start() const
+{
+    if (m_sort && !m_sort->descending)
+        return { 0, k_min, -1 };
+    return { 0, k_max, m_sort ? k_max : -1 };
+}
+
+store::Result<std::optional<Database::Position>> Database::next_after(const Position& from)
+{
+    Position at = from;
+    int phases = m_sort ? 2 : 1;
+    while (at.phase < phases) {
+        bool unknown = unknown_phase(at.phase);
+        auto query = m_volume->prepare(unknown ? k_next_unsorted : k_next_sorted[m_sort->descending ? 1 : 0]);
+        if (!query.ok())
+            return query.status();
+        query->bind(1, std::int64_t(m_oid))
+            .bind(2, std::int64_t(m_sort ? m_sort->prop : 0))
+            .bind(3, at.key)
+            .bind(4, at.oid);
+        auto row = query->step();
+        if (!row.ok())
+            return row.status();
+        if (row.value())
+            return std::optional<Position>(Position { at.phase, query->int64(0), query->int64(1) });
+        at = Position { at.phase + 1, 0, -1 };
+    }
+    return std::optional<Position>();
+}
+
+store::Result<std::optional<Database::Position>> Database::position_of(CEOID record)
+{
+    auto query = m_volume->prepare(
+        "SELECT r.oid, p.ival, p.record_oid IS NOT NULL FROM cedb_records r LEFT JOIN cedb_props p"
+        " ON p.record_oid = r.oid AND p.prop_id = ?3 WHERE r.oid = ?1 AND r.db_oid = ?2");
+    if (!query.ok())
+        return query.status();
+    auto row = query->bind(1, std::int64_t(record))
+                   .bind(2, std::int64_t(m_oid))
+                   .bind(3, std::int64_t(m_sort ? m_sort->prop : 0))
+                   .step();
+    if (!row.ok())
+        return row.status();
+    if (!row.value())
+        return std::optional<Position>();
+    bool has_key = m_sort && query->int64(2) != 0;
+    int phase = has_key ? 0 : (m_sort ? 1 : 0);
+    return std::optional<Position>(Position { phase, has_key ? query->int64(1) : 0, query->int64(0) });
+}
+
+store::Status Database::read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out)
+{
+    auto query = m_volume->prepare("SELECT prop_id, ival, rval, tval, bval FROM cedb_props WHERE record_oid = ?");
+    if (!query.ok())
+        return query.status();
+    query->bind(1, std::int64_t(record));
+    std::vector<Property> all;
+    store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) {
+        Property p { static_cast<CEPROPID>(r.int64(0)) };
+        p.integer = r.int64(1);
+        p.real = r.real(2);
+        if (TypeFromPropID(p.id) == CEVT_LPWSTR)
+            p.text = r.text16(3);
+        if (TypeFromPropID(p.id) == CEVT_BLOB)
+            p.blob = r.blob(4);
+        all.push_back(std::move(p));
+    });
+    if (!s.ok())
+        return s;
+    if (!ids) {
+        out = std::move(all);
+        return {};
+    }
+    out.clear();
+    for (CEPROPID id : *ids) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const Property& p) { return p.id == id; });
+        if (it != all.end()) {
+            out.push_back(*it);
+        } else {
+            Property missing { id };
+            missing.found = false;
+            out.push_back(missing);
+        }
+    }
+    return {};
+}
+
+store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, std::vector<Property>& out)
+{
+    CEOID oid = 0;
+    store::Status s = m_volume->read([&]() -> store::Status {
+        std::optional<Position> at = m_current;
+        if (at) {
+            // A record found by a seek may have been deleted since.
+            auto again = position_of(static_cast<CEOID>(at->oid));
+            if (!again.ok())
+                return again.status();
+            at = again.value();
+        }
+        if (!at) {
+            auto next = next_after(m_after);
+            if (!next.ok())
+                return next.status();
+            at = next.value();
+        }
+        m_read = at;
+        if (!at)
+            return {};
+        oid = static_cast<CEOID>(at->oid);
+        return read_properties(oid, ids, out);
+    });
+    if (!s.ok())
+        return s;
+    return oid;
+}
+
+void Database::advance()
+{
+    if (!m_read)
+        return;
+    if (m_auto_increment) {
+        m_after = *m_read;
+        m_current.reset();
+    } else {
+        m_current = m_read;
+    }
+    m_read.reset();
+}
+
+store::Result<CEOID> Database::seek_oid(CEOID record)
+{
+    std::optional<Position> found;
+    store::Status s = m_volume->read([&]() -> store::Status {
+        auto at = position_of(record);
+        if (!at.ok())
+            return at.status();
+        found = at.value();
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    if (!found)
+        return CEOID(0);
+    m_current = found;
+    return record;
+}
+
+void Database::seek_beginning()
+{
+    m_after = start();
+    m_current.reset();
+}
+
+store::Result<bool> Database::remove(CEOID record)
+{
+    bool removed = false;
+    store::Status s = m_volume->write([&]() -> store::Status {
+        auto del = m_volume->prepare("DELETE FROM cedb_records WHERE oid = ? AND db_oid = ? RETURNING oid");
+        if (!del.ok())
+            return del.status();
+        auto row = del->bind(1, std::int64_t(record)).bind(2, std::int64_t(m_oid)).step();
+        if (!row.ok())
+            return row.status();
+        removed = row.value();
+        return del->run();
+    });
+    if (!s.ok())
+        return s;
+    return removed;
+}
+
+store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
+{
+    CEOID oid = record;
+    store::Status s = m_volume->write([&]() -> store::Status {
+        if (!oid) {
+            auto insert = m_volume->prepare("INSERT INTO cedb_records(db_oid) VALUES(?) RETURNING oid");
+            if (!insert.ok())
+                return insert.status();
+            auto row = insert->bind(1, std::int64_t(m_oid)).step();
+            if (!row.ok())
+                return row.status();
+            if (insert->int64(0) > std::int64_t(std::numeric_limits<CEOID>::max()))
+                return store::Status(store::Fault::full, "the volume has used up its object identifiers");
+            oid = static_cast<CEOID>(insert->int64(0));
+            if (store::Status done = insert->run(); !done.ok())
+                return done;
+        } else {
+            auto exists = m_volume->prepare("SELECT 1 FROM cedb_records WHERE oid = ? AND db_oid = ?");
+            if (!exists.ok())
+                return exists.status();
+            auto row = exists->bind(1, std::int64_t(oid)).bind(2, std::int64_t(m_oid)).step();
+            if (!row.ok())
+                return row.status();
+            if (!row.value())
+                return store::Status(store::Fault::not_found, "no such record");
+        }
+        for (CEPROPID id : remove) {
+            auto del = m_volume->prepare("DELETE FROM cedb_props WHERE record_oid = ? AND prop_id = ?");
+            if (!del.ok())
+                return del.status();
+            if (store::Status done = del->bind(1, std::int64_t(oid)).bind(2, std::int64_t(id)).run(); !done.ok())
+                return done;
+        }
+        for (const Property& p : set) {
+            auto put = m_volume->prepare(
+                "INSERT OR REPLACE INTO cedb_props(record_oid, prop_id, db_oid, ival, rval, tval, bval)"
+                " VALUES(?, ?, ?, ?, ?, ?, ?)");
+            if (!put.ok())
+                return put.status();
+            put->bind(1, std::int64_t(oid)).bind(2, std::int64_t(p.id)).bind(3, std::int64_t(m_oid));
+            put->bind(4, p.integer).bind(5, p.real);
+            if (TypeFromPropID(p.id) == CEVT_LPWSTR)
+                put->bind(6, std::u16string_view(p.text));
+            else
+                put->bind_null(6);
+            if (TypeFromPropID(p.id) == CEVT_BLOB)
+                put->bind_blob(7, p.blob);
+            else
+                put->bind_null(7);
+            if (store::Status done = put->run(); !done.ok())
+                return done;
+        }
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    return oid;
+}
+
+} // namespace vq::cedb

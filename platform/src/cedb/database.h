@@ -1,0 +1,53 @@
+// An open database: the records of one database of a volume, read in its sort order through a
+// current position that a read may advance and a seek may move.
+#pragma once
+
+#include "base/handles.h"
+#include "cedb/record.h"
+#include "cedb/volume.h"
+
+#include <optional>
+
+namespace vq::cedb {
+
+class Database : public base::KernelObject {
+public:
+    Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment);
+
+    // The current record's properties (all, or those of `ids`); 0 at the end. Moves on when the
+    // database was opened with CEDB_AUTOINCREMENT and `advance` is true.
+    store::Result<CEOID> read(const std::vector<CEPROPID>* ids, std::vector<Property>& out);
+    // Confirms a read's move once its caller has taken the record.
+    void advance();
+    // 0 when no record of this database has that oid.
+    store::Result<CEOID> seek_oid(CEOID record);
+    void seek_beginning();
+    // false when no record of this database has that oid.
+    store::Result<bool> remove(CEOID record);
+    // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.
+    store::Result<CEOID> write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove);
+
+private:
+    // Where reading stands: the phase (records with the sort property, then those without, or
+    // the reverse), and the sort key and oid of the last record passed.
+    struct Position {
+        int phase = 0;
+        std::int64_t key = 0;
+        std::int64_t oid = 0;
+    };
+    Position start() const;
+    store::Result<std::optional<Position>> next_after(const Position& from);
+    store::Result<std::optional<Position>> position_of(CEOID record);
+    store::Status read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out);
+    bool unknown_phase(int phase) const;
+
+    std::shared_ptr<store::Store> m_volume;
+    CEOID m_oid;
+    std::optional<SortOrder> m_sort;
+    bool m_auto_increment;
+    Position m_after;                  // reading continues after this
+    std::optional<Position> m_current; // the record a read returns (found by the last seek or read)
+    std::optional<Position> m_read;    // the record the last read returned, until advance()
+};
+
+} // namespace vq::cedb
