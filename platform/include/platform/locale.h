@@ -14,12 +14,7 @@ typedef double DATE;
 // ---------------------------------------------------------------------------------------------
 // Time records
 
-// 100-nanosecond intervals since 1 January 1601, as two 32-bit halves.
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-typedef FILETIME* LPFILETIME;
+// FILETIME (win.h): 100-nanosecond intervals since 1 January 1601, as two 32-bit halves.
 
 struct SYSTEMTIME {
     WORD wYear;
