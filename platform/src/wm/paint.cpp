@@ -205,3 +205,14 @@ int ReleaseDC(HWND, HDC hdc)
     mark_screen_dirty();
     return 1;
 }
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return FALSE;
+    // A pending paint runs now, sent straight to the window, not through the queue.
+    if (w->needs_paint && IsWindowVisible(hwnd))
+        send(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
