@@ -2,6 +2,9 @@
 #include "gdi/raster.h"
 #include "gdi/transfer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 using namespace vq::gdi;
 
 namespace {
@@ -13,7 +16,9 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     if (!d || !op || width <= 0 || height <= 0)
         return FALSE;
     if (!op->source) {
-        pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+        // The far edges saturate: a rectangle reaching past the coordinate range is cut, not wrapped.
+    auto edge = [](int from, int size) { return static_cast<int>(std::min<long long>(INT32_MAX, static_cast<long long>(from) + size)); };
+    pattern_fill(*d, to_device(*d, x, y, edge(x, width), edge(y, height)), *d->brush, *op);
         return TRUE;
     }
     Dc* s = get_dc(src);
@@ -57,7 +62,9 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     const RasterOp* op = find_rop(rop);
     if (!d || !op || op->source || width <= 0 || height <= 0)
         return FALSE;
-    pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+    // The far edges saturate: a rectangle reaching past the coordinate range is cut, not wrapped.
+    auto edge = [](int from, int size) { return static_cast<int>(std::min<long long>(INT32_MAX, static_cast<long long>(from) + size)); };
+    pattern_fill(*d, to_device(*d, x, y, edge(x, width), edge(y, height)), *d->brush, *op);
     return TRUE;
 }
 

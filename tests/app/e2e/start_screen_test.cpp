@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
@@ -55,6 +56,10 @@ protected:
         std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(),
                                               "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.file(""),
                                               "HOME=" + m_dir.file("") };
+        // The sanitizers' settings reach the program too.
+        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
+            if (const char* value = std::getenv(name))
+                env_text.push_back(std::string(name) + "=" + value);
         std::vector<char*> env, argv;
         for (std::string& e : env_text)
             env.push_back(e.data());
