@@ -2,6 +2,8 @@
 // resources, the platform message box). They are weak references: where the platform lacks one,
 // its wrapper reports failure (null, 0) instead of breaking the link, and the program carries on
 // as it does for a missing image or an unanswered box.
+// FIXME: call the platform directly once it defines these: a linker does not fetch an archive
+// member for a weak reference alone, so a definition in vqplatform may otherwise go unused.
 #pragma once
 
 #include <platform/gdi.h>

@@ -100,7 +100,7 @@ TEST_F(LanguageTest, AFileOfEveryKeyFillsEveryText)
 {
     std::string file;
     for (int k = 0; k < LANG_KEY_COUNT; ++k)
-        file += std::string(LanguageStrings::KeyName(LangKey(k))) + "=T" + std::to_string(k) + "\r\n";
+        file.append(LanguageStrings::KeyName(LangKey(k))).append("=T").append(std::to_string(k)).append("\r\n");
     auto s = load(file);
     for (int k = 0; k < LANG_KEY_COUNT; ++k) {
         std::string expected = "T" + std::to_string(k);
