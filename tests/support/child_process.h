@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <spawn.h>
@@ -68,10 +69,14 @@ inline pid_t spawn_child(const std::string& role, const std::string& arg)
     envp.push_back(nullptr);
     char exe[] = "/proc/self/exe";
     char* argv[] = { exe, nullptr };
+    // The child's test banner would only clutter the parent's output.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data()) != 0)
-        return -1;
-    return pid;
+    int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 // The child's exit code, or -1 when it did not exit normally.

@@ -8,7 +8,6 @@
 typedef std::uint16_t USHORT;
 typedef BYTE* LPBYTE;
 typedef WORD* LPWORD;
-typedef DWORD* LPDWORD;
 
 typedef DWORD CEOID;
 typedef CEOID* PCEOID;
@@ -106,12 +105,6 @@ struct CENOTIFYREQUEST {
 #define CEDB_SEEK_BEGINNING 0x00000010
 
 #define ERROR_NO_MORE_ITEMS 259L
-#define ERROR_DISK_FULL 112L
-#define ERROR_BADDB 1009L
-
-#define CREATE_NEW 1
-#define OPEN_EXISTING 3
-#define OPEN_ALWAYS 4
 
 // A volume file in the device (a name alone is in the device root). `flags`: OPEN_EXISTING,
 // OPEN_ALWAYS or CREATE_NEW.

@@ -558,7 +558,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
     ((HRESULT)(x) <= 0 ? (HRESULT)(x) : (HRESULT)((((DWORD)(x)) & 0x0000FFFF) | (7u << 16) | 0x80000000u))
 
 // ---------------------------------------------------------------------------------------------
-// Kernel-object handles and processes. A program path on the host (/usr/bin/...) runs directly,
+// Processes. A program path on the host (/usr/bin/...) runs directly,
 // with the argument text as one argument, never through a shell; the device's own programs
 // ("tmail.exe", "\Windows\notes.exe") are handled by the platform.
 
@@ -599,8 +599,9 @@ struct PROCESS_INFORMATION {
 };
 typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
-// `applicationName` null: the program is the command line's first item (quotes honoured) and
-// the argument text the rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
+// With `applicationName` the command line is the argument text alone, as on the phone; with it
+// null, the program is the command line's first item (quotes honoured) and the argument text the
+// rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,

@@ -1,5 +1,7 @@
-// Hand-written UTF transforms (strict: no replacement characters) and ICU simple case folding.
+// Strict UTF transforms over the lenient ones of base/utf.h, and ICU simple case folding.
 #include "base/text.h"
+
+#include "base/utf.h"
 
 #include <unicode/uchar.h>
 
@@ -25,59 +27,23 @@ void append_utf16(std::u16string& out, char32_t c)
 
 std::optional<std::string> to_utf8(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (is_high(c)) {
-            if (i + 1 >= text.size() || !is_low(text[i + 1]))
-                return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (is_low(c)) {
+        if (is_high(text[i]) && i + 1 < text.size() && is_low(text[i + 1]))
+            ++i;
+        else if (is_high(text[i]) || is_low(text[i]))
             return std::nullopt;
-        }
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
     }
-    return out;
+    return base::utf16_to_utf8(text);
 }
 
 std::optional<std::u16string> to_utf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char b = utf8[i];
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= utf8.size())
-            return std::nullopt;
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char next = utf8[i + k];
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
-        if (c < smallest[extra] || c > 0x10FFFF || is_high(c) || is_low(c))
-            return std::nullopt;
-        append_utf16(out, c);
-        i += extra + 1;
-    }
-    return out;
+    // The lenient decoder marks what it could not read; UTF-8 comes back unchanged, anything
+    // else does not.
+    std::u16string text = base::utf8_to_utf16(utf8);
+    if (base::utf16_to_utf8(text) != utf8)
+        return std::nullopt;
+    return text;
 }
 
 std::u16string_view view(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }

@@ -1,4 +1,5 @@
-// UTF-16 <-> UTF-8 for host names and store text, and the case folding names compare with.
+// Strict UTF-16 <-> UTF-8 for host names and store text (what has no other form is refused,
+// not replaced), and the case folding names compare with.
 #pragma once
 
 #include <optional>

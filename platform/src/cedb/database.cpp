@@ -30,7 +30,7 @@ Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optiona
     , m_oid(oid)
     , m_sort(sort)
     , m_auto_increment(auto_increment)
-    , m_after(start())
+    , m_after(phase_start(0))
 {
 }
 
@@ -39,14 +39,16 @@ bool Database::unknown_phase(int phase) const
     // Without a sort order there is one phase of all records by oid.
     if (!m_sort)
         return true;
-    return phase == 1;
+    return phase == (m_sort->unknown_first ? 0 : 1);
 }
 
-Database::Position Database::start() const
+Database::Position Database::phase_start(int phase) const
 {
-    if (m_sort && !m_sort->descending)
-        return { 0, k_min, -1 };
-    return { 0, k_max, m_sort ? k_max : -1 };
+    if (unknown_phase(phase))
+        return { phase, 0, -1 };
+    if (!m_sort->descending)
+        return { phase, k_min, -1 };
+    return { phase, k_max, k_max };
 }
 
 store::Result<std::optional<Database::Position>> Database::next_after(const Position& from)
@@ -67,7 +69,7 @@ store::Result<std::optional<Database::Position>> Database::next_after(const Posi
             return row.status();
         if (row.value())
             return std::optional<Position>(Position { at.phase, query->int64(0), query->int64(1) });
-        at = Position { at.phase + 1, 0, -1 };
+        at = phase_start(at.phase + 1);
     }
     return std::optional<Position>();
 }
@@ -88,7 +90,8 @@ store::Result<std::optional<Database::Position>> Database::position_of(CEOID rec
     if (!row.value())
         return std::optional<Position>();
     bool has_key = m_sort && query->int64(2) != 0;
-    int phase = has_key ? 0 : (m_sort ? 1 : 0);
+    // Phase 0 holds the records with the key unless those without it come first.
+    int phase = unknown_phase(0) == has_key ? 1 : 0;
     return std::optional<Position>(Position { phase, has_key ? query->int64(1) : 0, query->int64(0) });
 }
 
@@ -189,86 +192,107 @@ store::Result<CEOID> Database::seek_oid(CEOID record)
     return record;
 }
 
-void Database::seek_beginning()
+store::Result<CEOID> Database::seek_beginning()
 {
-    m_after = start();
+    m_after = phase_start(0);
     m_current.reset();
-}
-
-store::Result<bool> Database::remove(CEOID record)
-{
-    bool removed = false;
-    store::Status s = m_volume->write([&]() -> store::Status {
-        auto del = m_volume->prepare("DELETE FROM cedb_records WHERE oid = ? AND db_oid = ? RETURNING oid");
-        if (!del.ok())
-            return del.status();
-        auto row = del->bind(1, std::int64_t(record)).bind(2, std::int64_t(m_oid)).step();
-        if (!row.ok())
-            return row.status();
-        removed = row.value();
-        return del->run();
-    });
-    if (!s.ok())
-        return s;
-    return removed;
-}
-
-store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
-{
-    CEOID oid = record;
-    store::Status s = m_volume->write([&]() -> store::Status {
-        if (!oid) {
-            auto insert = m_volume->prepare("INSERT INTO cedb_records(db_oid) VALUES(?) RETURNING oid");
-            if (!insert.ok())
-                return insert.status();
-            auto row = insert->bind(1, std::int64_t(m_oid)).step();
-            if (!row.ok())
-                return row.status();
-            if (insert->int64(0) > std::int64_t(std::numeric_limits<CEOID>::max()))
-                return store::Status(store::Fault::full, "the volume has used up its object identifiers");
-            oid = static_cast<CEOID>(insert->int64(0));
-            if (store::Status done = insert->run(); !done.ok())
-                return done;
-        } else {
-            auto exists = m_volume->prepare("SELECT 1 FROM cedb_records WHERE oid = ? AND db_oid = ?");
-            if (!exists.ok())
-                return exists.status();
-            auto row = exists->bind(1, std::int64_t(oid)).bind(2, std::int64_t(m_oid)).step();
-            if (!row.ok())
-                return row.status();
-            if (!row.value())
-                return store::Status(store::Fault::not_found, "no such record");
-        }
-        for (CEPROPID id : remove) {
-            auto del = m_volume->prepare("DELETE FROM cedb_props WHERE record_oid = ? AND prop_id = ?");
-            if (!del.ok())
-                return del.status();
-            if (store::Status done = del->bind(1, std::int64_t(oid)).bind(2, std::int64_t(id)).run(); !done.ok())
-                return done;
-        }
-        for (const Property& p : set) {
-            auto put = m_volume->prepare(
-                "INSERT OR REPLACE INTO cedb_props(record_oid, prop_id, db_oid, ival, rval, tval, bval)"
-                " VALUES(?, ?, ?, ?, ?, ?, ?)");
-            if (!put.ok())
-                return put.status();
-            put->bind(1, std::int64_t(oid)).bind(2, std::int64_t(p.id)).bind(3, std::int64_t(m_oid));
-            put->bind(4, p.integer).bind(5, p.real);
-            if (TypeFromPropID(p.id) == CEVT_LPWSTR)
-                put->bind(6, std::u16string_view(p.text));
-            else
-                put->bind_null(6);
-            if (TypeFromPropID(p.id) == CEVT_BLOB)
-                put->bind_blob(7, p.blob);
-            else
-                put->bind_null(7);
-            if (store::Status done = put->run(); !done.ok())
-                return done;
-        }
+    std::optional<Position> first;
+    store::Status s = m_volume->read([&]() -> store::Status {
+        auto next = next_after(m_after);
+        if (!next.ok())
+            return next.status();
+        first = next.value();
         return {};
     });
     if (!s.ok())
         return s;
+    m_current = first;
+    return first ? static_cast<CEOID>(first->oid) : CEOID(0);
+}
+
+store::Result<bool> Database::remove(CEOID record)
+{
+    return store::write_touching_any(*m_volume, "DELETE FROM cedb_records WHERE oid = ? AND db_oid = ? RETURNING oid",
+                                     { std::int64_t(record), std::int64_t(m_oid) });
+}
+
+store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
+{
+    CEOID oid = 0;
+    store::Status s = m_volume->write([&]() -> store::Status {
+        auto written = write_in_transaction(record, set, remove);
+        if (!written.ok())
+            return written.status();
+        oid = written.value();
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    return oid;
+}
+
+store::Status Database::add_records(const std::vector<std::vector<Property>>& records)
+{
+    return m_volume->write([&]() -> store::Status {
+        for (const auto& props : records)
+            if (auto written = write_in_transaction(0, props, {}); !written.ok())
+                return written.status();
+        return {};
+    });
+}
+
+store::Result<CEOID> Database::write_in_transaction(CEOID record, const std::vector<Property>& set,
+                                                    const std::vector<CEPROPID>& remove)
+{
+    CEOID oid = record;
+    if (!oid) {
+        auto insert = m_volume->prepare("INSERT INTO cedb_records(db_oid) VALUES(?) RETURNING oid");
+        if (!insert.ok())
+            return insert.status();
+        auto row = insert->bind(1, std::int64_t(m_oid)).step();
+        if (!row.ok())
+            return row.status();
+        if (insert->int64(0) > std::int64_t(std::numeric_limits<CEOID>::max()))
+            return store::Status(store::Fault::full, "the volume has used up its object identifiers");
+        oid = static_cast<CEOID>(insert->int64(0));
+        if (store::Status done = insert->run(); !done.ok())
+            return done;
+    } else {
+        auto exists = m_volume->prepare("SELECT 1 FROM cedb_records WHERE oid = ? AND db_oid = ?");
+        if (!exists.ok())
+            return exists.status();
+        auto row = exists->bind(1, std::int64_t(oid)).bind(2, std::int64_t(m_oid)).step();
+        if (!row.ok())
+            return row.status();
+        if (!row.value())
+            return store::Status(store::Fault::not_found, "no such record");
+    }
+    for (CEPROPID id : remove) {
+        auto del = m_volume->prepare("DELETE FROM cedb_props WHERE record_oid = ? AND prop_id = ?");
+        if (!del.ok())
+            return del.status();
+        if (store::Status done = del->bind(1, std::int64_t(oid)).bind(2, std::int64_t(id)).run(); !done.ok())
+            return done;
+    }
+    for (const Property& p : set) {
+        auto put = m_volume->prepare(
+            "INSERT OR REPLACE INTO cedb_props(record_oid, prop_id, db_oid, ival, rval, tval, bval)"
+            " VALUES(?, ?, ?, ?, ?, ?, ?)");
+        if (!put.ok())
+            return put.status();
+        put->bind(1, std::int64_t(oid)).bind(2, std::int64_t(p.id)).bind(3, std::int64_t(m_oid));
+        put->bind(4, p.integer).bind(5, p.real);
+        if (TypeFromPropID(p.id) == CEVT_LPWSTR)
+            put->bind(6, std::u16string_view(p.text));
+        else
+            put->bind_null(6);
+        if (TypeFromPropID(p.id) == CEVT_BLOB)
+            put->bind_blob(7, p.blob);
+        else
+            put->bind_null(7);
+        if (store::Status done = put->run(); !done.ok())
+            return done;
+    }
     return oid;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace {
 
 // Larger windows than this are a mistyped setting, not a screen.
 constexpr int max_window_side = 16384;
+
+// SDL's video drivers that open no window anyone can see.
+bool is_windowless(const char* driver)
+{
+    for (const char* name : {"offscreen", "dummy", "evdev"})
+        if (driver && std::strcmp(driver, name) == 0)
+            return true;
+    return false;
+}
 
 class SdlDisplay final : public Display {
 public:
@@ -66,6 +76,9 @@ SdlDisplay::~SdlDisplay()
         SDL_DestroyWindow(m_window);
     if (m_video)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL also ends what SDL keeps for the whole process (its desktop-bus link).
+    if (m_video && SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 bool SdlDisplay::open(const Options& options, std::string& error)
@@ -87,6 +100,15 @@ bool SdlDisplay::open(const Options& options, std::string& error)
         return false;
     }
     m_video = true;
+    // Without a desktop SDL falls back to drivers that show nothing; a program running there
+    // unseen would look like a success. They are for whoever asks for them by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (is_windowless(driver) && !(asked && *asked)) {
+        error = std::string("no desktop window system answered (SDL found only its \"") + driver +
+                "\" driver); check DISPLAY or WAYLAND_DISPLAY, or run with VELQUIN_DISPLAY=headless";
+        return false;
+    }
 
     m_window = SDL_CreateWindow("Velquin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * zoom, h * zoom, 0);
     if (!m_window) {

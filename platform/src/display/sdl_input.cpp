@@ -1,9 +1,12 @@
-// SDL event translation: key table, pointer mapping to device pixels, UTF-8 text to UTF-16 units.
+// SDL event translation: key table, pointer mapping to device pixels, text as UTF-16 units.
 #include "display/sdl_input.h"
+
+#include "base/utf.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace vq::display {
 
@@ -36,9 +39,11 @@ int map_axis(int value, int from, int to)
 // A normalised touch position (0..1) as a device pixel in [0, to).
 int map_normalised(float value, int to)
 {
-    if (to <= 0 || !std::isfinite(value))
+    if (to <= 0 || !(value > 0.0f)) // NaN too
         return 0;
-    return std::clamp(static_cast<int>(std::floor(value * static_cast<float>(to))), 0, to - 1);
+    // Clamped before the conversion: a float beyond int's range has no int value.
+    float scaled = std::floor(std::min(value, 1.0f) * static_cast<float>(to));
+    return std::min(static_cast<int>(scaled), to - 1);
 }
 
 InputEvent pointer_event(InputKind kind, int x, int y)
@@ -48,44 +53,6 @@ InputEvent pointer_event(InputKind kind, int x, int y)
     e.x = x;
     e.y = y;
     return e;
-}
-
-// Appends one Char event per UTF-16 unit; a malformed sequence becomes U+FFFD.
-void append_text(const char* text, std::size_t n, std::deque<InputEvent>& out)
-{
-    auto emit = [&out](char16_t unit) {
-        InputEvent e;
-        e.kind = InputKind::Char;
-        e.ch = unit;
-        out.push_back(e);
-    };
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char lead = s[i];
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool ok = length != 0 && i + length <= n;
-        for (int k = 1; ok && k < length; ++k) {
-            ok = (s[i + k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = ok && cp >= smallest[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (!ok) {
-            emit(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            emit(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            emit(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            emit(static_cast<char16_t>(cp));
-        }
-        i += length;
-    }
 }
 
 } // namespace
@@ -156,10 +123,17 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
         out.push_back(e);
         return;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
         // The text is meant to end in a zero, but never read past the event's buffer.
-        append_text(event.text.text, strnlen(event.text.text, sizeof event.text.text), out);
+        std::string_view text(event.text.text, strnlen(event.text.text, sizeof event.text.text));
+        for (char16_t unit : base::utf8_to_utf16(text)) {
+            InputEvent e;
+            e.kind = InputKind::Char;
+            e.ch = unit;
+            out.push_back(e);
+        }
         return;
+    }
     case SDL_QUIT:
         out.push_back(InputEvent{InputKind::Close});
         return;

@@ -1,9 +1,7 @@
 // Blits and fills: BitBlt, StretchBlt, PatBlt, FillRect, AlphaBlend, GetPixel and SetPixel.
+#include "gdi/blend.h"
 #include "gdi/raster.h"
 #include "gdi/transfer.h"
-
-#include <algorithm>
-#include <cstdint>
 
 using namespace vq::gdi;
 
@@ -16,9 +14,7 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     if (!d || !op || width <= 0 || height <= 0)
         return FALSE;
     if (!op->source) {
-        // The far edges saturate: a rectangle reaching past the coordinate range is cut, not wrapped.
-    auto edge = [](int from, int size) { return static_cast<int>(std::min<long long>(INT32_MAX, static_cast<long long>(from) + size)); };
-    pattern_fill(*d, to_device(*d, x, y, edge(x, width), edge(y, height)), *d->brush, *op);
+        pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
         return TRUE;
     }
     Dc* s = get_dc(src);
@@ -62,9 +58,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     const RasterOp* op = find_rop(rop);
     if (!d || !op || op->source || width <= 0 || height <= 0)
         return FALSE;
-    // The far edges saturate: a rectangle reaching past the coordinate range is cut, not wrapped.
-    auto edge = [](int from, int size) { return static_cast<int>(std::min<long long>(INT32_MAX, static_cast<long long>(from) + size)); };
-    pattern_fill(*d, to_device(*d, x, y, edge(x, width), edge(y, height)), *d->brush, *op);
+    pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
     return TRUE;
 }
 
@@ -87,10 +81,9 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
         return FALSE;
     const std::uint32_t a = blend.SourceConstantAlpha;
     const Transfer t{x, y, width, height, srcX, srcY, srcWidth, srcHeight};
-    return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) {
-        for (int i = 0; i < n; ++i)
-            dp[i] = blend_pixel(dp[i], sp[i], a);
-    }) ? TRUE : FALSE;
+    return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) { blend_constant(dp, sp, a, n); })
+               ? TRUE
+               : FALSE;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y)

@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 #include <tuple>
@@ -159,10 +160,19 @@ Glyph Font::render(char32_t code)
     g.top = face->glyph->bitmap_top;
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
+    if (g.width > 0xFFFF)
+        return Glyph{g.advance};
     g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+        int first = 0, last = g.width;
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        g.ink.push_back(static_cast<std::uint16_t>(first));
+        g.ink.push_back(static_cast<std::uint16_t>(last));
     }
     return g;
 }
@@ -170,7 +180,14 @@ Glyph Font::render(char32_t code)
 std::shared_ptr<Font> make_font(const LOGFONTW& lf)
 {
     FT_Library library = freetype();
-    if (!library || !FcInit())
+    // fontconfig's configuration lives until the process ends; FcFini then frees it.
+    static const bool fontconfig_ready = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!library || !fontconfig_ready)
         return nullptr;
     Choice choice;
     if (!choose(face_name_utf8(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, choice))

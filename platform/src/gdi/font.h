@@ -17,6 +17,7 @@ struct Glyph {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> coverage; // width * height, 0..255
+    std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last (2 per row)
 };
 
 struct FontFace;

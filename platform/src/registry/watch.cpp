@@ -5,10 +5,8 @@
 #include "base/text.h"
 #include "registry/registry_store.h"
 
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <type_traits>
 
 namespace vq::registry {
 
@@ -89,10 +87,7 @@ HRESULT read_condition(const Location& where, const NOTIFICATIONCONDITION* in, C
 {
     if (!in)
         return S_OK;
-    // Read as a plain number first: a caller's out-of-range value is no valid enumerator.
-    std::underlying_type_t<REG_COMPARISONTYPE> raw;
-    std::memcpy(&raw, &in->ctComparisonType, sizeof raw);
-    if (raw < REG_CT_ANYCHANGE || raw > REG_CT_ENDS_WITH)
+    if (in->ctComparisonType < REG_CT_ANYCHANGE || in->ctComparisonType > REG_CT_ENDS_WITH)
         return E_INVALIDARG;
     out.type = in->ctComparisonType;
     out.mask = in->dwMask;

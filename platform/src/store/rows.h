@@ -2,6 +2,9 @@
 #pragma once
 
 #include "store/statement.h"
+#include "store/store.h"
+
+#include <initializer_list>
 
 namespace vq::store {
 
@@ -17,6 +20,29 @@ Status for_each_row(Statement& query, Visit&& visit)
             return {};
         visit(query);
     }
+}
+
+// Runs `sql` (a change ending in RETURNING) with integer arguments in its own write
+// transaction; whether it touched any row.
+inline Result<bool> write_touching_any(Store& store, const char* sql, std::initializer_list<std::int64_t> args)
+{
+    bool touched = false;
+    Status s = store.write([&]() -> Status {
+        auto statement = store.prepare(sql);
+        if (!statement.ok())
+            return statement.status();
+        int i = 1;
+        for (std::int64_t a : args)
+            statement->bind(i++, a);
+        auto row = statement->step();
+        if (!row.ok())
+            return row.status();
+        touched = row.value();
+        return statement->run();
+    });
+    if (!s.ok())
+        return s;
+    return touched;
 }
 
 } // namespace vq::store

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,8 @@ Store::~Store()
     for (auto& [sql, cached] : m_statements)
         sqlite3_finalize(cached->stmt);
     sqlite3_close_v2(m_db);
+    if (m_signal_fd >= 0)
+        close(m_signal_fd);
 }
 
 void Store::set_busy_timeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
@@ -183,13 +186,24 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         m_in_transaction = false;
         if (!status.ok())
             return status;
-        if (writing && m_changed)
+        if (writing && m_changed) {
+            signal_commit();
             for (auto& [id, listener] : m_commit_listeners)
                 listeners.push_back(listener);
+        }
     }
     for (auto& listener : listeners)
         listener();
     return {};
+}
+
+void Store::signal_commit()
+{
+    if (m_signal_fd < 0)
+        m_signal_fd = ::open(signal_path(m_path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A failed signal loses no data: other processes learn of the change at its next signal.
+    if (m_signal_fd >= 0)
+        (void)!pwrite(m_signal_fd, "c", 1, 0);
 }
 
 Status Store::write(const std::function<Status()>& body) { return transaction("BEGIN IMMEDIATE", body, true); }

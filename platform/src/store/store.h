@@ -53,14 +53,18 @@ public:
     // Runs SQL text without results (several statements allowed).
     Status exec(const char* sql);
 
-    // Inside a write: the transaction recorded a change; after its commit every commit listener runs.
+    // Inside a write: the transaction recorded a change. After its commit the store touches its
+    // signal file (`<path>-changed`) and runs every commit listener. The journal cannot serve as
+    // the signal: its frames are written before the commit becomes visible to readers.
     void mark_changed() { m_changed = true; }
+    static std::string signal_path(const std::string& store_path) { return store_path + "-changed"; }
     int add_commit_listener(std::function<void()> listener);
     void remove_commit_listener(int id);
 
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    void signal_commit();
 
     std::string m_path;
     sqlite3* m_db;
@@ -68,6 +72,7 @@ private:
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
     bool m_changed = false;
+    int m_signal_fd = -1;
     struct Cached {
         sqlite3_stmt* stmt;
         bool in_use;

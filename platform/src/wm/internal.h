@@ -29,6 +29,7 @@ void reset_activation();
 
 // Painting (paint.cpp).
 void invalidate_tree(HWND hwnd, bool erase);
+void invalidate_appearing_tree(HWND hwnd); // a window that appears: it and every child, clipped or not
 void invalidate_screen_area(const RECT& screen, HWND except); // what a hidden or moved window uncovered
 std::optional<HWND> next_window_to_paint();
 void mark_screen_dirty();

@@ -89,6 +89,17 @@ void invalidate_tree(HWND hwnd, bool erase)
         invalidate_tree(child, erase);
 }
 
+void invalidate_appearing_tree(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return;
+    w->needs_paint = true;
+    w->needs_erase = true;
+    for (HWND child : w->children)
+        invalidate_appearing_tree(child);
+}
+
 void invalidate_screen_area(const RECT& area, HWND except)
 {
     for (HWND h : all_windows()) {
@@ -160,6 +171,23 @@ BOOL ValidateRect(HWND hwnd, const RECT*)
     return TRUE;
 }
 
+BOOL UpdateWindow(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return FALSE;
+    // Paints now, without the queue: the window and then its children, each only if it waits
+    // for a paint (children of a parent without WS_CLIPCHILDREN were invalidated with it).
+    std::vector<HWND> order { hwnd };
+    for (size_t i = 0; i < order.size(); ++i)
+        if (Window* x = find(order[i]))
+            order.insert(order.end(), x->children.begin(), x->children.end());
+    for (HWND h : order)
+        if (Window* x = find(h); x && x->needs_paint && effectively_visible(*x))
+            send(h, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
 {
     Window* w = find(hwnd);
@@ -204,15 +232,4 @@ int ReleaseDC(HWND, HDC hdc)
         return 0;
     mark_screen_dirty();
     return 1;
-}
-
-BOOL UpdateWindow(HWND hwnd)
-{
-    Window* w = find(hwnd);
-    if (!w)
-        return FALSE;
-    // A pending paint runs now, sent straight to the window, not through the queue.
-    if (w->needs_paint && IsWindowVisible(hwnd))
-        send(hwnd, WM_PAINT, 0, 0);
-    return TRUE;
 }

@@ -20,6 +20,7 @@ int g_quit_code = 0;
 std::mutex g_tasks_mutex;
 std::vector<std::function<void()>> g_tasks;
 
+thread_local DWORD t_last_error = 0;
 
 bool alive(HWND hwnd)
 {
@@ -265,3 +266,6 @@ void PostQuitMessage(int exitCode)
     g_quit_code = exitCode;
 }
 
+DWORD GetLastError() { return t_last_error; }
+
+void SetLastError(DWORD error) { t_last_error = error; }

@@ -54,7 +54,6 @@ void start(std::unique_ptr<display::Display> display)
     g_display = std::move(display);
     g_current = g_display.get();
     shell::create_status_bar();
-    remote::start();
 }
 
 void stop()
@@ -91,6 +90,7 @@ int PlatformMain(int argc, char** argv, WINMAINPROC winMain)
         return options.script.empty() ? 1 : 2;
     }
     vq::wm::start(std::move(display));
+    vq::wm::remote::start(); // other processes of this user can find the program's windows
     std::u16string line = vq::wm::command_line(argc, argv);
     int result = winMain(GetModuleHandleW(nullptr), nullptr, line.data(), SW_SHOW);
     vq::wm::stop();

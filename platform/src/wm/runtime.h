@@ -8,9 +8,11 @@
 
 namespace vq::wm {
 
-// Takes the display, creates the status bar and opens the endpoint for other processes.
+// Takes the display and creates the status bar. The endpoint through which other processes
+// find this one's windows is opened by PlatformMain (tests that need it open it themselves).
 void start(std::unique_ptr<display::Display> display);
-// Destroys every window and forgets every class, timer, cursor and queued message.
+// Closes the endpoint, destroys every window and forgets every class, timer, cursor and queued
+// message.
 void stop();
 
 } // namespace vq::wm

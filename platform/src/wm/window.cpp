@@ -68,8 +68,9 @@ void set_visible(Window& w, bool visible)
     if (was == now)
         return;
     send(w.handle, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
+    // A window that appears has painted none of itself yet, its children included.
     if (now)
-        invalidate_tree(w.handle, true);
+        invalidate_appearing_tree(w.handle);
     else
         invalidate_screen_area(screen_rect(w), w.handle);
 }

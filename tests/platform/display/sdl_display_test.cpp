@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <thread>
 
 using namespace vq::display;
@@ -65,6 +66,25 @@ TEST_F(SdlDisplayTest, RefusesScreensThatCannotBeAWindow)
         EXPECT_EQ(create_sdl(options, error), nullptr) << c.width << "x" << c.height << "@" << c.zoom;
         EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
     }
+}
+
+TEST_F(SdlDisplayTest, WithoutAWindowSystemItRefusesRatherThanShowNothing)
+{
+    char runtime[] = "/tmp/vq_sdl_runtime_XXXXXX";
+    ASSERT_TRUE(mkdtemp(runtime));
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    Options options;
+    std::string error;
+    auto display = create_sdl(options, error);
+    std::string driver = display ? SDL_GetCurrentVideoDriver() : "";
+    display.reset();
+    rmdir(runtime);
+    if (!driver.empty())
+        GTEST_SKIP() << "this machine has a window system without DISPLAY: " << driver;
+    EXPECT_NE(error.find("no desktop window system"), std::string::npos) << error;
 }
 
 TEST_F(SdlDisplayTest, WindowIsTheScreenTimesZoomAndTheSurfaceTheScreen)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -169,6 +170,21 @@ TEST(SdlInput, FingersMapNormalisedPositionsAndOnlyTheFirstCounts)
                       finger(SDL_FINGERUP, 0.1f, 0.1f, 8), finger(SDL_FINGERUP, -0.5f, 0.0f, 7),
                       finger(SDL_FINGERMOTION, 0.3f, 0.3f, 7)}),
               (Lines{"down 240 160", "move 479 639", "up 0 0"}));
+}
+
+TEST(SdlInput, FingerPositionsOffTheScreenStayOnIt)
+{
+    struct Case {
+        float x, y;
+        const char* expected;
+    } cases[] = {
+        {0.0f, 0.0f, "down 0 0"},         {0.999f, 0.999f, "down 479 639"}, {1.5f, -0.25f, "down 479 0"},
+        {5e9f, -5e9f, "down 479 0"},      {NAN, INFINITY, "down 0 639"},    {-INFINITY, 0.5f, "down 0 320"},
+    };
+    for (const Case& c : cases) {
+        SdlInputTranslator t;
+        EXPECT_EQ(run(t, {finger(SDL_FINGERDOWN, c.x, c.y)}), Lines{c.expected}) << c.x << "," << c.y;
+    }
 }
 
 TEST(SdlInput, MouseAndFingerDoNotInterleave)

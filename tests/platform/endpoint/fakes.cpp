@@ -41,10 +41,11 @@ bool FakeUi::run_until(const std::function<bool()>& done, std::chrono::milliseco
         if (done())
             return true;
         std::unique_lock lock(m_mutex);
-        if (m_wake.wait_until(lock, end, [this] { return !m_tasks.empty() || m_stopping; }) == false)
+        bool woken = m_wake.wait_until(lock, end, [this] { return !m_tasks.empty() || m_stopping; });
+        if (!woken || m_stopping) {
+            lock.unlock();
             return done();
-        if (m_stopping)
-            return done();
+        }
     }
 }
 

@@ -42,14 +42,6 @@ protected:
     std::vector<int> m_ids;
 };
 
-// Raises and lowers the active-call count, as the phone does for one call.
-vq::test::RegisterChildRole call_role("registry.call", [](const std::string& device) {
-    vq::fs::set_device_root(device);
-    for (DWORD v : { 1u, 0u })
-        if (RegistrySetDWORD(HKEY_LOCAL_MACHINE, phone, active, v) != S_OK)
-            return 2;
-    return 0;
-});
 
 } // namespace
 
@@ -195,7 +187,7 @@ TEST_F(WatchTest, BadWatchArguments)
 {
     int id = 0;
     auto ignore = [](DWORD) {};
-    NOTIFICATIONCONDITION bad_type { REG_COMPARISONTYPE(42), 0, { .dw = 0 } };
+    NOTIFICATIONCONDITION bad_type { REG_COMPARISONTYPE(12), 0, { .dw = 0 } }; // no such comparison
     NOTIFICATIONCONDITION no_text { REG_CT_CONTAINS, 0, { .psz = nullptr } };
     EXPECT_EQ(vq::registry::watch(nullptr, phone, active, nullptr, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
     EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, u"a\\\\b", active, nullptr, ignore, m_queue.dispatcher(), id), E_INVALIDARG);

@@ -80,6 +80,19 @@ TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)
     EXPECT_EQ(screen(60, 160), kBlue);
 }
 
+TEST_F(Paint, ShowingAParentPaintsTheChildrenMadeWhileItWasHidden)
+{
+    // A window that makes its children during creation, before it is shown, as programs do.
+    HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    ShowWindow(parent, SW_SHOW);
+    pump();
+    EXPECT_EQ(screen(10, 110), kRed);
+    EXPECT_EQ(screen(60, 160), kBlue);
+}
+
 TEST_F(Paint, SiblingsClipEachOtherByZOrder)
 {
     HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 300, 300);
@@ -126,6 +139,26 @@ TEST_F(Paint, AWindowDcReadsTheScreenOfItsAreaWithChildren)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(parent, window);
+}
+
+TEST_F(Paint, UpdateWindowPaintsAtOnceWhatWaitsForAPaint)
+{
+    HWND parent = create("parent", WS_VISIBLE, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    clear();
+    InvalidateRect(parent, nullptr, FALSE);
+    UpdateWindow(parent);
+    UpdateWindow(parent); // nothing waits any more
+    OK_SEQUENCE((std::vector<Expected> {
+                    { "parent", WM_PAINT, kSent },
+                    { "child", WM_PAINT, kSent },
+                }),
+                "UpdateWindow after invalidating a parent without WS_CLIPCHILDREN");
+    EXPECT_EQ(screen(60, 160), kBlue);
+    pump();
+    OK_SEQUENCE({}, "the queue has no paint left");
 }
 
 TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)

@@ -1,0 +1,140 @@
+// The imaging factory and its images: decoded pictures behind reference-counted interfaces.
+#include <platform/imaging.h>
+
+#include "gdi/picture.h"
+#include "gdi/ref_counted.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vq::gdi {
+namespace {
+
+// Streams longer than this are not pictures we show.
+constexpr std::size_t k_max_stream_bytes = 64u * 1024 * 1024;
+
+class Image final : public RefCounted<IImage> {
+public:
+    explicit Image(Picture picture) : m_picture(std::move(picture)) {}
+
+    HRESULT GetImageInfo(ImageInfo* info) override
+    {
+        if (!info)
+            return E_POINTER;
+        *info = ImageInfo{static_cast<UINT>(m_picture.width), static_cast<UINT>(m_picture.height),
+                          m_picture.has_alpha ? static_cast<UINT>(IMAGEINFO_HASALPHA) : 0u};
+        return S_OK;
+    }
+
+    HRESULT GetThumbnail(UINT width, UINT height, IImage** thumbnail) override
+    {
+        if (!thumbnail)
+            return E_POINTER;
+        *thumbnail = nullptr;
+        if (!picture_size_ok(width, height))
+            return E_INVALIDARG;
+        // Fit inside width x height with the proportions kept; at least one pixel each way.
+        const double scale = std::min(static_cast<double>(width) / m_picture.width,
+                                      static_cast<double>(height) / m_picture.height);
+        const int w = std::clamp(static_cast<int>(m_picture.width * scale + 0.5), 1, static_cast<int>(width));
+        const int h = std::clamp(static_cast<int>(m_picture.height * scale + 0.5), 1, static_cast<int>(height));
+        Picture fitted = resample_area(m_picture, w, h);
+        Picture out;
+        out.width = static_cast<int>(width);
+        out.height = static_cast<int>(height);
+        out.has_alpha = m_picture.has_alpha || w != out.width || h != out.height;
+        out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+        const int x0 = (out.width - w) / 2, y0 = (out.height - h) / 2;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(fitted.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
+                        out.pixels.begin() + static_cast<std::ptrdiff_t>(y0 + y) * out.width + x0);
+        *thumbnail = new (std::nothrow) Image(std::move(out));
+        return *thumbnail ? S_OK : E_OUTOFMEMORY;
+    }
+
+    HRESULT Draw(HDC handle, const RECT* target, const RECT* source) override
+    {
+        Dc* dc = get_dc(handle);
+        if (!dc || !target)
+            return E_INVALIDARG;
+        if (!source) {
+            draw_picture(*dc, m_picture, *target);
+            return S_OK;
+        }
+        const RECT part = rect_intersect(*source, RECT{0, 0, m_picture.width, m_picture.height});
+        if (rect_empty(part))
+            return E_INVALIDARG;
+        Picture cropped;
+        cropped.width = part.right - part.left;
+        cropped.height = part.bottom - part.top;
+        cropped.has_alpha = m_picture.has_alpha;
+        cropped.pixels.reserve(static_cast<std::size_t>(cropped.width) * cropped.height);
+        for (int y = part.top; y < part.bottom; ++y) {
+            auto row = m_picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_picture.width;
+            cropped.pixels.insert(cropped.pixels.end(), row + part.left, row + part.right);
+        }
+        draw_picture(*dc, cropped, *target);
+        return S_OK;
+    }
+
+private:
+    Picture m_picture;
+};
+
+HRESULT make_image(Bytes bytes, IImage** image)
+{
+    auto picture = decode_picture(bytes);
+    if (!picture)
+        return E_FAIL;
+    *image = new (std::nothrow) Image(std::move(*picture));
+    return *image ? S_OK : E_OUTOFMEMORY;
+}
+
+class Factory final : public RefCounted<IImagingFactory> {
+public:
+    HRESULT CreateImageFromStream(IStream* stream, IImage** image) override
+    {
+        if (!image)
+            return E_POINTER;
+        *image = nullptr;
+        if (!stream)
+            return E_INVALIDARG;
+        std::vector<std::uint8_t> bytes;
+        constexpr ULONG chunk = 64 * 1024;
+        for (;;) {
+            if (bytes.size() > k_max_stream_bytes)
+                return E_FAIL;
+            const std::size_t at = bytes.size();
+            bytes.resize(at + chunk);
+            ULONG read = 0;
+            const HRESULT hr = stream->Read(bytes.data() + at, chunk, &read);
+            if (FAILED(hr))
+                return hr;
+            bytes.resize(at + std::min(read, chunk));
+            if (read < chunk || hr == S_FALSE)
+                break;
+        }
+        return make_image(bytes, image);
+    }
+
+    HRESULT CreateImageFromBuffer(const void* buffer, UINT size, IImage** image) override
+    {
+        if (!image)
+            return E_POINTER;
+        *image = nullptr;
+        if (!buffer || !size)
+            return E_INVALIDARG;
+        return make_image(Bytes(static_cast<const std::uint8_t*>(buffer), size), image);
+    }
+};
+
+} // namespace
+} // namespace vq::gdi
+
+HRESULT CreateImagingFactory(IImagingFactory** factory)
+{
+    if (!factory)
+        return E_POINTER;
+    *factory = new (std::nothrow) vq::gdi::Factory();
+    return *factory ? S_OK : E_OUTOFMEMORY;
+}

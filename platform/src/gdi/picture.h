@@ -1,0 +1,40 @@
+// Decoded pictures (BMP, PNG, JPEG) before they become bitmaps: bytes in, pixels out, every size
+// checked against the file before anything is allocated.
+#pragma once
+
+#include "gdi/objects.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vq::gdi {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB, top row first
+    bool has_alpha = false;
+};
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::optional<Picture> decode_bmp(Bytes bytes);
+std::optional<Picture> decode_png(Bytes bytes);
+std::optional<Picture> decode_jpeg(Bytes bytes);
+// Any of the three, told apart by their signatures.
+std::optional<Picture> decode_picture(Bytes bytes);
+
+// True when a picture of this size may be decoded at all.
+bool picture_size_ok(long long width, long long height);
+
+// The picture resampled to width x height by area averaging (alpha premultiplied while averaging).
+Picture resample_area(const Picture& picture, int width, int height);
+
+// A bitmap of the picture, its transparent parts over black; null on failure.
+HBITMAP bitmap_from_picture(const Picture& picture);
+// Draws the picture over what the DC holds, scaled by area averaging into the logical rectangle.
+void draw_picture(Dc& dc, const Picture& picture, const RECT& target);
+
+} // namespace vq::gdi

@@ -1,0 +1,63 @@
+// Calls as the phone takes them, and PhoneMakeCall.
+#include "phone/phone.h"
+
+
+#include <platform/locale.h>
+#include <platform/phone.h>
+#include <platform/shell.h>
+
+#include <cstddef>
+
+namespace vq::phone {
+
+namespace {
+
+constexpr const char16_t* k_state_key = u"System\\State\\Phone";
+
+store::Status registry_failure(const char* what, HRESULT hr)
+{
+    return store::Status(store::Fault::other, std::string("setting ") + what + " failed with " + std::to_string(hr));
+}
+
+} // namespace
+
+store::Status take_call(const Call& call)
+{
+    if (store::Status s = create_call_log(); !s.ok())
+        return s;
+    if (HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, k_state_key, u"Active Call Count", 1); FAILED(hr))
+        return registry_failure("the active call count", hr);
+    auto recorded = record_call(call);
+    HRESULT lowered = RegistrySetDWORD(HKEY_LOCAL_MACHINE, k_state_key, u"Active Call Count", 0);
+    if (!recorded.ok())
+        return recorded.status();
+    if (FAILED(lowered))
+        return registry_failure("the active call count", lowered);
+    if (call.type == k_type_missed) {
+        DWORD missed = 0;
+        if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, k_state_key, u"Missed Call Count", &missed)))
+            missed = 0;
+        if (HRESULT hr = RegistrySetDWORD(HKEY_CURRENT_USER, k_state_key, u"Missed Call Count", missed + 1); FAILED(hr))
+            return registry_failure("the missed call count", hr);
+    }
+    return {};
+}
+
+} // namespace vq::phone
+
+LONG PhoneMakeCall(PHONEMAKECALLINFO* info)
+{
+    constexpr DWORD k_through_destination = offsetof(PHONEMAKECALLINFO, pszAppName);
+    if (!info || info->cbSize < k_through_destination || !info->pszDestAddress || !*info->pszDestAddress)
+        return -1;
+    bool has_called_party = info->cbSize >= offsetof(PHONEMAKECALLINFO, pszComment);
+    vq::phone::Call call;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    call.start = call.end = (std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    call.type = vq::phone::k_type_outgoing;
+    call.number = std::u16string(info->pszDestAddress);
+    if (has_called_party && info->pszCalledParty && *info->pszCalledParty)
+        call.name = std::u16string(info->pszCalledParty);
+    return vq::phone::take_call(call).ok() ? 0 : -1;
+}

@@ -1,0 +1,353 @@
+// Database volumes: sorted reads of the newest records, property round trips, the reused read
+// buffer, seeks and deletes by oid, and the failures a caller sees.
+#include "cedb/volume.h"
+#include "fs/device.h"
+#include "phone/call_log.h"
+#include "support/temp_dir.h"
+
+#include <platform/cedb.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+constexpr CEPROPID k_start = 0x00020040;
+constexpr CEPROPID k_number = 0x0006001F;
+
+class Volume : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vq::fs::set_device_root(m_device.path());
+        ASSERT_TRUE(vq::phone::create_call_log().ok());
+    }
+    void TearDown() override
+    {
+        for (HANDLE h : m_open)
+            CloseHandle(h);
+    }
+
+    HANDLE open(bool sorted, DWORD sort_flags = CEDB_SORT_DESCENDING, LPCWSTR name = u"clog.db", CEPROPID sort_prop = k_start)
+    {
+        CEGUID guid;
+        CREATE_INVALIDGUID(&guid);
+        std::u16string vol = u"pim.vol";
+        if (!CeMountDBVolEx(&guid, vol.data(), nullptr, OPEN_EXISTING))
+            return INVALID_HANDLE_VALUE;
+        SORTORDERSPECEX sort {};
+        sort.wVersion = 2;
+        sort.wNumProps = 1;
+        sort.rgPropID[0] = sort_prop;
+        sort.rgdwFlags[0] = sort_flags;
+        CEOID oid = 0;
+        std::u16string db = name;
+        HANDLE h = CeOpenDatabaseInSession(nullptr, &guid, &oid, db.data(), sorted ? &sort : nullptr,
+                                           CEDB_AUTOINCREMENT, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            m_open.push_back(h);
+        return h;
+    }
+
+    CEOID add(std::uint64_t start, const std::u16string& number)
+    {
+        vq::phone::Call call;
+        call.start = start;
+        call.end = start + 10;
+        call.type = 5;
+        call.number = number;
+        auto oid = vq::phone::record_call(call);
+        return oid.ok() ? oid.value() : 0;
+    }
+
+    // Reads every remaining record of `h`: (oid, start) pairs.
+    std::vector<std::pair<CEOID, std::uint64_t>> read_all(HANDLE h, std::size_t limit = 100000)
+    {
+        std::vector<std::pair<CEOID, std::uint64_t>> out;
+        LPBYTE buffer = nullptr;
+        DWORD size = 0;
+        while (out.size() < limit) {
+            WORD count = 0;
+            CEOID oid = CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr);
+            if (!oid)
+                break;
+            std::uint64_t start = 0;
+            auto* v = reinterpret_cast<CEPROPVAL*>(buffer);
+            for (WORD i = 0; i < count; ++i)
+                if (v[i].propid == k_start)
+                    start = (std::uint64_t(v[i].val.filetime.dwHighDateTime) << 32) | v[i].val.filetime.dwLowDateTime;
+            out.emplace_back(oid, start);
+        }
+        LocalFree(buffer);
+        return out;
+    }
+
+    vq::test::TempDir m_device;
+    std::vector<HANDLE> m_open;
+};
+
+} // namespace
+
+TEST_F(Volume, ReadsTheNewestFirstAndStopsWhereAsked)
+{
+    std::vector<std::uint64_t> starts;
+    for (std::uint64_t i = 0; i < 500; ++i)
+        starts.push_back(130000000000000000ull + i * 600000000ull);
+    std::shuffle(starts.begin(), starts.end(), std::mt19937(7));
+    starts.push_back(starts.front()); // two calls at the same moment
+    for (auto s : starts)
+        ASSERT_NE(add(s, u"555"), 0u);
+
+    HANDLE h = open(true);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    auto got = read_all(h, 300);
+    ASSERT_EQ(got.size(), 300u);
+    std::sort(starts.rbegin(), starts.rend());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i].second, starts[i]) << "position " << i;
+    // The rest follows on, each record once.
+    auto rest = read_all(h);
+    EXPECT_EQ(rest.size(), starts.size() - 300);
+    std::vector<CEOID> oids;
+    for (auto& r : got)
+        oids.push_back(r.first);
+    for (auto& r : rest)
+        oids.push_back(r.first);
+    std::sort(oids.begin(), oids.end());
+    EXPECT_EQ(std::adjacent_find(oids.begin(), oids.end()), oids.end());
+}
+
+TEST_F(Volume, AscendingAndUnsortedOrders)
+{
+    CEOID late = add(300, u"c"), early = add(100, u"a"), middle = add(200, u"b");
+    vq::phone::Call no_start;
+    no_start.number = u"none";
+    auto bare = vq::phone::record_call(no_start);
+    ASSERT_TRUE(bare.ok());
+    // record_call always writes a start; take it away again to make a record without one.
+    HANDLE w = open(false);
+    CEPROPVAL drop {};
+    drop.propid = k_start;
+    drop.wFlags = CEDB_PROPDELETE;
+    ASSERT_EQ(CeWriteRecordProps(w, bare.value(), 1, &drop), bare.value());
+
+    auto oids_of = [](const std::vector<std::pair<CEOID, std::uint64_t>>& rows) {
+        std::vector<CEOID> oids;
+        for (auto& r : rows)
+            oids.push_back(r.first);
+        return oids;
+    };
+    // Records without the sort property come after the sorted ones, unless asked for first.
+    EXPECT_EQ(oids_of(read_all(open(true, 0))), (std::vector<CEOID> { early, middle, late, bare.value() }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING))), (std::vector<CEOID> { late, middle, early, bare.value() }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING | CEDB_SORT_UNKNOWNFIRST))),
+              (std::vector<CEOID> { bare.value(), late, middle, early }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_UNKNOWNFIRST))), (std::vector<CEOID> { bare.value(), early, middle, late }));
+    // A seek into either phase goes on from there.
+    HANDLE h = open(true, CEDB_SORT_UNKNOWNFIRST);
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, bare.value(), 1, nullptr), bare.value());
+    EXPECT_EQ(oids_of(read_all(h)), (std::vector<CEOID> { bare.value(), early, middle, late }));
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, middle, 1, nullptr), middle);
+    EXPECT_EQ(oids_of(read_all(h)), (std::vector<CEOID> { middle, late }));
+    EXPECT_EQ(oids_of(read_all(open(false))), (std::vector<CEOID> { late, early, middle, bare.value() }));
+}
+
+TEST_F(Volume, EveryPropertyTypeRoundTrips)
+{
+    HANDLE h = open(false);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    BYTE bytes[] = { 0, 1, 2, 0xFF };
+    CEPROPVAL in[9] = {};
+    in[0].propid = MAKEPROPID(1, CEVT_I2), in[0].val.iVal = -2;
+    in[1].propid = MAKEPROPID(2, CEVT_UI2), in[1].val.uiVal = 65535;
+    in[2].propid = MAKEPROPID(3, CEVT_I4), in[2].val.lVal = -70000;
+    in[3].propid = MAKEPROPID(4, CEVT_UI4), in[3].val.ulVal = 0xFFFFFFFF;
+    in[4].propid = MAKEPROPID(5, CEVT_BOOL), in[4].val.boolVal = TRUE;
+    in[5].propid = MAKEPROPID(6, CEVT_R8), in[5].val.dblVal = 2.5;
+    in[6].propid = MAKEPROPID(7, CEVT_FILETIME), in[6].val.filetime = FILETIME { 0x89ABCDEF, 0x01234567 };
+    in[7].propid = MAKEPROPID(8, CEVT_LPWSTR), in[7].val.lpwstr = const_cast<LPWSTR>(u"J\u00f6rg \U0001F600");
+    in[8].propid = MAKEPROPID(9, CEVT_BLOB), in[8].val.blob = CEBLOB { 4, bytes };
+    CEOID oid = CeWriteRecordProps(h, 0, 9, in);
+    ASSERT_NE(oid, 0u);
+
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, oid, 1, nullptr), oid);
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 0;
+    ASSERT_EQ(CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr), oid);
+    ASSERT_EQ(count, 9);
+    auto* out = reinterpret_cast<CEPROPVAL*>(buffer);
+    auto find = [&](CEPROPID id) -> const CEPROPVAL& {
+        for (WORD i = 0; i < count; ++i)
+            if (out[i].propid == id)
+                return out[i];
+        ADD_FAILURE() << "property " << std::hex << id << " missing";
+        return out[0];
+    };
+    EXPECT_EQ(find(in[0].propid).val.iVal, -2);
+    EXPECT_EQ(find(in[1].propid).val.uiVal, 65535);
+    EXPECT_EQ(find(in[2].propid).val.lVal, -70000);
+    EXPECT_EQ(find(in[3].propid).val.ulVal, 0xFFFFFFFFu);
+    EXPECT_EQ(find(in[4].propid).val.boolVal, TRUE);
+    EXPECT_EQ(find(in[5].propid).val.dblVal, 2.5);
+    EXPECT_EQ(find(in[6].propid).val.filetime.dwHighDateTime, 0x01234567u);
+    EXPECT_EQ(find(in[6].propid).val.filetime.dwLowDateTime, 0x89ABCDEFu);
+    EXPECT_EQ(std::u16string(find(in[7].propid).val.lpwstr), u"J\u00f6rg \U0001F600");
+    const CEBLOB& blob = find(in[8].propid).val.blob;
+    ASSERT_EQ(blob.dwCount, 4u);
+    EXPECT_TRUE(std::equal(bytes, bytes + 4, blob.lpb));
+    // Every pointer points into the caller's buffer.
+    EXPECT_GE(reinterpret_cast<LPBYTE>(find(in[7].propid).val.lpwstr), buffer);
+    EXPECT_LT(blob.lpb + blob.dwCount, buffer + size + 1);
+    LocalFree(buffer);
+}
+
+TEST_F(Volume, OneBufferServesAllReadsAndGrowsOnlyWhenNeeded)
+{
+    add(3, u"1");
+    add(2, std::u16string(400, u'x'));
+    add(1, u"2");
+    HANDLE h = open(true);
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 0;
+    std::vector<DWORD> sizes;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr), 0u);
+        sizes.push_back(size);
+    }
+    EXPECT_GE(sizes[1], sizes[0] + 800); // 400 characters more
+    EXPECT_EQ(sizes[2], sizes[1]); // a smaller record keeps the grown buffer
+    EXPECT_EQ(CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_MORE_ITEMS));
+    LocalFree(buffer);
+}
+
+TEST_F(Volume, TooSmallABufferWithoutReallocKeepsThePlace)
+{
+    CEOID first = add(2, u"12345");
+    HANDLE h = open(true);
+    BYTE small[8];
+    LPBYTE buffer = small;
+    DWORD size = sizeof small;
+    WORD count = 0;
+    SetLastError(0);
+    EXPECT_EQ(CeReadRecordPropsEx(h, 0, &count, nullptr, &buffer, &size, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_GT(size, sizeof small);
+    EXPECT_EQ(buffer, small);
+    std::vector<BYTE> enough(size);
+    buffer = enough.data();
+    EXPECT_EQ(CeReadRecordPropsEx(h, 0, &count, nullptr, &buffer, &size, nullptr), first);
+}
+
+TEST_F(Volume, SeekAndDeleteByOid)
+{
+    CEOID a = add(1, u"a"), b = add(2, u"b"), c = add(3, u"c");
+    HANDLE h = open(false);
+    struct Step {
+        const char* what;
+        CEOID seek;
+        CEOID found;
+        BOOL deleted;
+    } steps[] = {
+        { "existing record", b, b, TRUE },
+        { "the same record again", b, 0, FALSE },
+        { "never existed", c + 1000, 0, FALSE },
+        { "another record", a, a, TRUE },
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, s.seek, 1, nullptr), s.found) << s.what;
+        EXPECT_EQ(CeDeleteRecord(h, s.seek), s.deleted) << s.what;
+    }
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, 0, 1, nullptr), 0u);
+    EXPECT_FALSE(CeDeleteRecord(h, 0));
+    auto left = read_all(open(true));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].first, c);
+    // Oids are never handed out again.
+    EXPECT_GT(add(9, u"d"), c);
+}
+
+TEST_F(Volume, SeekToTheBeginningReadsAgainFromTheNewest)
+{
+    HANDLE h = open(true);
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), 0u); // empty
+    CEOID older = add(1, u"a"), newer = add(2, u"b");
+    EXPECT_EQ(read_all(h).size(), 2u);
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), newer);
+    auto again = read_all(h);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].first, newer);
+    EXPECT_EQ(again[1].first, older);
+}
+
+TEST_F(Volume, ASeekedRecordDeletedBeforeTheReadIsPassedOver)
+{
+    CEOID a = add(1, u"a"), b = add(2, u"b");
+    HANDLE reader = open(true);
+    HANDLE writer = open(false);
+    ASSERT_EQ(CeSeekDatabaseEx(reader, CEDB_SEEK_CEOID, b, 1, nullptr), b);
+    ASSERT_TRUE(CeDeleteRecord(writer, b));
+    auto got = read_all(reader);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, a);
+}
+
+TEST_F(Volume, Failures)
+{
+    add(1, u"a");
+    CEGUID guid;
+    CREATE_INVALIDGUID(&guid);
+    std::u16string missing = u"other.vol", bad_name = u"nosuch.db", clog = u"clog.db";
+    SetLastError(0);
+    EXPECT_FALSE(CeMountDBVolEx(&guid, missing.data(), nullptr, OPEN_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(std::filesystem::exists(m_device.file("other.vol")));
+
+    // An unmounted (zero) volume identifier opens nothing.
+    EXPECT_EQ(CeOpenDatabaseInSession(nullptr, &guid, nullptr, clog.data(), nullptr, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(false, CEDB_SORT_DESCENDING, u"nosuch.db"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    // A sort order the database was not made with.
+    EXPECT_EQ(open(true, CEDB_SORT_DESCENDING, u"clog.db", k_number), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+    HANDLE h = open(false);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CEPROPVAL bad[2] = {};
+    bad[0].propid = k_number, bad[0].val.lpwstr = const_cast<LPWSTR>(u"ok");
+    bad[1].propid = k_number, bad[1].val.lpwstr = nullptr;
+    EXPECT_EQ(CeWriteRecordProps(h, 0, 2, bad), 0u);
+    bad[1].propid = MAKEPROPID(12, 99); // no such type
+    EXPECT_EQ(CeWriteRecordProps(h, 0, 2, bad), 0u);
+    EXPECT_EQ(CeWriteRecordProps(h, 123456, 1, bad), 0u);
+    EXPECT_EQ(read_all(open(true)).size(), 1u); // nothing half-written
+
+    ASSERT_TRUE(CloseHandle(h));
+    m_open.erase(std::find(m_open.begin(), m_open.end(), h));
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 0;
+    EXPECT_EQ(CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(CloseHandle(h));
+}
+
+TEST(VolumeFile, NotADatabaseFailsToMountAndIsLeftAlone)
+{
+    vq::test::TempDir device;
+    vq::fs::set_device_root(device.path());
+    std::string junk(4096, 'j');
+    vq::test::write_file(device.file("pim.vol"), junk);
+    CEGUID guid;
+    CREATE_INVALIDGUID(&guid);
+    std::u16string vol = u"pim.vol";
+    SetLastError(0);
+    EXPECT_FALSE(CeMountDBVolEx(&guid, vol.data(), nullptr, OPEN_EXISTING));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BADDB));
+    EXPECT_EQ(vq::test::read_file(device.file("pim.vol")), junk);
+}

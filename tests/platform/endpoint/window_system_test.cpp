@@ -1,0 +1,145 @@
+// The hand-over between two instances through the real window system: the peer process runs a
+// MainForm window "Velquin" in its message loop; this process reaches it with FindWindowW,
+// SetForegroundWindow and SendMessageW, as a second instance does.
+#include "fakes.h"
+#include "peer.h"
+
+#include "display/headless.h"
+#include "wm/remote.h"
+#include "wm/remote/folder.h"
+#include "wm/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+constexpr UINT MSG_SELECT_TAB = 1025; // answers 100 + lParam on the UI thread, -1 elsewhere
+constexpr UINT MSG_NOTE = 0x410; // posted: remembered
+constexpr UINT MSG_LAST_NOTE = 0x411; // answers the lParam of the last MSG_NOTE
+constexpr UINT MSG_IS_FOREGROUND = 0x412; // answers whether the window is the foreground one
+
+std::thread::id g_ui_thread;
+LPARAM g_last_note = 0;
+
+LRESULT CALLBACK main_form_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    switch (msg) {
+    case MSG_SELECT_TAB:
+        return std::this_thread::get_id() == g_ui_thread ? 100 + l : -1;
+    case MSG_NOTE:
+        g_last_note = l;
+        return 0;
+    case MSG_LAST_NOTE:
+        return g_last_note;
+    case MSG_IS_FOREGROUND:
+        return GetForegroundWindow() == hwnd;
+    }
+    return DefWindowProcW(hwnd, msg, w, l);
+}
+
+bool register_class(LPCWSTR name)
+{
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = main_form_proc;
+    wc.lpszClassName = name;
+    return RegisterClassW(&wc) != 0;
+}
+
+HWND create(LPCWSTR cls, LPCWSTR title)
+{
+    return CreateWindowExW(0, cls, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           nullptr, nullptr, nullptr, nullptr);
+}
+
+// The running instance: its main window and, in front of it, another window; then the loop.
+int run_running_instance()
+{
+    alarm(30);
+    g_ui_thread = std::this_thread::get_id();
+    vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, false));
+    vq::wm::remote::start();
+    if (!register_class(u"MainForm") || !register_class(u"Cover"))
+        return 1;
+    HWND main = create(u"MainForm", u"Velquin");
+    HWND cover = create(u"Cover", u"Cover");
+    if (!main || !cover || !SetForegroundWindow(cover))
+        return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+[[maybe_unused]] const bool g_is_peer = vq::test::register_peer_role("window", run_running_instance);
+
+class SecondInstance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        peer = vq::test::start_peer("window", vq::wm::remote::default_folder());
+        ASSERT_NE(peer, 0) << "the running instance did not come up";
+        vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+        vq::wm::remote::start();
+    }
+    void TearDown() override
+    {
+        vq::test::kill_peer(peer);
+        vq::wm::stop();
+    }
+
+    vq::test::TempFolder runtime;
+    pid_t peer = 0;
+};
+
+} // namespace
+
+TEST_F(SecondInstance, FindsTheRunningCopyBringsItForwardAndSelectsATab)
+{
+    HWND running = FindWindowW(u"MainForm", u"Velquin");
+    ASSERT_NE(running, nullptr);
+    EXPECT_TRUE(vq::wm::remote::is_proxy(running));
+    EXPECT_EQ(FindWindowW(u"MainForm", u"Other"), nullptr);
+    EXPECT_TRUE(IsWindow(running));
+
+    EXPECT_EQ(SendMessageW(running, MSG_IS_FOREGROUND, 0, 0), 0);
+    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | 1)));
+    EXPECT_EQ(SendMessageW(running, MSG_IS_FOREGROUND, 0, 0), 1);
+
+    EXPECT_EQ(SendMessageW(running, MSG_SELECT_TAB, 0, 3), 103);
+}
+
+TEST_F(SecondInstance, PostedMessageReachesTheRunningCopysQueue)
+{
+    HWND running = FindWindowW(u"MainForm", u"Velquin");
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(PostMessageW(running, MSG_NOTE, 0, 42));
+    // The post is queued there behind whatever waits; ask until it has been handled.
+    LRESULT seen = 0;
+    for (int i = 0; i < 500 && seen != 42; ++i) {
+        seen = SendMessageW(running, MSG_LAST_NOTE, 0, 0);
+        if (seen != 42)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(seen, 42);
+}
+
+TEST_F(SecondInstance, SystemMessagesDoNotCrossAndADeadCopyIsGone)
+{
+    HWND running = FindWindowW(u"MainForm", u"Velquin");
+    ASSERT_NE(running, nullptr);
+    // WM_CLOSE would destroy the window there; it is refused here.
+    EXPECT_EQ(SendMessageW(running, WM_CLOSE, 0, 0), 0);
+    EXPECT_FALSE(PostMessageW(running, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(IsWindow(running));
+    vq::test::kill_peer(peer);
+    EXPECT_FALSE(IsWindow(running));
+    EXPECT_EQ(SendMessageW(running, MSG_SELECT_TAB, 0, 3), 0);
+    EXPECT_EQ(FindWindowW(u"MainForm", u"Velquin"), nullptr);
+}

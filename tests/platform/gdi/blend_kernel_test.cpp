@@ -1,0 +1,58 @@
+// The row blending kernels against the exact rounded formula, for every alpha, on rows long
+// enough for both the four-pixel path and the single-pixel tail.
+#include "gdi/blend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+std::uint32_t reference(std::uint32_t d, std::uint32_t s, std::uint32_t a)
+{
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t x = ((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a);
+        out |= ((2 * x + 255) / 510) << shift;
+    }
+    return out;
+}
+
+constexpr int k_count = 7;
+const std::uint32_t k_dst[k_count] = {0x000000, 0xFFFFFF, 0x123456, 0xFF00FF, 0x00FF00, 0x808080, 0x7F7F7F};
+const std::uint32_t k_src[k_count] = {0xFFFFFF, 0x000000, 0xABCDEF, 0x00FF00, 0xFF00FF, 0x7F8081, 0x010203};
+
+} // namespace
+
+// Every row length from 1 to 7: below one group, whole groups, and ragged ends; pixels past the
+// row stay as they were.
+TEST(GdiBlendKernels, CoverageBlendIsExactForEveryAlphaAndLength)
+{
+    for (int n = 1; n <= k_count; ++n)
+        for (std::uint32_t color : {0x000000u, 0xFFFFFFu, 0x5AA200u, 0x336699u})
+            for (std::uint32_t a = 0; a < 256; ++a) {
+                std::uint32_t row[k_count];
+                std::uint8_t cov[k_count];
+                for (int i = 0; i < k_count; ++i) {
+                    row[i] = k_dst[i];
+                    cov[i] = static_cast<std::uint8_t>(i % 3 == 2 ? 255 : (a + 37 * i) & 0xFF);
+                    if (a == 250 || a == 251) // whole groups of no ink and of solid ink
+                        cov[i] = a == 250 ? 0 : 255;
+                }
+                vq::gdi::blend_coverage(row, color, cov, n);
+                for (int i = 0; i < k_count; ++i)
+                    ASSERT_EQ(row[i], i < n ? reference(k_dst[i], color, cov[i]) : k_dst[i]) << "n=" << n << " a=" << a << " i=" << i;
+            }
+}
+
+TEST(GdiBlendKernels, ConstantAlphaBlendIsExactForEveryAlpha)
+{
+    for (std::uint32_t a = 0; a < 256; ++a) {
+        std::uint32_t row[k_count];
+        for (int i = 0; i < k_count; ++i)
+            row[i] = k_dst[i];
+        vq::gdi::blend_constant(row, k_src, a, k_count);
+        for (int i = 0; i < k_count; ++i)
+            ASSERT_EQ(row[i], reference(k_dst[i], k_src[i], a)) << "a=" << a << " i=" << i;
+    }
+}

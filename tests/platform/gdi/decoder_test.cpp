@@ -1,0 +1,176 @@
+// The picture decoders against the corpus the repository ships (made by tools/gdi_corpus): every
+// valid file decodes to its reference picture, every broken one to nothing.
+#include "corpus_pattern.h"
+#include "gdi/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace vq::corpus;
+
+namespace {
+
+fs::path corpus_dir() { return fs::path(__FILE__).parent_path() / "corpus"; }
+
+std::vector<std::uint8_t> read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t quantise(std::uint32_t rgb, int rbits, int gbits, int bbits)
+{
+    auto q = [](std::uint32_t c, int bits) { return (c >> (8 - bits)) * 255 / ((1u << bits) - 1); };
+    return (q((rgb >> 16) & 0xFF, rbits) << 16) | (q((rgb >> 8) & 0xFF, gbits) << 8) | q(rgb & 0xFF, bbits);
+}
+
+std::uint32_t gray(std::uint32_t g) { return (g << 16) | (g << 8) | g; }
+
+using Reference = std::function<std::uint32_t(int x, int y)>;
+
+struct Valid {
+    const char* file;
+    int width, height;
+    Reference expected; // 0x00RRGGBB
+    int tolerance = 0;
+    bool alpha = false;
+};
+
+Reference direct() { return direct_color; }
+Reference indexed(int n) { return [n](int x, int y) { return palette_color(index_at(x, y, n)); }; }
+Reference runs(int n) { return [n](int x, int y) { return palette_color(run_index_at(x, y, n)); }; }
+Reference bits555() { return [](int x, int y) { return quantise(direct_color(x, y), 5, 5, 5); }; }
+Reference bits565() { return [](int x, int y) { return quantise(direct_color(x, y), 5, 6, 5); }; }
+
+// The delta file: bottom row two pixels of colour 1, a delta to (4, 1), two of colour 2, a new line,
+// six of colour 3, end; everything else black.
+std::uint32_t rle_delta(int x, int y)
+{
+    if (y == 3)
+        return x < 2 ? palette_color(1) : 0;
+    if (y == 2)
+        return x >= 4 ? palette_color(2) : 0;
+    if (y == 1)
+        return palette_color(3);
+    return 0;
+}
+
+const int W = k_width, H = k_height;
+
+const Valid k_valid[] = {
+    {"core_1.bmp", W, H, indexed(2)},
+    {"core_4.bmp", W, H, indexed(16)},
+    {"core_8.bmp", W, H, indexed(256)},
+    {"core_24.bmp", W, H, direct()},
+    {"v3_1.bmp", W, H, indexed(2)},
+    {"v3_4.bmp", W, H, indexed(16)},
+    {"v3_8.bmp", W, H, indexed(256)},
+    {"v3_8_short_palette.bmp", W, H, indexed(5)},
+    {"v3_8_top_down.bmp", W, H, indexed(256)},
+    {"v3_16.bmp", W, H, bits555()},
+    {"v3_16_565.bmp", W, H, bits565()},
+    {"v3_24.bmp", W, H, direct()},
+    {"v3_24_top_down.bmp", W, H, direct()},
+    {"v3_32.bmp", W, H, direct()},
+    {"v3_32_bitfields.bmp", W, H, direct()},
+    {"v3_rle8.bmp", W, H, runs(7)},
+    {"v3_rle4.bmp", W, H, runs(11)},
+    {"v3_rle8_absolute.bmp", W, H, indexed(7)},
+    {"v3_rle4_absolute.bmp", W, H, indexed(11)},
+    {"v3_rle8_delta.bmp", 6, 4, rle_delta},
+    {"v4_24.bmp", W, H, direct()},
+    {"v4_16_565.bmp", W, H, bits565()},
+    {"v5_32_bitfields.bmp", W, H, direct()},
+    {"v5_8.bmp", W, H, indexed(256)},
+    {"png_rgb.png", W, H, direct()},
+    {"png_rgba.png", W, H, direct(), 0, true},
+    {"png_palette.png", W, H, indexed(16)},
+    {"png_gray.png", W, H, [](int x, int y) { return gray((direct_color(x, y) >> 8) & 0xFF); }},
+    {"png_rgb16.png", W, H, direct()},
+    {"png_interlaced.png", W, H, direct()},
+    {"jpeg_rgb.jpg", 16, 16, smooth_color, 8},
+    {"jpeg_gray.jpg", 16, 16, [](int x, int y) { return gray((smooth_color(x, y) >> 8) & 0xFF); }, 8},
+};
+
+int channel_error(std::uint32_t a, std::uint32_t b)
+{
+    int worst = 0;
+    for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+} // namespace
+
+TEST(GdiDecoders, ValidCorpusFilesDecodeToTheirReference)
+{
+    for (const Valid& v : k_valid) {
+        const auto bytes = read_file(corpus_dir() / v.file);
+        ASSERT_FALSE(bytes.empty()) << v.file << " is missing: run tools/gdi_corpus";
+        auto picture = vq::gdi::decode_picture(bytes);
+        ASSERT_TRUE(picture.has_value()) << v.file;
+        ASSERT_EQ(picture->width, v.width) << v.file;
+        ASSERT_EQ(picture->height, v.height) << v.file;
+        EXPECT_EQ(picture->has_alpha, v.alpha) << v.file;
+        int worst = 0, bad_alpha = 0;
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) {
+                const std::uint32_t p = picture->pixels[static_cast<std::size_t>(y) * v.width + x];
+                worst = std::max(worst, channel_error(p & 0xFFFFFF, v.expected(x, y)));
+                bad_alpha += (p >> 24) != (v.alpha ? alpha_at(x, y) : 0xFFu) ? 1 : 0;
+            }
+        EXPECT_LE(worst, v.tolerance) << v.file;
+        EXPECT_EQ(bad_alpha, 0) << v.file;
+    }
+}
+
+TEST(GdiDecoders, BrokenCorpusFilesDecodeToNothing)
+{
+    int broken = 0;
+    std::set<std::string> known;
+    for (const Valid& v : k_valid)
+        known.insert(v.file);
+    for (const auto& entry : fs::directory_iterator(corpus_dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("bad_", 0) != 0) {
+            EXPECT_TRUE(known.count(name)) << name << " is in the corpus but not in the table of valid files";
+            continue;
+        }
+        ++broken;
+        const auto bytes = read_file(entry.path());
+        EXPECT_FALSE(vq::gdi::decode_picture(bytes).has_value()) << name;
+        EXPECT_FALSE(vq::gdi::decode_bmp(bytes).has_value()) << name;
+        EXPECT_FALSE(vq::gdi::decode_png(bytes).has_value()) << name;
+        EXPECT_FALSE(vq::gdi::decode_jpeg(bytes).has_value()) << name;
+    }
+    EXPECT_GT(broken, 0) << "no broken files found in " << corpus_dir();
+}
+
+// Every prefix of a valid file is a truncated file: none may crash or claim success with rows missing.
+TEST(GdiDecoders, EveryTruncationOfAnUncompressedBmpFails)
+{
+    const auto bytes = read_file(corpus_dir() / "v3_24.bmp");
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t n = 0; n + 2 < bytes.size(); ++n)
+        EXPECT_FALSE(vq::gdi::decode_bmp(std::span(bytes.data(), n)).has_value()) << n;
+}
+
+TEST(GdiDecoders, BitmapFromPictureCompositesAlphaOverBlack)
+{
+    vq::gdi::Picture picture{2, 1, {0x80FF0000u, 0xFF00FF00u}, true};
+    HBITMAP bitmap = vq::gdi::bitmap_from_picture(picture);
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(128, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}

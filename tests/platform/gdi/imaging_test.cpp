@@ -1,0 +1,181 @@
+// The imaging library: images from streams, their size, thumbnails by area averaging, drawing.
+#include "canvas.h"
+
+#include <platform/imaging.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<BYTE> corpus(const char* name)
+{
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "corpus" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 24-bit bottom-up BMP of the given rows (top row first), built in memory.
+std::vector<BYTE> make_bmp(int w, int h, const std::vector<COLORREF>& pixels)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<BYTE> b(54 + static_cast<std::size_t>(stride) * h, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = BYTE(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = pixels[static_cast<std::size_t>(y) * w + x];
+            BYTE* p = &b[54 + static_cast<std::size_t>(h - 1 - y) * stride + 3 * x];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    return b;
+}
+
+struct Imaging {
+    IImagingFactory* factory = nullptr;
+    Imaging() { EXPECT_EQ(CreateImagingFactory(&factory), S_OK); }
+    ~Imaging() { factory->Release(); }
+    IImage* from_bytes(const std::vector<BYTE>& bytes)
+    {
+        IStream* stream = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+        IImage* image = nullptr;
+        HRESULT hr = factory->CreateImageFromStream(stream, &image);
+        stream->Release();
+        return SUCCEEDED(hr) ? image : nullptr;
+    }
+};
+
+} // namespace
+
+TEST(GdiImaging, ImagesFromStreamsReportTheirSize)
+{
+    Imaging imaging;
+    for (const char* name : {"jpeg_rgb.jpg", "png_rgba.png", "v3_24.bmp"}) {
+        IImage* image = imaging.from_bytes(corpus(name));
+        ASSERT_NE(image, nullptr) << name;
+        ImageInfo info{};
+        EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+        EXPECT_EQ(info.Width, std::string(name) == "jpeg_rgb.jpg" ? 16u : 13u) << name;
+        EXPECT_EQ(info.Height, std::string(name) == "jpeg_rgb.jpg" ? 16u : 7u) << name;
+        EXPECT_EQ((info.Flags & IMAGEINFO_HASALPHA) != 0, std::string(name) == "png_rgba.png") << name;
+        image->Release();
+    }
+}
+
+TEST(GdiImaging, BadStreamsAndArgumentsFailCleanly)
+{
+    Imaging imaging;
+    EXPECT_EQ(imaging.from_bytes(corpus("bad_jpeg_truncated.jpg")), nullptr);
+    EXPECT_EQ(imaging.from_bytes({}), nullptr);
+    IImage* image = reinterpret_cast<IImage*>(1);
+    EXPECT_EQ(imaging.factory->CreateImageFromStream(nullptr, &image), E_INVALIDARG);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(imaging.factory->CreateImageFromBuffer(nullptr, 10, &image), E_INVALIDARG);
+    EXPECT_EQ(imaging.factory->CreateImageFromStream(nullptr, nullptr), E_POINTER);
+    IImage* good = imaging.from_bytes(corpus("v3_24.bmp"));
+    ASSERT_NE(good, nullptr);
+    IImage* thumb = reinterpret_cast<IImage*>(1);
+    EXPECT_EQ(good->GetThumbnail(0, 52, &thumb), E_INVALIDARG);
+    EXPECT_EQ(thumb, nullptr);
+    RECT r{0, 0, 4, 4};
+    EXPECT_EQ(good->Draw(nullptr, &r, nullptr), E_INVALIDARG);
+    good->Release();
+}
+
+// A 2 x 2 black and white checker averaged to one pixel is grey; nearest pixel would pick a side.
+TEST(GdiImaging, ThumbnailsAverageTheAreaTheyCover)
+{
+    Imaging imaging;
+    const COLORREF k = RGB(0, 0, 0), w = RGB(255, 255, 255);
+    IImage* image = imaging.from_bytes(make_bmp(4, 4, {k, w, k, w, w, k, w, k, k, w, k, w, w, k, w, k}));
+    ASSERT_NE(image, nullptr);
+    IImage* thumb = nullptr;
+    ASSERT_EQ(image->GetThumbnail(2, 2, &thumb), S_OK);
+    vq::test::Canvas canvas(2, 2, RGB(9, 9, 9));
+    RECT r{0, 0, 2, 2};
+    ASSERT_EQ(thumb->Draw(canvas.dc(), &r, nullptr), S_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            EXPECT_NEAR(GetRValue(canvas.at(x, y)), 128, 1);
+            EXPECT_EQ(GetRValue(canvas.at(x, y)), GetBValue(canvas.at(x, y)));
+        }
+    thumb->Release();
+    image->Release();
+}
+
+// A wide picture keeps its proportions: the thumbnail's margins are transparent, so drawing it
+// over a background colour shows that colour above and below.
+TEST(GdiImaging, ThumbnailsKeepProportionsWithTransparentMargins)
+{
+    Imaging imaging;
+    const COLORREF red = RGB(255, 0, 0);
+    IImage* image = imaging.from_bytes(make_bmp(8, 4, std::vector<COLORREF>(32, red)));
+    IImage* thumb = nullptr;
+    ASSERT_EQ(image->GetThumbnail(4, 4, &thumb), S_OK);
+    ImageInfo info{};
+    thumb->GetImageInfo(&info);
+    EXPECT_EQ(info.Width, 4u);
+    EXPECT_EQ(info.Height, 4u);
+    vq::test::Canvas canvas(4, 4, RGB(255, 255, 255));
+    RECT r{0, 0, 4, 4};
+    thumb->Draw(canvas.dc(), &r, nullptr);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(canvas.at(x, 0), RGB(255, 255, 255)) << x;
+        EXPECT_EQ(canvas.at(x, 1), red) << x;
+        EXPECT_EQ(canvas.at(x, 2), red) << x;
+        EXPECT_EQ(canvas.at(x, 3), RGB(255, 255, 255)) << x;
+    }
+    thumb->Release();
+    image->Release();
+}
+
+TEST(GdiImaging, DrawScalesIntoTheTargetAndClips)
+{
+    Imaging imaging;
+    const COLORREF a = RGB(10, 20, 30), b = RGB(200, 100, 0);
+    IImage* image = imaging.from_bytes(make_bmp(2, 1, {a, b}));
+    vq::test::Canvas canvas(6, 3, RGB(255, 255, 255));
+    RECT r{1, 1, 5, 3};
+    ASSERT_EQ(image->Draw(canvas.dc(), &r, nullptr), S_OK);
+    EXPECT_EQ(canvas.at(1, 1), a);
+    EXPECT_EQ(canvas.at(4, 2), b);
+    EXPECT_EQ(canvas.at(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(5, 1), RGB(255, 255, 255));
+    // Only the second pixel, drawn into the whole canvas and beyond it.
+    RECT source{1, 0, 2, 1}, huge{-10, -10, 20, 20};
+    ASSERT_EQ(image->Draw(canvas.dc(), &huge, &source), S_OK);
+    EXPECT_EQ(canvas.count_not(b), 0);
+    RECT outside{5, 5, 9, 9};
+    EXPECT_EQ(image->Draw(canvas.dc(), &huge, &outside), E_INVALIDARG);
+    image->Release();
+}
+
+TEST(GdiImaging, MemStreamsSeekAndReadToTheEnd)
+{
+    const BYTE bytes[] = {1, 2, 3, 4, 5};
+    IStream* s = SHCreateMemStream(bytes, 5);
+    std::uint64_t pos = 0;
+    EXPECT_EQ(s->Seek(0, STREAM_SEEK_END, &pos), S_OK);
+    EXPECT_EQ(pos, 5u);
+    EXPECT_EQ(s->Seek(-2, STREAM_SEEK_CUR, &pos), S_OK);
+    BYTE out[4] = {};
+    ULONG read = 0;
+    EXPECT_EQ(s->Read(out, 4, &read), S_FALSE);
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(out[0], 4);
+    EXPECT_EQ(s->Seek(-1, STREAM_SEEK_SET, &pos), E_INVALIDARG);
+    s->Release();
+}

@@ -1,0 +1,481 @@
+// Writes the decoder corpus into a folder: valid BMP files of every header, depth and compression,
+// PNG and JPEG files, and broken files (truncated, inconsistent, absurdly large) made from them.
+// Usage: gdi_corpus OUTPUT_DIR
+#include "corpus_pattern.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace vq::corpus;
+
+namespace {
+
+std::string g_dir;
+int g_failures = 0;
+
+void save(const std::string& name, const Bytes& bytes)
+{
+    const std::string path = g_dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        std::fprintf(stderr, "gdi_corpus: cannot write %s\n", path.c_str());
+        ++g_failures;
+    }
+    if (f)
+        std::fclose(f);
+}
+
+Bytes load(const std::string& path)
+{
+    Bytes out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            out.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(f);
+    }
+    return out;
+}
+
+void put16(Bytes& b, unsigned v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
+void put32(Bytes& b, std::uint32_t v)
+{
+    b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+}
+void set32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// ---- BMP -----------------------------------------------------------------------------------
+
+enum Compression : std::uint32_t { RGB = 0, RLE8 = 1, RLE4 = 2, BITFIELDS = 3 };
+
+struct BmpSpec {
+    int header = 40;
+    int bits = 24;
+    std::uint32_t compression = RGB;
+    bool top_down = false;
+    int colors = 0; // palette entries (paletted pictures)
+    std::uint32_t masks[3] = {0, 0, 0};
+    bool busy_runs = false; // RLE of a picture whose every pixel changes (absolute runs)
+};
+
+std::uint32_t pack_bitfields(std::uint32_t rgb, const std::uint32_t (&masks)[3])
+{
+    std::uint32_t v = 0;
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t channel = (rgb >> (16 - 8 * c)) & 0xFF;
+        std::uint32_t m = masks[c];
+        int shift = 0, bits = 0;
+        while (m && !(m & 1)) {
+            m >>= 1;
+            ++shift;
+        }
+        while (m & 1) {
+            m >>= 1;
+            ++bits;
+        }
+        v |= (channel >> (8 - bits)) << shift;
+    }
+    return v;
+}
+
+void rle_row(Bytes& out, const std::vector<int>& idx, bool four)
+{
+    const int w = static_cast<int>(idx.size());
+    int i = 0;
+    while (i < w) {
+        int run = 1;
+        while (i + run < w && idx[i + run] == idx[i] && run < 255)
+            ++run;
+        if (run >= 2) {
+            out.push_back(std::uint8_t(run));
+            out.push_back(std::uint8_t(four ? (idx[i] << 4) | idx[i] : idx[i]));
+            i += run;
+            continue;
+        }
+        int n = 1;
+        while (i + n < w && n < 255 && (i + n + 1 >= w || idx[i + n] != idx[i + n + 1]))
+            ++n;
+        if (n < 3) {
+            for (int k = 0; k < n; ++k) {
+                out.push_back(1);
+                out.push_back(std::uint8_t(four ? idx[i + k] << 4 : idx[i + k]));
+            }
+        } else {
+            out.push_back(0);
+            out.push_back(std::uint8_t(n));
+            Bytes data;
+            for (int k = 0; k < n; ++k) {
+                if (!four)
+                    data.push_back(std::uint8_t(idx[i + k]));
+                else if (k % 2 == 0)
+                    data.push_back(std::uint8_t(idx[i + k] << 4));
+                else
+                    data.back() |= std::uint8_t(idx[i + k]);
+            }
+            if (data.size() % 2)
+                data.push_back(0);
+            out.insert(out.end(), data.begin(), data.end());
+        }
+        i += n;
+    }
+    out.insert(out.end(), {0, 0});
+}
+
+Bytes pixel_data(const BmpSpec& s, int w, int h)
+{
+    Bytes data;
+    if (s.compression == RLE8 || s.compression == RLE4) {
+        for (int row = 0; row < h; ++row) {
+            const int y = h - 1 - row;
+            std::vector<int> idx(w);
+            for (int x = 0; x < w; ++x)
+                idx[x] = s.busy_runs ? index_at(x, y, s.colors) : run_index_at(x, y, s.colors);
+            rle_row(data, idx, s.compression == RLE4);
+        }
+        data.insert(data.end(), {0, 1});
+        return data;
+    }
+    const std::size_t stride = ((static_cast<std::size_t>(w) * s.bits + 31) / 32) * 4;
+    for (int row = 0; row < h; ++row) {
+        const int y = s.top_down ? row : h - 1 - row;
+        Bytes line(stride, 0);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = direct_color(x, y);
+            switch (s.bits) {
+            case 1: line[x / 8] |= std::uint8_t(index_at(x, y, s.colors) << (7 - x % 8)); break;
+            case 4: line[x / 2] |= std::uint8_t(index_at(x, y, s.colors) << (x % 2 ? 0 : 4)); break;
+            case 8: line[x] = std::uint8_t(index_at(x, y, s.colors)); break;
+            case 16: {
+                const std::uint32_t v = s.compression == BITFIELDS ? pack_bitfields(c, s.masks)
+                                                                   : pack_bitfields(c, {0x7C00, 0x03E0, 0x001F});
+                line[2 * x] = std::uint8_t(v);
+                line[2 * x + 1] = std::uint8_t(v >> 8);
+                break;
+            }
+            case 24:
+                line[3 * x] = std::uint8_t(c);
+                line[3 * x + 1] = std::uint8_t(c >> 8);
+                line[3 * x + 2] = std::uint8_t(c >> 16);
+                break;
+            case 32: {
+                const std::uint32_t v = s.compression == BITFIELDS ? pack_bitfields(c, s.masks) : c;
+                for (int k = 0; k < 4; ++k)
+                    line[4 * x + k] = std::uint8_t(v >> (8 * k));
+                break;
+            }
+            }
+        }
+        data.insert(data.end(), line.begin(), line.end());
+    }
+    return data;
+}
+
+Bytes make_bmp(const BmpSpec& s, int w = k_width, int h = k_height)
+{
+    const Bytes data = pixel_data(s, w, h);
+    Bytes info;
+    if (s.header == 12) {
+        put32(info, 12);
+        put16(info, w);
+        put16(info, h);
+        put16(info, 1);
+        put16(info, s.bits);
+    } else {
+        put32(info, s.header);
+        put32(info, std::uint32_t(w));
+        put32(info, std::uint32_t(s.top_down ? -h : h));
+        put16(info, 1);
+        put16(info, s.bits);
+        put32(info, s.compression);
+        put32(info, std::uint32_t(data.size()));
+        put32(info, 2835);
+        put32(info, 2835);
+        put32(info, s.colors && s.colors != (1 << s.bits) ? s.colors : 0);
+        put32(info, 0);
+        if (s.header >= 108) {
+            for (std::uint32_t m : s.masks)
+                put32(info, m);
+            put32(info, 0);          // alpha mask
+            put32(info, 0x73524742); // 'sRGB'
+            info.resize(info.size() + 36 + 12, 0); // end points, gamma
+            if (s.header == 124)
+                info.resize(info.size() + 16, 0); // intent, profile, reserved
+        } else if (s.compression == BITFIELDS) {
+            for (std::uint32_t m : s.masks)
+                put32(info, m);
+        }
+    }
+    Bytes palette;
+    for (int i = 0; i < s.colors; ++i) {
+        const std::uint32_t c = palette_color(i);
+        palette.insert(palette.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+        if (s.header != 12)
+            palette.push_back(0);
+    }
+    Bytes file{'B', 'M'};
+    const std::uint32_t offset = 14 + std::uint32_t(info.size() + palette.size());
+    put32(file, offset + std::uint32_t(data.size()));
+    put32(file, 0);
+    put32(file, offset);
+    file.insert(file.end(), info.begin(), info.end());
+    file.insert(file.end(), palette.begin(), palette.end());
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+// A 6 x 4 RLE8 picture that uses a delta and leaves the top row unset.
+Bytes make_rle8_delta()
+{
+    BmpSpec s{40, 8, RLE8};
+    s.colors = 4;
+    Bytes file = make_bmp(s, 6, 4);
+    const std::size_t data_at = file[10] | (file[11] << 8);
+    file.resize(data_at);
+    const Bytes data{2, 1, 0, 2, 2, 1, 2, 2, 0, 0, 6, 3, 0, 1};
+    file.insert(file.end(), data.begin(), data.end());
+    set32(file, 2, std::uint32_t(file.size()));
+    return file;
+}
+
+// ---- PNG and JPEG --------------------------------------------------------------------------
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n)
+{
+    std::uint32_t c = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void write_png(const std::string& name, int color_type, int depth, bool interlace)
+{
+    const std::string path = g_dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!f || setjmp(png_jmpbuf(png))) {
+        ++g_failures;
+        return;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, k_width, k_height, depth, color_type,
+                 interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(16);
+    if (color_type == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t c = palette_color(i);
+            palette[i] = png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)};
+        }
+        png_set_PLTE(png, info, palette.data(), 16);
+    }
+    png_write_info(png, info);
+    if (depth == 16)
+        png_set_swap(png); // rows below are little-endian 16-bit samples
+    const int channels = color_type == PNG_COLOR_TYPE_RGB ? 3 : color_type == PNG_COLOR_TYPE_RGBA ? 4 : 1;
+    const int bytes = depth / 8;
+    std::vector<std::vector<png_byte>> rows(k_height, std::vector<png_byte>(k_width * channels * bytes));
+    for (int y = 0; y < k_height; ++y)
+        for (int x = 0; x < k_width; ++x) {
+            const std::uint32_t c = direct_color(x, y);
+            png_byte v[4] = {png_byte(c >> 16), png_byte(c >> 8), png_byte(c), alpha_at(x, y)};
+            if (color_type == PNG_COLOR_TYPE_GRAY)
+                v[0] = png_byte(c >> 8);
+            if (color_type == PNG_COLOR_TYPE_PALETTE)
+                v[0] = png_byte(index_at(x, y, 16));
+            for (int k = 0; k < channels; ++k)
+                for (int b = 0; b < bytes; ++b)
+                    rows[y][(x * channels + k) * bytes + b] = v[k];
+        }
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows)
+        pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+void write_jpeg(const std::string& name, bool gray)
+{
+    const std::string path = g_dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        ++g_failures;
+        return;
+    }
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = gray ? 1 : 3;
+    c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(16 * 3);
+    while (c.next_scanline < 16) {
+        const int y = static_cast<int>(c.next_scanline);
+        for (int x = 0; x < 16; ++x) {
+            const std::uint32_t px = smooth_color(x, y);
+            if (gray) {
+                row[x] = JSAMPLE(px >> 8);
+            } else {
+                row[3 * x] = JSAMPLE(px >> 16);
+                row[3 * x + 1] = JSAMPLE(px >> 8);
+                row[3 * x + 2] = JSAMPLE(px);
+            }
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&c, &p, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+}
+
+Bytes cut(Bytes b, std::size_t keep)
+{
+    b.resize(std::min(keep, b.size()));
+    return b;
+}
+
+Bytes with(Bytes b, const std::function<void(Bytes&)>& change)
+{
+    change(b);
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gdi_corpus OUTPUT_DIR\n");
+        return 2;
+    }
+    g_dir = argv[1];
+
+    // Valid BMP files: every header, depth and compression.
+    const std::uint32_t rgb565[3] = {0xF800, 0x07E0, 0x001F};
+    const std::uint32_t xbgr[3] = {0xFF000000, 0x00FF0000, 0x0000FF00};
+    auto spec = [](int header, int bits, std::uint32_t compression, int colors, bool top_down = false) {
+        BmpSpec s{header, bits, compression, top_down, colors};
+        return s;
+    };
+    auto with_masks = [](BmpSpec s, const std::uint32_t (&m)[3]) {
+        std::copy(m, m + 3, s.masks);
+        return s;
+    };
+    save("core_1.bmp", make_bmp(spec(12, 1, RGB, 2)));
+    save("core_4.bmp", make_bmp(spec(12, 4, RGB, 16)));
+    save("core_8.bmp", make_bmp(spec(12, 8, RGB, 256)));
+    save("core_24.bmp", make_bmp(spec(12, 24, RGB, 0)));
+    save("v3_1.bmp", make_bmp(spec(40, 1, RGB, 2)));
+    save("v3_4.bmp", make_bmp(spec(40, 4, RGB, 16)));
+    save("v3_8.bmp", make_bmp(spec(40, 8, RGB, 256)));
+    save("v3_8_short_palette.bmp", make_bmp(spec(40, 8, RGB, 5)));
+    save("v3_8_top_down.bmp", make_bmp(spec(40, 8, RGB, 256, true)));
+    save("v3_16.bmp", make_bmp(spec(40, 16, RGB, 0)));
+    save("v3_16_565.bmp", make_bmp(with_masks(spec(40, 16, BITFIELDS, 0), rgb565)));
+    save("v3_24.bmp", make_bmp(spec(40, 24, RGB, 0)));
+    save("v3_24_top_down.bmp", make_bmp(spec(40, 24, RGB, 0, true)));
+    save("v3_32.bmp", make_bmp(spec(40, 32, RGB, 0)));
+    save("v3_32_bitfields.bmp", make_bmp(with_masks(spec(40, 32, BITFIELDS, 0), xbgr)));
+    save("v3_rle8.bmp", make_bmp(spec(40, 8, RLE8, 7)));
+    save("v3_rle4.bmp", make_bmp(spec(40, 4, RLE4, 11)));
+    BmpSpec busy8 = spec(40, 8, RLE8, 7), busy4 = spec(40, 4, RLE4, 11);
+    busy8.busy_runs = busy4.busy_runs = true;
+    save("v3_rle8_absolute.bmp", make_bmp(busy8));
+    save("v3_rle4_absolute.bmp", make_bmp(busy4));
+    save("v3_rle8_delta.bmp", make_rle8_delta());
+    save("v4_24.bmp", make_bmp(spec(108, 24, RGB, 0)));
+    save("v4_16_565.bmp", make_bmp(with_masks(spec(108, 16, BITFIELDS, 0), rgb565)));
+    save("v5_32_bitfields.bmp", make_bmp(with_masks(spec(124, 32, BITFIELDS, 0), xbgr)));
+    save("v5_8.bmp", make_bmp(spec(124, 8, RGB, 256)));
+
+    // Broken BMP files.
+    const Bytes good24 = make_bmp(spec(40, 24, RGB, 0));
+    const Bytes good8 = make_bmp(spec(40, 8, RGB, 256));
+    const Bytes rle8 = make_bmp(spec(40, 8, RLE8, 7));
+    save("bad_empty.bmp", {});
+    save("bad_short_header.bmp", cut(good24, 20));
+    save("bad_magic.bmp", with(good24, [](Bytes& b) { b[0] = 'X'; }));
+    save("bad_header_size.bmp", with(good24, [](Bytes& b) { set32(b, 14, 99); }));
+    save("bad_planes.bmp", with(good24, [](Bytes& b) { b[26] = 2; }));
+    save("bad_bits.bmp", with(good24, [](Bytes& b) { b[28] = 7; }));
+    save("bad_width_zero.bmp", with(good24, [](Bytes& b) { set32(b, 18, 0); }));
+    save("bad_height_zero.bmp", with(good24, [](Bytes& b) { set32(b, 22, 0); }));
+    save("bad_width_negative.bmp", with(good24, [](Bytes& b) { set32(b, 18, 0xFFFFFFF0); }));
+    save("bad_height_min.bmp", with(good24, [](Bytes& b) { set32(b, 22, 0x80000000); }));
+    save("bad_absurd_size.bmp", with(good24, [](Bytes& b) { set32(b, 18, 100000); set32(b, 22, 100000); }));
+    save("bad_large_truncated.bmp", with(good24, [](Bytes& b) { set32(b, 18, 4000); set32(b, 22, 4000); }));
+    save("bad_truncated_rows.bmp", cut(good24, good24.size() - 40));
+    save("bad_truncated_palette.bmp", cut(good8, 14 + 40 + 300));
+    save("bad_offset_beyond.bmp", with(good24, [](Bytes& b) { set32(b, 10, 0x7FFFFFFF); }));
+    save("bad_offset_zero.bmp", with(good24, [](Bytes& b) { set32(b, 10, 0); }));
+    save("bad_rle_wrong_depth.bmp", with(good24, [](Bytes& b) { set32(b, 30, RLE8); }));
+    save("bad_rle_top_down.bmp", with(rle8, [](Bytes& b) { set32(b, 22, std::uint32_t(-k_height)); }));
+    save("bad_rle_truncated.bmp", cut(rle8, rle8.size() - 12));
+    save("bad_rle_absolute_past_end.bmp", with(cut(rle8, 14 + 40 + 28), [](Bytes& b) { b.insert(b.end(), {0, 200, 1, 2}); }));
+    save("bad_bitfields_gappy_mask.bmp", with(make_bmp(with_masks(spec(40, 32, BITFIELDS, 0), xbgr)),
+                                              [](Bytes& b) { set32(b, 54, 0xF0F00000); }));
+    save("bad_bitfields_on_8_bits.bmp", with(good8, [](Bytes& b) { set32(b, 30, BITFIELDS); }));
+    save("bad_compression_unknown.bmp", with(good24, [](Bytes& b) { set32(b, 30, 9); }));
+
+    // PNG and JPEG files, valid and broken.
+    write_png("png_rgb.png", PNG_COLOR_TYPE_RGB, 8, false);
+    write_png("png_rgba.png", PNG_COLOR_TYPE_RGBA, 8, false);
+    write_png("png_palette.png", PNG_COLOR_TYPE_PALETTE, 8, false);
+    write_png("png_gray.png", PNG_COLOR_TYPE_GRAY, 8, false);
+    write_png("png_rgb16.png", PNG_COLOR_TYPE_RGB, 16, false);
+    write_png("png_interlaced.png", PNG_COLOR_TYPE_RGB, 8, true);
+    write_jpeg("jpeg_rgb.jpg", false);
+    write_jpeg("jpeg_gray.jpg", true);
+    const Bytes png = load(g_dir + "/png_rgb.png");
+    const Bytes jpeg = load(g_dir + "/jpeg_rgb.jpg");
+    if (png.size() < 64 || jpeg.size() < 64) {
+        std::fprintf(stderr, "gdi_corpus: PNG or JPEG output missing\n");
+        return 1;
+    }
+    save("bad_png_signature_only.png", cut(png, 8));
+    save("bad_png_truncated.png", cut(png, png.size() / 2));
+    save("bad_png_crc.png", with(png, [](Bytes& b) { b[b.size() - 20] ^= 0x55; }));
+    save("bad_png_absurd_size.png", with(png, [](Bytes& b) {
+        for (int i = 0; i < 4; ++i)
+            b[16 + i] = b[20 + i] = std::uint8_t(i == 1 ? 0x01 : i == 2 ? 0x86 : i == 3 ? 0xA0 : 0); // 100000
+        const std::uint32_t crc = crc32(b.data() + 12, 17);
+        for (int i = 0; i < 4; ++i)
+            b[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    }));
+    save("bad_jpeg_soi_only.jpg", cut(jpeg, 3));
+    save("bad_jpeg_truncated.jpg", cut(jpeg, jpeg.size() / 2));
+    save("bad_jpeg_absurd_size.jpg", with(jpeg, [](Bytes& b) {
+        for (std::size_t i = 2; i + 8 < b.size(); ++i)
+            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+                b[i + 5] = b[i + 7] = 0xFD; // 65000 x 65000
+                b[i + 6] = b[i + 8] = 0xE8;
+                break;
+            }
+    }));
+    save("bad_unknown_format.bin", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    return g_failures ? 1 : 0;
+}
