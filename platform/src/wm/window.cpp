@@ -238,7 +238,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (was_visible)
             invalidate_screen_area(before, hwnd);
         if (effectively_visible(*w))
-            invalidate_tree(hwnd, true);
+            invalidate_appearing_tree(hwnd);
     }
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
