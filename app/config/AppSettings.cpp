@@ -1,7 +1,6 @@
 // The user's settings, read once from the registry; the paths of the language file and the skin.
 #include "config/AppSettings.h"
 
-#include "MUtils/PendingPlatform.h"
 #include "MUtils/Text.h"
 #include "shell/Messages.h"
 
@@ -58,8 +57,8 @@ AppSettings::AppSettings()
     AppendText(skinFilePath, kTextSize, u".vqs");
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    logoBitmap = vq::app::load_bitmap_resource(instance, IDB_ABOUT_LOGO);
-    bannerBitmap = vq::app::load_bitmap_resource(instance, IDB_ABOUT_BANNER);
+    logoBitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(IDB_ABOUT_LOGO));
+    bannerBitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(IDB_ABOUT_BANNER));
 
     showContactsImages = read_number(u"ShowContactsImages");
     showContactsSingleLine = read_number(u"ShowContactsSingleLine");

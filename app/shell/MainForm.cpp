@@ -4,7 +4,6 @@
 
 #include "MUtils/Drawing.h"
 #include "MUtils/MissedCalls.h"
-#include "MUtils/PendingPlatform.h"
 #include "MUtils/SoftKey.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
@@ -38,7 +37,7 @@ void show_child(HWND child, bool show)
     UpdateWindow(child);
 }
 
-void show_startup_error(HWND owner, LPCWSTR text) { vq::app::message_box(owner, text, APP_TITLE, MB_ICONERROR); }
+void show_startup_error(HWND owner, LPCWSTR text) { MessageBoxW(owner, text, APP_TITLE, MB_ICONERROR); }
 
 LRESULT on_create(HWND hwnd)
 {

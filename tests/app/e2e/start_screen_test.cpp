@@ -168,8 +168,8 @@ TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
     fs::copy(fs::path(VQ_VELQUIN_EXE).parent_path() / "Language", app + "/Language", fs::copy_options::recursive);
     fs::copy_file(VQ_VELQUIN_EXE, app + "/velquin");
     settings(u"Empty", u"English");
-    // Enter answers the "Skin file ERROR!" box where the platform shows one.
-    pid_t pid = start(app + "/velquin", "key Return\nidle\nshot " + file("c.png") + "\n", { "-sim" });
+    // A tap on its OK button answers the "Skin file ERROR!" box.
+    pid_t pid = start(app + "/velquin", "tap 240 359\nidle\nshot " + file("c.png") + "\n", { "-sim" });
     ASSERT_EQ(finish(pid), 0);
     auto image = shot("c.png");
     EXPECT_EQ(at(image, 240, 52 + 300), 0xFFFFFFu);               // default list colour

@@ -2,7 +2,7 @@
 // Skin\ and Language\ as shipped), the program's resources, and a main form made as WinMain does.
 #pragma once
 
-#include "platform/wm/harness.h"
+#include "support/harness.h"
 #include "support/temp_dir.h"
 
 #include "config/AppSettings.h"

@@ -1,5 +1,5 @@
 // Cursors: the animated busy cursor from its bitmap resources, shown by the display while set.
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vq::test {
 namespace {
