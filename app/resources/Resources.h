@@ -1,5 +1,5 @@
-// The executable's resource table: menu-bar layout 300, the about bitmaps 200 and 201, the busy
-// cursor frames 220 to 233, icon 10 and "CEUX" "HI_RES_AWARE".
+// The executable's resource table: dialogs 101 and 102, menu-bar layout 300, the about bitmaps 200
+// and 201, the busy cursor frames 220 to 233, icon 10 and "CEUX" "HI_RES_AWARE".
 #pragma once
 
 #include <platform/win.h>
