@@ -2,7 +2,6 @@
 // of its skin file (built-in defaults for every key the file does not give).
 #include "config/SkinResources.h"
 
-#include "MUtils/PendingPlatform.h"
 #include "MUtils/Text.h"
 #include "config/AppSettings.h"
 #include "config/KeyValueText.h"
@@ -233,7 +232,7 @@ bool SkinResources::Load(const AppSettings& settings)
             name[k] = static_cast<WCHAR>(kBitmapNames[i][k]);
         AppendText(path, SETTINGS_TEXT_MAX + 1, name);
         AppendText(path, SETTINGS_TEXT_MAX + 1, u".bmp");
-        m_bitmaps[i] = vq::app::load_image_file(path);
+        m_bitmaps[i] = SHLoadImageFile(path);
     }
     aboutTitleFont = about_font(38, true);
     aboutTitleColor = 0;

@@ -2,10 +2,11 @@
 // checked at known places; a second launch handing its tab to the running copy.
 #include "support/temp_dir.h"
 
-#include "MUtils/PendingPlatform.h"
 #include "config/AppSettings.h"
 #include "config/SkinResources.h"
 #include "fs/device.h"
+
+#include <platform/shell.h>
 
 #include "bmp.h"
 #include "png_read.h"
@@ -137,8 +138,6 @@ TEST_F(StartScreen, DefaultSkinPaintsBackgroundTitleAndSoftKeys)
 
 TEST_F(StartScreen, DefaultSkinArtFillsTheHeaderAndTheTabStrip)
 {
-    if (!SHLoadImageFile)
-        GTEST_SKIP() << "this platform build has no image file loader yet";
     settings(u"Default", u"English");
     ASSERT_EQ(run("idle\nshot " + file("b.png") + "\n", { "-calls" }), 0);
     auto image = shot("b.png");
