@@ -2,6 +2,8 @@
 // with their defaults, the cut of long texts and the name-format range check.
 #include "config_fixture.h"
 
+#include "resources/Resources.h"
+
 #include <string>
 
 namespace {
@@ -92,4 +94,26 @@ TEST_F(ConfigTest, LaterChangesInTheRegistryDoNotReachAnExistingObject)
     AppSettings s;
     set(u"ShowContactsImages", DWORD(0));
     EXPECT_EQ(s.showContactsImages, 1);
+}
+
+TEST_F(ConfigTest, AboutBitmapsComeFromTheExecutablesResources)
+{
+    {
+        AppSettings without; // no resource table: null handles, no failure
+        EXPECT_EQ(without.logoBitmap, nullptr);
+        EXPECT_EQ(without.bannerBitmap, nullptr);
+    }
+    RegisterAppResources();
+    AppSettings s;
+    struct Case {
+        HBITMAP bitmap;
+        int width, height;
+    } cases[] = { { s.logoBitmap, 64, 64 }, { s.bannerBitmap, 380, 40 } };
+    for (const Case& c : cases) {
+        BITMAP info {};
+        ASSERT_EQ(GetObjectW(c.bitmap, sizeof info, &info), int(sizeof info)) << c.width;
+        EXPECT_EQ(info.bmWidth, c.width);
+        EXPECT_EQ(info.bmHeight, c.height);
+    }
+    RegisterModuleResources(nullptr, 0);
 }

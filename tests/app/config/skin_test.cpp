@@ -240,3 +240,68 @@ TEST(SkinBitmapNames, InLoadOrder)
     EXPECT_STREQ(SkinResources::BitmapName(SkinBitmap::MsgBox_Icon_Information), "MsgBox_Icon_Information");
     EXPECT_EQ(SKIN_BITMAP_COUNT, 79);
 }
+
+namespace {
+
+// A 24-bit BMP of `w` × `h` pixels, all of one colour.
+std::string bmp24(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    int stride = (w * 3 + 3) & ~3;
+    std::uint32_t size = 54 + std::uint32_t(stride * h);
+    std::string f(size, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            f[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(w), 4);
+    put(22, std::uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t at = 54 + std::size_t(y * stride + x * 3);
+            f[at] = char(b);
+            f[at + 1] = char(g);
+            f[at + 2] = char(r);
+        }
+    return f;
+}
+
+} // namespace
+
+TEST_F(SkinTest, BitmapsComeFromTheSkinFolderByName)
+{
+    write("Skin/Test/VQ_Header_Background.bmp", bmp24(4, 60, 200, 10, 10));
+    write("Skin/Test/VQ_Tab_Calls_Down.bmp", bmp24(120, 80, 10, 10, 200));
+    write("Skin/Test/VQ_MsgBox_Icon_Error.bmp", "BM not really a bitmap");
+    write("Skin/Test/Tab_Calls_Up.bmp", bmp24(2, 2, 0, 0, 0)); // without the VQ_ prefix: not the skin's
+    auto s = load("");
+    struct Case {
+        SkinBitmap which;
+        int width, height; // 0: no bitmap
+    } cases[] = {
+        { SkinBitmap::Header_Background, 4, 60 }, { SkinBitmap::Tab_Calls_Down, 120, 80 },
+        { SkinBitmap::MsgBox_Icon_Error, 0, 0 },  { SkinBitmap::Tab_Calls_Up, 0, 0 },
+        { SkinBitmap::Header_NewSim_Up, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        HBITMAP bitmap = s->Bitmap(c.which);
+        int w = 0, h = 0, bits = 0;
+        EXPECT_EQ(bitmap != nullptr, c.width != 0) << SkinResources::BitmapName(c.which);
+        if (bitmap) {
+            BITMAP info {};
+            ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), int(sizeof info));
+            w = info.bmWidth;
+            h = info.bmHeight;
+            bits = info.bmBitsPixel;
+            EXPECT_GT(bits, 0);
+        }
+        EXPECT_EQ(w, c.width) << SkinResources::BitmapName(c.which);
+        EXPECT_EQ(h, c.height) << SkinResources::BitmapName(c.which);
+    }
+}
