@@ -23,7 +23,7 @@ int parse_decimal(LPCWSTR text);
 FontSpec parse_font(LPCWSTR text);
 // The decimal value with the high 8 bits cleared.
 COLORREF parse_colour(LPCWSTR text);
-// The font the skin makes of a spec: weight 600 bold / 500 regular, character set 238, raster
+// The font the skin makes of a FontSpec: weight 600 bold / 500 regular, character set 238, raster
 // output precision, ClearType quality.
 HFONT create_skin_font(const FontSpec& spec);
 
