@@ -373,6 +373,7 @@ BENCHMARK(BM_AlphaBlend);
 // Keeps each benchmark's time per iteration (in ns) for the figures.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    Collector() : ConsoleReporter(OO_Tabular) {} // no colour codes: the figure lines must start the line
     std::map<std::string, double> ns;
     std::map<std::string, double> counters;
     void ReportRuns(const std::vector<Run>& runs) override

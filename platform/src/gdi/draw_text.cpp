@@ -5,6 +5,7 @@
 // DT_END_ELLIPSIS keeps the longest prefix that still leaves room for "..." and then the dots; when
 // not even the dots fit, only as many dots as fit are drawn. '&' is drawn as itself (no mnemonic
 // prefixes), so names such as "Smith & Co" show whole.
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 #include "gdi/text.h"
 
@@ -143,6 +144,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         return total;
     }
 
+    PixelScope scope(dc, true);
     // Positions in 64 bits: a rectangle may lie anywhere in the integer range.
     const long long top = rect->top, bottom = rect->bottom;
     long long y = top;

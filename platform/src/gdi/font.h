@@ -33,6 +33,7 @@ struct Font : Object {
     int descent = 0;
     int rasterised = 0; // glyphs rendered so far (each at most once)
 
+    // Valid until the next call (the cache may start afresh then).
     const Glyph& glyph(char32_t code);
 
 private:
@@ -41,6 +42,7 @@ private:
     Glyph m_ascii[128];
     bool m_ascii_ready[128] = {};
     std::unordered_map<char32_t, Glyph> m_others;
+    std::size_t m_cached_bytes = 0;
     Glyph render(char32_t code);
 };
 

@@ -1,5 +1,6 @@
 // Pens and shapes: MoveToEx / LineTo (the end point is not drawn), Rectangle and RoundRect
 // (outline in the pen, inside in the brush).
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -132,6 +133,7 @@ bool shape(HDC handle, int left, int top, int right, int bottom, int ew, int eh)
     Dc* dc = get_dc(handle);
     if (!dc)
         return false;
+    PixelScope scope(dc, true);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
@@ -171,6 +173,7 @@ BOOL LineTo(HDC handle, int x, int y)
     Dc* dc = get_dc(handle);
     if (!dc)
         return FALSE;
+    PixelScope scope(dc, true);
     draw_line(*dc, *dc->pen, dc->position, POINT{x, y});
     dc->position = POINT{x, y};
     return TRUE;

@@ -2,6 +2,7 @@
 #include "gdi/text.h"
 
 #include "gdi/blend.h"
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     Dc* dc = get_dc(handle);
     if (!dc || (!text && count > 0) || count > INT_MAX)
         return FALSE;
+    PixelScope scope(dc, true);
     if ((options & ETO_OPAQUE) && rect)
         solid_fill(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom), to_pixel(dc->bk_color));
     if (count == 0)

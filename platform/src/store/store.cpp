@@ -56,6 +56,9 @@ Result<std::string> pragma_text(sqlite3* db, const char* sql)
 Status configure(sqlite3* db, const std::string& path)
 {
     sqlite3_extended_result_codes(db, 1);
+    // SQLite falls back to reading when the file cannot be written; a store must be writable.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return open_failure(Fault::read_only, path, "the file cannot be written");
     sqlite3_busy_timeout(db, default_busy_timeout_ms);
     // Reading the header here makes a file that is not a database fail now, not on first use.
     Result<std::string> mode = pragma_text(db, "PRAGMA journal_mode=WAL");
@@ -113,6 +116,25 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     std::shared_ptr<Store> store(new Store(host_path, db));
     g_open.push_back(OpenEntry { pid, st.st_dev, st.st_ino, store });
     return store;
+}
+
+bool Store::holds_file(dev_t dev, ino_t ino)
+{
+    std::lock_guard guard(g_open_lock);
+    pid_t pid = getpid();
+    for (const OpenEntry& e : g_open) {
+        std::shared_ptr<Store> store = e.pid == pid ? e.store.lock() : nullptr;
+        if (!store)
+            continue;
+        if (e.dev == dev && e.ino == ino)
+            return true;
+        for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+            struct stat st {};
+            if (::stat((store->path() + suffix).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino)
+                return true;
+        }
+    }
+    return false;
 }
 
 Store::Store(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db), m_pid(getpid()) {}

@@ -31,6 +31,9 @@ public:
     // Every open of the same file in one process returns the same connection; a connection made
     // before a fork is never handed to the child.
     static Result<std::shared_ptr<Store>> open(const std::string& host_path, OpenMode mode = OpenMode::create);
+    // True when the file is a database or journal file of a store open in this process. Such
+    // a file must get no other descriptor here: closing one would drop SQLite's locks on it.
+    static bool holds_file(dev_t dev, ino_t ino);
 
     ~Store();
     Store(const Store&) = delete;

@@ -209,3 +209,13 @@ TEST_F(DeviceTest, LockedRegistryFailsAsBusyAndKeepsTheOtherWritersData)
     EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"K", u"v", &v), S_OK);
     EXPECT_EQ(v, 7u);
 }
+
+TEST_F(DeviceTest, DeviceFolderThatCannotBeMadeFailsEveryCall)
+{
+    vq::test::write_file(root() + "/plain-file", "x");
+    vq::fs::set_device_root(root() + "/plain-file/device");
+    DWORD v = 0;
+    EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v), HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+    EXPECT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"K", u"v", 1), HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+    EXPECT_EQ(vq::test::read_file(root() + "/plain-file"), "x");
+}
