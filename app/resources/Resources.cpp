@@ -56,9 +56,9 @@ const BYTE kHiResAware[] = { VQ_WORD(1) };
 
 const VQ_RESOURCE kResources[] = {
     { RT_RCDATA, MAKEINTRESOURCEW(IDR_MENUBAR), kMenuBar, DWORD(sizeof kMenuBar) },
-    { RT_DIALOG, MAKEINTRESOURCEW(IDD_OPTIONS), reinterpret_cast<const BYTE*>(&options_dialog_template),
+    { RT_DIALOG, MAKEINTRESOURCEW(IDD_OPTIONS), reinterpret_cast<const BYTE*>(&g_optionsDialogTemplate),
       DWORD(sizeof(VQ_DLGTEMPLATE)) },
-    { RT_DIALOG, MAKEINTRESOURCEW(IDD_SIM_ENTRY), reinterpret_cast<const BYTE*>(&sim_entry_dialog_template),
+    { RT_DIALOG, MAKEINTRESOURCEW(IDD_SIM_ENTRY), reinterpret_cast<const BYTE*>(&g_simEntryDialogTemplate),
       DWORD(sizeof(VQ_DLGTEMPLATE)) },
     { u"CEUX", u"HI_RES_AWARE", kHiResAware, DWORD(sizeof kHiResAware) },
     { RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APP), vq_res_icon_10, DWORD(vq_res_icon_10_size) },

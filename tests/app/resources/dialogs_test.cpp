@@ -1,104 +1,87 @@
-// Dialog templates 101 and 102 run through the platform's dialog manager: every control is
-// there with its class, text and behaviour-bearing style.
+// Dialog templates 101 and 102 as the platform builds them: every control made, none beyond the
+// screen or over another, the lists sorted or not as the dialogs need, the number edit digits only.
 #include "support/harness.h"
 
-#include "resources/Resources.h"
-#include "shell/Messages.h"
+#include "resources/Dialogs.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
+namespace vq::test {
 namespace {
 
-struct Control {
-    int id;
-    const char16_t* className;
-    const char16_t* text; // null: not compared
-};
+INT_PTR CALLBACK quiet(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-std::function<void(HWND)> g_inspect;
-
-INT_PTR CALLBACK inspect_proc(HWND dialog, UINT msg, WPARAM, LPARAM)
-{
-    if (msg != WM_INITDIALOG)
-        return FALSE;
-    g_inspect(dialog);
-    EndDialog(dialog, IDOK);
-    return TRUE;
-}
-
-class DialogTemplates : public vq::test::Platform {
+class Templates : public Platform {
 protected:
-    void SetUp() override
+    HWND open(const VQ_DLGTEMPLATE& t)
     {
-        RegisterAppResources();
-        Platform::SetUp();
+        HWND owner = create("owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+        HWND d = CreateDialogIndirectParamW(nullptr, &t, owner, quiet, 0);
+        EXPECT_NE(d, nullptr);
+        ShowWindow(d, SW_SHOW);
+        pump();
+        return d;
     }
-    void check(WORD id, const std::vector<Control>& controls)
+    void type(HWND control, const std::u16string& s)
     {
-        int seen = 0;
-        g_inspect = [&](HWND dialog) {
-            WCHAR title[32] = {};
-            GetWindowTextW(dialog, title, 32);
-            EXPECT_EQ(std::u16string(title), u"Velquin");
-            for (const Control& c : controls) {
-                HWND item = GetDlgItem(dialog, c.id);
-                ASSERT_NE(item, nullptr) << c.id;
-                WCHAR name[32] = {};
-                GetClassNameW(item, name, 32);
-                EXPECT_EQ(std::u16string(name), c.className) << c.id;
-                if (c.text) {
-                    WCHAR text[64] = {};
-                    GetWindowTextW(item, text, 64);
-                    EXPECT_EQ(std::u16string(text), c.text) << c.id;
-                }
-                ++seen;
-            }
-        };
-        HWND owner = create("owner", WS_VISIBLE, 0, 52, 480, 536);
-        EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), owner, inspect_proc, 0), IDOK);
-        EXPECT_EQ(seen, int(controls.size()));
-        DestroyWindow(owner);
+        SetFocus(control);
+        for (char16_t ch : s)
+            PostMessageW(control, WM_CHAR, ch, 1);
+        pump();
+    }
+    static std::u16string text(HWND dialog, int id)
+    {
+        WCHAR buffer[64] = {};
+        GetDlgItemTextW(dialog, id, buffer, 64);
+        return buffer;
     }
 };
 
-TEST_F(DialogTemplates, OptionsDialogHoldsItsSixteenControls)
+TEST_F(Templates, EveryControlIsMadeOnScreenAndApartFromTheOthers)
 {
-    check(IDD_OPTIONS, {
-        { 1011, u"STATIC", u"Skin:" },           { 1010, u"COMBOBOX", nullptr },
-        { 1012, u"STATIC", u"Language:" },       { 1013, u"COMBOBOX", nullptr },
-        { 1014, u"STATIC", u"Contacts:" },       { 1015, u"BUTTON", u"Show images." },
-        { 1016, u"BUTTON", u"Show in single line." }, { 1017, u"STATIC", u"Favorites:" },
-        { 1018, u"BUTTON", u"Show images." },    { 1019, u"BUTTON", u"Show in single line." },
-        { 1020, u"STATIC", u"Email account:" },  { 1021, u"COMBOBOX", nullptr },
-        { 1022, u"STATIC", u"Browser path:" },   { 1023, u"EDIT", u"" },
-        { 1024, u"STATIC", u"Name Format:" },    { 1025, u"COMBOBOX", nullptr },
-    });
+    for (const VQ_DLGTEMPLATE* t : { &g_optionsDialogTemplate, &g_simEntryDialogTemplate }) {
+        HWND d = open(*t);
+        std::vector<RECT> rects;
+        for (UINT i = 0; i < t->itemCount; ++i) {
+            HWND c = GetDlgItem(d, t->items[i].id);
+            ASSERT_NE(c, nullptr) << t->items[i].id;
+            RECT r;
+            GetWindowRect(c, &r);
+            EXPECT_LE(r.right, 480) << t->items[i].id;
+            EXPECT_GT(r.bottom - r.top, 20) << t->items[i].id << " is tall enough to read and tap";
+            for (const RECT& o : rects)
+                EXPECT_TRUE(r.right <= o.left || o.right <= r.left || r.bottom <= o.top || o.bottom <= r.top)
+                    << t->items[i].id << " overlaps another control";
+            rects.push_back(r);
+        }
+        DestroyWindow(d);
+    }
 }
 
-TEST_F(DialogTemplates, SimEntryDialogHoldsNameAndNumber)
+TEST_F(Templates, OptionsListsSortOrKeepTheirOrder)
 {
-    check(IDD_SIM_ENTRY, {
-        { 1030, u"STATIC", u"Name:" }, { 1031, u"EDIT", u"" },
-        { 1033, u"STATIC", u"Phone Number:" }, { 1034, u"EDIT", u"" },
-    });
-}
-
-TEST_F(DialogTemplates, ListsSortWhereTheTemplateSaysSo)
-{
-    g_inspect = [](HWND dialog) {
-        for (int id : { 1010, 1025 })
-            for (const char16_t* entry : { u"Zeta", u"Alpha" })
-                SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    HWND d = open(g_optionsDialogTemplate);
+    for (int id : { IDC_OPT_CMB_SKIN, IDC_OPT_CMB_LANGUAGE, IDC_OPT_CMB_EMAILACCOUNT, IDC_OPT_CMB_NAMEFORMAT }) {
+        SendDlgItemMessageW(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Dark"));
+        SendDlgItemMessageW(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"blue"));
         WCHAR first[16] = {};
-        SendDlgItemMessageW(dialog, 1010, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
-        EXPECT_EQ(std::u16string(first), u"Alpha"); // sorted skins
-        SendDlgItemMessageW(dialog, 1025, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
-        EXPECT_EQ(std::u16string(first), u"Zeta"); // name formats keep the order of adding
-    };
-    HWND owner = create("owner", WS_VISIBLE, 0, 52, 480, 536);
-    EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner, inspect_proc, 0), IDOK);
+        SendDlgItemMessageW(d, id, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+        EXPECT_EQ(std::u16string(first), id == IDC_OPT_CMB_NAMEFORMAT ? u"Dark" : u"blue") << id;
+    }
+    SendDlgItemMessageW(d, IDC_OPT_CHE_FAVORITES_SINGLELINE, BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(d, IDC_OPT_CHE_FAVORITES_SINGLELINE), UINT(BST_CHECKED)) << "check boxes tick themselves";
+    EXPECT_EQ(text(d, IDC_OPT_LBL_NAMEFORMAT), u"Name Format:");
+}
+
+TEST_F(Templates, TheSimNumberTakesDigitsOnly)
+{
+    HWND d = open(g_simEntryDialogTemplate);
+    type(GetDlgItem(d, IDC_SIM_EDT_NAME), u"Bob+1");
+    type(GetDlgItem(d, IDC_SIM_EDT_NUMBER), u"+49 170ab5");
+    EXPECT_EQ(text(d, IDC_SIM_EDT_NAME), u"Bob+1");
+    EXPECT_EQ(text(d, IDC_SIM_EDT_NUMBER), u"491705");
 }
 
 } // namespace
+} // namespace vq::test
