@@ -176,21 +176,33 @@ TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
     EXPECT_EQ(at(image, 60, 52 + 500), 0xFFFFFFu);                 // strip without art
 }
 
-TEST_F(StartScreen, SecondLaunchBringsTheFirstToTheCallsTabAndExits)
+TEST_F(StartScreen, SecondLaunchHandsItsTabToTheFirstAndExits)
 {
     settings(u"Default", u"English");
-    std::string ready = file("ready.png");
-    pid_t first = start(VQ_VELQUIN_EXE, "idle\nshot " + ready + "\nsleep 3000\nshot " + file("after.png") + "\n", {});
-    for (int i = 0; i < 500 && !fs::exists(ready); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(ready));
     AppSettings settings;
     SkinResources skin;
     skin.Load(settings);
-    EXPECT_EQ(title_pixels(shot("ready.png"), skin.skin_header_font_color), 0); // contacts: no title yet
-    EXPECT_EQ(run("quit\n", { "-calls" }), 0);
-    EXPECT_EQ(finish(first), 0);
-    EXPECT_GT(title_pixels(shot("after.png"), skin.skin_header_font_color), 50); // "Calls (All)"
+    struct Case {
+        std::vector<std::string> first, second;
+        bool titled_after; // the contacts tab has no title; the calls tab has one
+    } cases[] = {
+        { {}, { "-calls" }, true },
+        { { "-calls" }, {}, false },           // an empty command line asks for the contacts tab
+        { { "-calls" }, { "-nothing" }, true }, // no switch: the tab stays
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string ready = file("ready" + std::to_string(n) + ".png"), after = file("after" + std::to_string(n) + ".png");
+        ++n;
+        pid_t first = start(VQ_VELQUIN_EXE, "idle\nshot " + ready + "\nsleep 2500\nshot " + after + "\n", c.first);
+        for (int i = 0; i < 500 && !fs::exists(ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(ready)) << n;
+        EXPECT_EQ(title_pixels(shot(fs::path(ready).filename()), skin.skin_header_font_color) > 50, !c.first.empty()) << n;
+        EXPECT_EQ(run("quit\n", c.second), 0) << n;
+        EXPECT_EQ(finish(first), 0) << n;
+        EXPECT_EQ(title_pixels(shot(fs::path(after).filename()), skin.skin_header_font_color) > 50, c.titled_after) << n;
+    }
 }
 
 } // namespace
