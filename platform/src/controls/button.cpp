@@ -5,6 +5,8 @@
 
 #include "gdi/region.h"
 
+#include <algorithm>
+
 namespace vq::controls {
 
 namespace {
@@ -15,7 +17,7 @@ struct ButtonState : ControlBase {
     bool focused = false;
 };
 
-constexpr int kBoxSize = 30;
+constexpr int kBoxSize = 26; // at most: a check box row of 10 dialog units is about 28 pixels
 
 UINT type_of(HWND hwnd) { return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -43,14 +45,18 @@ void paint_push(HWND hwnd, const ButtonState& s, HDC dc, const RECT& c)
 void paint_check(HWND hwnd, const ButtonState& s, HDC dc, const RECT& c)
 {
     fill(dc, c, s.pushed ? kPressed : kFace);
-    int top = (c.top + c.bottom - kBoxSize) / 2;
-    RECT box { c.left + 2, top, c.left + 2 + kBoxSize, top + kBoxSize };
+    int size = std::max<int>(8, std::min<int>(kBoxSize, c.bottom - c.top - 2));
+    int top = (c.top + c.bottom - size) / 2;
+    RECT box { c.left + 2, top, c.left + 2 + size, top + size };
     bool ticked = s.check == BST_CHECKED;
     fill(dc, box, ticked ? kAccent : kField);
     frame(dc, box, ticked || s.focused ? kAccent : kBorder, s.focused ? 3 : 2);
     if (ticked) {
-        thick_line(dc, POINT { box.left + 6, box.top + 14 }, POINT { box.left + 12, box.top + 20 }, kAccentText, 3);
-        thick_line(dc, POINT { box.left + 12, box.top + 20 }, POINT { box.left + 24, box.top + 7 }, kAccentText, 3);
+        // The tick, in proportion to the box.
+        POINT a { box.left + size / 5, box.top + size / 2 }, b { box.left + size * 2 / 5, box.top + size * 3 / 4 - 2 },
+            e { box.left + size * 4 / 5, box.top + size / 4 };
+        thick_line(dc, a, b, kAccentText, 3);
+        thick_line(dc, b, e, kAccentText, 3);
     }
     RECT words { box.right + 10, c.top, c.right, c.bottom };
     text(dc, s.font, words, window_text(hwnd), IsWindowEnabled(hwnd) ? kText : kTextDim,

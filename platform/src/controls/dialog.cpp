@@ -12,7 +12,7 @@ namespace vq::controls {
 namespace {
 
 // Messages whose dialog-procedure result is the window's answer itself, not DWLP_MSGRESULT.
-bool returns_directly(UINT msg) { return msg == WM_INITDIALOG || msg == WM_CTLCOLORSTATIC; }
+bool returns_directly(UINT msg) { return msg == WM_INITDIALOG; }
 
 void paint(HWND dialog)
 {

@@ -24,6 +24,7 @@ constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 struct Creation {
     DLGPROC proc;
     DialogState* state;
+    bool attached = false; // the window took the state (and frees it when destroyed)
 };
 
 constexpr int kSmallestPixels = 9;
@@ -117,9 +118,10 @@ DialogState* dialog_state(HWND dialog)
 // WM_CREATE of a dialog window: its procedure and state from the creation record.
 void attach_dialog(HWND dialog, const CREATESTRUCTW* cs)
 {
-    auto* creation = static_cast<const Creation*>(cs->lpCreateParams);
+    auto* creation = static_cast<Creation*>(cs->lpCreateParams);
     if (!creation)
         return;
+    creation->attached = true;
     SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(creation->proc));
     SetWindowLongPtrW(dialog, 3 * sizeof(LONG_PTR), reinterpret_cast<LONG_PTR>(creation->state));
 }
@@ -131,12 +133,17 @@ HWND create_dialog(HINSTANCE instance, const VQ_DLGTEMPLATE* t, HWND owner, DLGP
     auto* d = new DialogState;
     choose_font(*t, *d);
     RECT r = place(*t, *d);
-    Creation creation { proc, d };
+    Creation creation { proc, d, false };
     DWORD style = (t->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP | WS_CLIPCHILDREN;
     HWND dialog = CreateWindowExW(t->exStyle, kDialogClass, t->title, style, r.left, r.top, r.right - r.left,
                                   r.bottom - r.top, owner, nullptr, instance, &creation);
-    if (!dialog)
-        return nullptr; // WM_CREATE never ran or the dialog's destruction freed the state
+    if (!dialog) {
+        if (!creation.attached) {
+            DeleteObject(d->font);
+            delete d;
+        }
+        return nullptr;
+    }
     for (UINT i = 0; i < t->itemCount; ++i) {
         const VQ_DLGITEM& item = t->items[i];
         RECT c = to_pixels(*d, item.x, item.y, item.cx, item.cy);

@@ -20,7 +20,6 @@ constexpr COLORREF kShade = RGB(236, 239, 244);     // alternate rows, scroll ba
 
 constexpr int kRowHeight = 52;   // rows of the drop list: finger-sized
 constexpr int kButtonHeight = 56; // push buttons of the message box
-constexpr int kPadding = 8;
 
 // The font controls use until they are given one with WM_SETFONT.
 HFONT default_font();

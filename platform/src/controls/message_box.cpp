@@ -7,6 +7,7 @@
 #include "controls/look.h"
 
 #include "shell/bars.h"
+#include "wm/internal.h"
 
 #include <algorithm>
 #include <string>
@@ -145,11 +146,13 @@ void lay_out(HWND dialog, Box& b)
     b.caption_rect = RECT { left, kPad, left + width, kPad + caption_h };
     int text_top = kPad + caption_h + (caption_h ? 8 : 0);
     b.text_rect = RECT { left, text_top, left + width, text_top + text_height(font, b.text, width) };
+    // Centred in the work area; a text taller than that is cut above the buttons.
+    RECT area = wm::work_area();
     int body = std::max<int>(b.text_rect.bottom, b.icon.bottom);
-    RECT screen { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
-    int height = std::min<int>(body + kPad + kButtonHeight + kPad, screen.bottom - 2 * kPad);
-    SetWindowPos(dialog, nullptr, (screen.right - kWidth) / 2, (screen.bottom - height) / 2, kWidth, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    int height = std::min<int>(body + kPad + kButtonHeight + kPad, area.bottom - area.top - 2 * kPad);
+    b.text_rect.bottom = std::min<LONG>(b.text_rect.bottom, height - kPad - kButtonHeight - kPad / 2);
+    SetWindowPos(dialog, nullptr, (area.left + area.right - kWidth) / 2, (area.top + area.bottom - height) / 2, kWidth,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     int n = static_cast<int>(b.row->buttons.size());
     int slot = (kWidth - kPad) / n;

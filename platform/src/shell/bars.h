@@ -15,7 +15,8 @@ void title_changed(HWND hwnd);
 
 // A soft key pressed on the keyboard (F1 = 0, F2 = 1): the foreground window's menu bar acts.
 void press_soft_key(int index);
-// Esc, the back key: the foreground window's status-bar button, when it has one, acts.
+// Esc, the back key: the foreground window's status-bar button, when it has one, acts (not
+// while a popup of its holds the pointer: the key is then the popup's).
 bool press_back();
 
 // The input panel's state, for tests.

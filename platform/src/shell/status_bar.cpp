@@ -157,6 +157,9 @@ void title_changed(HWND hwnd)
 bool press_back()
 {
     HWND fg = wm::foreground_window();
+    // A popup that holds the pointer (an open drop list) takes Esc as a key before the window.
+    if (wm::Window* c = wm::find(GetCapture()); c && !c->is_child() && c->handle != fg)
+        return false;
     switch (button_of(fg)) {
     case Button::Ok:
         return PostMessageW(fg, WM_COMMAND, IDOK, 0);

@@ -143,6 +143,20 @@ TEST_F(Combo, TapOpensTheListAndATapOnAnEntryChoosesIt)
                 "tap, choose");
 }
 
+TEST_F(Combo, NearTheBottomTheListOpensAboveTheField)
+{
+    HWND c = child("low", u"COMBOBOX", CBS_DROPDOWNLIST, 40, 480, 300, 40, kId);
+    for (LPCWSTR s : { u"Blue", u"Dark", u"Light" })
+        add(c, s);
+    tap_on(c);
+    ASSERT_NE(drop_list(), nullptr);
+    RECT field, r;
+    GetWindowRect(c, &field);
+    GetWindowRect(drop_list(), &r);
+    EXPECT_EQ(r.bottom, field.top);
+    EXPECT_GE(r.top, 52) << "below the status bar";
+}
+
 TEST_F(Combo, ATapOutsideClosesTheListUnchanged)
 {
     HWND c = combo();

@@ -270,6 +270,28 @@ TEST_F(Dialogs, DialogUnitsComeFromTheFontAndFillTheWidth)
     DestroyWindow(d);
 }
 
+TEST_F(Dialogs, LabelsTakeNewTextsAndShowThem)
+{
+    HWND d = modeless();
+    HWND label = GetDlgItem(d, kLabel);
+    RECT r;
+    GetWindowRect(label, &r);
+    auto ink = [&] {
+        int dark = 0;
+        for (int x = r.left; x < r.right; ++x)
+            dark += GetRValue(pixel(x, (r.top + r.bottom) / 2)) < 128;
+        return dark;
+    };
+    int short_text = ink();
+    EXPECT_GT(short_text, 0) << "the label is drawn";
+    EXPECT_TRUE(SetDlgItemTextW(d, kLabel, u"A much longer label"));
+    pump();
+    EXPECT_EQ(text(label), u"A much longer label");
+    EXPECT_GT(ink(), short_text) << "the new text is drawn";
+    EXPECT_FALSE(SetDlgItemTextW(d, 4242, u"nobody"));
+    DestroyWindow(d);
+}
+
 TEST_F(Dialogs, WindowDataAtTheDocumentedOffsets)
 {
     HWND d = modeless();

@@ -158,6 +158,22 @@ TEST_F(InitDialog, TheStatusBarButtonsAnswerTheDialog)
     }
 }
 
+TEST_F(InitDialog, EscClosesAnOpenDropListBeforeTheDialog)
+{
+    bool list_was_open = false;
+    on_init = [&](HWND d) {
+        init(d, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_CANCELBUTTON);
+        script((tap_line(d, kSkin) + "key Escape\nkey Enter\n").c_str());
+    };
+    on_command = [&](HWND d, WPARAM w) {
+        if (LOWORD(w) == kSkin && HIWORD(w) == CBN_CLOSEUP)
+            list_was_open = true;
+        return false;
+    };
+    EXPECT_EQ(run(), IDOK) << "the first Esc only closed the list";
+    EXPECT_TRUE(list_was_open);
+}
+
 TEST_F(InitDialog, SoftKeysCommandTheDialog)
 {
     RegisterModuleResources(kResources, 1);

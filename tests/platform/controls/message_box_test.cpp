@@ -161,5 +161,27 @@ TEST_F(MessageBox, BadArgumentsFailAtOnce)
     EXPECT_EQ(MessageBoxW(nullptr, nullptr, nullptr, MB_OK), IDOK) << "no owner, no texts";
 }
 
+TEST_F(MessageBox, ATextTallerThanTheScreenIsCutAboveTheButtons)
+{
+    std::u16string huge;
+    for (int i = 0; i < 1000; ++i)
+        huge += u"long text ";
+    RECT box {}, button {};
+    COLORREF above_button = 0, margin = 1;
+    when_open([&](HWND b) {
+        GetWindowRect(b, &box);
+        GetWindowRect(GetDlgItem(b, IDOK), &button);
+        above_button = pixel(240, button.top - 4);
+        margin = pixel(box.left + 8, button.top - 4);
+        script("key Enter\n");
+    });
+    EXPECT_EQ(MessageBoxW(parent, huge.c_str(), u"Velquin", MB_OK), IDOK);
+    EXPECT_GE(box.top, 52) << "below the status bar";
+    EXPECT_LE(box.bottom, 640);
+    EXPECT_GT(button.top, box.top);
+    EXPECT_LE(button.bottom, box.bottom);
+    EXPECT_EQ(above_button, margin) << "no text drawn just above the buttons";
+}
+
 } // namespace
 } // namespace vq::test

@@ -2,7 +2,6 @@
 #include "fakes.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 namespace vq::test {
@@ -133,20 +132,6 @@ void FakeOps::note(std::string line)
     std::lock_guard lock(m_mutex);
     m_log.push_back(std::move(line));
     m_threads.push_back(std::this_thread::get_id());
-}
-
-TempFolder::TempFolder()
-{
-    char pattern[] = "/tmp/vq-endpoint-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
 }
 
 } // namespace vq::test

@@ -71,15 +71,4 @@ private:
     std::vector<std::thread::id> m_threads;
 };
 
-// A fresh private folder (mode 0700) under /tmp, removed with everything in it afterwards.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 } // namespace vq::test

@@ -1,5 +1,6 @@
 // The endpoint folder: where it is, when it is refused, and which of its entries are endpoints.
 #include "fakes.h"
+#include "support/temp_dir.h"
 
 #include "wm/remote/folder.h"
 
@@ -34,7 +35,7 @@ TEST(EndpointFolder, DefaultFolderFollowsXdgRuntimeDir)
 
 TEST(EndpointFolder, MissingFolderIsCreatedPrivate)
 {
-    vq::test::TempFolder temp;
+    vq::test::TempDir temp;
     std::string path = temp.path() + "/velquin";
     umask(022);
     ASSERT_TRUE(open_private_folder(path));
@@ -47,7 +48,7 @@ TEST(EndpointFolder, MissingFolderIsCreatedPrivate)
 
 TEST(EndpointFolder, FolderOthersCouldUseIsRefused)
 {
-    vq::test::TempFolder temp;
+    vq::test::TempDir temp;
     const std::string base = temp.path();
     ASSERT_EQ(mkdir((base + "/target").c_str(), 0700), 0);
     struct Case {
@@ -69,7 +70,7 @@ TEST(EndpointFolder, FolderOfAnotherUserIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to give the folder away";
-    vq::test::TempFolder temp;
+    vq::test::TempDir temp;
     std::string path = temp.path() + "/velquin";
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
@@ -78,7 +79,7 @@ TEST(EndpointFolder, FolderOfAnotherUserIsRefused)
 
 TEST(EndpointFolder, OnlyPidNamedSocketsAreListed)
 {
-    vq::test::TempFolder temp;
+    vq::test::TempDir temp;
     for (const char* name : { "12.sock", "7.sock", "40.sock", "0.sock", "012.sock", "12.sock.new", "abc.sock",
                               "12", ".sock", "99999999999999.sock", "-5.sock", "5x.sock" })
         close(open((temp.path() + "/" + name).c_str(), O_CREAT | O_WRONLY, 0600));

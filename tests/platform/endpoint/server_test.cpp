@@ -1,6 +1,7 @@
 // The endpoint server over real sockets: requests answered on the UI thread, bad peers
 // disconnected without effect, other users turned away, shutdown with requests in flight.
 #include "fakes.h"
+#include "support/temp_dir.h"
 #include "frames.h"
 
 #include "wm/remote/client.h"
@@ -77,7 +78,7 @@ protected:
         server.stop();
     }
 
-    vq::test::TempFolder folder;
+    vq::test::TempDir folder;
     std::string path = folder.path() + "/1.sock";
     vq::test::FakeOps ops = make_ops();
     vq::test::FakeUi ui;
@@ -170,7 +171,7 @@ TEST(EndpointPeer, OtherUserIsTurnedAway)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to connect as another user";
-    vq::test::TempFolder folder;
+    vq::test::TempDir folder;
     // Open to all, so that only the peer check stands in the other user's way.
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     std::string path = folder.path() + "/1.sock";
@@ -220,7 +221,7 @@ TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
         std::optional<std::int64_t> value;
     } cases[] = { { 65534, Connect::failed, std::nullopt }, { 0, Connect::ok, 1 } };
     for (const auto& [uid, status, value] : cases) {
-        vq::test::TempFolder folder;
+        vq::test::TempDir folder;
         ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
         std::string path = folder.path() + "/1.sock";
         int ready[2];
@@ -273,7 +274,7 @@ TEST(EndpointPeer, SameUserPassesThePeerCheck)
 // the task, should the UI thread still run it, touches nothing, even once the server runs again.
 TEST(EndpointShutdown, QueuedRequestIsDroppedOnStop)
 {
-    vq::test::TempFolder folder;
+    vq::test::TempDir folder;
     std::string path = folder.path() + "/1.sock";
     vq::test::FakeOps ops = make_ops();
     std::mutex mutex;

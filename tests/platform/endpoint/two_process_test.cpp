@@ -1,6 +1,7 @@
 // Two real processes: this test program starts a copy of itself as the running instance (a peer
 // with the window "MainForm"/"Velquin"), finds that window from here and talks to it.
 #include "fakes.h"
+#include "support/temp_dir.h"
 #include "peer.h"
 
 #include "wm/remote.h"
@@ -99,7 +100,7 @@ protected:
         return lines;
     }
 
-    vq::test::TempFolder runtime;
+    vq::test::TempDir runtime;
     std::string folder;
     pid_t peer = 0;
     // This process's own window, run on this (the test's) thread.

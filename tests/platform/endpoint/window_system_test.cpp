@@ -2,6 +2,7 @@
 // MainForm window "Velquin" in its message loop; this process reaches it with FindWindowW,
 // SetForegroundWindow and SendMessageW, as a second instance does.
 #include "fakes.h"
+#include "support/temp_dir.h"
 #include "peer.h"
 
 #include "display/headless.h"
@@ -94,7 +95,7 @@ protected:
         vq::wm::stop();
     }
 
-    vq::test::TempFolder runtime;
+    vq::test::TempDir runtime;
     pid_t peer = 0;
 };
 
