@@ -1,10 +1,15 @@
 // Where the user's locale and the ANSI code page come from.
 #include "locale/settings.h"
 
+#include "fs/device.h"
+
+#include <platform/shell.h>
+
 #include <unicode/uloc.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace vq::locale {
 
@@ -15,6 +20,38 @@ std::string g_device_locale;
 UINT g_device_code_page = 0;
 
 constexpr UINT k_default_code_page = 1252;
+
+// What the device's registry says, read once per device root; nothing when the device has no
+// registry (reading must not make one).
+struct RegistrySettings {
+    std::string root;
+    std::string locale;
+    UINT code_page = 0;
+};
+
+RegistrySettings g_registry;
+bool g_registry_read = false;
+
+const RegistrySettings& registry_settings()
+{
+    std::string root = fs::device_root();
+    if (g_registry_read && g_registry.root == root)
+        return g_registry;
+    g_registry = RegistrySettings { root };
+    g_registry_read = true;
+    struct stat st {};
+    if (::stat((root + "/registry.db").c_str(), &st) != 0)
+        return g_registry;
+    const char16_t* key = u"System\\Locale";
+    DWORD acp = 0;
+    if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, key, u"ACP", &acp)))
+        g_registry.code_page = acp;
+    WCHAR name[ULOC_FULLNAME_CAPACITY] = {};
+    if (SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, key, u"UserLocale", name, ULOC_FULLNAME_CAPACITY)))
+        for (const WCHAR* c = name; *c && *c < 0x80; ++c)
+            g_registry.locale += static_cast<char>(*c);
+    return g_registry;
+}
 
 std::string env(const char* name)
 {
@@ -38,6 +75,8 @@ std::string user_locale()
         std::lock_guard lock(g_mutex);
         if (!g_device_locale.empty())
             return g_device_locale;
+        if (const std::string& name = registry_settings().locale; !name.empty())
+            return name;
     }
     for (const char* var : { "LC_ALL", "LANG" }) {
         std::string name = icu_name_from_posix(env(var));
@@ -50,7 +89,10 @@ std::string user_locale()
 UINT ansi_code_page()
 {
     std::lock_guard lock(g_mutex);
-    return g_device_code_page ? g_device_code_page : k_default_code_page;
+    if (g_device_code_page)
+        return g_device_code_page;
+    UINT from_registry = registry_settings().code_page;
+    return from_registry ? from_registry : k_default_code_page;
 }
 
 void set_device_locale(const std::string& name)

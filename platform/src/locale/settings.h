@@ -1,5 +1,7 @@
-// The user's locale and the device's ANSI code page: a device setting when one is made, else the
-// host's (LC_ALL, then LANG; en_US and windows-1252 when neither says).
+// The user's locale and the device's ANSI code page. Each comes from, in this order: a setting made
+// in this process (set_device_*), the device's registry (HKLM\System\Locale: "UserLocale", an
+// ICU name such as "de_DE", and "ACP", a code page number; read once per device root), the host
+// (LC_ALL, then LANG; the code page has no host source), and the defaults en_US and windows-1252.
 #pragma once
 
 #include <platform/locale.h>

@@ -1,7 +1,10 @@
-// Sets the host time zone and the device locale for one test and puts them back afterwards.
+// Sets the host time zone and the device locale for one test, on a device of its own without a
+// registry, and puts them back afterwards.
 #pragma once
 
+#include "fs/device.h"
 #include "locale/settings.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@ class LocaleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        vq::fs::set_device_root(m_device.path());
         if (const char* tz = std::getenv("TZ"))
             m_saved_tz = tz;
     }
@@ -26,6 +30,7 @@ protected:
         tzset();
         vq::locale::set_device_locale("");
         vq::locale::set_device_code_page(0);
+        vq::fs::set_device_root("");
     }
     static void use(const char* zone, const char* locale)
     {
@@ -35,5 +40,6 @@ protected:
     }
 
 private:
+    vq::test::TempDir m_device;
     std::optional<std::string> m_saved_tz;
 };

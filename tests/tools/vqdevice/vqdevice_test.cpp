@@ -1,0 +1,246 @@
+// The device tool end to end: the built vqdevice run on a temporary device folder, its output
+// read back, and bad input refused with a message, a non-zero status and nothing written.
+#include "fs/device.h"
+#include "support/temp_dir.h"
+
+#include <platform/win.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, '\t');)
+        fields.push_back(f);
+    return fields;
+}
+
+class Tool : public ::testing::Test {
+protected:
+    std::string device() const { return m_dir.file("device"); }
+
+    Outcome run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", device() });
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string out = m_dir.file("out"), err = m_dir.file("err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            return { -1, "", "cannot start the tool" };
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, vq::test::read_file(out), vq::test::read_file(err) };
+    }
+
+    // Runs a command that must succeed; its output.
+    std::string ok(const std::vector<std::string>& args)
+    {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+
+    // What the device holds, as the tool lists it.
+    std::string snapshot()
+    {
+        std::string all;
+        for (auto cmd : { std::vector<std::string> { "calls", "list" }, { "sim", "list" }, { "accounts", "list" },
+                          { "outbox", "list" }, { "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" } })
+            all += run(cmd).out + "|";
+        return all;
+    }
+
+    vq::test::TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(Tool, DemoDeviceHasItsContent)
+{
+    ok({ "init", "--demo" });
+    auto calls = lines_of(ok({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 200u);
+    std::set<std::string> kinds;
+    std::string previous = "9999";
+    int with_notes = 0;
+    for (const auto& line : calls) {
+        auto f = fields_of(line);
+        ASSERT_GE(f.size(), 5u) << line;
+        kinds.insert(f[0]);
+        EXPECT_LE(f[3], previous) << "not newest first: " << line;
+        previous = f[3];
+        with_notes += f.size() == 6 && !f[5].empty();
+    }
+    EXPECT_EQ(kinds, (std::set<std::string> { "incoming", "missed", "other", "outgoing" }));
+    EXPECT_GT(with_notes, 0);
+    EXPECT_EQ(lines_of(ok({ "sim", "list" })).size(), 12u);
+    EXPECT_EQ(ok({ "accounts", "list" }), "SMS\nActiveSync\nWork Mail\n");
+    EXPECT_EQ(ok({ "outbox", "list" }), "");
+
+    Outcome again = run({ "init" });
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("exists already"), std::string::npos);
+}
+
+TEST_F(Tool, CallsArriveAsThePhoneWritesThem)
+{
+    ok({ "init" });
+    EXPECT_EQ(ok({ "calls", "list" }), "");
+    ok({ "call", "outgoing", "+49 30 1234", "--name", "Anna Berg", "--seconds", "65" });
+    ok({ "call", "missed", "0800 1", "--note", "call back" });
+    auto calls = lines_of(ok({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 2u);
+    auto newest = fields_of(calls[0]), older = fields_of(calls[1]);
+    ASSERT_EQ(newest.size(), 6u);
+    EXPECT_EQ(newest[0], "missed");
+    EXPECT_EQ(newest[1], "0800 1");
+    EXPECT_EQ(newest[4], "0s");
+    ASSERT_EQ(older.size(), 5u);
+    EXPECT_EQ(older[0], "outgoing");
+    EXPECT_EQ(older[2], "Anna Berg");
+    EXPECT_EQ(older[4], "65s");
+    // The note is a file of the device at the path the call carries.
+    vq::fs::set_device_root(device());
+    vq::fs::HostPath note = vq::fs::to_host(std::u16string(newest[5].begin(), newest[5].end()));
+    ASSERT_TRUE(note.ok());
+    EXPECT_EQ(vq::test::read_file(note.path), "call back");
+    vq::fs::set_device_root("");
+
+    EXPECT_EQ(ok({ "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" }), "1\n");
+    EXPECT_EQ(ok({ "reg", "get", "HKLM\\System\\State\\Phone", "Active Call Count" }), "0\n");
+}
+
+TEST_F(Tool, SimCardComesAndGoes)
+{
+    ok({ "init" });
+    EXPECT_EQ(run({ "sim", "list" }).status, 1); // no card
+    ok({ "sim", "insert", "--names", "6", "--numbers", "10" });
+    ok({ "sim", "add", "Abcdef", "0123456789" });
+    Outcome long_name = run({ "sim", "add", "Abcdefg", "1" });
+    EXPECT_EQ(long_name.status, 2);
+    EXPECT_NE(long_name.err.find("6 characters"), std::string::npos);
+    EXPECT_EQ(run({ "sim", "add", "A", "01234567890" }).status, 2);
+    EXPECT_EQ(ok({ "sim", "list" }), "1\tAbcdef\t0123456789\n");
+    EXPECT_EQ(run({ "sim", "insert" }).status, 1);
+    ok({ "sim", "remove" });
+    EXPECT_EQ(run({ "sim", "remove" }).status, 1);
+    ok({ "sim", "insert" });
+    EXPECT_EQ(ok({ "sim", "list" }), "");
+}
+
+TEST_F(Tool, RegistryValuesBothWays)
+{
+    ok({ "init" });
+    ok({ "reg", "set", "HKCU\\Software\\Quenfold\\Velquin\\Settings", "CurrentSkin", "Dark Blue" });
+    ok({ "reg", "set", "HKCU\\Software\\Quenfold\\Velquin\\Settings", "NameFormat", "0x2", "--dword" });
+    EXPECT_EQ(ok({ "reg", "get", "HKCU\\Software\\Quenfold\\Velquin\\Settings", "CurrentSkin" }), "Dark Blue\n");
+    EXPECT_EQ(ok({ "reg", "get", "HKCU\\Software\\Quenfold\\Velquin\\Settings", "NameFormat" }), "2\n");
+    EXPECT_EQ(run({ "reg", "get", "HKLM\\Software\\Quenfold\\Velquin\\Settings", "NameFormat" }).status, 1);
+}
+
+TEST_F(Tool, MessagesSentOnTheDeviceShowInTheOutbox)
+{
+    ok({ "init" });
+    vq::fs::set_device_root(device());
+    std::u16string line = u"-service \"SMS\" -to \"\\\"Anna\\\" <+49 170 1>\"";
+    ASSERT_TRUE(CreateProcessW(u"tmail.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+    vq::fs::set_device_root("");
+    auto messages = lines_of(ok({ "outbox", "list" }));
+    ASSERT_EQ(messages.size(), 1u);
+    auto f = fields_of(messages[0]);
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(f[1], "SMS");
+    EXPECT_EQ(f[2], "Anna");
+    EXPECT_EQ(f[3], "+49 170 1");
+}
+
+TEST_F(Tool, BadInputIsRefusedAndWritesNothing)
+{
+    ok({ "init", "--demo" });
+    std::string before = snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        { {}, 2 },
+        { { "dance" }, 2 },
+        { { "call", "sideways", "123" }, 2 },
+        { { "call", "incoming", "12ab" }, 2 },
+        { { "call", "incoming", "" }, 2 },
+        { { "call", "incoming", "123", "--seconds", "-5" }, 2 },
+        { { "call", "incoming", "123", "--seconds", "99999999999" }, 2 },
+        { { "call", "missed", "123", "--seconds", "5" }, 2 },
+        { { "call", "incoming", "123", "--name" }, 2 },
+        { { "call", "incoming", "123", "--colour", "red" }, 2 },
+        { { "call", "incoming", "123", "--name", "\xff\xfe" }, 2 },
+        { { "calls", "list", "extra" }, 2 },
+        { { "sim", "add", "Only a name" }, 2 },
+        { { "sim", "add", "Name", "not a number" }, 2 },
+        { { "sim", "add", "A name far too long", "123" }, 2 },
+        { { "sim", "insert", "--names", "0" }, 2 },
+        { { "sim", "insert" }, 1 },
+        { { "reg", "set", "HKXX\\Key", "Name", "1" }, 2 },
+        { { "reg", "set", "HKCU", "Name", "1" }, 2 },
+        { { "reg", "set", "HKCU\\Key", "Name", "lots", "--dword" }, 2 },
+        { { "reg", "set", "HKCU\\Key", "Name", "4294967296", "--dword" }, 2 },
+        { { "reg", "set", "HKCU\\a\\\\b", "Name", "1" }, 2 },
+        { { "reg", "get", "HKCU\\No\\Such\\Key", "Name" }, 1 },
+        { { "init" }, 1 },
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.args);
+        std::string what = c.args.empty() ? "(nothing)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.status, c.status) << what;
+        EXPECT_FALSE(r.err.empty()) << what;
+        EXPECT_EQ(r.out, "") << what;
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Tool, AMissingDeviceIsAnError)
+{
+    for (auto args : { std::vector<std::string> { "calls", "list" }, { "sim", "list" }, { "call", "incoming", "1" },
+                       { "reg", "get", "HKLM\\A", "B" } }) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("no device"), std::string::npos) << args[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(device()));
+}

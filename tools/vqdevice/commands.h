@@ -1,0 +1,24 @@
+// The device tool's commands. Each checks all of its input before it writes anything and
+// returns the process's exit status.
+#pragma once
+
+#include "args.h"
+
+namespace vqdevice {
+
+int init_device(const Args& args);
+int take_call(const Args& args);
+int list_calls(const Args& args);
+int insert_sim(const Args& args);
+int remove_sim(const Args& args);
+int list_sim(const Args& args);
+int add_sim_entry(const Args& args);
+int get_registry_value(const Args& args);
+int set_registry_value(const Args& args);
+int list_outbox(const Args& args);
+int list_accounts(const Args& args);
+
+// The demo device's content (init --demo).
+int fill_demo_device();
+
+} // namespace vqdevice
