@@ -30,6 +30,8 @@ public:
     // For tests: queue input, move the virtual clock, read what the platform set.
     void push_input(const InputEvent& event) { m_input.push_back(event); }
     void set_now(std::uint32_t now) { m_now = now; }
+    // Commands run one by one whenever the loop is idle (a modal loop included), as a script's.
+    void add_script(const std::vector<ScriptCommand>& commands) { m_script.insert(m_script.end(), commands.begin(), commands.end()); }
     CursorShape cursor() const { return m_cursor; }
     bool text_input() const { return m_text_input; }
 

@@ -304,5 +304,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
     if (visible)
         ShowWindow(raw->hwnd, SW_SHOWNA);
     info->hwndMB = raw->hwnd;
+    if (vq::wm::Window* w = vq::wm::find(owner); w && w->fits_above_menu_bar && w->rect.bottom > r.top)
+        SetWindowPos(owner, nullptr, 0, 0, w->rect.right - w->rect.left, r.top - w->rect.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }

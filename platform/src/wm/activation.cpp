@@ -129,7 +129,7 @@ BOOL SetForegroundWindow(HWND hwnd)
                 to_activate = h;
         }
     }
-    invalidate_tree(target, true);
+    invalidate_tree(target, true, true);
     activate(to_activate, false);
     return find(target) ? TRUE : FALSE;
 }

@@ -76,28 +76,17 @@ HDC window_dc(const Window& w)
 
 } // namespace
 
-void invalidate_tree(HWND hwnd, bool erase)
+void invalidate_tree(HWND hwnd, bool erase, bool clipped_children)
 {
     Window* w = find(hwnd);
     if (!w)
         return;
     w->needs_paint = true;
     w->needs_erase = w->needs_erase || erase;
-    if (w->style & WS_CLIPCHILDREN)
+    if ((w->style & WS_CLIPCHILDREN) && !clipped_children)
         return;
     for (HWND child : w->children)
-        invalidate_tree(child, erase);
-}
-
-void invalidate_appearing_tree(HWND hwnd)
-{
-    Window* w = find(hwnd);
-    if (!w)
-        return;
-    w->needs_paint = true;
-    w->needs_erase = true;
-    for (HWND child : w->children)
-        invalidate_appearing_tree(child);
+        invalidate_tree(child, erase, clipped_children);
 }
 
 void invalidate_screen_area(const RECT& area, HWND except)

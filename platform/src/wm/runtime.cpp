@@ -1,6 +1,8 @@
 // The running platform: its display, start and stop, and the program entry PlatformMain.
 #include "wm/runtime.h"
 
+#include "controls/controls.h"
+#include "controls/look.h"
 #include "shell/bars.h"
 #include "wm/internal.h"
 #include "wm/remote.h"
@@ -54,6 +56,7 @@ void start(std::unique_ptr<display::Display> display)
     g_display = std::move(display);
     g_current = g_display.get();
     shell::create_status_bar();
+    controls::register_classes();
 }
 
 void stop()
@@ -65,6 +68,7 @@ void stop()
     clear_queue();
     clear_cursors();
     clear_classes();
+    controls::release_default_font();
     reset_activation();
     reset_input();
     shell::reset_shell();

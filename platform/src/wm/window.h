@@ -46,6 +46,8 @@ struct Window {
     std::vector<LONG_PTR> extra; // cbWndExtra, in LONG_PTR slots
     // Status-bar buttons the window asks for: OK (WS_EX_CAPTIONOKBTN) or close (dialogs).
     bool caption_close = false;
+    // Sized to the work area by SHInitDialog: a menu bar made for it later shrinks it above the bar.
+    bool fits_above_menu_bar = false;
 
     bool is_child() const { return (style & WS_CHILD) != 0; }
     bool visible_flag() const { return (style & WS_VISIBLE) != 0; }

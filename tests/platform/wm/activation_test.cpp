@@ -1,6 +1,6 @@
 // Activation: WM_ACTIVATE when the foreground window changes, by showing, clicking, hiding and
 // SetForegroundWindow with and without its owned windows.
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vq::test {
 namespace {

@@ -1,5 +1,5 @@
 // Pointer and key routing: the window under the point, capture, moves only while down, focus.
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vq::test {
 namespace {

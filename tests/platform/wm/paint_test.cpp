@@ -1,7 +1,7 @@
 // Painting and clipping: siblings clip each other, WS_CLIPCHILDREN keeps a parent off its
 // children, a parent without it paints first and its children after, and a window's DC reads
 // the screen of its area, children included.
-#include "harness.h"
+#include "support/harness.h"
 
 #include <platform/gdi.h>
 
@@ -61,6 +61,22 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildren)
     pump();
     OK_SEQUENCE((std::vector<Expected> { { "parent", WM_PAINT, kPosted } }), "repaint of a clip-children parent");
     EXPECT_EQ(screen(60, 160), kBlue) << "the parent did not paint over its child";
+}
+
+TEST_F(Paint, ShowingAClipChildrenParentPaintsItsChildrenToo)
+{
+    HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
+    HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    colours = { { parent, kRed }, { child, kBlue } };
+    pump();
+    clear();
+    ShowWindow(parent, SW_SHOW);
+    pump();
+    EXPECT_EQ(screen(60, 160), kBlue) << "the child appeared with its parent and was painted";
+    EXPECT_EQ(screen(10, 110), kRed);
+    MoveWindow(parent, 100, 120, 200, 200, TRUE);
+    pump();
+    EXPECT_EQ(screen(160, 180), kBlue) << "the child moved with its parent and was painted there";
 }
 
 TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)

@@ -1,6 +1,6 @@
 // Queue order: posted messages strictly FIFO across windows, sent messages at once, then input,
 // and paint and timers only when nothing else waits.
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vq::test {
 namespace {

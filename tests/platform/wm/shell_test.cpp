@@ -1,7 +1,7 @@
 // The soft-key menu bar and the status bar: layout from the resource, captions and hidden keys,
 // taps and F1 / F2 posting the soft-key commands, visibility with the foreground window, and the
 // status bar's ok button.
-#include "harness.h"
+#include "support/harness.h"
 
 #include "shell/bars.h"
 

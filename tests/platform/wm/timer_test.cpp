@@ -1,5 +1,5 @@
 // Timers on the virtual clock: period, identity per window and identifier, and KillTimer.
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vq::test {
 namespace {

@@ -1,5 +1,5 @@
 // Windows: what creation, showing, moving and destruction send, and where default windows go.
-#include "harness.h"
+#include "support/harness.h"
 
 #include "shell/bars.h"
 

@@ -1,5 +1,5 @@
 // The headless test platform and the message recorder.
-#include "harness.h"
+#include "support/harness.h"
 
 #include "wm/internal.h"
 #include "wm/runtime.h"
@@ -37,7 +37,7 @@ std::string message_name(UINT m)
         NAME(WM_CREATE) NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS)
         NAME(WM_KILLFOCUS) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_KEYDOWN)
         NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_COMMAND) NAME(WM_TIMER) NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN)
-        NAME(WM_LBUTTONUP)
+        NAME(WM_LBUTTONUP) NAME(WM_INITDIALOG) NAME(WM_SETFONT) NAME(WM_NEXTDLGCTL)
 #undef NAME
     }
     std::ostringstream s;
@@ -158,6 +158,14 @@ void Platform::key(UINT vk)
     display->push_input(display::InputEvent { display::InputKind::KeyDown, 0, 0, vk, 0 });
     display->push_input(display::InputEvent { display::InputKind::KeyUp, 0, 0, vk, 0 });
     pump();
+}
+
+void Platform::script(const char* commands)
+{
+    std::vector<display::ScriptCommand> parsed;
+    std::string error;
+    ASSERT_TRUE(display::parse_script(commands, parsed, error)) << error;
+    display->add_script(parsed);
 }
 
 void Platform::ok_sequence(const std::vector<Expected>& expected, const char* context, const char* file, int line)

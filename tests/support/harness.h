@@ -48,7 +48,6 @@ protected:
 
     // A window of the recording class; `name` is how sequences refer to it.
     HWND create(const char* name, DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0);
-    void name(HWND hwnd, const char* name);
 
     // Handles everything that waits, marking what came from the queue as posted.
     void pump();
@@ -59,6 +58,10 @@ protected:
     void release(int x, int y);
     void tap(int x, int y);
     void key(UINT vk);
+    // Script commands (the headless script's language) that run whenever the queue is idle, so
+    // they drive a modal loop the test has entered. When they are used up, the loop is told to
+    // quit, so a modal loop they fail to end cannot hang the test.
+    void script(const char* commands);
 
     // Checks and clears what was recorded (messages in `ignored` are left out).
     void ok_sequence(const std::vector<Expected>& expected, const char* context, const char* file, int line);
@@ -70,6 +73,7 @@ protected:
 public:
     static Platform* current;
     void record(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    void name(HWND hwnd, const char* name);
     // What a recording window answers: per message, the test may install a handler.
     std::function<LRESULT(HWND, UINT, WPARAM, LPARAM, bool& handled)> handler;
 
