@@ -20,6 +20,8 @@ int g_quit_code = 0;
 std::mutex g_tasks_mutex;
 std::vector<std::function<void()>> g_tasks;
 
+thread_local DWORD t_last_error = 0;
+
 bool alive(HWND hwnd)
 {
     Window* w = find(hwnd);
@@ -263,3 +265,7 @@ void PostQuitMessage(int exitCode)
     g_quit = true;
     g_quit_code = exitCode;
 }
+
+DWORD GetLastError() { return t_last_error; }
+
+void SetLastError(DWORD error) { t_last_error = error; }
