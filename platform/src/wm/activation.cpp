@@ -129,7 +129,7 @@ BOOL SetForegroundWindow(HWND hwnd)
                 to_activate = h;
         }
     }
-    invalidate_tree(target, true, true);
+    invalidate_appearing_tree(target);
     activate(to_activate, false);
     return find(target) ? TRUE : FALSE;
 }

@@ -28,9 +28,8 @@ HWND foreground_window();
 void reset_activation();
 
 // Painting (paint.cpp).
-// The window and the children it paints over; with `clipped_children` every window inside it,
-// for a window that appeared, moved or came forward, whose children's pixels are all new.
-void invalidate_tree(HWND hwnd, bool erase, bool clipped_children = false);
+void invalidate_tree(HWND hwnd, bool erase);
+void invalidate_appearing_tree(HWND hwnd); // a window that appears: it and every child, clipped or not
 void invalidate_screen_area(const RECT& screen, HWND except); // what a hidden or moved window uncovered
 std::optional<HWND> next_window_to_paint();
 void mark_screen_dirty();

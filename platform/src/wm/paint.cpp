@@ -76,17 +76,28 @@ HDC window_dc(const Window& w)
 
 } // namespace
 
-void invalidate_tree(HWND hwnd, bool erase, bool clipped_children)
+void invalidate_tree(HWND hwnd, bool erase)
 {
     Window* w = find(hwnd);
     if (!w)
         return;
     w->needs_paint = true;
     w->needs_erase = w->needs_erase || erase;
-    if ((w->style & WS_CLIPCHILDREN) && !clipped_children)
+    if (w->style & WS_CLIPCHILDREN)
         return;
     for (HWND child : w->children)
-        invalidate_tree(child, erase, clipped_children);
+        invalidate_tree(child, erase);
+}
+
+void invalidate_appearing_tree(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    if (!w)
+        return;
+    w->needs_paint = true;
+    w->needs_erase = true;
+    for (HWND child : w->children)
+        invalidate_appearing_tree(child);
 }
 
 void invalidate_screen_area(const RECT& area, HWND except)

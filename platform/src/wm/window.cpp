@@ -70,7 +70,7 @@ void set_visible(Window& w, bool visible)
     send(w.handle, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
     // A window that appears has painted none of itself yet, its children included.
     if (now)
-        invalidate_tree(w.handle, true, true);
+        invalidate_appearing_tree(w.handle);
     else
         invalidate_screen_area(screen_rect(w), w.handle);
 }
@@ -238,7 +238,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (was_visible)
             invalidate_screen_area(before, hwnd);
         if (effectively_visible(*w))
-            invalidate_tree(hwnd, true, true);
+            invalidate_appearing_tree(hwnd);
     }
     if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
