@@ -1,0 +1,55 @@
+// Contacts as rows of the store file pim.vol: read, written and deleted each in one transaction
+// that also records the change for other processes; the folder's category list.
+#pragma once
+
+#include "pim/fields.h"
+#include "pim/restriction.h"
+#include "store/store.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vq::pim {
+
+struct Contact {
+    CEOID oid = 0; // 0 until first saved
+    std::array<std::u16string, k_field_count> text;
+    bool file_as_given = false; // else the file-as name follows the names
+    std::optional<double> birthday;
+
+    std::u16string& operator[](Field f) { return text[static_cast<int>(f)]; }
+    const std::u16string& operator[](Field f) const { return text[static_cast<int>(f)]; }
+};
+
+// What a change record says happened to a contact.
+enum class ChangeKind : std::int64_t { created = 1, deleted = 2, changed = 3 };
+inline constexpr const char* k_change_topic = "contact";
+
+// pim.vol in the device root, with the contact tables brought up to date and the sort keys made
+// for the user's locale.
+store::Result<std::shared_ptr<store::Store>> open_pim();
+
+// "Last, First", "First", "Last", else the company.
+std::u16string derived_file_as(const Contact& c);
+// Names split at commas, trimmed, empty and repeated ones dropped, joined by ", ".
+std::u16string normal_categories(std::u16string_view text);
+std::vector<std::u16string> split_categories(std::u16string_view text);
+
+store::Result<Contact> load_contact(store::Store& db, CEOID oid); // Fault::not_found when gone
+// Inserts (oid 0) or updates the contact, and the picture when given; sets c.oid.
+store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture);
+store::Status delete_contact(store::Store& db, CEOID oid);
+store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Store& db, CEOID oid);
+
+// Every contact that passes all of `where` (none: every contact), in file-as order; pictures are
+// not read.
+store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
+
+// Every category a contact uses or the folder defines, sorted in the user's locale.
+store::Result<std::vector<std::u16string>> folder_categories(store::Store& db);
+// Defines the categories of `list` ("A, B") on the folder.
+store::Status define_categories(store::Store& db, std::u16string_view list);
+
+} // namespace vq::pim
