@@ -73,14 +73,10 @@ int import_contacts(const Args& args)
     auto db = open_or_report(error);
     if (!db)
         return failed(error);
-    size_t saved = 0;
-    for (auto& card : read.cards) {
-        const std::vector<std::uint8_t>* picture = card.picture ? &*card.picture : nullptr;
-        if (vq::store::Status s = vq::pim::save_contact(*db, card.contact, picture); !s.ok())
-            return failed("stopped after " + std::to_string(saved) + " contacts: " + s.message());
-        ++saved;
-    }
-    std::printf("%zu contacts imported\n", saved);
+    // One transaction: a store that fails part way keeps none of the file's contacts.
+    if (vq::store::Status s = vq::pim::save_contacts(*db, read.cards); !s.ok())
+        return failed("no contact was imported: " + s.message());
+    std::printf("%zu contacts imported\n", read.cards.size());
     return read.problems.empty() ? 0 : 1;
 }
 

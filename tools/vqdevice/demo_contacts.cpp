@@ -88,10 +88,10 @@ std::u16string ascii_of(const std::u16string& s)
     return out.empty() ? u"contact" : out;
 }
 
-vq::pim::vcard::Card demo_card(size_t i)
+vq::pim::NewRecord demo_card(size_t i)
 {
     const Person& p = k_people[i];
-    vq::pim::vcard::Card card;
+    vq::pim::NewRecord card;
     vq::pim::Contact& c = card.contact;
     c[Field::first_name] = p.first;
     c[Field::last_name] = p.last;
@@ -148,12 +148,11 @@ int demo_contacts()
     auto db = vq::pim::open_pim();
     if (!db.ok())
         return failed("cannot open the contact store: " + db.status().message());
-    for (size_t i = 0; i < std::size(k_people); ++i) {
-        vq::pim::vcard::Card card = demo_card(i);
-        const std::vector<std::uint8_t>* picture = card.picture ? &*card.picture : nullptr;
-        if (vq::store::Status s = vq::pim::save_contact(*db.value(), card.contact, picture); !s.ok())
-            return failed("cannot write the demo contacts: " + s.message());
-    }
+    std::vector<vq::pim::NewRecord> cards;
+    for (size_t i = 0; i < std::size(k_people); ++i)
+        cards.push_back(demo_card(i));
+    if (vq::store::Status s = vq::pim::save_contacts(*db.value(), cards); !s.ok())
+        return failed("cannot write the demo contacts: " + s.message());
     std::filesystem::path pictures = std::filesystem::path(vq::fs::device_root()) / "My Documents" / "My Pictures";
     std::error_code ec;
     std::filesystem::create_directories(pictures, ec);

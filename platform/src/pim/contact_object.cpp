@@ -19,6 +19,22 @@ ContactObject::ContactObject(std::shared_ptr<Session> session, Contact contact)
 {
 }
 
+ContactObject::ContactObject(std::shared_ptr<Session> session, std::shared_ptr<const ContactRows> rows, size_t row)
+    : m_session(std::move(session))
+    , m_rows(std::move(rows))
+    , m_row(row)
+{
+}
+
+Contact& ContactObject::record()
+{
+    if (m_rows) {
+        m_contact = m_rows->contact(m_row);
+        m_rows.reset();
+    }
+    return m_contact;
+}
+
 HRESULT ContactObject::QueryInterface(IItem** item)
 {
     if (!item)
@@ -32,17 +48,21 @@ HRESULT ContactObject::get_Oid(long* oid)
 {
     if (!oid)
         return E_POINTER;
-    *oid = static_cast<long>(m_contact.oid);
+    *oid = static_cast<long>(this->oid());
     return S_OK;
 }
 
-HRESULT ContactObject::get_text(Field f, BSTR* value) { return hand_out(m_contact[f], value); }
+HRESULT ContactObject::get_text(Field f, BSTR* value)
+{
+    return m_rows ? hand_out_utf8(m_rows->text(m_row, f), value) : hand_out(m_contact[f], value);
+}
 
 HRESULT ContactObject::put_text(Field f, LPCWSTR value)
 {
-    m_contact[f] = text_of(value);
+    Contact& c = record();
+    c[f] = text_of(value);
     if (f == Field::file_as)
-        m_contact.file_as_given = !m_contact[f].empty();
+        c.file_as_given = !c[f].empty();
     return S_OK;
 }
 
@@ -56,16 +76,16 @@ HRESULT ContactObject::get_Birthday(DATE* value)
 {
     if (!value)
         return E_POINTER;
-    *value = m_contact.birthday.value_or(PIM_NO_DATE);
+    *value = (m_rows ? m_rows->birthday(m_row) : m_contact.birthday).value_or(PIM_NO_DATE);
     return S_OK;
 }
 
 HRESULT ContactObject::put_Birthday(DATE value)
 {
     if (value == PIM_NO_DATE)
-        m_contact.birthday.reset();
+        record().birthday.reset();
     else
-        m_contact.birthday = value;
+        record().birthday = value;
     return S_OK;
 }
 
@@ -79,8 +99,8 @@ HRESULT ContactObject::GetProps(const CEPROPID* ids, ULONG flags, WORD count, CE
         p.id = ids[i];
         auto field = field_of_prop(ids[i]);
         // An unset address is absent, as the phone's store reports it.
-        if (field && !m_contact[*field].empty())
-            p.text = m_contact[*field];
+        if (field && !record()[*field].empty())
+            p.text = record()[*field];
         else
             p.found = false;
         props.push_back(std::move(p));
@@ -101,7 +121,7 @@ HRESULT ContactObject::SetProps(ULONG, WORD count, CEPROPVAL* values)
     }
     for (WORD i = 0; i < count; ++i) {
         Field f = *field_of_prop(values[i].propid);
-        m_contact[f] = (values[i].wFlags & CEDB_PROPDELETE) ? std::u16string() : std::u16string(values[i].val.lpwstr);
+        record()[f] = (values[i].wFlags & CEDB_PROPDELETE) ? std::u16string() : std::u16string(values[i].val.lpwstr);
     }
     return S_OK;
 }
@@ -115,9 +135,9 @@ HRESULT ContactObject::OpenProperty(CEPROPID id, DWORD access, IStream** stream)
         return E_INVALIDARG;
     std::optional<std::vector<std::uint8_t>> bytes = m_picture;
     if (!bytes) {
-        if (!m_contact.oid)
+        if (!oid())
             return E_FAIL;
-        auto stored = load_picture(*m_session->db, m_contact.oid);
+        auto stored = load_picture(*m_session->db, oid());
         if (!stored.ok())
             return hresult_of(stored.status());
         bytes = std::move(stored.value());
@@ -141,9 +161,10 @@ HRESULT ContactObject::AddCategory(LPCWSTR name)
     std::u16string added = normal_categories(text_of(name));
     if (added.empty() || added.find(u',') != std::u16string::npos)
         return E_INVALIDARG;
-    auto names = split_categories(m_contact[Field::categories]);
+    std::u16string& categories = record()[Field::categories];
+    auto names = split_categories(categories);
     if (std::find(names.begin(), names.end(), added) == names.end())
-        m_contact[Field::categories] = normal_categories(m_contact[Field::categories] + u"," + added);
+        categories = normal_categories(categories + u"," + added);
     return S_OK;
 }
 
@@ -153,17 +174,18 @@ HRESULT ContactObject::RemoveCategory(LPCWSTR name)
     if (removed.empty())
         return E_INVALIDARG;
     std::u16string kept;
-    for (const auto& n : split_categories(m_contact[Field::categories]))
+    std::u16string& categories = record()[Field::categories];
+    for (const auto& n : split_categories(categories))
         if (n != removed)
             kept += (kept.empty() ? u"" : u", ") + n;
-    m_contact[Field::categories] = kept;
+    categories = kept;
     return S_OK;
 }
 
 HRESULT ContactObject::Save()
 {
     const std::vector<std::uint8_t>* picture = m_picture ? &*m_picture : nullptr;
-    if (HRESULT hr = hresult_of(save_contact(*m_session->db, m_contact, picture)); FAILED(hr))
+    if (HRESULT hr = hresult_of(save_contact(*m_session->db, record(), picture)); FAILED(hr))
         return hr;
     m_picture.reset();
     return S_OK;
@@ -171,9 +193,9 @@ HRESULT ContactObject::Save()
 
 HRESULT ContactObject::Delete()
 {
-    if (!m_contact.oid)
+    if (!oid())
         return E_FAIL; // never saved
-    return hresult_of(delete_contact(*m_session->db, m_contact.oid));
+    return hresult_of(delete_contact(*m_session->db, oid()));
 }
 
 HRESULT ContactObject::Edit(HWND owner) { return edit_contact(owner, *this); }

@@ -10,8 +10,10 @@ namespace vq::pim {
 class ContactObject final : public IContact, public IItem, public Counted<ContactObject> {
 public:
     ContactObject(std::shared_ptr<Session> session, Contact contact);
+    // A contact of a collection, read from its row until something changes it.
+    ContactObject(std::shared_ptr<Session> session, std::shared_ptr<const ContactRows> rows, size_t row);
 
-    Contact& record() { return m_contact; }
+    Contact& record();
     Session& session() { return *m_session; }
     // The picture Save will write (nullopt: leave the stored one).
     void set_pending_picture(std::vector<std::uint8_t> bytes) { m_picture = std::move(bytes); }
@@ -46,8 +48,11 @@ public:
 private:
     HRESULT get_text(Field f, BSTR* value);
     HRESULT put_text(Field f, LPCWSTR value);
+    CEOID oid() const { return m_rows ? m_rows->oid(m_row) : m_contact.oid; }
 
     std::shared_ptr<Session> m_session;
+    std::shared_ptr<const ContactRows> m_rows; // until record() copies the row into m_contact
+    size_t m_row = 0;
     Contact m_contact;
     std::optional<std::vector<std::uint8_t>> m_picture;
 };

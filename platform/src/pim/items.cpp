@@ -11,18 +11,19 @@ HRESULT ItemCollection::create(std::shared_ptr<Session> session, std::vector<Res
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    auto contacts = list_contacts(*session->db, where);
-    if (!contacts.ok())
-        return hresult_of(contacts.status());
-    *out = new ItemCollection(std::move(session), std::move(where), std::move(contacts.value()));
+    auto rows = list_rows(*session->db, where);
+    if (!rows.ok())
+        return hresult_of(rows.status());
+    *out = new ItemCollection(std::move(session), std::move(where),
+                              std::make_shared<const ContactRows>(std::move(rows.value())));
     return S_OK;
 }
 
 ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
-                               std::vector<Contact> contacts)
+                               std::shared_ptr<const ContactRows> rows)
     : m_session(std::move(session))
     , m_where(std::move(where))
-    , m_contacts(std::move(contacts))
+    , m_rows(std::move(rows))
 {
 }
 
@@ -30,7 +31,7 @@ HRESULT ItemCollection::get_Count(int* count)
 {
     if (!count)
         return E_POINTER;
-    *count = static_cast<int>(m_contacts.size());
+    *count = static_cast<int>(m_rows->size());
     return S_OK;
 }
 
@@ -39,9 +40,9 @@ HRESULT ItemCollection::Item(int index, IContact** contact)
     if (!contact)
         return E_POINTER;
     *contact = nullptr;
-    if (index < 1 || index > static_cast<int>(m_contacts.size()))
+    if (index < 1 || index > static_cast<int>(m_rows->size()))
         return E_INVALIDARG;
-    *contact = new ContactObject(m_session, m_contacts[index - 1]);
+    *contact = new ContactObject(m_session, m_rows, size_t(index - 1));
     return S_OK;
 }
 

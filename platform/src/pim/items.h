@@ -19,11 +19,12 @@ public:
     HRESULT Restrict(LPCWSTR restriction, IPOutlookItemCollection** restricted) override;
 
 private:
-    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, std::vector<Contact> contacts);
+    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
+                   std::shared_ptr<const ContactRows> rows);
 
     std::shared_ptr<Session> m_session;
     std::vector<Restriction> m_where;
-    std::vector<Contact> m_contacts;
+    std::shared_ptr<const ContactRows> m_rows; // shared with the contacts handed out
 };
 
 } // namespace vq::pim

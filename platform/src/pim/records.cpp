@@ -3,6 +3,7 @@
 #include "pim/records.h"
 
 #include "pim/sort_key.h"
+#include "base/utf.h"
 #include "fs/device.h"
 #include "locale/settings.h"
 #include "store/change_feed.h"
@@ -25,7 +26,6 @@ constexpr const char* k_migrations[] = {
     " email1 TEXT NOT NULL DEFAULT '', email2 TEXT NOT NULL DEFAULT '', email3 TEXT NOT NULL DEFAULT '',"
     " web_page TEXT NOT NULL DEFAULT '', categories TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '',"
     " im1 TEXT NOT NULL DEFAULT '', im2 TEXT NOT NULL DEFAULT '', im3 TEXT NOT NULL DEFAULT '');"
-    "CREATE INDEX pim_contacts_sorted ON pim_contacts(sort_key, oid);"
     "CREATE TABLE pim_pictures(oid INTEGER PRIMARY KEY, data BLOB NOT NULL);"
     "CREATE TABLE pim_categories(name TEXT PRIMARY KEY);"
     "CREATE TABLE pim_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);",
@@ -125,6 +125,10 @@ store::Result<std::shared_ptr<store::Store>> open_pim()
         return db.status();
     if (store::Status s = db.value()->migrate("pim", k_migrations); !s.ok())
         return s;
+    // A reload reads every contact through the sort index, in no order of the table's pages:
+    // reading them through a memory map and keeping more of them cached keeps that linear.
+    if (store::Status s = db.value()->exec("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768"); !s.ok())
+        return s;
     if (store::Status s = store::enable_changes(*db.value()); !s.ok())
         return s;
     if (store::Status s = refresh_sort_keys(*db.value()); !s.ok())
@@ -190,66 +194,93 @@ store::Result<Contact> load_contact(store::Store& db, CEOID oid)
     return std::move(*found);
 }
 
-store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture)
+namespace {
+
+// Inside a write transaction: inserts or updates one contact; the finished row in `row`.
+store::Status write_contact(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
 {
-    Contact row = c;
     row[Field::categories] = normal_categories(row[Field::categories]);
     if (!row.file_as_given || row[Field::file_as].empty()) {
         row.file_as_given = false;
         row[Field::file_as] = derived_file_as(row);
     }
     std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());
-    store::Status s = db.write([&]() -> store::Status {
-        std::string sql;
-        if (row.oid) {
-            sql = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?";
-            for (const auto& f : fields())
-                sql += std::string(", ") + f.column + " = ?";
-            sql += " WHERE oid = ? RETURNING oid";
-        } else {
-            sql = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, " + text_columns() + ") VALUES(?, ?, ?";
-            for (int i = 0; i < k_field_count; ++i)
-                sql += ", ?";
-            sql += ") RETURNING oid";
-        }
-        auto write = db.prepare(sql);
-        if (!write.ok())
-            return write.status();
-        write->bind(1, std::int64_t(row.file_as_given)).bind_blob(2, key);
-        if (row.birthday)
-            write->bind(3, *row.birthday);
-        else
-            write->bind_null(3);
+    std::string sql;
+    if (row.oid) {
+        sql = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?";
+        for (const auto& f : fields())
+            sql += std::string(", ") + f.column + " = ?";
+        sql += " WHERE oid = ? RETURNING oid";
+    } else {
+        sql = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, " + text_columns() + ") VALUES(?, ?, ?";
         for (int i = 0; i < k_field_count; ++i)
-            write->bind(4 + i, std::u16string_view(row.text[i]));
-        if (row.oid)
-            write->bind(4 + k_field_count, std::int64_t(row.oid));
-        auto done = write->step();
-        if (!done.ok())
-            return done.status();
-        if (!done.value())
-            return store::Status(store::Fault::not_found, "the contact was deleted");
-        CEOID oid = static_cast<CEOID>(write->int64(0));
-        if (store::Status r = write->run(); !r.ok())
+            sql += ", ?";
+        sql += ") RETURNING oid";
+    }
+    auto write = db.prepare(sql);
+    if (!write.ok())
+        return write.status();
+    write->bind(1, std::int64_t(row.file_as_given)).bind_blob(2, key);
+    if (row.birthday)
+        write->bind(3, *row.birthday);
+    else
+        write->bind_null(3);
+    for (int i = 0; i < k_field_count; ++i)
+        write->bind(4 + i, std::u16string_view(row.text[i]));
+    if (row.oid)
+        write->bind(4 + k_field_count, std::int64_t(row.oid));
+    auto done = write->step();
+    if (!done.ok())
+        return done.status();
+    if (!done.value())
+        return store::Status(store::Fault::not_found, "the contact was deleted");
+    CEOID oid = static_cast<CEOID>(write->int64(0));
+    if (store::Status r = write->run(); !r.ok())
+        return r;
+    if (picture) {
+        auto put = db.prepare("INSERT OR REPLACE INTO pim_pictures(oid, data) VALUES(?, ?)");
+        if (!put.ok())
+            return put.status();
+        // A picture of 0 bytes is kept as one (an empty blob, not a missing row).
+        static const std::uint8_t none = 0;
+        std::span<const std::uint8_t> bytes = picture->empty() ? std::span<const std::uint8_t>(&none, 0)
+                                                               : std::span<const std::uint8_t>(*picture);
+        if (store::Status r = put->bind(1, std::int64_t(oid)).bind_blob(2, bytes).run(); !r.ok())
             return r;
-        if (picture) {
-            auto put = db.prepare("INSERT OR REPLACE INTO pim_pictures(oid, data) VALUES(?, ?)");
-            if (!put.ok())
-                return put.status();
-            // A picture of 0 bytes is kept as one (an empty blob, not a missing row).
-            static const std::uint8_t none = 0;
-            std::span<const std::uint8_t> bytes = picture->empty() ? std::span<const std::uint8_t>(&none, 0)
-                                                                   : std::span<const std::uint8_t>(*picture);
-            if (store::Status r = put->bind(1, std::int64_t(oid)).bind_blob(2, bytes).run(); !r.ok())
-                return r;
+    }
+    if (store::Status r = record(db, row.oid ? ChangeKind::changed : ChangeKind::created, oid); !r.ok())
+        return r;
+    row.oid = oid;
+    return {};
+}
+
+} // namespace
+
+store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture)
+{
+    Contact row = c;
+    store::Status s = db.write([&] { return write_contact(db, row, picture); });
+    if (s.ok())
+        c = std::move(row);
+    return s;
+}
+
+store::Status save_contacts(store::Store& db, std::vector<NewRecord>& records)
+{
+    std::vector<Contact> rows;
+    rows.reserve(records.size());
+    store::Status s = db.write([&]() -> store::Status {
+        rows.clear();
+        for (auto& r : records) {
+            rows.push_back(r.contact);
+            if (store::Status w = write_contact(db, rows.back(), r.picture ? &*r.picture : nullptr); !w.ok())
+                return w;
         }
-        if (store::Status r = record(db, row.oid ? ChangeKind::changed : ChangeKind::created, oid); !r.ok())
-            return r;
-        row.oid = oid;
         return {};
     });
     if (s.ok())
-        c = std::move(row);
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].contact = std::move(rows[i]);
     return s;
 }
 
@@ -294,24 +325,70 @@ store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Stor
     return picture;
 }
 
-store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where)
+Contact ContactRows::contact(size_t row) const
 {
-    std::vector<Contact> contacts;
+    Contact c;
+    const Head& head = m_heads[m_order[row]];
+    c.oid = head.oid;
+    c.file_as_given = head.file_as_given;
+    c.birthday = head.birthday;
+    for (int i = 0; i < k_field_count; ++i)
+        c.text[i] = vq::base::utf8_to_utf16(text(row, static_cast<Field>(i)));
+    return c;
+}
+
+// The rows are read in the table's own order, a sequential scan however many there are, and
+// then put in file-as order by their stored collation keys (a scan of an index on the keys would
+// visit the table's pages in random order, slower than linear for large stores).
+store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where)
+{
+    ContactRows read;
+    std::string keys;                // every row's collation key, one after another
+    std::vector<size_t> key_starts; // row i's key is [key_starts[i], key_starts[i + 1])
     store::Status s = db.read([&]() -> store::Status {
         std::vector<std::u16string> values;
-        std::string sql = select_contacts();
+        std::string sql = "SELECT oid, file_as_given, birthday, " + text_columns() + ", sort_key FROM pim_contacts";
         for (size_t i = 0; i < where.size(); ++i)
             sql += (i ? " AND (" : " WHERE (") + sql_condition(where[i], values) + ")";
-        sql += " ORDER BY sort_key, oid";
         auto query = db.prepare(sql);
         if (!query.ok())
             return query.status();
         for (size_t i = 0; i < values.size(); ++i)
             query->bind(int(i + 1), std::u16string_view(values[i]));
-        return store::for_each_row(query.value(), [&](const store::Statement& r) { contacts.push_back(contact_of(r)); });
+        return store::for_each_row(query.value(), [&](const store::Statement& r) {
+            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0,
+                                     r.is_null(2) ? std::nullopt : std::optional<double>(r.real(2)) });
+            for (int i = 0; i < k_field_count; ++i) {
+                read.m_starts.push_back(read.m_texts.size());
+                read.m_texts += r.text_view(3 + i);
+            }
+            read.m_starts.push_back(read.m_texts.size());
+            key_starts.push_back(keys.size());
+            keys += r.text_view(3 + k_field_count);
+        });
     });
     if (!s.ok())
         return s;
+    key_starts.push_back(keys.size());
+    read.m_order.resize(read.m_heads.size());
+    for (size_t i = 0; i < read.m_order.size(); ++i)
+        read.m_order[i] = std::uint32_t(i);
+    auto key = [&](std::uint32_t i) { return std::string_view(keys).substr(key_starts[i], key_starts[i + 1] - key_starts[i]); };
+    // Equal keys keep the table's order, which is the oid's.
+    std::stable_sort(read.m_order.begin(), read.m_order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    return read;
+}
+
+store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where)
+{
+    auto rows = list_rows(db, where);
+    if (!rows.ok())
+        return rows.status();
+    std::vector<Contact> contacts;
+    contacts.reserve(rows.value().size());
+    for (size_t i = 0; i < rows.value().size(); ++i)
+        contacts.push_back(rows.value().contact(i));
     return contacts;
 }
 

@@ -1,6 +1,8 @@
 // Status mapping and the buffers handed to callers.
 #include "pim/session.h"
 
+#include "base/utf.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +27,21 @@ HRESULT hand_out(const std::u16string& text, BSTR* out)
         return E_POINTER;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT hand_out_utf8(std::string_view text, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return hand_out(vq::base::utf8_to_utf16(text), out);
+    *out = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+    if (!*out)
+        return E_OUTOFMEMORY;
+    for (size_t i = 0; i < text.size(); ++i)
+        (*out)[i] = static_cast<char16_t>(text[i]);
+    return S_OK;
 }
 
 HRESULT hand_out_props(const std::vector<cedb::Property>& props, ULONG flags, CEPROPVAL** values, ULONG* size)

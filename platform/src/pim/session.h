@@ -23,6 +23,8 @@ HRESULT hresult_of(const store::Status& status);
 
 // S_OK with a new BSTR in *out, E_POINTER without `out`, E_OUTOFMEMORY.
 HRESULT hand_out(const std::u16string& text, BSTR* out);
+// The same from UTF-8 (ASCII, the common case, widened in place).
+HRESULT hand_out_utf8(std::string_view text, BSTR* out);
 
 // GetProps' buffer rule: packs `props` into *values (grown with LocalReAlloc under CEDB_ALLOWREALLOC,
 // else ERROR_INSUFFICIENT_BUFFER with the size needed in *size).

@@ -12,10 +12,7 @@
 
 namespace vq::pim::vcard {
 
-struct Card {
-    Contact contact;
-    std::optional<std::vector<std::uint8_t>> picture;
-};
+using Card = NewRecord;
 
 struct Problem {
     int line; // where the card's fault was found, from 1
