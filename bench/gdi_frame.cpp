@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -275,6 +277,40 @@ void BM_MemcpyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyFrame);
 
+// The three frames in turn, each timed on its own, so that a change in the machine's load hits
+// all three alike; the figures are the medians of these samples.
+double median(std::vector<double>& v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_FramesInTurn(benchmark::State& state)
+{
+    GdiScene gdi;
+    CairoScene cairo;
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(k_frame_w) * k_frame_h, 0x00FFFFFF), dst(src.size());
+    std::vector<double> t_gdi, t_cairo, t_memcpy;
+    using clock = std::chrono::steady_clock;
+    auto time = [](auto&& f) {
+        const auto start = clock::now();
+        f();
+        return std::chrono::duration<double, std::micro>(clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        t_gdi.push_back(time([&] { gdi.frame(); }));
+        t_cairo.push_back(time([&] { cairo.frame(); }));
+        t_memcpy.push_back(time([&] {
+            std::memcpy(dst.data(), src.data(), src.size() * 4);
+            benchmark::ClobberMemory();
+        }));
+    }
+    state.counters["gdi_us"] = median(t_gdi);
+    state.counters["cairo_us"] = median(t_cairo);
+    state.counters["memcpy_us"] = median(t_memcpy);
+}
+BENCHMARK(BM_FramesInTurn)->MinTime(1.0);
+
 // Full-screen operations between two memory DCs.
 struct FullScreen {
     HDC dst = CreateCompatibleDC(nullptr), src = CreateCompatibleDC(nullptr), small = CreateCompatibleDC(nullptr);
@@ -337,12 +373,18 @@ BENCHMARK(BM_AlphaBlend);
 // Keeps each benchmark's time per iteration (in ns) for the figures.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    Collector() : ConsoleReporter(OO_Tabular) {} // no colour codes: the figure lines must start the line
     std::map<std::string, double> ns;
+    std::map<std::string, double> counters;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0)
+                continue;
+            ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+            for (const auto& [name, counter] : r.counters)
+                counters[name] = counter.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -357,12 +399,11 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto& t = collector.ns;
     const double pixels = double(k_screen_w) * k_screen_h;
-    if (t.count("BM_GdiFrame")) {
-        std::printf("figure gdi.frame_us %.1f us\n", t["BM_GdiFrame"] / 1000);
-        if (t.count("BM_CairoFrame"))
-            std::printf("figure gdi.frame_vs_cairo %.3f x\n", t["BM_GdiFrame"] / t["BM_CairoFrame"]);
-        if (t.count("BM_MemcpyFrame"))
-            std::printf("figure gdi.frame_vs_memcpy %.2f x\n", t["BM_GdiFrame"] / t["BM_MemcpyFrame"]);
+    auto& c = collector.counters;
+    if (c.count("gdi_us") && c["cairo_us"] > 0 && c["memcpy_us"] > 0) {
+        std::printf("figure gdi.frame_us %.1f us\n", c["gdi_us"]);
+        std::printf("figure gdi.frame_vs_cairo %.3f x\n", c["gdi_us"] / c["cairo_us"]);
+        std::printf("figure gdi.frame_vs_memcpy %.2f x\n", c["gdi_us"] / c["memcpy_us"]);
     }
     const std::pair<const char*, const char*> ops[] = {
         {"BM_BitBlt/13369376", "gdi.bitblt_srccopy"}, {"BM_BitBlt/8913094", "gdi.bitblt_srcand"},

@@ -147,6 +147,14 @@ enum LangKey {
 
 constexpr int LANGUAGE_BUFFER_CHARS = 8192;
 
+constexpr int MULTISELECTION_TITLE_MAX = 63; // characters, without the terminator
+
+// The caption of the question that deletes the marked rows: `pattern` (the text of
+// lng_msgbox_title_multiselection) with its first "%d" replaced by `count` in decimal, every other
+// character, other "%" sequences included, unchanged; cut to fit `size` units (at most 63
+// characters are kept).
+void FormatMultiSelectionTitle(LPCWSTR pattern, int count, WCHAR* out, int size);
+
 class LanguageStrings {
 public:
     LanguageStrings();
@@ -160,7 +168,12 @@ public:
 
     LPCWSTR Get(LangKey key) const { return m_texts[key]; }
 
+    // The key as a language file writes it ("lng_generic_ok").
+    static const char* KeyName(LangKey key);
+
 private:
+    void SetDefaults();
+
     LPCWSTR m_texts[LANG_KEY_COUNT] = {};
     WCHAR m_buffer[LANGUAGE_BUFFER_CHARS + 1] = {};
 };

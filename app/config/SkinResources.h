@@ -46,6 +46,8 @@ public:
     bool Load(const AppSettings& settings);
 
     HBITMAP Bitmap(SkinBitmap which) const { return m_bitmaps[static_cast<int>(which)]; }
+    // The bitmap's name: its file is "VQ_" + name + ".bmp" in the skin folder.
+    static const char* BitmapName(SkinBitmap which);
 
     // The about window's fixed fonts and colours.
     HFONT aboutTitleFont = nullptr;
@@ -105,9 +107,18 @@ public:
     int skin_item_images_border_style = 0;
     HPEN imageBorderPen = nullptr;
 
+    static constexpr int KEY_COUNT = 47;
+    // The skin key of that index in the file's search order ("skin_header_font").
+    static const char* KeyName(int index);
+
 private:
+    void Release();
+    void BuildValues();
+    void ReleaseValues();
+
     HBITMAP m_bitmaps[SKIN_BITMAP_COUNT] = {};
     // The skin file after conversion, and where each key's value starts in it (as the language
     // strings keep theirs).
     WCHAR m_text[8192 + 1] = {};
+    LPCWSTR m_values[KEY_COUNT] = {};
 };

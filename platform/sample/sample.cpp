@@ -1,5 +1,6 @@
-// vqsample: a window with soft keys, a child that changes colour when tapped and a timer
-// animation. It prints one line per event on stdout so that a test can follow it.
+// vqsample: a window with soft keys, a child that changes colour when tapped, a timer animation
+// and a text edit that raises the input panel. It prints one line per event on stdout so that a
+// test can follow it.
 #include "resources.h"
 
 #include <platform/gdi.h>
@@ -19,6 +20,7 @@ constexpr UINT animation_period_ms = 40;
 // Client coordinates of the child and of the track the animated block runs along.
 constexpr RECT child_rect = {40, 40, 240, 160};
 constexpr RECT track_rect = {40, 200, 440, 224};
+constexpr RECT edit_rect = {40, 260, 440, 308};
 constexpr int block_width = 40;
 constexpr int block_step = 8;
 
@@ -126,6 +128,25 @@ void create_menu_bar(HWND hwnd, HINSTANCE instance)
     MoveWindow(hwnd, window.left, window.top, window.right - window.left, bar.top - window.top, FALSE);
 }
 
+// The edit's notifications: the input panel follows its focus, each change prints its text.
+void on_edit(HWND hwnd, HWND edit, WORD code)
+{
+    if (code == EN_SETFOCUS) {
+        SHSipPreference(hwnd, SIP_UP);
+        say("edit focus");
+    } else if (code == EN_KILLFOCUS) {
+        SHSipPreference(hwnd, SIP_DOWN);
+    } else if (code == EN_CHANGE) {
+        WCHAR text[64] = {};
+        int n = GetWindowTextW(edit, text, 64);
+        std::printf("edit \"");
+        for (int i = 0; i < n; ++i)
+            std::printf("%c", text[i] < 0x80 ? static_cast<char>(text[i]) : '?');
+        std::printf("\"\n");
+        std::fflush(stdout);
+    }
+}
+
 void on_command(HWND hwnd, int id)
 {
     std::printf("command %d\n", id);
@@ -145,6 +166,9 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         CreateWindowExW(0, child_class, u"", WS_CHILD | WS_VISIBLE, child_rect.left, child_rect.top,
                         child_rect.right - child_rect.left, child_rect.bottom - child_rect.top, hwnd, nullptr,
                         cs->hInstance, nullptr);
+        CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, edit_rect.left,
+                        edit_rect.top, edit_rect.right - edit_rect.left, edit_rect.bottom - edit_rect.top, hwnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(sample::edit_id)), cs->hInstance, nullptr);
         SetTimer(hwnd, animation_timer, animation_period_ms, nullptr);
         return 0;
     }
@@ -158,7 +182,10 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             advance_animation(hwnd);
         return 0;
     case WM_COMMAND:
-        on_command(hwnd, LOWORD(wParam));
+        if (LOWORD(wParam) == sample::edit_id)
+            on_edit(hwnd, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        else
+            on_command(hwnd, LOWORD(wParam));
         return 0;
     case WM_DESTROY:
         KillTimer(hwnd, animation_timer);

@@ -34,6 +34,7 @@ zoom=2
 child_probe=(45 97)
 child_centre=(140 152)
 right_soft_key=(400 614)
+edit_centre=(240 336)
 track_y=264
 
 work=$(mktemp -d)
@@ -129,6 +130,15 @@ done
 xdotool key --window "$window" F1 || fail "xdotool could not press F1"
 expect_line "command 1200"
 
+# A tap on the edit gives it the focus and raises the input panel; the desktop keyboard then
+# types into it through SDL's text input, and Backspace takes the last character back.
+click "${edit_centre[@]}"
+expect_line "edit focus"
+xdotool type --window "$window" --delay 30 "ab1" || fail "xdotool could not type"
+expect_line 'edit "ab1"'
+xdotool key --window "$window" BackSpace || fail "xdotool could not press BackSpace"
+expect_line 'edit "ab"'
+
 # The right soft key posts its command; the sample then closes and ends cleanly.
 click "${right_soft_key[@]}"
 expect_line "command 1201"
@@ -142,4 +152,4 @@ status=0
 wait "$sample_pid" || status=$?
 sample_pid=""
 [[ $status -eq 0 ]] || fail "the sample ended with status $status"
-echo "smoke: ok (SDL window at zoom $zoom: tap, colour change, animation, F1 soft key, tapped soft key, exit)"
+echo "smoke: ok (SDL window at zoom $zoom: tap, colour change, animation, F1 soft key, typing into an edit, tapped soft key, exit)"

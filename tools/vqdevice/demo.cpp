@@ -9,6 +9,7 @@
 #include "sim/card.h"
 
 #include <platform/locale.h>
+#include <platform/shell.h>
 
 #include <random>
 
@@ -60,6 +61,7 @@ int demo_calls()
     std::uint64_t now = (std::uint64_t(now_ft.dwHighDateTime) << 32) | now_ft.dwLowDateTime;
     std::mt19937 random(20081);
     std::vector<vq::phone::Call> calls;
+    DWORD missed_today = 0;
     for (int i = 0; i < 200; ++i) {
         const Person& p = k_people[random() % std::size(k_people)];
         std::uint16_t code = k_codes[i % std::size(k_codes)];
@@ -67,6 +69,7 @@ int demo_calls()
         vq::phone::Call c;
         c.start = now - (random() % (28 * 24 * 3600)) * k_second;
         c.end = missed ? c.start : c.start + (random() % 5400) * k_second;
+        missed_today += missed && now - c.start < 24 * 3600 * k_second;
         if (i % 23 != 22) // a few records carry no type at all
             c.type = code;
         c.number = p.number;
@@ -82,6 +85,9 @@ int demo_calls()
     }
     if (vq::store::Status s = vq::phone::record_calls(calls); !s.ok())
         return failed("cannot write the demo calls: " + s.message());
+    // The phone counts the calls missed since the user last looked: here, those of the last day.
+    if (FAILED(RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", missed_today)))
+        return failed("cannot write the missed call count");
     return 0;
 }
 

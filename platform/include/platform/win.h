@@ -547,6 +547,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_DISK_FULL 112L
 #define ERROR_INVALID_NAME 123L
+#define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_NEGATIVE_SEEK 131L
 #define ERROR_BUSY 170L
 #define ERROR_FILENAME_EXCED_RANGE 206L
@@ -599,8 +600,9 @@ struct PROCESS_INFORMATION {
 };
 typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
-// `applicationName` null: the program is the command line's first item (quotes honoured) and
-// the argument text the rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
+// With `applicationName` the command line is the argument text alone, as on the phone; with it
+// null, the program is the command line's first item (quotes honoured) and the argument text the
+// rest. Fails with ERROR_FILE_NOT_FOUND for a program that does not exist.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,

@@ -83,7 +83,8 @@ HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SO
     if (sort) {
         if (sort->wVersion != SORTORDERSPECEX_VERSION || sort->wNumProps != 1)
             return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-        order = cedb::SortOrder { sort->rgPropID[0], (sort->rgdwFlags[0] & CEDB_SORT_DESCENDING) != 0 };
+        order = cedb::SortOrder { sort->rgPropID[0], (sort->rgdwFlags[0] & CEDB_SORT_DESCENDING) != 0,
+                                  (sort->rgdwFlags[0] & CEDB_SORT_UNKNOWNFIRST) != 0 };
     }
     auto found = cedb::find_database(*volume, name ? std::u16string(name) : std::u16string(), wanted);
     if (!found.ok())
@@ -143,13 +144,9 @@ CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, WORD, LPDWO
         return 0;
     if (index)
         *index = 0;
-    if (seekType == CEDB_SEEK_BEGINNING) {
-        db->seek_beginning();
-        return 1;
-    }
-    if (seekType != CEDB_SEEK_CEOID || value == 0)
+    if (seekType != CEDB_SEEK_BEGINNING && (seekType != CEDB_SEEK_CEOID || value == 0))
         return fail(ERROR_INVALID_PARAMETER, CEOID(0));
-    auto found = db->seek_oid(value);
+    auto found = seekType == CEDB_SEEK_BEGINNING ? db->seek_beginning() : db->seek_oid(value);
     if (!found.ok())
         return fail(error_from_fault(found.status().fault()), CEOID(0));
     if (!found.value())

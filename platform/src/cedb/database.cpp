@@ -30,7 +30,7 @@ Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optiona
     , m_oid(oid)
     , m_sort(sort)
     , m_auto_increment(auto_increment)
-    , m_after(start())
+    , m_after(phase_start(0))
 {
 }
 
@@ -39,14 +39,16 @@ bool Database::unknown_phase(int phase) const
     // Without a sort order there is one phase of all records by oid.
     if (!m_sort)
         return true;
-    return phase == 1;
+    return phase == (m_sort->unknown_first ? 0 : 1);
 }
 
-Database::Position Database::start() const
+Database::Position Database::phase_start(int phase) const
 {
-    if (m_sort && !m_sort->descending)
-        return { 0, k_min, -1 };
-    return { 0, k_max, m_sort ? k_max : -1 };
+    if (unknown_phase(phase))
+        return { phase, 0, -1 };
+    if (!m_sort->descending)
+        return { phase, k_min, -1 };
+    return { phase, k_max, k_max };
 }
 
 store::Result<std::optional<Database::Position>> Database::next_after(const Position& from)
@@ -67,7 +69,7 @@ store::Result<std::optional<Database::Position>> Database::next_after(const Posi
             return row.status();
         if (row.value())
             return std::optional<Position>(Position { at.phase, query->int64(0), query->int64(1) });
-        at = Position { at.phase + 1, 0, -1 };
+        at = phase_start(at.phase + 1);
     }
     return std::optional<Position>();
 }
@@ -88,7 +90,8 @@ store::Result<std::optional<Database::Position>> Database::position_of(CEOID rec
     if (!row.value())
         return std::optional<Position>();
     bool has_key = m_sort && query->int64(2) != 0;
-    int phase = has_key ? 0 : (m_sort ? 1 : 0);
+    // Phase 0 holds the records with the key unless those without it come first.
+    int phase = unknown_phase(0) == has_key ? 1 : 0;
     return std::optional<Position>(Position { phase, has_key ? query->int64(1) : 0, query->int64(0) });
 }
 
@@ -189,10 +192,22 @@ store::Result<CEOID> Database::seek_oid(CEOID record)
     return record;
 }
 
-void Database::seek_beginning()
+store::Result<CEOID> Database::seek_beginning()
 {
-    m_after = start();
+    m_after = phase_start(0);
     m_current.reset();
+    std::optional<Position> first;
+    store::Status s = m_volume->read([&]() -> store::Status {
+        auto next = next_after(m_after);
+        if (!next.ok())
+            return next.status();
+        first = next.value();
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    m_current = first;
+    return first ? static_cast<CEOID>(first->oid) : CEOID(0);
 }
 
 store::Result<bool> Database::remove(CEOID record)

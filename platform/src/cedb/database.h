@@ -21,7 +21,8 @@ public:
     void advance();
     // 0 when no record of this database has that oid.
     store::Result<CEOID> seek_oid(CEOID record);
-    void seek_beginning();
+    // Makes the first record in the read order current; its oid, 0 for an empty database.
+    store::Result<CEOID> seek_beginning();
     // false when no record of this database has that oid.
     store::Result<bool> remove(CEOID record);
     // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.
@@ -37,7 +38,7 @@ private:
         std::int64_t key = 0;
         std::int64_t oid = 0;
     };
-    Position start() const;
+    Position phase_start(int phase) const;
     store::Result<std::optional<Position>> next_after(const Position& from);
     store::Result<std::optional<Position>> position_of(CEOID record);
     store::Status read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out);

@@ -6,6 +6,7 @@
 #include "store/rows.h"
 
 #include <mutex>
+#include <sys/stat.h>
 
 namespace vq::cedb {
 
@@ -47,6 +48,15 @@ bool integer_valued(CEPROPID prop)
 
 store::Result<std::shared_ptr<store::Store>> open_volume(const std::string& host_path, store::OpenMode mode)
 {
+    {
+        // A mounted volume whose file has gone is let go first, so that its connection closes
+        // and a new file that happens to get the old one's inode is never taken for it.
+        std::lock_guard guard(g_lock);
+        std::erase_if(g_keep, [](const std::shared_ptr<store::Store>& kept) {
+            struct stat st {};
+            return ::stat(kept->path().c_str(), &st) != 0;
+        });
+    }
     auto opened = store::Store::open(host_path, mode);
     if (!opened.ok())
         return opened.status();

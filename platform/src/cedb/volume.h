@@ -22,6 +22,7 @@ bool unmount(const CEGUID& guid);
 struct SortOrder {
     CEPROPID prop;
     bool descending;
+    bool unknown_first; // records without the property before the others
 };
 
 struct DatabaseInfo {

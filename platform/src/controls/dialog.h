@@ -41,8 +41,9 @@ void attach_dialog(HWND dialog, const CREATESTRUCTW* cs);
 // template is malformed or names a class nobody registered. The dialog is left hidden.
 HWND create_dialog(HINSTANCE instance, const VQ_DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC proc, LPARAM param);
 // Runs the modal loop on the one queue until EndDialog, the dialog's destruction or WM_QUIT
-// (posted again); the owner is disabled meanwhile. Destroys the dialog and returns its result.
-INT_PTR run_modal(HWND dialog, HWND owner);
+// (posted again); the owner's top-level window is disabled meanwhile. Destroys the dialog and
+// returns its result.
+INT_PTR run_modal(HWND dialog);
 
 // The dialog's controls that take the focus from the keyboard (WS_TABSTOP, visible, enabled),
 // in the order of the template.

@@ -7,9 +7,10 @@ using namespace vq::controls;
 
 namespace vq::controls {
 
-INT_PTR run_modal(HWND dialog, HWND owner)
+INT_PTR run_modal(HWND dialog)
 {
     DialogState* d = dialog_state(dialog);
+    HWND owner = GetWindow(dialog, GW_OWNER); // the top-level window of the owner given
     ModalRun run { d->ended, d->result };
     d->modal = &run;
     bool disable_owner = owner && IsWindowEnabled(owner);
@@ -46,7 +47,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const VQ_DLGTEMPLATE* dialog
     HWND dialog = create_dialog(instance, dialogTemplate, owner, dialogProc, initParam);
     if (!dialog)
         return -1;
-    return run_modal(dialog, owner);
+    return run_modal(dialog);
 }
 
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam)

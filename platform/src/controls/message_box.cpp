@@ -244,7 +244,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     INT_PTR result = -1;
     if (HWND dialog = create_dialog(nullptr, &kEmpty, owner, box_proc, reinterpret_cast<LPARAM>(&box))) {
         SetWindowTextW(dialog, box.caption.c_str());
-        result = run_modal(dialog, owner);
+        result = run_modal(dialog);
     }
     DeleteObject(box.caption_font);
     DeleteObject(box.glyph_font);

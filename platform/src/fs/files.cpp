@@ -1,10 +1,12 @@
 // File handles on device paths: CreateFileW with the platform's dispositions and sharing modes
-// (honoured between this process's handles), ReadFile, WriteFile, SetFilePointer, GetFileSize,
-// DeleteFileW, CreateDirectoryW, GetFileAttributesW.
+// (honoured between this process's handles, and open stores' files count as held without
+// sharing), ReadFile, WriteFile, SetFilePointer, GetFileSize, DeleteFileW, CreateDirectoryW,
+// GetFileAttributesW.
 #include "base/handles.h"
 #include "base/text.h"
 #include "fs/device.h"
 #include "fs/host_error.h"
+#include "store/store.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +103,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     bool existed = ::stat(host.path.c_str(), &before) == 0;
     if (existed && S_ISDIR(before.st_mode))
         return fail(ERROR_ACCESS_DENIED), INVALID_HANDLE_VALUE;
+    // An open store holds its files without sharing.
+    if (existed && vq::store::Store::holds_file(before.st_dev, before.st_ino))
+        return fail(ERROR_SHARING_VIOLATION), INVALID_HANDLE_VALUE;
 
     auto file = std::make_shared<OpenFile>();
     file->fd = open(host.path.c_str(), flags, 0666);
@@ -242,6 +247,8 @@ BOOL DeleteFileW(LPCWSTR fileName)
         return fail(vq::fs::error_from_errno(errno, host.path));
     if (S_ISDIR(st.st_mode))
         return fail(ERROR_ACCESS_DENIED);
+    if (vq::store::Store::holds_file(st.st_dev, st.st_ino))
+        return fail(ERROR_SHARING_VIOLATION);
     std::lock_guard guard(g_open_lock);
     for (const OpenFile* other : g_open)
         if (other->dev == st.st_dev && other->ino == st.st_ino && other->access && !(other->share & FILE_SHARE_DELETE))

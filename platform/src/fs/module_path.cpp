@@ -2,8 +2,12 @@
 #include "base/text.h"
 #include "fs/device.h"
 
-DWORD GetModuleFileNameW(HMODULE, LPWSTR fileName, DWORD size)
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
 {
+    if (module && module != GetModuleHandleW(nullptr)) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
     std::u16string path = vq::fs::app_mount;
     std::optional<std::u16string> name = vq::text::to_utf16(vq::fs::executable_name());
     path += name ? *name : u"velquin";

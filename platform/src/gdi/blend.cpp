@@ -40,16 +40,29 @@ void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t*
 #if defined(__SSE2__)
     const __m128i s = _mm_set1_epi32(static_cast<int>(color));
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= count; i += 4) {
+    auto group = [&](int at) { // the blend of the four pixels from `at`, computed from the current pixels
         std::uint32_t four;
-        std::memcpy(&four, coverage + i, 4);
+        std::memcpy(&four, coverage + at, 4);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
         if (four == 0)
-            continue;
+            return d;
+        if (four == 0xFFFFFFFFu) // solid ink
+            return s;
         __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
         a = _mm_unpacklo_epi8(a, a);
         a = _mm_unpacklo_epi16(a, a); // each alpha in the four bytes of its pixel
-        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(p, blend4(_mm_loadu_si128(p), s, _mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)));
+        return blend4(d, s, _mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero));
+    };
+    if (count >= 4) {
+        // Glyph rows are short: the last group, overlapping the one before, is computed first
+        // from the untouched pixels and stored last, so no pixel is blended twice.
+        const bool ragged = count % 4 != 0;
+        const __m128i last = ragged ? group(count - 4) : zero;
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), group(i));
+        if (ragged)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count - 4), last);
+        return;
     }
 #endif
     for (; i < count; ++i)

@@ -1,5 +1,6 @@
 // Blits and fills: BitBlt, StretchBlt, PatBlt, FillRect, AlphaBlend, GetPixel and SetPixel.
 #include "gdi/blend.h"
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 #include "gdi/transfer.h"
 
@@ -14,12 +15,14 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     if (!d || !op || width <= 0 || height <= 0)
         return FALSE;
     if (!op->source) {
-        pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+        PixelScope scope(d, true);
+        pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
         return TRUE;
     }
     Dc* s = get_dc(src);
     if (!s)
         return FALSE;
+    PixelScope source_scope(s, false), scope(d, true);
     const SourceSpan span = op->source;
     return transfer(*d, *s, Transfer{x, y, width, height, sx, sy, sw, sh},
                     [span](std::uint32_t* dp, const std::uint32_t* sp, int n) { span(dp, sp, n); })
@@ -28,13 +31,10 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
 }
 
 // The surface pixel under logical (x, y), or null outside the clip.
-std::uint32_t* pixel_at(HDC dc, int x, int y)
+std::uint32_t* pixel_at(Dc& d, int x, int y)
 {
-    Dc* d = get_dc(dc);
-    if (!d)
-        return nullptr;
-    const int dx = shift(x, d->origin.x), dy = shift(y, d->origin.y);
-    return d->clip.contains(dx, dy) ? d->surface.row(dy) + dx : nullptr;
+    const int dx = shift(x, d.origin.x), dy = shift(y, d.origin.y);
+    return d.clip.contains(dx, dy) ? d.surface.row(dy) + dx : nullptr;
 }
 
 } // namespace
@@ -58,7 +58,8 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     const RasterOp* op = find_rop(rop);
     if (!d || !op || op->source || width <= 0 || height <= 0)
         return FALSE;
-    pattern_fill(*d, to_device(*d, x, y, x + width, y + height), *d->brush, *op);
+    PixelScope scope(d, true);
+    pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
     return TRUE;
 }
 
@@ -68,6 +69,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     Brush* b = lookup<Brush>(brush);
     if (!d || !b || !rect)
         return 0;
+    PixelScope scope(d, true);
     pattern_fill(*d, to_device(*d, rect->left, rect->top, rect->right, rect->bottom), *b, *find_rop(PATCOPY));
     return 1;
 }
@@ -79,6 +81,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     Dc* s = get_dc(src);
     if (!d || !s || blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != 0)
         return FALSE;
+    PixelScope source_scope(s, false), scope(d, true);
     const std::uint32_t a = blend.SourceConstantAlpha;
     const Transfer t{x, y, width, height, srcX, srcY, srcWidth, srcHeight};
     return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) { blend_constant(dp, sp, a, n); })
@@ -88,13 +91,21 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    const std::uint32_t* p = pixel_at(dc, x, y);
+    Dc* d = get_dc(dc);
+    if (!d)
+        return CLR_INVALID;
+    PixelScope scope(d, false);
+    const std::uint32_t* p = pixel_at(*d, x, y);
     return p ? to_colorref(*p) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
-    std::uint32_t* p = pixel_at(dc, x, y);
+    Dc* d = get_dc(dc);
+    if (!d)
+        return CLR_INVALID;
+    PixelScope scope(d, true);
+    std::uint32_t* p = pixel_at(*d, x, y);
     if (!p)
         return CLR_INVALID;
     *p = to_pixel(color & 0xFFFFFF);

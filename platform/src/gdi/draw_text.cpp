@@ -5,10 +5,12 @@
 // DT_END_ELLIPSIS keeps the longest prefix that still leaves room for "..." and then the dots; when
 // not even the dots fit, only as many dots as fit are drawn. '&' is drawn as itself (no mnemonic
 // prefixes), so names such as "Smith & Co" show whole.
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 #include "gdi/text.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace vq::gdi {
@@ -125,7 +127,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         return 0;
     Font& font = *dc->font;
     const std::u32string codes = decode_utf16(text, count);
-    const int limit = std::max<LONG>(0, rect->right - rect->left);
+    const int limit = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect->right) - rect->left, 0, INT_MAX / 2));
     std::vector<Line> lines = layout(font, codes, limit, format);
     if (format & DT_END_ELLIPSIS)
         for (Line& line : lines)
@@ -137,31 +139,35 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         int widest = 0;
         for (const Line& line : lines)
             widest = std::max(widest, line.width);
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + total;
+        rect->right = shift(rect->left, widest);
+        rect->bottom = shift(rect->top, total);
         return total;
     }
 
-    int y = rect->top;
+    PixelScope scope(dc, true);
+    // Positions in 64 bits: a rectangle may lie anywhere in the integer range.
+    const long long top = rect->top, bottom = rect->bottom;
+    long long y = top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            y = rect->top + (rect->bottom - rect->top - line_height) / 2;
+            y = top + (bottom - top - line_height) / 2;
         else if (format & DT_BOTTOM)
-            y = rect->bottom - line_height;
+            y = bottom - line_height;
     }
     const RECT* bound = (format & DT_NOCLIP) ? nullptr : rect;
+    auto to_int = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
     for (const Line& line : lines) {
-        if (bound && y >= rect->bottom)
+        if ((bound && y >= bottom) || y > INT_MAX)
             break;
-        int x = rect->left;
+        long long x = rect->left;
         if (format & DT_CENTER)
-            x = rect->left + (limit - line.width) / 2;
+            x = rect->left + (static_cast<long long>(limit) - line.width) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - line.width;
-        draw_text_run(*dc, font, x, y, line.text.data(), line.text.size(), bound);
+            x = static_cast<long long>(rect->right) - line.width;
+        draw_text_run(*dc, font, to_int(x), to_int(y), line.text.data(), line.text.size(), bound);
         y += line_height;
     }
     if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
-        return y - rect->top;
+        return to_int(y - top);
     return total;
 }

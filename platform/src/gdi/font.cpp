@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 #include <tuple>
@@ -24,6 +25,10 @@ namespace {
 
 constexpr const char* k_fallback_family = "DejaVu Sans";
 constexpr int k_default_height = 16;
+constexpr int k_max_height = 1024;
+// The glyphs kept beyond ASCII; past this the cache starts afresh, so text in many scripts cannot
+// grow it without end.
+constexpr std::size_t k_max_cached_bytes = 16u * 1024 * 1024;
 
 FT_Library freetype()
 {
@@ -137,8 +142,15 @@ const Glyph& Font::glyph(char32_t code)
         return m_ascii[code];
     }
     auto it = m_others.find(code);
-    if (it == m_others.end())
-        it = m_others.emplace(code, render(code)).first;
+    if (it == m_others.end()) {
+        Glyph g = render(code);
+        if (m_cached_bytes + g.coverage.size() > k_max_cached_bytes) {
+            m_others.clear();
+            m_cached_bytes = 0;
+        }
+        m_cached_bytes += g.coverage.size();
+        it = m_others.emplace(code, std::move(g)).first;
+    }
     return it->second;
 }
 
@@ -159,10 +171,19 @@ Glyph Font::render(char32_t code)
     g.top = face->glyph->bitmap_top;
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
+    if (g.width > 0xFFFF)
+        return Glyph{g.advance};
     g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+        int first = 0, last = g.width;
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        g.ink.push_back(static_cast<std::uint16_t>(first));
+        g.ink.push_back(static_cast<std::uint16_t>(last));
     }
     return g;
 }
@@ -170,7 +191,14 @@ Glyph Font::render(char32_t code)
 std::shared_ptr<Font> make_font(const LOGFONTW& lf)
 {
     FT_Library library = freetype();
-    if (!library || !FcInit())
+    // fontconfig's configuration lives until the process ends; FcFini then frees it.
+    static const bool fontconfig_ready = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!library || !fontconfig_ready)
         return nullptr;
     Choice choice;
     if (!choose(face_name_utf8(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, choice))
@@ -201,8 +229,9 @@ std::shared_ptr<Font> make_font(const LOGFONTW& lf)
         em = lf.lfHeight < 0 ? -static_cast<double>(lf.lfHeight) : k_default_height * units / extent;
         font->height = static_cast<int>(std::lround(em * extent / units));
     }
-    font->height = std::min(font->height, 4096);
-    em = std::min(em, 4096.0);
+    // Far taller than any screen: a size beyond it is cut, so one glyph stays under a megabyte.
+    font->height = std::min(font->height, k_max_height);
+    em = std::min(em, static_cast<double>(k_max_height));
     font->ascent = static_cast<int>(std::lround(font->height * ascender / extent));
     font->descent = font->height - font->ascent;
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);

@@ -17,6 +17,7 @@ struct Glyph {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> coverage; // width * height, 0..255
+    std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last (2 per row)
 };
 
 struct FontFace;
@@ -32,6 +33,7 @@ struct Font : Object {
     int descent = 0;
     int rasterised = 0; // glyphs rendered so far (each at most once)
 
+    // Valid until the next call (the cache may start afresh then).
     const Glyph& glyph(char32_t code);
 
 private:
@@ -40,6 +42,7 @@ private:
     Glyph m_ascii[128];
     bool m_ascii_ready[128] = {};
     std::unordered_map<char32_t, Glyph> m_others;
+    std::size_t m_cached_bytes = 0;
     Glyph render(char32_t code);
 };
 

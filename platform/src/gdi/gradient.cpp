@@ -1,5 +1,6 @@
 // GradientFill with rectangle meshes: each colour channel interpolated from its 16-bit vertex
 // values along x (horizontal) or y (vertical), then cut to 8 bits.
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
     for (ULONG i = 0; i < meshCount; ++i)
         if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount)
             return FALSE;
+    PixelScope scope(dc, true);
     for (ULONG i = 0; i < meshCount; ++i)
         fill_rect_mesh(*dc, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_V);
     return TRUE;

@@ -1,6 +1,7 @@
 // The imaging factory and its images: decoded pictures behind reference-counted interfaces.
 #include <platform/imaging.h>
 
+#include "gdi/dib.h"
 #include "gdi/picture.h"
 #include "gdi/ref_counted.h"
 
@@ -57,6 +58,7 @@ public:
         Dc* dc = get_dc(handle);
         if (!dc || !target)
             return E_INVALIDARG;
+        PixelScope scope(dc, true);
         if (!source) {
             draw_picture(*dc, m_picture, *target);
             return S_OK;

@@ -1,4 +1,5 @@
 // Object lifetime and queries: DeleteObject, GetObjectType, GetObjectW, bitmaps, brushes, pens.
+#include "gdi/dib.h"
 #include "gdi/font.h"
 #include "gdi/objects.h"
 
@@ -55,10 +56,10 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID out)
         BITMAP info{};
         info.bmWidth = b->surface.width;
         info.bmHeight = b->surface.height;
-        info.bmWidthBytes = b->surface.width * 4;
+        info.bmWidthBytes = b->native.empty() ? b->surface.width * 4 : static_cast<LONG>(b->native_stride);
         info.bmPlanes = 1;
         info.bmBitsPixel = static_cast<WORD>(b->bits_per_pixel);
-        info.bmBits = b->dib ? b->storage.data() : nullptr;
+        info.bmBits = !b->dib ? nullptr : b->native.empty() ? static_cast<void*>(b->storage.data()) : b->native.data();
         std::memcpy(out, &info, sizeof info);
         return sizeof(BITMAP);
     }
@@ -80,7 +81,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, make_bitmap(width, height)));
 }
 
-// DIB sections are 32 bits per pixel, uncompressed: the bits the caller writes are the pixels drawn.
+// DIB sections, uncompressed: 32 bits per pixel are drawn on in place; 16 (5-5-5) and 24 bits
+// through a 32-bit copy (dib.h).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset)
 {
     if (bits)
@@ -88,7 +90,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (!info || usage != DIB_RGB_COLORS || section)
         return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 || h.biCompression != BI_RGB)
+    const int depth = h.biBitCount;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || (depth != 16 && depth != 24 && depth != 32) ||
+        h.biCompression != BI_RGB)
         return nullptr;
     if (h.biHeight == INT32_MIN)
         return nullptr;
@@ -97,13 +101,18 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (!b)
         return nullptr;
     b->dib = true;
-    if (h.biHeight > 0) { // bottom-up: the first row in memory is the bottom row
+    b->bits_per_pixel = depth;
+    if (depth != 32) {
+        b->native_stride = ((static_cast<std::size_t>(h.biWidth) * depth + 31) / 32) * 4;
+        b->native.assign(b->native_stride * height, 0);
+        b->native_bottom_up = h.biHeight > 0;
+    } else if (h.biHeight > 0) { // bottom-up: the first row in memory is the bottom row
         b->surface.pixels = b->storage.data() + static_cast<std::size_t>(height - 1) * h.biWidth;
         b->surface.stride = -h.biWidth;
     }
     HGDIOBJ handle = insert_object(ObjectType::bitmap, b);
     if (handle && bits)
-        *bits = b->storage.data();
+        *bits = b->native.empty() ? static_cast<void*>(b->storage.data()) : b->native.data();
     return static_cast<HBITMAP>(handle);
 }
 
@@ -120,6 +129,8 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     Bitmap* b = lookup<Bitmap>(bitmap);
     if (!b)
         return nullptr;
+    if (!b->native.empty())
+        load_native(*b);
     auto brush = std::make_shared<Brush>();
     const Surface& s = b->surface;
     brush->width = s.width;

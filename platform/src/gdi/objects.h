@@ -26,6 +26,10 @@ struct Bitmap : Object {
     Surface surface;
     int bits_per_pixel = 32;
     bool dib = false;
+    // 16- and 24-bit DIB sections: the caller's bits (see dib.h); empty otherwise.
+    std::vector<std::uint8_t> native;
+    std::size_t native_stride = 0;
+    bool native_bottom_up = false;
 };
 
 struct Brush : Object {

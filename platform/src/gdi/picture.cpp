@@ -28,6 +28,12 @@ HBITMAP bitmap_from_picture(const Picture& picture)
     return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, bitmap));
 }
 
+HBITMAP bitmap_from_bytes(Bytes bytes)
+{
+    auto picture = decode_picture(bytes);
+    return picture ? bitmap_from_picture(*picture) : nullptr;
+}
+
 void draw_picture(Dc& dc, const Picture& picture, const RECT& target)
 {
     const long long w = static_cast<long long>(target.right) - target.left;

@@ -34,6 +34,8 @@ Picture resample_area(const Picture& picture, int width, int height);
 
 // A bitmap of the picture, its transparent parts over black; null on failure.
 HBITMAP bitmap_from_picture(const Picture& picture);
+// The image file loader's core: a BMP, PNG or JPEG file's bytes to a bitmap; null when they are not one.
+HBITMAP bitmap_from_bytes(Bytes bytes);
 // Draws the picture over what the DC holds, scaled by area averaging into the logical rectangle.
 void draw_picture(Dc& dc, const Picture& picture, const RECT& target);
 

@@ -5,21 +5,6 @@
 
 namespace vq::gdi {
 
-bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT rect_intersect(const RECT& a, const RECT& b)
-{
-    RECT r { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-             std::min(a.bottom, b.bottom) };
-    if (rect_empty(r))
-        return RECT {};
-    return r;
-}
-
-bool rect_contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
-RECT rect_offset(const RECT& r, int dx, int dy) { return RECT { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy }; }
-
 Region::Region(const RECT& r)
 {
     if (!rect_empty(r))

@@ -3,14 +3,23 @@
 
 #include <platform/win.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vq::gdi {
 
-bool rect_empty(const RECT& r);
-RECT rect_intersect(const RECT& a, const RECT& b);
-bool rect_contains(const RECT& r, int x, int y);
-RECT rect_offset(const RECT& r, int dx, int dy);
+// Inline: every drawing call intersects its rectangle with the clip.
+inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+inline RECT rect_intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return rect_empty(r) ? RECT{} : r;
+}
+
+inline bool rect_contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+inline RECT rect_offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 class Region {
 public:

@@ -1,5 +1,6 @@
 // Pens and shapes: MoveToEx / LineTo (the end point is not drawn), Rectangle and RoundRect
 // (outline in the pen, inside in the brush).
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -14,63 +15,59 @@ namespace {
 constexpr int k_dash_on = 18;
 constexpr int k_dash_period = 24;
 
-bool dash_on(const Pen& pen, long long step) { return pen.style != PS_DASH || step % k_dash_period < k_dash_on; }
+// A line as steps along its major axis: step k is at major m0 + k * sm and minor
+// n0 + sn * round(k * |dn| / steps). Only the steps whose major coordinate lies inside the clip's
+// bounds are visited, so a line reaching far off the surface costs no more than its visible part.
+struct Steps {
+    long long m0, n0, sm, sn, dn, steps;
+    bool x_major;
+    long long minor_at(long long k) const { return n0 + sn * ((2 * k * dn + steps) / (2 * steps)); }
+};
 
-// A horizontal or vertical line as runs of the dash pattern, each a clipped rectangle fill.
-void straight_line(const Dc& dc, const Pen& pen, POINT from, POINT to)
+// The range [lo, hi) of steps whose major coordinate lies in [min, max).
+void visible_steps(const Steps& s, long long min, long long max, long long& lo, long long& hi)
 {
-    const bool horizontal = from.y == to.y;
-    const long long length = horizontal ? std::llabs(static_cast<long long>(to.x) - from.x)
-                                        : std::llabs(static_cast<long long>(to.y) - from.y);
-    const int dir = (horizontal ? to.x < from.x : to.y < from.y) ? -1 : 1;
-    const long long period = pen.style == PS_DASH ? k_dash_period : length;
-    const long long on = pen.style == PS_DASH ? k_dash_on : length;
-    for (long long start = 0; start < length; start += period) {
-        const long long end = std::min(length, start + on); // steps [start, end) are drawn
-        long long a = (horizontal ? from.x : from.y) + dir * start;
-        long long b = (horizontal ? from.x : from.y) + dir * (end - 1);
-        if (a > b)
-            std::swap(a, b);
-        a = std::clamp<long long>(a, INT32_MIN, INT32_MAX - 1);
-        b = std::clamp<long long>(b, INT32_MIN, INT32_MAX - 1);
-        RECT r = horizontal ? to_device(dc, a, from.y, b + 1, from.y + 1) : to_device(dc, from.x, a, from.x + 1, b + 1);
-        solid_fill(dc, r, pen.color);
-    }
-}
-
-// Any other line: Bresenham steps, each pixel checked against the clip.
-void sloped_line(const Dc& dc, const Pen& pen, POINT from, POINT to)
-{
-    long long x = from.x, y = from.y;
-    const long long dx = std::llabs(static_cast<long long>(to.x) - from.x), sx = from.x < to.x ? 1 : -1;
-    const long long dy = -std::llabs(static_cast<long long>(to.y) - from.y), sy = from.y < to.y ? 1 : -1;
-    const long long steps = std::max(dx, -dy);
-    long long err = dx + dy;
-    for (long long step = 0; step < steps; ++step) {
-        const long long px = x + dc.origin.x, py = y + dc.origin.y;
-        if (dash_on(pen, step) && px >= INT32_MIN && px <= INT32_MAX && py >= INT32_MIN && py <= INT32_MAX &&
-            dc.clip.contains(static_cast<int>(px), static_cast<int>(py)))
-            dc.surface.row(static_cast<int>(py))[px] = pen.color;
-        const long long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    long long a = s.sm > 0 ? min - s.m0 : s.m0 - (max - 1);
+    long long b = s.sm > 0 ? max - s.m0 : s.m0 - min + 1;
+    lo = std::clamp<long long>(a, 0, s.steps);
+    hi = std::clamp<long long>(b, 0, s.steps);
 }
 
 void draw_line(const Dc& dc, const Pen& pen, POINT from, POINT to)
 {
-    if (pen.style == PS_NULL || (from.x == to.x && from.y == to.y))
+    if (pen.style == PS_NULL || (from.x == to.x && from.y == to.y) || dc.clip.empty())
         return;
-    if (from.x == to.x || from.y == to.y)
-        straight_line(dc, pen, from, to);
-    else
-        sloped_line(dc, pen, from, to);
+    // Device coordinates in 64 bits.
+    const long long x0 = static_cast<long long>(from.x) + dc.origin.x, y0 = static_cast<long long>(from.y) + dc.origin.y;
+    const long long dx = static_cast<long long>(to.x) - from.x, dy = static_cast<long long>(to.y) - from.y;
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const Steps s{x_major ? x0 : y0, x_major ? y0 : x0, (x_major ? dx : dy) < 0 ? -1 : 1,
+                  (x_major ? dy : dx) < 0 ? -1 : 1, std::llabs(x_major ? dy : dx), std::llabs(x_major ? dx : dy), x_major};
+    const RECT b = dc.clip.bounds();
+    long long lo, hi;
+    visible_steps(s, x_major ? b.left : b.top, x_major ? b.right : b.bottom, lo, hi);
+    const long long period = pen.style == PS_DASH ? k_dash_period : hi;
+    const long long on = pen.style == PS_DASH ? k_dash_on : hi;
+    for (long long start = lo - lo % std::max<long long>(period, 1); start < hi; start += period) {
+        const long long first = std::max(start, lo), last = std::min({start + on, hi}); // steps [first, last)
+        if (first >= last)
+            continue;
+        if (s.dn == 0) { // straight: one clipped rectangle per dash
+            const long long a = s.m0 + s.sm * first, z = s.m0 + s.sm * (last - 1);
+            const LONG lo_m = static_cast<LONG>(std::min(a, z)), hi_m = static_cast<LONG>(std::max(a, z) + 1);
+            const LONG n = static_cast<LONG>(std::clamp<long long>(s.n0, INT32_MIN, INT32_MAX - 1));
+            const RECT r = x_major ? RECT{lo_m, n, hi_m, n + 1} : RECT{n, lo_m, n + 1, hi_m};
+            solid_fill(dc, r, pen.color);
+            continue;
+        }
+        for (long long k = first; k < last; ++k) {
+            const long long m = s.m0 + s.sm * k, n = s.minor_at(k);
+            const long long px = x_major ? m : n, py = x_major ? n : m;
+            if (px >= b.left && px < b.right && py >= b.top && py < b.bottom &&
+                dc.clip.contains(static_cast<int>(px), static_cast<int>(py)))
+                dc.surface.row(static_cast<int>(py))[px] = pen.color;
+        }
+    }
 }
 
 struct Span {
@@ -136,20 +133,21 @@ bool shape(HDC handle, int left, int top, int right, int bottom, int ew, int eh)
     Dc* dc = get_dc(handle);
     if (!dc)
         return false;
+    PixelScope scope(dc, true);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
     const bool outline = dc->pen->style != PS_NULL;
-    if (!outline) { // without an outline the shape is a pixel smaller, as the platform does it
-        --right;
-        --bottom;
-    }
-    if (right <= left || bottom <= top)
+    // Without an outline the shape is a pixel smaller, as the platform draws it.
+    const long long width = static_cast<long long>(right) - left - (outline ? 0 : 1);
+    const long long height = static_cast<long long>(bottom) - top - (outline ? 0 : 1);
+    if (width <= 0 || height <= 0)
         return true;
-    // Only the part that can reach the surface is worth rows; a huge shape is cut to it.
-    if (static_cast<long long>(bottom) - top > k_max_shape_side || static_cast<long long>(right) - left > k_max_shape_side)
+    if (width > k_max_shape_side || height > k_max_shape_side) // absurd: refused, not allocated
         return false;
+    right = left + static_cast<int>(width);
+    bottom = top + static_cast<int>(height);
     paint_spans(*dc, rounded_rows(left, top, right, bottom, std::max(0, ew), std::max(0, eh)), top, outline);
     return true;
 }
@@ -175,6 +173,7 @@ BOOL LineTo(HDC handle, int x, int y)
     Dc* dc = get_dc(handle);
     if (!dc)
         return FALSE;
+    PixelScope scope(dc, true);
     draw_line(*dc, *dc->pen, dc->position, POINT{x, y});
     dc->position = POINT{x, y};
     return TRUE;

@@ -2,8 +2,10 @@
 #include "gdi/text.h"
 
 #include "gdi/blend.h"
+#include "gdi/dib.h"
 #include "gdi/raster.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace vq::gdi {
@@ -45,11 +47,15 @@ namespace {
 
 void blend_glyph(const Dc& dc, const Glyph& g, int gx, int gy, const RECT& bound, std::uint32_t color)
 {
-    const RECT box{gx, gy, gx + g.width, gy + g.height};
+    const RECT box{gx, gy, shift(gx, g.width), shift(gy, g.height)};
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
-            const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - gy) * g.width + (part.left - gx);
-            blend_coverage(dc.surface.row(y) + part.left, color, cov, part.right - part.left);
+            // Only the inked columns of the row.
+            const std::size_t row = static_cast<std::size_t>(y - gy);
+            const int left = std::max<int>(part.left, shift(gx, g.ink[2 * row]));
+            const int right = std::min<int>(part.right, shift(gx, g.ink[2 * row + 1]));
+            if (left < right)
+                blend_coverage(dc.surface.row(y) + left, color, g.coverage.data() + row * g.width + (left - gx), right - left);
         }
     });
 }
@@ -63,10 +69,11 @@ void draw_text_run(Dc& dc, Font& font, int x, int y, const char32_t* codes, std:
     const RECT limit = bound ? to_device(dc, bound->left, bound->top, bound->right, bound->bottom) : everything;
     const int dx = shift(x, dc.origin.x), dy = shift(y, dc.origin.y);
     if (dc.bk_mode == OPAQUE) {
-        int width = 0;
+        long long width = 0;
         for (std::size_t i = 0; i < count; ++i)
             width += advances ? advances[i] : font.glyph(codes[i]).advance;
-        const RECT cell{dx, dy, shift(dx, width), shift(dy, font.height)};
+        const RECT cell{dx, dy, shift(dx, static_cast<LONG>(std::clamp<long long>(width, 0, INT_MAX))),
+                        shift(dy, font.height)};
         solid_fill(dc, rect_intersect(cell, limit), to_pixel(dc.bk_color));
     }
     const std::uint32_t color = to_pixel(dc.text_color);
@@ -75,7 +82,8 @@ void draw_text_run(Dc& dc, Font& font, int x, int y, const char32_t* codes, std:
     for (std::size_t i = 0; i < count && pen < limit.right; ++i) {
         const Glyph& g = font.glyph(codes[i]);
         if (g.width > 0 && pen + g.left + g.width > limit.left)
-            blend_glyph(dc, g, static_cast<int>(pen + g.left), baseline - g.top, limit, color);
+            blend_glyph(dc, g, shift(static_cast<LONG>(std::clamp<long long>(pen, INT_MIN, INT_MAX)), g.left),
+                        shift(baseline, -g.top), limit, color);
         pen += advances ? advances[i] : g.advance;
     }
 }
@@ -89,6 +97,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     Dc* dc = get_dc(handle);
     if (!dc || (!text && count > 0) || count > INT_MAX)
         return FALSE;
+    PixelScope scope(dc, true);
     if ((options & ETO_OPAQUE) && rect)
         solid_fill(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom), to_pixel(dc->bk_color));
     if (count == 0)

@@ -8,18 +8,28 @@
 namespace vq::gdi {
 namespace {
 
-// Source index of every destination index (pixel centres); the valid range is returned in lo, hi.
+// Source index of every destination index (pixel centres: floor((2i + 1) * src_len / (2 * dst_len)),
+// stepped without a division per entry); the valid range is returned in lo, hi.
 void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, int src_limit, int& lo, int& hi)
 {
     map.resize(static_cast<std::size_t>(dst_len));
+    const long long den = 2LL * dst_len, step = 2LL * src_len;
+    const long long step_q = step / den, step_r = step % den;
+    long long q = src_len / den, r = src_len % den;
     lo = dst_len;
     hi = 0;
     for (int i = 0; i < dst_len; ++i) {
-        const long long s = src_start + ((2LL * i + 1) * src_len) / (2LL * dst_len);
+        const long long s = src_start + q;
         map[static_cast<std::size_t>(i)] = static_cast<int>(s);
         if (s >= 0 && s < src_limit) {
             lo = std::min(lo, i);
             hi = i + 1;
+        }
+        q += step_q;
+        r += step_r;
+        if (r >= den) {
+            r -= den;
+            ++q;
         }
     }
 }
@@ -36,14 +46,14 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     Surface source = src.surface;
     if (!source.pixels || !dst.surface.pixels)
         return true;
-    const int sx0 = t.src_x + src.origin.x;
-    const int sy0 = t.src_y + src.origin.y;
+    const int sx0 = shift(t.src_x, src.origin.x);
+    const int sy0 = shift(t.src_y, src.origin.y);
 
     // The same pixels on both sides: read from a copy so overlapping moves come out right.
     std::vector<std::uint32_t> copy;
     int cx = 0, cy = 0;
     if (source.pixels == dst.surface.pixels) {
-        RECT area = rect_intersect(RECT{sx0, sy0, sx0 + t.src_width, sy0 + t.src_height},
+        RECT area = rect_intersect(RECT{sx0, sy0, shift(sx0, t.src_width), shift(sy0, t.src_height)},
                                    RECT{0, 0, source.width, source.height});
         if (rect_empty(area))
             return true;
@@ -66,8 +76,8 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         return true;
     const bool same_width = t.width == t.src_width;
 
-    const int dx0 = t.x + dst.origin.x, dy0 = t.y + dst.origin.y;
-    const RECT dest{dx0 + clo, dy0 + rlo, dx0 + chi, dy0 + rhi};
+    const int dx0 = shift(t.x, dst.origin.x), dy0 = shift(t.y, dst.origin.y);
+    const RECT dest{shift(dx0, clo), shift(dy0, rlo), shift(dx0, chi), shift(dy0, rhi)};
     thread_local std::vector<std::uint32_t> gathered;
     for_each_clip(dst, dest, [&](const RECT& part) {
         const int n = part.right - part.left;

@@ -122,10 +122,15 @@ std::shared_ptr<Process> spawn(const std::vector<std::string>& argv, DWORD* erro
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The program inherits no handles: only standard input, output and error stay open.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
     int rc = argv[0].find('/') == std::string::npos
-                 ? posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
-                 : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+                 ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
+                 : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         *error = error_from_errno(rc);
         return nullptr;

@@ -106,9 +106,8 @@ Result<std::shared_ptr<ChangeFeed>> ChangeFeed::start(std::shared_ptr<Store> sto
     if (!last.ok())
         return last.status();
     std::shared_ptr<ChangeFeed> feed(new ChangeFeed(store, std::move(dispatch), last.value()));
-    auto [folder, name] = split_path(store->path());
-    Result<std::unique_ptr<FileWatcher>> watcher =
-        FileWatcher::start(folder, { name, name + "-wal" }, [raw = feed.get()] { raw->wake(); });
+    auto [folder, name] = split_path(Store::signal_path(store->path()));
+    Result<std::unique_ptr<FileWatcher>> watcher = FileWatcher::start(folder, { name }, [raw = feed.get()] { raw->wake(); });
     if (!watcher.ok())
         return watcher.status();
     feed->m_watcher = std::move(watcher.value());
@@ -145,17 +144,15 @@ void ChangeFeed::unsubscribe(int id)
     std::erase_if(m_handlers, [&](const auto& entry) { return entry.first == id; });
 }
 
-// Called from the watcher thread or a committing thread: at most one poll is queued at a time.
+// Called from the watcher thread or a committing thread. Every wake queues its own poll (a poll
+// that finds nothing new costs one small read): a queue that drops its tasks, as the window
+// system's does when it stops, then cannot leave the feed asleep.
 void ChangeFeed::wake()
 {
-    if (m_wake_pending.exchange(true))
-        return;
     std::weak_ptr<ChangeFeed> weak = weak_from_this();
     m_dispatch([weak] {
-        if (auto feed = weak.lock()) {
-            feed->m_wake_pending = false;
+        if (auto feed = weak.lock())
             feed->poll();
-        }
     });
 }
 

@@ -1,6 +1,7 @@
 // Cross-process change notification for a store: every change is a row of the store's `changes`
-// table, written in the same transaction as the change itself. A watcher thread only wakes the
-// owner thread (through `dispatch`); the owner thread reads the new rows with the store's one
+// table, written in the same transaction as the change itself; after the commit the writer
+// touches the store's signal file. A watcher thread (inotify on that file) only wakes the owner
+// thread (through `dispatch`); the owner thread reads the new rows with the store's one
 // connection and hands each row, in order, to the subscribers. So every change is seen once, a
 // value pulsed 0 -> 1 -> 0 is seen twice, and nobody polls.
 #pragma once
@@ -8,7 +9,6 @@
 #include "store/file_watcher.h"
 #include "store/store.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +60,6 @@ private:
     std::shared_ptr<Store> m_store;
     Dispatch m_dispatch;
     std::int64_t m_last_seq;
-    std::atomic<bool> m_wake_pending { false };
     std::vector<std::pair<int, Handler>> m_handlers;
     int m_next_id = 1;
     int m_commit_listener = 0;

@@ -17,7 +17,7 @@ Result<std::unique_ptr<FileWatcher>> FileWatcher::start(const std::string& folde
     int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (in < 0)
         return Status(Fault::other, std::string("cannot watch ") + folder + ": " + std::strerror(errno));
-    // The folder, not the files: the -wal file comes and goes with the last connection.
+    // The folder, not the files: a watched file may not exist yet.
     if (inotify_add_watch(in, folder.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO) < 0) {
         Status failure(Fault::other, std::string("cannot watch ") + folder + ": " + std::strerror(errno));
         close(in);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,9 @@ Result<std::string> pragma_text(sqlite3* db, const char* sql)
 Status configure(sqlite3* db, const std::string& path)
 {
     sqlite3_extended_result_codes(db, 1);
+    // SQLite falls back to reading when the file cannot be written; a store must be writable.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return open_failure(Fault::read_only, path, "the file cannot be written");
     sqlite3_busy_timeout(db, default_busy_timeout_ms);
     // Reading the header here makes a file that is not a database fail now, not on first use.
     Result<std::string> mode = pragma_text(db, "PRAGMA journal_mode=WAL");
@@ -114,6 +118,25 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     return store;
 }
 
+bool Store::holds_file(dev_t dev, ino_t ino)
+{
+    std::lock_guard guard(g_open_lock);
+    pid_t pid = getpid();
+    for (const OpenEntry& e : g_open) {
+        std::shared_ptr<Store> store = e.pid == pid ? e.store.lock() : nullptr;
+        if (!store)
+            continue;
+        if (e.dev == dev && e.ino == ino)
+            return true;
+        for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+            struct stat st {};
+            if (::stat((store->path() + suffix).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino)
+                return true;
+        }
+    }
+    return false;
+}
+
 Store::Store(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db), m_pid(getpid()) {}
 
 Store::~Store()
@@ -124,6 +147,8 @@ Store::~Store()
     for (auto& [sql, cached] : m_statements)
         sqlite3_finalize(cached->stmt);
     sqlite3_close_v2(m_db);
+    if (m_signal_fd >= 0)
+        close(m_signal_fd);
 }
 
 void Store::set_busy_timeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
@@ -183,13 +208,24 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         m_in_transaction = false;
         if (!status.ok())
             return status;
-        if (writing && m_changed)
+        if (writing && m_changed) {
+            signal_commit();
             for (auto& [id, listener] : m_commit_listeners)
                 listeners.push_back(listener);
+        }
     }
     for (auto& listener : listeners)
         listener();
     return {};
+}
+
+void Store::signal_commit()
+{
+    if (m_signal_fd < 0)
+        m_signal_fd = ::open(signal_path(m_path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A failed signal loses no data: other processes learn of the change at its next signal.
+    if (m_signal_fd >= 0)
+        (void)!pwrite(m_signal_fd, "c", 1, 0);
 }
 
 Status Store::write(const std::function<Status()>& body) { return transaction("BEGIN IMMEDIATE", body, true); }

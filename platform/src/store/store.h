@@ -31,6 +31,9 @@ public:
     // Every open of the same file in one process returns the same connection; a connection made
     // before a fork is never handed to the child.
     static Result<std::shared_ptr<Store>> open(const std::string& host_path, OpenMode mode = OpenMode::create);
+    // True when the file is a database or journal file of a store open in this process. Such
+    // a file must get no other descriptor here: closing one would drop SQLite's locks on it.
+    static bool holds_file(dev_t dev, ino_t ino);
 
     ~Store();
     Store(const Store&) = delete;
@@ -53,14 +56,18 @@ public:
     // Runs SQL text without results (several statements allowed).
     Status exec(const char* sql);
 
-    // Inside a write: the transaction recorded a change; after its commit every commit listener runs.
+    // Inside a write: the transaction recorded a change. After its commit the store touches its
+    // signal file (`<path>-changed`) and runs every commit listener. The journal cannot serve as
+    // the signal: its frames are written before the commit becomes visible to readers.
     void mark_changed() { m_changed = true; }
+    static std::string signal_path(const std::string& store_path) { return store_path + "-changed"; }
     int add_commit_listener(std::function<void()> listener);
     void remove_commit_listener(int id);
 
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    void signal_commit();
 
     std::string m_path;
     sqlite3* m_db;
@@ -68,6 +75,7 @@ private:
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
     bool m_changed = false;
+    int m_signal_fd = -1;
     struct Cached {
         sqlite3_stmt* stmt;
         bool in_use;

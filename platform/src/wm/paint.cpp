@@ -183,7 +183,7 @@ BOOL UpdateWindow(HWND hwnd)
         if (Window* x = find(order[i]))
             order.insert(order.end(), x->children.begin(), x->children.end());
     for (HWND h : order)
-        if (Window* x = find(h); x && x->needs_paint && effectively_visible(*x))
+        if (Window* x = find(h); x && x->needs_paint && !x->destroying && effectively_visible(*x))
             send(h, WM_PAINT, 0, 0);
     return TRUE;
 }

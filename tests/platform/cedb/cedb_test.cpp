@@ -31,7 +31,7 @@ protected:
             CloseHandle(h);
     }
 
-    HANDLE open(bool sorted, bool descending = true, LPCWSTR name = u"clog.db", CEPROPID sort_prop = k_start)
+    HANDLE open(bool sorted, DWORD sort_flags = CEDB_SORT_DESCENDING, LPCWSTR name = u"clog.db", CEPROPID sort_prop = k_start)
     {
         CEGUID guid;
         CREATE_INVALIDGUID(&guid);
@@ -42,7 +42,7 @@ protected:
         sort.wVersion = 2;
         sort.wNumProps = 1;
         sort.rgPropID[0] = sort_prop;
-        sort.rgdwFlags[0] = descending ? CEDB_SORT_DESCENDING : 0;
+        sort.rgdwFlags[0] = sort_flags;
         CEOID oid = 0;
         std::u16string db = name;
         HANDLE h = CeOpenDatabaseInSession(nullptr, &guid, &oid, db.data(), sorted ? &sort : nullptr,
@@ -140,9 +140,18 @@ TEST_F(Volume, AscendingAndUnsortedOrders)
             oids.push_back(r.first);
         return oids;
     };
-    // Records without the sort property come after the sorted ones.
-    EXPECT_EQ(oids_of(read_all(open(true, false))), (std::vector<CEOID> { early, middle, late, bare.value() }));
-    EXPECT_EQ(oids_of(read_all(open(true, true))), (std::vector<CEOID> { late, middle, early, bare.value() }));
+    // Records without the sort property come after the sorted ones, unless asked for first.
+    EXPECT_EQ(oids_of(read_all(open(true, 0))), (std::vector<CEOID> { early, middle, late, bare.value() }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING))), (std::vector<CEOID> { late, middle, early, bare.value() }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING | CEDB_SORT_UNKNOWNFIRST))),
+              (std::vector<CEOID> { bare.value(), late, middle, early }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_UNKNOWNFIRST))), (std::vector<CEOID> { bare.value(), early, middle, late }));
+    // A seek into either phase goes on from there.
+    HANDLE h = open(true, CEDB_SORT_UNKNOWNFIRST);
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, bare.value(), 1, nullptr), bare.value());
+    EXPECT_EQ(oids_of(read_all(h)), (std::vector<CEOID> { bare.value(), early, middle, late }));
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, middle, 1, nullptr), middle);
+    EXPECT_EQ(oids_of(read_all(h)), (std::vector<CEOID> { middle, late }));
     EXPECT_EQ(oids_of(read_all(open(false))), (std::vector<CEOID> { late, early, middle, bare.value() }));
 }
 
@@ -263,6 +272,19 @@ TEST_F(Volume, SeekAndDeleteByOid)
     EXPECT_GT(add(9, u"d"), c);
 }
 
+TEST_F(Volume, SeekToTheBeginningReadsAgainFromTheNewest)
+{
+    HANDLE h = open(true);
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), 0u); // empty
+    CEOID older = add(1, u"a"), newer = add(2, u"b");
+    EXPECT_EQ(read_all(h).size(), 2u);
+    EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), newer);
+    auto again = read_all(h);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].first, newer);
+    EXPECT_EQ(again[1].first, older);
+}
+
 TEST_F(Volume, ASeekedRecordDeletedBeforeTheReadIsPassedOver)
 {
     CEOID a = add(1, u"a"), b = add(2, u"b");
@@ -288,10 +310,10 @@ TEST_F(Volume, Failures)
 
     // An unmounted (zero) volume identifier opens nothing.
     EXPECT_EQ(CeOpenDatabaseInSession(nullptr, &guid, nullptr, clog.data(), nullptr, 0, nullptr), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(open(false, true, u"nosuch.db"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(false, CEDB_SORT_DESCENDING, u"nosuch.db"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
     // A sort order the database was not made with.
-    EXPECT_EQ(open(true, true, u"clog.db", k_number), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(true, CEDB_SORT_DESCENDING, u"clog.db", k_number), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 
     HANDLE h = open(false);

@@ -140,6 +140,21 @@ TEST_F(Dialogs, TheOwnerIsDisabledWhileTheDialogRuns)
     OK_SEQUENCE(modal_run({ { "dialog", WM_COMMAND, kSent | kWParam, IDOK } }), "modal run over the owner");
 }
 
+TEST_F(Dialogs, AChildOwnerDisablesItsTopLevelWindow)
+{
+    HWND inner = child("inner", u"STATIC", 0, 10, 10, 100, 30, 7);
+    bool top_enabled_inside = true;
+    on_command = [&](HWND, WPARAM) {
+        top_enabled_inside = IsWindowEnabled(parent);
+        return false;
+    };
+    script("key Enter\n");
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kTestTemplate, inner, dialog_proc, 0), IDOK);
+    EXPECT_FALSE(top_enabled_inside);
+    EXPECT_TRUE(IsWindowEnabled(parent));
+    EXPECT_TRUE(IsWindowEnabled(inner));
+}
+
 TEST_F(Dialogs, QuitDuringTheDialogEndsItAndIsPostedAgain)
 {
     on_init = [](HWND) { PostQuitMessage(7); };

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <functional>
+#include <string>
 
 namespace vq::test {
 namespace {
@@ -23,17 +24,12 @@ protected:
         SetTimer(parent, 77, 10, on_timer);
         script("wait 20\n");
     }
+    // A scripted tap on one of the box's buttons.
     void tap_button(HWND box, int id)
     {
         RECT r;
         GetWindowRect(GetDlgItem(box, id), &r);
-        display->push_input(display::InputEvent { display::InputKind::PointerDown, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0 });
-        display->push_input(display::InputEvent { display::InputKind::PointerUp, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0 });
-    }
-    void press_enter()
-    {
-        display->push_input(display::InputEvent { display::InputKind::KeyDown, 0, 0, VK_RETURN, 0 });
-        display->push_input(display::InputEvent { display::InputKind::KeyUp, 0, 0, VK_RETURN, 0 });
+        script(("tap " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + "\n").c_str());
     }
 
 private:
@@ -146,7 +142,7 @@ TEST_F(MessageBox, TheIconIsDrawn)
             RECT r;
             GetWindowRect(box, &r);
             seen = pixel(r.left + 20 + 28, r.top + 20 + 10); // the icon: 56 pixels, 20 in from the corner
-            press_enter();
+            script("key Enter\n");
         });
         EXPECT_EQ(MessageBoxW(parent, u"Language file ERROR!", u"Velquin", MB_OK | c.icon), IDOK);
         EXPECT_EQ(seen, c.near_top) << std::hex << c.icon;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -207,6 +208,55 @@ TEST(EndpointPeer, OtherUserIsTurnedAway)
     server.stop();
 }
 
+// The other way round: a listener of another user in our place is not talked to.
+TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    Bytes reply = encode_reply(Op::alive, 1);
+    struct Case {
+        uid_t uid;
+        Connect status;
+        std::optional<std::int64_t> value;
+    } cases[] = { { 65534, Connect::failed, std::nullopt }, { 0, Connect::ok, 1 } };
+    for (const auto& [uid, status, value] : cases) {
+        vq::test::TempFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+        std::string path = folder.path() + "/1.sock";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            // Listens as `uid`, reads one request and answers it with a well-formed reply.
+            if (setgid(uid) != 0 || setuid(uid) != 0)
+                _exit(3);
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+            if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1) != 0)
+                _exit(2);
+            chmod(path.c_str(), 0777);
+            [[maybe_unused]] auto w = write(ready[1], "r", 1);
+            int conn = accept(fd, nullptr, nullptr);
+            std::uint8_t request[kHeaderSize + 8];
+            recv(conn, request, sizeof request, MSG_WAITALL);
+            send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
+            close(conn);
+            _exit(0);
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        CallResult result = call_endpoint(path, vq::test::handle_request(Op::alive, 0x1000), nullptr);
+        EXPECT_EQ(result.status, status) << uid;
+        EXPECT_EQ(result.value, value) << uid;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
 TEST(EndpointPeer, SameUserPassesThePeerCheck)
 {
     int pair[2];
@@ -220,7 +270,7 @@ TEST(EndpointPeer, SameUserPassesThePeerCheck)
 }
 
 // Stopping while a request waits for the UI thread: the caller sees the connection close, and
-// the task, should the UI thread still run it, touches nothing.
+// the task, should the UI thread still run it, touches nothing, even once the server runs again.
 TEST(EndpointShutdown, QueuedRequestIsDroppedOnStop)
 {
     vq::test::TempFolder folder;
@@ -232,23 +282,38 @@ TEST(EndpointShutdown, QueuedRequestIsDroppedOnStop)
         std::lock_guard lock(mutex);
         queued.push_back(std::move(task));
     });
-    ASSERT_TRUE(server.start(path));
-    auto answer = std::async(std::launch::async, [&] {
-        return call_endpoint(path, vq::test::message_request(Op::send, 0x1000, 1025, 0, 5), nullptr);
-    });
-    for (int i = 0; i < 1000; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (!queued.empty())
-                break;
+    auto send_async = [&](LPARAM l) {
+        return std::async(std::launch::async, [&path, l] {
+            return call_endpoint(path, vq::test::message_request(Op::send, 0x1000, 1025, 0, l), nullptr);
+        });
+    };
+    auto wait_queued = [&](std::size_t n) {
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (queued.size() >= n)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return false;
+    };
+
+    ASSERT_TRUE(server.start(path));
+    auto first = send_async(5);
+    ASSERT_TRUE(wait_queued(1));
     server.stop();
-    CallResult result = answer.get();
+    CallResult result = first.get();
     EXPECT_EQ(result.status, Connect::ok);
     EXPECT_EQ(result.value, std::nullopt);
-    ASSERT_EQ(queued.size(), 1u);
-    queued.front()();
+
+    ASSERT_TRUE(server.start(path));
+    queued[0]();
     EXPECT_TRUE(ops.log().empty());
+    auto second = send_async(6);
+    ASSERT_TRUE(wait_queued(2));
+    queued[1]();
+    EXPECT_EQ(second.get().value, std::optional<std::int64_t>(12));
+    EXPECT_EQ(ops.log(), std::vector<std::string> { "send 4096 1025 0 6" });
+    server.stop();
 }

@@ -22,8 +22,18 @@ namespace {
 constexpr std::uint64_t kPeerWindow = 0x1000;
 constexpr std::uint64_t kOwnWindow = 0x2000;
 constexpr UINT MSG_SELECT_TAB = 1025; // the peer answers 100 + lParam
-constexpr UINT MSG_NESTED = 0x404; // the peer sends MSG_SELECT_TAB back to "Parent"/"Test", answers that + 1
+constexpr UINT MSG_PING = 0x404; // both sides: see ping()
 constexpr UINT MSG_DUMP = 0x405; // the peer writes its call log to $XDG_RUNTIME_DIR/peer.log
+
+// lParam 0 answers 1000; otherwise the window sends MSG_PING with lParam - 1 to the window of
+// the other process and answers its answer + 1. Each step waits on the other process.
+std::int64_t ping(Endpoint& self, LPCWSTR otherClass, LPCWSTR otherTitle, LPARAM l)
+{
+    if (l == 0)
+        return 1000;
+    HWND other = self.find_window(otherClass, otherTitle);
+    return other ? self.send(other, MSG_PING, 0, l - 1) + 1 : -1;
+}
 
 std::string peer_log_path() { return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/peer.log"; }
 
@@ -39,10 +49,8 @@ int run_peer()
         switch (msg) {
         case MSG_SELECT_TAB:
             return 100 + l;
-        case MSG_NESTED: {
-            HWND parent = self->find_window(u"Parent", u"Test");
-            return parent ? self->send(parent, MSG_SELECT_TAB, 0, l) + 1 : -1;
-        }
+        case MSG_PING:
+            return ping(*self, u"Parent", u"Test", l);
         case MSG_DUMP: {
             std::ofstream out(peer_log_path());
             auto log = ops_ptr->log();
@@ -94,8 +102,9 @@ protected:
     vq::test::TempFolder runtime;
     std::string folder;
     pid_t peer = 0;
-    // This process's own window, answering 77 + lParam, on this (the test's) thread.
-    vq::test::FakeOps ops { { { u"Parent", u"Test", kOwnWindow } }, [](UINT, WPARAM, LPARAM l) { return std::int64_t(77 + l); } };
+    // This process's own window, run on this (the test's) thread.
+    vq::test::FakeOps ops { { { u"Parent", u"Test", kOwnWindow } },
+                            [this](UINT msg, WPARAM, LPARAM l) { return msg == MSG_PING ? ping(self, u"MainForm", u"Velquin", l) : 0; } };
     vq::test::FakeUi ui;
     Endpoint self { ops, ui.dispatch(), [this] { ui.run_pending(); } };
 };
@@ -136,10 +145,14 @@ TEST_F(TwoProcesses, ProcessesSendingToEachOtherDoNotDeadlock)
 {
     HWND running = self.find_window(u"MainForm", u"Velquin");
     ASSERT_NE(running, nullptr);
-    // The peer's window procedure sends to our window while we wait for its answer: our
-    // window procedure runs on this thread, inside our wait.
-    EXPECT_EQ(self.send(running, MSG_NESTED, 0, 5), 77 + 5 + 1);
-    EXPECT_EQ(ops.log(), (std::vector<std::string> { "find Parent Test", "send 8192 1025 0 5" }));
+    // Depth 2 and more: a request reaches each process while one of its own is still waiting
+    // there for its UI thread, which is itself waiting on the other process.
+    for (LPARAM depth : { 1, 2, 5 }) {
+        EXPECT_EQ(self.send(running, MSG_PING, 0, depth), 1000 + depth) << depth;
+    }
+    // Our window was reached inside our waits, on this thread: 1, 1 and 3 times for the three
+    // depths, each a find and a send.
+    EXPECT_EQ(ops.log().size(), 2u * (1 + 1 + 3));
     for (auto id : ops.threads())
         EXPECT_EQ(id, std::this_thread::get_id());
 }

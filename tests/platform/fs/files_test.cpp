@@ -1,5 +1,6 @@
 // File handles: dispositions, sharing between handles, reading and seeking as the language
 // loader does, and the failures of each call.
+#include "store/store.h"
 #include "support/device_fixture.h"
 
 #include <filesystem>
@@ -279,4 +280,25 @@ TEST_F(DeviceTest, AttributesDirectoriesAndDeletion)
         EXPECT_TRUE(DeleteFileW(u"\\file.txt"));
     }
     EXPECT_FALSE(std::filesystem::exists(root() + "/file.txt"));
+}
+
+TEST_F(DeviceTest, OpenStoreFilesAreHeldWithoutSharing)
+{
+    auto store = vq::store::Store::open(root() + "/registry.db");
+    ASSERT_TRUE(store.ok()) << store.status().message();
+    ASSERT_TRUE(store.value()->exec("CREATE TABLE t (x)").ok());
+    for (const char16_t* path : { u"\\registry.db", u"\\registry.db-wal" }) {
+        Handle file(open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+        EXPECT_FALSE(file.valid());
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_FALSE(DeleteFileW(u"\\registry.db-wal"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(std::filesystem::exists(root() + "/registry.db-wal"));
+    EXPECT_NE(GetFileAttributesW(u"\\registry.db"), INVALID_FILE_ATTRIBUTES);
+
+    // Closed, the store's file is an ordinary file again.
+    store.value().reset();
+    Handle file(open(u"\\registry.db", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    EXPECT_TRUE(file.valid());
 }

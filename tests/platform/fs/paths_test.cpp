@@ -119,6 +119,12 @@ TEST_F(DeviceTest, ModuleFileNameIsTheExecutableAtItsMount)
     std::u16string expected = u"\\Program Files\\Velquin\\test_platform_fs";
     EXPECT_EQ(std::u16string(buffer), expected);
     EXPECT_EQ(n, expected.size());
+    // The module handle the program gets is the same module; any other is none.
+    WCHAR by_handle[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameW(GetModuleHandleW(nullptr), by_handle, MAX_PATH), expected.size());
+    EXPECT_EQ(std::u16string(by_handle), expected);
+    EXPECT_EQ(GetModuleFileNameW(reinterpret_cast<HMODULE>(0x1234), by_handle, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
 
     // Cut to fit, terminated, and reported.
     WCHAR small[8];

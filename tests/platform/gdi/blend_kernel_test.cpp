@@ -24,20 +24,25 @@ const std::uint32_t k_src[k_count] = {0xFFFFFF, 0x000000, 0xABCDEF, 0x00FF00, 0x
 
 } // namespace
 
-TEST(GdiBlendKernels, CoverageBlendIsExactForEveryAlpha)
+// Every row length from 1 to 7: below one group, whole groups, and ragged ends; pixels past the
+// row stay as they were.
+TEST(GdiBlendKernels, CoverageBlendIsExactForEveryAlphaAndLength)
 {
-    for (std::uint32_t color : {0x000000u, 0xFFFFFFu, 0x5AA200u, 0x336699u})
-        for (std::uint32_t a = 0; a < 256; ++a) {
-            std::uint32_t row[k_count];
-            std::uint8_t cov[k_count];
-            for (int i = 0; i < k_count; ++i) {
-                row[i] = k_dst[i];
-                cov[i] = static_cast<std::uint8_t>((a + 37 * i) & 0xFF);
+    for (int n = 1; n <= k_count; ++n)
+        for (std::uint32_t color : {0x000000u, 0xFFFFFFu, 0x5AA200u, 0x336699u})
+            for (std::uint32_t a = 0; a < 256; ++a) {
+                std::uint32_t row[k_count];
+                std::uint8_t cov[k_count];
+                for (int i = 0; i < k_count; ++i) {
+                    row[i] = k_dst[i];
+                    cov[i] = static_cast<std::uint8_t>(i % 3 == 2 ? 255 : (a + 37 * i) & 0xFF);
+                    if (a == 250 || a == 251) // whole groups of no ink and of solid ink
+                        cov[i] = a == 250 ? 0 : 255;
+                }
+                vq::gdi::blend_coverage(row, color, cov, n);
+                for (int i = 0; i < k_count; ++i)
+                    ASSERT_EQ(row[i], i < n ? reference(k_dst[i], color, cov[i]) : k_dst[i]) << "n=" << n << " a=" << a << " i=" << i;
             }
-            vq::gdi::blend_coverage(row, color, cov, k_count);
-            for (int i = 0; i < k_count; ++i)
-                ASSERT_EQ(row[i], reference(k_dst[i], color, cov[i])) << "a=" << a << " i=" << i;
-        }
 }
 
 TEST(GdiBlendKernels, ConstantAlphaBlendIsExactForEveryAlpha)

@@ -161,6 +161,32 @@ TEST(GdiDecoders, EveryTruncationOfAnUncompressedBmpFails)
         EXPECT_FALSE(vq::gdi::decode_bmp(std::span(bytes.data(), n)).has_value()) << n;
 }
 
+// The loader's in-memory core: a valid file becomes a bitmap of its size and pixels, a broken one nothing.
+TEST(GdiDecoders, BytesBecomeABitmapOrNothing)
+{
+    for (const char* name : {"v3_8.bmp", "png_rgb.png", "v3_rle4.bmp"}) {
+        const auto bytes = read_file(corpus_dir() / name);
+        HBITMAP bitmap = vq::gdi::bitmap_from_bytes(bytes);
+        ASSERT_NE(bitmap, nullptr) << name;
+        BITMAP info{};
+        ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmWidth, W) << name;
+        EXPECT_EQ(info.bmHeight, H) << name;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const auto picture = vq::gdi::decode_picture(bytes);
+        for (POINT p : {POINT{0, 0}, POINT{W - 1, 0}, POINT{5, 3}, POINT{W - 1, H - 1}}) {
+            const std::uint32_t px = picture->pixels[static_cast<std::size_t>(p.y) * W + p.x];
+            EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(px >> 16, px >> 8, px)) << name;
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    for (const char* name : {"bad_truncated_rows.bmp", "bad_png_crc.png", "bad_unknown_format.bin"})
+        EXPECT_EQ(vq::gdi::bitmap_from_bytes(read_file(corpus_dir() / name)), nullptr) << name;
+}
+
 TEST(GdiDecoders, BitmapFromPictureCompositesAlphaOverBlack)
 {
     vq::gdi::Picture picture{2, 1, {0x80FF0000u, 0xFF00FF00u}, true};

@@ -128,3 +128,21 @@ TEST(GdiFont, DrawingTheSameTextAgainRasterisesNothing)
     SelectObject(canvas.dc(), old);
     DeleteObject(font);
 }
+
+TEST(GdiFont, AbsurdSizesAreCutAndTheGlyphCacheIsBounded)
+{
+    LOGFONTW lf = describe(100000, u"DejaVu Sans");
+    HFONT font = CreateFontIndirectW(&lf);
+    ASSERT_NE(font, nullptr);
+    auto* f = vq::gdi::lookup<vq::gdi::Font>(font);
+    EXPECT_EQ(f->height, 1024);
+    // Big glyphs of many letters: once their pixels pass the cache's budget it starts afresh, so
+    // the first letter is rendered again instead of the cache growing without end.
+    f->glyph(0x0410); // Cyrillic A
+    const int once = f->rasterised;
+    for (char32_t c = 0x0411; c < 0x0411 + 64; ++c)
+        f->glyph(c);
+    f->glyph(0x0410);
+    EXPECT_EQ(f->rasterised, once + 64 + 1);
+    DeleteObject(font);
+}

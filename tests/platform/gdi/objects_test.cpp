@@ -170,3 +170,57 @@ TEST(GdiObjects, DeviceCapsReportThirtyTwoBitPixels)
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), HORZRES), 3);
     EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 0);
 }
+
+// 16- and 24-bit sections: the caller's bits are the picture GDI reads and draws on.
+TEST(GdiObjects, SixteenAndTwentyFourBitSectionsShareTheirBitsWithGdi)
+{
+    struct Case {
+        WORD bits;
+        LONG height; // negative: top-down
+        int stride;
+    } cases[] = {{16, -2, 8}, {16, 2, 8}, {24, 2, 12}, {24, -2, 12}};
+    for (const Case& c : cases) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, c.height, 1, c.bits, BI_RGB, 0, 0, 0, 0, 0};
+        void* raw = nullptr;
+        HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &raw, nullptr, 0);
+        ASSERT_NE(section, nullptr) << c.bits;
+        auto* bytes = static_cast<std::uint8_t*>(raw);
+        BITMAP info{};
+        GetObjectW(section, sizeof info, &info);
+        EXPECT_EQ(info.bmBitsPixel, c.bits);
+        EXPECT_EQ(info.bmWidthBytes, c.stride);
+        EXPECT_EQ(info.bmBits, raw);
+        // The caller writes pure red into the second pixel of the top row.
+        std::uint8_t* top = bytes + (c.height > 0 ? c.stride : 0);
+        if (c.bits == 16) {
+            top[2] = 0x00;
+            top[3] = 0x7C;
+        } else {
+            top[3] = 0x00;
+            top[4] = 0x00;
+            top[5] = 0xFF;
+        }
+        HGDIOBJ old = SelectObject(dc, section);
+        EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 0, 0)) << c.bits << " " << c.height;
+        // GDI draws green over the first pixel: the caller's bits show it.
+        SetPixel(dc, 0, 0, RGB(0, 255, 0));
+        if (c.bits == 16) {
+            EXPECT_EQ(top[0] | (top[1] << 8), 0x03E0) << c.height;
+        } else {
+            EXPECT_EQ(top[0], 0);
+            EXPECT_EQ(top[1], 255);
+            EXPECT_EQ(top[2], 0);
+        }
+        // As a source, the section gives its pixels to a 32-bit bitmap.
+        vq::test::Canvas canvas(3, 2);
+        BitBlt(canvas.dc(), 0, 0, 3, 2, dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(canvas.at(1, 0), RGB(255, 0, 0));
+        EXPECT_EQ(canvas.at(0, 0), RGB(0, 255, 0));
+        EXPECT_EQ(canvas.at(2, 1), RGB(0, 0, 0));
+        SelectObject(dc, old);
+        DeleteObject(section);
+        DeleteDC(dc);
+    }
+}

@@ -159,3 +159,18 @@ TEST(GdiShapes, RoundRectWithNoCornerIsARectangleAndHollowBrushOnlyOutlines)
     EXPECT_FALSE(RoundRect(nullptr, 0, 0, 5, 5, 2, 2));
     EXPECT_FALSE(Rectangle(c.dc(), -2000000000, 0, 2000000000, 5)); // absurd: refused, not allocated
 }
+
+TEST(GdiLines, LinesFromFarOffDrawTheirVisiblePart)
+{
+    Canvas canvas(8, 8);
+    Tools tools(canvas.dc(), PS_SOLID);
+    MoveToEx(canvas.dc(), -1000000000, 2, nullptr);
+    LineTo(canvas.dc(), 1000000000, 2);
+    MoveToEx(canvas.dc(), -10, -10, nullptr);
+    LineTo(canvas.dc(), 20, 20);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(canvas.at(x, 2), k_red) << x;
+        EXPECT_EQ(canvas.at(x, x), k_red) << x;
+    }
+    EXPECT_EQ(canvas.count_not(k_white), 8 + 7);
+}

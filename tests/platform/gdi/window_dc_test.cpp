@@ -104,3 +104,48 @@ TEST(GdiPng, UnwritablePathFailsAndLeavesNoFile)
     EXPECT_FALSE(vq::gdi::write_png(empty, path.c_str()));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+// Text, stretched blits and gradients respect a hole in the visible region as fills do.
+TEST(GdiWindowDc, EveryKindOfDrawingSkipsACoveredHole)
+{
+    const RECT hole{10, 4, 30, 16};
+    vq::test::Canvas source(3, 3, RGB(0, 0, 0));
+    auto draw = [&](HDC dc, int kind) {
+        RECT all{0, 0, 40, 20};
+        switch (kind) {
+        case 0:
+            SetBkColor(dc, RGB(0, 0, 0));
+            SetBkMode(dc, OPAQUE);
+            DrawTextW(dc, u"WWWWWWWWWW", -1, &all, DT_SINGLELINE | DT_VCENTER);
+            break;
+        case 1: StretchBlt(dc, 0, 0, 40, 20, source.dc(), 0, 0, 3, 3, SRCCOPY); break;
+        case 2: {
+            TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {40, 20, 0x1000, 0x1000, 0x1000, 0}};
+            GRADIENT_RECT mesh{0, 1};
+            GradientFill(dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
+            break;
+        }
+        case 3: {
+            BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, 0};
+            AlphaBlend(dc, 0, 0, 40, 20, source.dc(), 0, 0, 3, 3, blend);
+            break;
+        }
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        Screen screen(40, 20, 0x00FFFFFF);
+        vq::gdi::Region visible(RECT{0, 0, 40, 20});
+        visible.subtract(hole);
+        HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT{0, 0}, visible);
+        draw(dc, kind);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool changed = screen.at(x, y) != 0x00FFFFFFu;
+                (vq::gdi::rect_contains(hole, x, y) ? inside : outside) += changed ? 1 : 0;
+            }
+        EXPECT_EQ(inside, 0) << kind;
+        EXPECT_GT(outside, 50) << kind;
+        vq::gdi::delete_surface_dc(dc);
+    }
+}

@@ -95,3 +95,14 @@ TEST_F(Mapi, ADeviceWithoutMessagingRefusesTheLogon)
     EXPECT_EQ(MAPILogonEx(0, nullptr, nullptr, 0, nullptr), MAPI_E_INVALID_PARAMETER);
     EXPECT_FALSE(std::filesystem::exists(root() + "/messages.db"));
 }
+
+TEST_F(Mapi, AMessageFileThatIsNotADatabaseFailsAndIsLeftAlone)
+{
+    std::string junk(2048, 'x');
+    vq::test::write_file(root() + "/messages.db", junk);
+    IMAPISession* session = nullptr;
+    EXPECT_EQ(MAPILogonEx(0, nullptr, nullptr, 0, &session), MAPI_E_LOGON_FAILED);
+    std::u16string line = u"-service \"SMS\" -to \"\\\"A\\\" <1>\"";
+    EXPECT_FALSE(CreateProcessW(u"tmail.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(vq::test::read_file(root() + "/messages.db"), junk);
+}

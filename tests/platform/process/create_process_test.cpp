@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -85,6 +87,18 @@ TEST_F(Programs, HostProgramGetsTheArgumentTextAsOneArgumentWithoutAShell)
 
     ASSERT_TRUE(start(u"/usr/bin/false", u"", &code));
     EXPECT_EQ(code, 1u);
+}
+
+TEST_F(Programs, HostProgramInheritsNoHandles)
+{
+    int fd = ::open(m_bin.file("open").c_str(), O_CREAT | O_WRONLY, 0600); // no close-on-exec
+    ASSERT_GE(fd, 3);
+    DWORD code = 99;
+    ASSERT_TRUE(start(u"/usr/bin/ls", u"/proc/self/fd/" + u16(std::to_string(fd)), &code));
+    EXPECT_NE(code, 0u); // ls finds no such descriptor
+    ASSERT_TRUE(start(u"/usr/bin/ls", u"/proc/self/fd/2", &code));
+    EXPECT_EQ(code, 0u);
+    ::close(fd);
 }
 
 TEST_F(Programs, StartFailures)

@@ -5,6 +5,7 @@
 #include <platform/shell.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 
 namespace {
 
@@ -188,4 +189,33 @@ TEST_F(DeviceTest, CorruptRegistryFileFailsClearlyAndIsKept)
     EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v), HRESULT_FROM_WIN32(ERROR_BADDB));
     EXPECT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"K", u"v", 1), HRESULT_FROM_WIN32(ERROR_BADDB));
     EXPECT_EQ(vq::test::read_file(root() + "/registry.db"), garbage);
+}
+
+TEST_F(DeviceTest, LockedRegistryFailsAsBusyAndKeepsTheOtherWritersData)
+{
+    ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"K", u"v", 1), S_OK);
+    // Another writer (a raw connection, as another program would have) holds the write lock
+    // longer than the store's busy timeout.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((root() + "/registry.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE reg_values SET data = 7 WHERE fold = 'v'", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"K", u"v", 2), HRESULT_FROM_WIN32(ERROR_BUSY));
+    // Readers are not blocked; they see the last committed value.
+    DWORD v = 0;
+    EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"K", u"v", &v), S_OK);
+    EXPECT_EQ(v, 1u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"K", u"v", &v), S_OK);
+    EXPECT_EQ(v, 7u);
+}
+
+TEST_F(DeviceTest, DeviceFolderThatCannotBeMadeFailsEveryCall)
+{
+    vq::test::write_file(root() + "/plain-file", "x");
+    vq::fs::set_device_root(root() + "/plain-file/device");
+    DWORD v = 0;
+    EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v), HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+    EXPECT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"K", u"v", 1), HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+    EXPECT_EQ(vq::test::read_file(root() + "/plain-file"), "x");
 }

@@ -27,6 +27,14 @@ TEST_F(SampleRun, AScriptTapsTheChildAndTheSoftKey)
     EXPECT_EQ(r.out, "ready\nchild tapped\ncommand 1200\nexit\n");
 }
 
+TEST_F(SampleRun, TextTypedIntoTheEdit)
+{
+    // The edit lies at (40, 260)-(440, 308) of the window's client area.
+    ProgramResult r = run_script("tap 240 336\ntext ab1\nkey Backspace\nidle\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "ready\nedit focus\nedit \"a\"\nedit \"ab\"\nedit \"ab1\"\nedit \"ab\"\nexit\n");
+}
+
 TEST_F(SampleRun, ALineThatCannotBeParsedStopsTheRunWithItsNumber)
 {
     ProgramResult r = run_script("tap 100 150\nwait soon\n");

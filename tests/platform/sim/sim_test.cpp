@@ -172,3 +172,14 @@ TEST_F(Sim, ABadCardLayoutMakesNoCard)
         EXPECT_FALSE(vq::sim::insert_card(layout).ok());
     EXPECT_FALSE(std::filesystem::exists(m_device.file("sim.db")));
 }
+
+TEST_F(Sim, ACardFileThatIsNotADatabaseFailsAndIsLeftAlone)
+{
+    std::string junk(2048, 'x');
+    vq::test::write_file(m_device.file("sim.db"), junk);
+    HSIM sim = nullptr;
+    EXPECT_EQ(SimInitialize(0, nullptr, 0, &sim), SIM_E_SIMFAILURE);
+    EXPECT_EQ(sim, nullptr);
+    EXPECT_FALSE(vq::sim::insert_card({}).ok());
+    EXPECT_EQ(vq::test::read_file(m_device.file("sim.db")), junk);
+}

@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <unistd.h>
 
 using vq::store::Change;
@@ -167,4 +168,26 @@ TEST(ChangeFeed, OldRowsArePrunedWhileSequenceKeepsRising)
     EXPECT_LE(rows.value().size(), 1024u);
     EXPECT_EQ(rows.value().back().seq, 3000);
     EXPECT_EQ(rows.value().back().value, 2999);
+}
+
+TEST(ChangeFeed, LostPollTaskDoesNotStopLaterDeliveries)
+{
+    vq::test::TempDir dir;
+    auto store = open_store(dir.file("feed.db"));
+    ASSERT_TRUE(store);
+    // A queue that drops everything it is handed until told otherwise, as a stopping UI does.
+    vq::test::TaskQueue queue;
+    std::atomic<bool> dropping { true };
+    Result<std::shared_ptr<ChangeFeed>> feed = ChangeFeed::start(store, [&](std::function<void()> task) {
+        if (!dropping)
+            queue.push(std::move(task));
+    });
+    ASSERT_TRUE(feed.ok());
+    std::vector<Change> seen;
+    feed.value()->subscribe([&](const Change& c) { seen.push_back(c); });
+    ASSERT_TRUE(set_value(*store, 1).ok());
+    dropping = false;
+    ASSERT_TRUE(set_value(*store, 2).ok());
+    ASSERT_TRUE(queue.run_until([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(values(seen), (std::vector<std::int64_t> { 1, 2 }));
 }

@@ -333,19 +333,15 @@ TEST(Store, ConnectionIsNotCarriedAcrossFork)
     std::string path = dir.file("fork.db");
     auto store = open_notes(path);
     ASSERT_TRUE(store);
+    // A child that did not exec may not use the parent's connection (it must exec and open its
+    // own, as the second-process tests do).
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        int code = 0;
-        if (store->write([&] { return add_note(*store, "child via parent's handle"); }).fault() != Fault::misuse)
-            code |= 1;
-        Result<std::shared_ptr<Store>> own = Store::open(path);
-        if (!own.ok() || own.value().get() == store.get())
-            code |= 2;
-        else if (!own.value()->write([&] { return add_note(*own.value(), "child"); }).ok())
-            code |= 4;
-        _exit(code);
+        Status status = store->write([&] { return add_note(*store, "child via parent's handle"); });
+        _exit(status.fault() == Fault::misuse ? 0 : 1);
     }
     EXPECT_EQ(vq::test::wait_child(pid), 0);
-    EXPECT_EQ(count_notes(*store), 1);
+    EXPECT_EQ(count_notes(*store), 0);
+    EXPECT_TRUE(store->write([&] { return add_note(*store, "parent"); }).ok());
 }

@@ -173,6 +173,24 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceWhatWaitsForAPaint)
     OK_SEQUENCE({}, "the queue has no paint left");
 }
 
+TEST_F(Paint, UpdateWindowPaintsAtOnceOnlyWhatWaits)
+{
+    HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
+    create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
+    HWND hidden = create("hidden", 0, 0, 100, 20, 20);
+    pump();
+    clear();
+    InvalidateRect(hidden, nullptr, FALSE);
+    InvalidateRect(parent, nullptr, FALSE);
+    UpdateWindow(parent);
+    UpdateWindow(parent); // nothing waits any more
+    UpdateWindow(hidden);
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_PAINT, kSent } }), "update of an invalid parent");
+    pump();
+    OK_SEQUENCE((std::vector<Expected> {}), "nothing left for the queue");
+    EXPECT_EQ(UpdateWindow(nullptr), FALSE);
+}
+
 TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
 {
     HWND top = create("top", WS_VISIBLE, 0, 100, 100, 100);

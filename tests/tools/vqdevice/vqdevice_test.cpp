@@ -120,6 +120,22 @@ TEST_F(Tool, DemoDeviceHasItsContent)
     EXPECT_NE(again.err.find("exists already"), std::string::npos);
 }
 
+TEST_F(Tool, NewDeviceHoldsTheProgramsInstalledSettings)
+{
+    ok({ "init" });
+    const std::string key = "HKLM\\Software\\Quenfold\\Velquin\\Settings";
+    struct Value {
+        const char* name;
+        const char* shown;
+    } values[] = {
+        { "CurrentSkin", "Default\n" },     { "CurrentLanguage", "English\n" },
+        { "ShowContactsImages", "1\n" },    { "ShowFavoritesImages", "1\n" },
+    };
+    for (const Value& v : values)
+        EXPECT_EQ(ok({ "reg", "get", key, v.name }), v.shown) << v.name;
+    EXPECT_EQ(run({ "reg", "get", key, "ShowContactsSingleLine" }).status, 1); // left to the options dialog
+}
+
 TEST_F(Tool, CallsArriveAsThePhoneWritesThem)
 {
     ok({ "init" });

@@ -40,7 +40,7 @@ CallResult call_endpoint(const std::string& path, const Request& request, const 
 
     std::vector<std::uint8_t> out = encode_request(request);
     for (std::size_t sent = 0; sent < out.size();) {
-        ssize_t n = send(fd.get(), out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        ssize_t n = ::send(fd.get(), out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n > 0)
             sent += std::size_t(n);
         else if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -53,7 +53,7 @@ CallResult call_endpoint(const std::string& path, const Request& request, const 
     std::vector<std::uint8_t> in;
     std::uint8_t buf[kReplySize + 1];
     for (;;) {
-        ssize_t n = recv(fd.get(), buf, sizeof buf, 0);
+        ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
         if (n == 0)
             break;
         if (n > 0) {

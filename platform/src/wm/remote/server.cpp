@@ -76,7 +76,7 @@ Fd listen_at(const std::string& path)
 } // namespace
 
 struct Server::Shared {
-    std::atomic<LocalOps*> ops;
+    std::atomic<LocalOps*> ops { nullptr };
     Fd wake;
     std::atomic<bool> stopping { false };
     std::mutex mutex;
@@ -90,10 +90,9 @@ struct Server::Shared {
 };
 
 Server::Server(LocalOps& ops, Dispatch dispatch)
-    : m_shared(std::make_shared<Shared>())
+    : m_ops(ops)
     , m_dispatch(std::move(dispatch))
 {
-    m_shared->ops = &ops;
 }
 
 Server::~Server() { stop(); }
@@ -102,6 +101,9 @@ bool Server::start(const std::string& path)
 {
     if (m_thread.joinable())
         return false;
+    // Tasks of an earlier run, still queued, keep the state of that run.
+    m_shared = std::make_shared<Shared>();
+    m_shared->ops = &m_ops;
     m_shared->wake = Fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     // Bound under a name nobody lists, then renamed: a client never sees the socket before it
     // listens, which it would take for a stale one and remove.
@@ -120,7 +122,8 @@ bool Server::start(const std::string& path)
 
 void Server::stop()
 {
-    m_shared->ops = nullptr;
+    if (m_shared)
+        m_shared->ops = nullptr;
     if (!m_thread.joinable())
         return;
     m_shared->stopping = true;
@@ -158,7 +161,7 @@ void Server::loop()
             if (c.waiting || !(fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             std::uint8_t buf[kMaxRequest + 1];
-            ssize_t n = recv(c.fd.get(), buf, sizeof buf - c.bytes.size(), 0);
+            ssize_t n = ::recv(c.fd.get(), buf, sizeof buf - c.bytes.size(), 0);
             if (n <= 0) {
                 if (n == 0 || (errno != EAGAIN && errno != EINTR))
                     closed.push_back(c.id);
@@ -199,7 +202,7 @@ void Server::loop()
                 if (it == conns.end())
                     continue;
                 auto reply = encode_reply(it->op, value);
-                [[maybe_unused]] auto sent = send(it->fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                [[maybe_unused]] auto sent = ::send(it->fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 closed.push_back(id);
             }
         }

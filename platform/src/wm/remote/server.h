@@ -44,8 +44,9 @@ private:
     struct Shared;
     void loop();
 
-    std::shared_ptr<Shared> m_shared;
+    LocalOps& m_ops;
     Dispatch m_dispatch;
+    std::shared_ptr<Shared> m_shared; // one per run, shared with the tasks it handed out
     Fd m_listener;
     std::string m_path;
     std::thread m_thread;

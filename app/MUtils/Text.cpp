@@ -1,0 +1,44 @@
+// Bounded UTF-16 copies.
+#include "MUtils/Text.h"
+
+std::size_t TextLength(LPCWSTR text)
+{
+    std::size_t n = 0;
+    while (text && text[n])
+        ++n;
+    return n;
+}
+
+bool CopyText(WCHAR* target, std::size_t capacity, LPCWSTR source)
+{
+    if (!target || capacity == 0)
+        return false;
+    target[0] = 0;
+    return AppendText(target, capacity, source);
+}
+
+bool AppendText(WCHAR* target, std::size_t capacity, LPCWSTR source)
+{
+    return AppendTextPart(target, capacity, source, TextLength(source));
+}
+
+bool AppendTextPart(WCHAR* target, std::size_t capacity, LPCWSTR source, std::size_t length)
+{
+    if (!target || capacity == 0)
+        return false;
+    std::size_t at = TextLength(target);
+    if (at >= capacity)
+        at = capacity - 1;
+    std::size_t n = length;
+    bool fits = at + n < capacity;
+    if (!fits) {
+        n = capacity - 1 - at;
+        // A high surrogate whose partner does not fit is left out as well.
+        if (n > 0 && source[n - 1] >= 0xD800 && source[n - 1] <= 0xDBFF)
+            --n;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        target[at + i] = source[i];
+    target[at + n] = 0;
+    return fits;
+}

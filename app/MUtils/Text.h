@@ -1,0 +1,17 @@
+// Bounded UTF-16 copies for the program's fixed-size text buffers: they cut, never overflow,
+// and never split a surrogate pair.
+#pragma once
+
+#include <platform/win.h>
+
+#include <cstddef>
+
+// Copies `source` (null = empty) into `target` of `capacity` units including the terminator.
+// False when it was cut.
+bool CopyText(WCHAR* target, std::size_t capacity, LPCWSTR source);
+// Appends `source` to the text already in `target`, cutting as CopyText does.
+bool AppendText(WCHAR* target, std::size_t capacity, LPCWSTR source);
+// The same for the first `length` units of `source`.
+bool AppendTextPart(WCHAR* target, std::size_t capacity, LPCWSTR source, std::size_t length);
+// The length of a terminated text (null = 0).
+std::size_t TextLength(LPCWSTR text);

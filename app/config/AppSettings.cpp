@@ -1,0 +1,82 @@
+// The user's settings, read once from the registry; the paths of the language file and the skin.
+#include "config/AppSettings.h"
+
+#include "MUtils/Text.h"
+#include "shell/Messages.h"
+
+#include <platform/shell.h>
+
+namespace {
+
+constexpr std::size_t kTextSize = SETTINGS_TEXT_MAX + 1;
+
+// A string value into `out`, which starts empty: a missing value or one of the other type leaves
+// it empty, one too long for it comes back cut (the registry terminates it).
+void read_text(LPCWSTR name, WCHAR* out)
+{
+    out[0] = 0;
+    RegistryGetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, out, kTextSize);
+}
+
+int read_number(LPCWSTR name)
+{
+    DWORD value = 0;
+    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, &value)))
+        value = 0;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+AppSettings::AppSettings()
+{
+    WCHAR module[kTextSize] = {};
+    GetModuleFileNameW(nullptr, module, kTextSize);
+    module[SETTINGS_TEXT_MAX] = 0;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; module[i]; ++i)
+        if (module[i] == u'\\')
+            cut = i + 1;
+    module[cut] = 0;
+    CopyText(applicationFolder, kTextSize, module);
+
+    WCHAR value[kTextSize];
+    read_text(u"CurrentLanguage", value);
+    CopyText(languageFilePath, kTextSize, applicationFolder);
+    AppendText(languageFilePath, kTextSize, u"Language\\");
+    AppendText(languageFilePath, kTextSize, value);
+    AppendText(languageFilePath, kTextSize, u".vql");
+
+    read_text(u"CurrentSkin", value);
+    CopyText(skinFolder, kTextSize, applicationFolder);
+    AppendText(skinFolder, kTextSize, u"Skin\\");
+    AppendText(skinFolder, kTextSize, value);
+    AppendText(skinFolder, kTextSize, u"\\");
+    CopyText(skinFilePath, kTextSize, skinFolder);
+    AppendText(skinFilePath, kTextSize, value);
+    AppendText(skinFilePath, kTextSize, u".vqs");
+
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    logoBitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(IDB_ABOUT_LOGO));
+    bannerBitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(IDB_ABOUT_BANNER));
+
+    showContactsImages = read_number(u"ShowContactsImages");
+    showContactsSingleLine = read_number(u"ShowContactsSingleLine");
+    showFavoritesImages = read_number(u"ShowFavoritesImages");
+    showFavoritesSingleLine = read_number(u"ShowFavoritesSingleLine");
+
+    read_text(u"CurrentEmailAccount", emailAccount);
+    read_text(u"DefaultBrowserPath", browserPath);
+
+    nameFormat = read_number(u"NameFormat");
+    if (nameFormat < 0 || nameFormat > 3)
+        nameFormat = 0;
+}
+
+AppSettings::~AppSettings()
+{
+    if (logoBitmap)
+        DeleteObject(logoBitmap);
+    if (bannerBitmap)
+        DeleteObject(bannerBitmap);
+}

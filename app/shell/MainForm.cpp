@@ -1,0 +1,286 @@
+// The main form's window procedure: creation, destruction, activation, layout, painting, tab
+// switching, the popups and the reload messages.
+#include "shell/MainForm.h"
+
+#include "MUtils/Drawing.h"
+#include "MUtils/MissedCalls.h"
+#include "MUtils/SoftKey.h"
+#include "shell/MainFormState.h"
+#include "shell/Messages.h"
+#include "shell/WinMain.h"
+
+namespace {
+
+MainFormState g_form;
+
+// Soft-key captions and the list shown, per tab.
+struct TabInfo {
+    LangKey leftKey;
+    LangKey rightKey;
+    HWND MainFormState::*list;
+};
+
+const TabInfo kTabs[4] = {
+    { lng_menu_main_contacts_sk1, lng_menu_main_contacts_sk2, &MainFormState::listContacts },
+    { lng_menu_main_sim_sk1, lng_menu_main_sim_sk2, &MainFormState::listSim },
+    { lng_menu_main_favorites_sk1, lng_menu_main_favorites_sk2, &MainFormState::listFavorites },
+    { lng_menu_main_calls_sk1, lng_menu_main_calls_sk2, &MainFormState::listCalls },
+};
+
+void repaint(const MainFormState& form) { InvalidateRect(form.window, nullptr, FALSE); }
+
+void show_child(HWND child, bool show)
+{
+    if (!child)
+        return;
+    ShowWindow(child, show ? SW_SHOW : SW_HIDE);
+    UpdateWindow(child);
+}
+
+void show_startup_error(HWND owner, LPCWSTR text) { MessageBoxW(owner, text, APP_TITLE, MB_ICONERROR); }
+
+LRESULT on_create(HWND hwnd)
+{
+    g_form = MainFormState {}; // a new main window starts from zero, false and null
+    MainFormState& form = g_form;
+    form.activateInfo.cbSize = 12;
+    form.window = hwnd;
+
+    SHMENUBARINFO bar {};
+    bar.cbSize = 36;
+    bar.hwndParent = hwnd;
+    bar.nToolBarId = IDR_MENUBAR;
+    bar.hInstRes = GetAppInstance();
+    form.menuBar = SHCreateMenuBar(&bar) ? bar.hwndMB : nullptr;
+
+    form.settings = std::make_unique<AppSettings>();
+    form.skin = std::make_unique<SkinResources>();
+    if (!form.skin->Load(*form.settings))
+        show_startup_error(hwnd, u"Skin file ERROR!");
+    form.language = std::make_unique<LanguageStrings>();
+    if (!form.language->Load(*form.settings))
+        show_startup_error(hwnd, u"Language file ERROR!");
+
+    build_main_menus(form);
+    // FIXME: register the message box and popup menu classes, then create, hidden and in this
+    // order, ListContactsCtrl, ListSimCtrl, ListFavoritesCtrl, ListCallsCtrl, ContactSearchCtrl,
+    // CallsFilterCtrl and ListCategoriesCtrl once those modules exist; until then their handles
+    // stay null and every message to them has no effect.
+    return 0;
+}
+
+void on_destroy(MainFormState& form)
+{
+    if (form.callCountNotify) {
+        RegistryCloseNotification(form.callCountNotify);
+        form.callCountNotify = nullptr;
+    }
+    form.settings.reset();
+    form.skin.reset();
+    form.language.reset();
+    DeleteGdiObject(&form.menuSnapshot);
+    if (form.menuBar) {
+        DestroyWindow(form.menuBar);
+        form.menuBar = nullptr;
+    }
+    PostQuitMessage(0);
+}
+
+void on_size(MainFormState& form)
+{
+    RECT client;
+    GetClientRect(form.window, &client);
+    form.layout = compute_layout(client);
+    const MainFormLayout& l = form.layout;
+    auto place = [](HWND child, const RECT& r) {
+        if (child)
+            MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    };
+    for (HWND list : { form.listContacts, form.listSim, form.listFavorites, form.listCalls, form.listCategories })
+        place(list, l.listRect);
+    place(form.contactSearch, l.searchRect);
+    place(form.callsFilter, l.filterRect);
+}
+
+void on_paint(MainFormState& form)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(form.window, &ps);
+    RECT client;
+    GetClientRect(form.window, &client);
+    int width = client.right - client.left, height = client.bottom - client.top;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    paint_main_form(form, memory);
+    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    EndPaint(form.window, &ps);
+}
+
+void bring_forward(HWND window)
+{
+    if (window && IsWindow(window) && IsWindowVisible(window))
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | 1));
+}
+
+void on_activate(MainFormState& form, WPARAM wParam, LPARAM lParam)
+{
+    WORD state = LOWORD(wParam);
+    if (state == WA_ACTIVE || state == WA_CLICKACTIVE) {
+        SHSipPreference(form.window, SIP_FORCEDOWN);
+        ShowContactSearch(false);
+        ShowCallsFilter(false);
+        ShowCategories(false);
+        bring_forward(form.cardWindow);
+        bring_forward(form.aboutWindow);
+        bring_forward(FindWindowW(u"MsgBoxCtrl", APP_TITLE));
+    }
+    SHHandleWMActivate(form.window, wParam, lParam, &form.activateInfo, 0);
+}
+
+LRESULT on_select_tab(MainFormState& form, HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam > 2)
+        return DefWindowProcW(hwnd, MSG_SELECT_TAB, wParam, lParam);
+    SHSipPreference(hwnd, SIP_FORCEDOWN);
+    if (wParam == 0)
+        SelectTab(static_cast<int>(lParam));
+    else if (wParam == 1 && form.currentTab < TAB_CALLS)
+        SelectTab(form.currentTab + 1);
+    else if (wParam == 2 && form.currentTab > TAB_CONTACTS)
+        SelectTab(form.currentTab - 1);
+    return 0;
+}
+
+} // namespace
+
+MainFormState& main_form() { return g_form; }
+
+LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    MainFormState& form = g_form;
+    switch (msg) {
+    case WM_CREATE:
+        return on_create(hwnd);
+    case WM_DESTROY:
+        on_destroy(form);
+        return 0;
+    case WM_SIZE:
+        on_size(form);
+        return 0;
+    case WM_ACTIVATE:
+        on_activate(form, wParam, lParam);
+        return 0;
+    case WM_PAINT:
+        on_paint(form);
+        return 0;
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_LBUTTONDOWN:
+        main_form_pointer_down(form, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        main_form_pointer_move(form, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        main_form_pointer_up(form, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case MSG_SELECT_TAB:
+        return on_select_tab(form, hwnd, wParam, lParam);
+    case MSG_RELOAD_SIM:
+        PostMessageW(form.listSim, WM_COMMAND, CMD_RELOAD, 0);
+        return 0;
+    case MSG_RELOAD_CALLS:
+        PostMessageW(form.listCalls, WM_COMMAND, CMD_RELOAD, lParam);
+        return 0;
+    case MSG_CALL_COUNT_CHANGED:
+        if (lParam == LPARAM(CALL_COUNT_NOTIFY_COOKIE))
+            PostMessageW(hwnd, MSG_RELOAD_CALLS, 0, form.callFilter);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+ATOM RegisterMainFormClass(HINSTANCE instance)
+{
+    WNDCLASSW wc {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainFormWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = MAIN_FORM_CLASS;
+    return RegisterClassW(&wc);
+}
+
+void SelectTab(int tab)
+{
+    MainFormState& form = g_form;
+    form.currentTab = tab;
+    if (tab >= TAB_CONTACTS && tab <= TAB_CALLS) {
+        if (tab == TAB_CALLS)
+            ClearMissedCallCount();
+        const TabInfo& info = kTabs[tab];
+        if (form.menuBar) {
+            SetSoftKey(form.menuBar, 0, form.language->Get(info.leftKey), true);
+            SetSoftKey(form.menuBar, 1, form.language->Get(info.rightKey), true);
+        }
+        // The calls tab hides the others before it shows its list; the rest show theirs first.
+        if (tab != TAB_CALLS)
+            show_child(form.*info.list, true);
+        for (int other = 0; other < 4; ++other)
+            if (other != tab)
+                show_child(form.*kTabs[other].list, false);
+        if (tab == TAB_CALLS)
+            show_child(form.*info.list, true);
+    }
+    ShowContactSearch(false);
+    ShowCategories(false);
+    ShowCallsFilter(false);
+    repaint(form);
+}
+
+void ShowContactSearch(bool show)
+{
+    MainFormState& form = g_form;
+    form.searchShown = show;
+    if (show)
+        ShowCategories(false);
+    show_child(form.contactSearch, show);
+    repaint(form);
+}
+
+void ShowCategories(bool show)
+{
+    MainFormState& form = g_form;
+    form.categoriesShown = show;
+    if (show)
+        ShowContactSearch(false);
+    show_child(form.listCategories, show);
+    repaint(form);
+}
+
+void ShowCallsFilter(bool show)
+{
+    MainFormState& form = g_form;
+    form.filterShown = show;
+    show_child(form.callsFilter, show);
+    repaint(form);
+}
+
+HWND GetMainMenuBar() { return g_form.menuBar; }
+void SetCallCountNotification(HREGNOTIFY notification) { g_form.callCountNotify = notification; }
+int GetCallFilter() { return g_form.callFilter; }
+int GetCurrentCategory() { return g_form.currentCategory; }
+int GetCurrentTab() { return g_form.currentTab; }
+HWND GetListContacts() { return g_form.listContacts; }
+HWND GetListSim() { return g_form.listSim; }
+HWND GetListFavorites() { return g_form.listFavorites; }
+HWND GetListCalls() { return g_form.listCalls; }
+HWND GetListCategories() { return g_form.listCategories; }
+SkinResources* GetSkinResources() { return g_form.skin.get(); }
+AppSettings* GetAppSettings() { return g_form.settings.get(); }
+LanguageStrings* GetLanguageStrings() { return g_form.language.get(); }

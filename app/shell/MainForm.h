@@ -1,0 +1,42 @@
+// The main window: header band with title and buttons, the list area, the tab strip and the three
+// popups over the list area. Owns the settings, the skin and the language strings.
+#pragma once
+
+#include "config/AppSettings.h"
+#include "config/LanguageStrings.h"
+#include "config/SkinResources.h"
+
+#include <platform/shell.h>
+
+constexpr WCHAR MAIN_FORM_CLASS[] = u"MainForm";
+constexpr WCHAR APP_TITLE[] = u"Velquin";
+
+LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Registers class MainForm for `instance`; 0 when that fails.
+ATOM RegisterMainFormClass(HINSTANCE instance);
+
+// The main window's menu bar (null when it has none).
+HWND GetMainMenuBar();
+// Keeps the call-count notification, closed when the main window is destroyed.
+void SetCallCountNotification(HREGNOTIFY notification);
+// The calls filter and the category row the lists are loaded with.
+int GetCallFilter();
+int GetCurrentCategory();
+// The child list controls (null while a control does not exist).
+HWND GetListContacts();
+HWND GetListSim();
+HWND GetListFavorites();
+HWND GetListCalls();
+HWND GetListCategories();
+
+// Switches the visible tab (0 to 3; other values change neither captions nor lists) and closes
+// the three popups.
+void SelectTab(int tab);
+int GetCurrentTab();
+void ShowContactSearch(bool show);
+void ShowCategories(bool show);
+void ShowCallsFilter(bool show);
+
+SkinResources* GetSkinResources();
+AppSettings* GetAppSettings();
+LanguageStrings* GetLanguageStrings();

@@ -1,0 +1,83 @@
+// The main form's module state (one main window per process) and its layout rectangles.
+#pragma once
+
+#include "config/AppSettings.h"
+#include "config/LanguageStrings.h"
+#include "config/SkinResources.h"
+#include "popups/MenuList.h"
+
+#include <platform/shell.h>
+
+#include <memory>
+
+// The rectangles of the layout table, in client coordinates.
+struct MainFormLayout {
+    RECT client;
+    RECT headerRect;
+    RECT leftButtonRect;
+    RECT rightButtonRect;
+    RECT titleRect;
+    RECT listRect;
+    RECT searchRect;
+    RECT filterRect;
+    RECT tabStripRect;
+    RECT tabRect[4];
+};
+
+// The header buttons, in the order they are tested and drawn.
+enum HeaderButton { BTN_SEARCH, BTN_CALLS_FILTER, BTN_NEW_CONTACT, BTN_CATEGORIES, BTN_NEW_SIM, HEADER_BUTTON_COUNT };
+
+// Where each header button lies and on which tabs it exists (bit i = tab i).
+struct HeaderButtonPlace {
+    RECT MainFormLayout::*rect;
+    unsigned tabs;
+};
+extern const HeaderButtonPlace header_buttons[HEADER_BUTTON_COUNT];
+
+struct MainFormState {
+    HWND window = nullptr;
+    HWND menuBar = nullptr;
+    int currentTab = 0;
+    int callFilter = 0;
+    int currentCategory = 0;
+    bool searchShown = false;
+    bool filterShown = false;
+    bool categoriesShown = false;
+    bool pointerDown = false;
+    bool armed[HEADER_BUTTON_COUNT] = {};
+    int pressedButton = -1; // the button armed by the press, which follows the finger until release
+    HBITMAP menuSnapshot = nullptr;
+    HWND cardWindow = nullptr;
+    HWND aboutWindow = nullptr;
+    // The child controls; a control whose window could not be made stays null.
+    HWND listContacts = nullptr;
+    HWND listSim = nullptr;
+    HWND listFavorites = nullptr;
+    HWND listCalls = nullptr;
+    HWND listCategories = nullptr;
+    HWND contactSearch = nullptr;
+    HWND callsFilter = nullptr;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<SkinResources> skin;
+    std::unique_ptr<LanguageStrings> language;
+    MenuList contactsMenu, contactsSelectMenu, simMenu, simSelectMenu, favoritesMenu, callsMenu;
+    SHACTIVATEINFO activateInfo = {};
+    HREGNOTIFY callCountNotify = nullptr;
+    MainFormLayout layout = {};
+};
+
+// The one main form's state.
+MainFormState& main_form();
+
+// The layout table for a client rectangle.
+MainFormLayout compute_layout(const RECT& client);
+// Builds the six popup menus from the language texts.
+void build_main_menus(MainFormState& form);
+// The header title of the current tab, or null for none.
+LPCWSTR main_form_title(MainFormState& form);
+// Paints the whole client area (background, header, buttons, tab strip) into `dc`.
+void paint_main_form(MainFormState& form, HDC dc);
+// Pointer input on the header and the tab strip (x, y in client coordinates).
+void main_form_pointer_down(MainFormState& form, int x, int y);
+void main_form_pointer_move(MainFormState& form, int x, int y);
+void main_form_pointer_up(MainFormState& form, int x, int y);

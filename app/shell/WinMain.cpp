@@ -1,0 +1,116 @@
+// The program's entry: hands a second launch's tab request to the running copy, or loads the busy
+// cursor, creates the main window and runs the message loop.
+#include "shell/WinMain.h"
+
+#include "shell/MainForm.h"
+#include "shell/Messages.h"
+
+#include <platform/shell.h>
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+HCURSOR g_busy = nullptr;
+
+// The command-line switches, searched in this order.
+struct TabSwitch {
+    const char16_t* text;
+    int tab;
+};
+const TabSwitch kSwitches[] = {
+    { u"-contacts", TAB_CONTACTS },
+    { u"-sim", TAB_SIM },
+    { u"-favorites", TAB_FAVORITES },
+    { u"-calls", TAB_CALLS },
+};
+
+bool contains(LPCWSTR text, LPCWSTR word)
+{
+    for (LPCWSTR at = text; *at; ++at) {
+        LPCWSTR a = at, w = word;
+        while (*w && *a == *w) {
+            ++a;
+            ++w;
+        }
+        if (!*w)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+HINSTANCE GetAppInstance() { return g_instance; }
+
+HCURSOR GetBusyCursor() { return g_busy; }
+
+int TabFromCommandLine(LPCWSTR commandLine)
+{
+    if (!commandLine || !*commandLine)
+        return TAB_CONTACTS;
+    for (const TabSwitch& s : kSwitches)
+        if (contains(commandLine, s.text))
+            return s.tab;
+    return -1;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
+{
+    g_instance = instance;
+    SHInitExtraControls();
+    if (HWND running = FindWindowW(MAIN_FORM_CLASS, APP_TITLE)) {
+        // The low bit brings the windows the running copy owns (a message box, a card) with it.
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | 1));
+        int tab = TabFromCommandLine(commandLine);
+        if (tab >= 0)
+            SendMessageW(running, MSG_SELECT_TAB, 0, tab);
+        return 0;
+    }
+    g_busy = LoadAnimatedCursor(instance, IDB_BUSY_FIRST, BUSY_FRAME_COUNT, BUSY_FRAME_MS);
+    RegisterMainFormClass(instance);
+    if (!CreateMainForm(commandLine, showCommand))
+        return 0;
+    MSG msg {};
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+HWND CreateMainForm(LPCWSTR commandLine, int showCommand)
+{
+    int tab = TabFromCommandLine(commandLine);
+    HWND hwnd = CreateWindowExW(0, MAIN_FORM_CLASS, APP_TITLE, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
+    if (!hwnd)
+        return nullptr;
+    if (tab < 0)
+        tab = GetCurrentTab(); // no switch: the tab keeps its initial value
+    if (HWND bar = GetMainMenuBar()) {
+        RECT window, menu;
+        GetWindowRect(hwnd, &window);
+        GetWindowRect(bar, &menu);
+        window.bottom -= menu.bottom - menu.top;
+        MoveWindow(hwnd, window.left, window.top, window.right - window.left, window.bottom - window.top, FALSE);
+    }
+    HREGNOTIFY notification = nullptr;
+    if (SUCCEEDED(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", hwnd,
+                                       MSG_CALL_COUNT_CHANGED, CALL_COUNT_NOTIFY_COOKIE, nullptr, &notification)))
+        SetCallCountNotification(notification);
+    PostMessageW(hwnd, MSG_SELECT_TAB, 0, tab);
+    ShowWindow(hwnd, showCommand);
+    UpdateWindow(hwnd);
+    StartInitialLoads();
+    return hwnd;
+}
+
+void StartInitialLoads()
+{
+    SendMessageW(GetListCategories(), WM_COMMAND, CMD_RELOAD, 0);
+    PostMessageW(GetListCategories(), WM_COMMAND, CMD_SET_CATEGORY, GetCurrentCategory());
+    PostMessageW(GetListContacts(), WM_COMMAND, CMD_RELOAD, 0);
+    PostMessageW(GetListSim(), WM_COMMAND, CMD_RELOAD, 0);
+    PostMessageW(GetListFavorites(), WM_COMMAND, CMD_RELOAD, 0);
+    PostMessageW(GetListCalls(), WM_COMMAND, CMD_RELOAD, GetCallFilter());
+}

@@ -1,0 +1,19 @@
+// The program's entry: single instance, the busy cursor, the main window and the first loads.
+#pragma once
+
+#include <platform/win.h>
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
+
+HINSTANCE GetAppInstance();
+// The animated busy cursor that list controls show while they reload; null when it could not be
+// loaded.
+HCURSOR GetBusyCursor();
+// Creates, sizes and shows the main window and starts the first loads; null when creation failed.
+HWND CreateMainForm(LPCWSTR commandLine, int showCommand);
+void StartInitialLoads();
+
+// The tab a command line asks for: the first of "-contacts", "-sim", "-favorites", "-calls"
+// (in that order) that occurs anywhere in it, case-sensitive; TAB_CONTACTS for an empty line;
+// -1 when it names none.
+int TabFromCommandLine(LPCWSTR commandLine);

@@ -1,0 +1,78 @@
+// The windowless list of fixed-height rows behind every list control and the popup menu: rows,
+// scroll offset, selection, check marks, and how it paints itself.
+#pragma once
+
+#include "touchlist/TouchItem.h"
+#include "touchlist/TouchListStyle.h"
+
+#include <vector>
+
+class TouchList {
+public:
+    explicit TouchList(const TouchListStyle& style);
+    virtual ~TouchList();
+    TouchList(const TouchList&) = delete;
+    TouchList& operator=(const TouchList&) = delete;
+
+    // Contents. AddItem moves the selection to row 0; it returns false, changing nothing, when
+    // memory for the row cannot be had.
+    void Clear();
+    bool AddItem(const TOUCH_ITEM& item);
+    // Gives back the room kept for further appends; a control calls it once its rows are in.
+    void Trim();
+    int GetCount() const { return m_count; }
+    int GetCheckedCount() const;
+    TOUCH_ITEM GetItem(int index) const; // a zeroed row with id -1 when out of range
+    TOUCH_ITEM GetSelectedItem() const { return GetItem(m_selectedIndex); }
+    int GetSelectedIndex() const { return m_selectedIndex; }
+
+    // Selection.
+    void SetSelection(int index);
+    void SelectAndShow(int index);
+    int HitTest(int x, int y) const;
+    void SelectAt(int x, int y) { m_selectedIndex = HitTest(x, y); }
+    bool IsOverContent(int x, int y) const { return y <= m_contentHeight; }
+    void SelectNext();
+    void SelectPrevious();
+    void JumpToLetter(LPCWSTR letter);
+
+    // Multi-selection.
+    void SetSelectionMode(int mode) { m_selectionMode = mode; }
+    int GetSelectionMode() const { return m_selectionMode; }
+    void SetAllChecked(int flag);
+    void ToggleChecked(int index);
+
+    // Geometry and scrolling.
+    void SetBounds(const RECT& rect, int ownBackground);
+    void Scroll(int amount, bool absolute);
+    int RowTop(int index) const { return index * m_style.rowHeight; }
+    int FirstVisibleIndex() const;
+    int GetScrollOffset() const { return m_scrollOffset; }
+    int GetContentHeight() const { return m_contentHeight; }
+    int GetViewHeight() const { return m_viewHeight; }
+    const RECT& GetBounds() const { return m_bounds; }
+    const TouchListStyle& GetStyle() const { return m_style; }
+
+    // Painting (TouchListPaint.cpp).
+    void Paint(HDC dc) const;
+    void PaintBackground(HDC dc) const;
+    void PaintRows(HDC dc) const;
+    void PaintRow(HDC dc, const RECT& row, const TOUCH_ITEM& item, bool selected) const;
+    void PaintScrollBar(HDC dc) const;
+
+private:
+    bool IsOutsideView(int top, int bottom) const;
+    bool IsCutByEdge(int top, int bottom) const;
+
+    const TouchListStyle m_style;
+    std::vector<TOUCH_ITEM> m_items;
+    int m_count = 0;
+    int m_contentHeight = 0;
+    int m_scrollOffset = 0;
+    int m_selectedIndex = -1;
+    int m_selectionMode = 0;
+    RECT m_bounds {};
+    int m_viewWidth = 0;
+    int m_viewHeight = 0;
+    int m_ownBackground = 0;
+};

@@ -1,0 +1,20 @@
+# Turns files into C++ byte arrays: cmake -DOUTPUT=<file.cpp> -DENTRIES="<symbol>=<file>;..." -P VqEmbed.cmake
+# Each <symbol> becomes `extern const unsigned char <symbol>[]` with `<symbol>_size` beside it.
+set(text "// Made by the build from the files named below; do not edit.\n#include <cstddef>\n\n")
+foreach(entry ${ENTRIES})
+  string(FIND "${entry}" "=" eq)
+  string(SUBSTRING "${entry}" 0 ${eq} symbol)
+  math(EXPR from "${eq} + 1")
+  string(SUBSTRING "${entry}" ${from} -1 file)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n    " bytes "${bytes}")
+  get_filename_component(shown "${file}" NAME)
+  string(APPEND text "// ${shown}\nextern const unsigned char ${symbol}[];\nextern const std::size_t ${symbol}_size;\n"
+                     "const unsigned char ${symbol}[] = {\n    ${bytes}\n};\nconst std::size_t ${symbol}_size = ${size};\n\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

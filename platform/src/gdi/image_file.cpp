@@ -1,0 +1,33 @@
+// SHLoadImageFile: a BMP, PNG or JPEG file of the device read whole through the file calls and
+// decoded; null for a missing, unreadable, empty, oversized or undecodable file.
+#include "gdi/picture.h"
+
+#include <platform/shell.h>
+
+#include <vector>
+
+namespace {
+
+constexpr DWORD kLargestImageFile = 64u << 20; // no skin or contact picture comes near this
+
+} // namespace
+
+HBITMAP SHLoadImageFile(LPCWSTR fileName)
+{
+    if (!fileName)
+        return nullptr;
+    HANDLE file = CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    std::vector<std::uint8_t> bytes;
+    DWORD read = 0;
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= kLargestImageFile;
+    if (ok) {
+        bytes.resize(size);
+        ok = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+    }
+    CloseHandle(file);
+    return ok ? vq::gdi::bitmap_from_bytes(vq::gdi::Bytes(bytes.data(), bytes.size())) : nullptr;
+}

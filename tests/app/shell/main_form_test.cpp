@@ -1,0 +1,307 @@
+// The main form: creation and size above the menu bar, the layout table, tab switching by
+// message, touch and slide, the header buttons, the popups, painting, activation and destruction.
+#include "main_form_fixture.h"
+
+#include "shell/Messages.h"
+
+#include <string>
+
+namespace {
+
+std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+std::u16string soft_key(HWND bar, int index)
+{
+    WCHAR text[64] = {};
+    TBBUTTONINFOW info {};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_BYINDEX | TBIF_TEXT;
+    info.pszText = text;
+    info.cchText = 64;
+    SendMessageW(bar, TB_GETBUTTONINFO, index, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+bool same(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+TEST(MainFormLayoutTable, RectanglesOfA480By536Client)
+{
+    MainFormLayout l = compute_layout(RECT { 0, 0, 480, 536 });
+    struct Row {
+        const char* name;
+        RECT actual, expected;
+    } rows[] = {
+        { "header", l.headerRect, { 0, 0, 480, 60 } },      { "left", l.leftButtonRect, { 0, 0, 60, 60 } },
+        { "right", l.rightButtonRect, { 420, 0, 480, 60 } }, { "title", l.titleRect, { 60, 0, 420, 60 } },
+        { "list", l.listRect, { 0, 60, 480, 456 } },         { "search", l.searchRect, { 0, 60, 480, 296 } },
+        { "filter", l.filterRect, { 0, 60, 480, 150 } },     { "strip", l.tabStripRect, { 0, 456, 480, 536 } },
+        { "tab0", l.tabRect[0], { 0, 456, 120, 536 } },      { "tab3", l.tabRect[3], { 360, 456, 480, 536 } },
+    };
+    for (const Row& r : rows)
+        EXPECT_TRUE(same(r.actual, r.expected)) << r.name;
+}
+
+TEST(MainFormLayoutTable, AWiderScreenStretchesTheStripButNotTheCells)
+{
+    MainFormLayout l = compute_layout(RECT { 0, 0, 600, 700 });
+    EXPECT_TRUE(same(l.tabStripRect, RECT { 0, 620, 600, 700 }));
+    EXPECT_TRUE(same(l.tabRect[3], RECT { 360, 620, 480, 700 }));
+    EXPECT_TRUE(same(l.rightButtonRect, RECT { 540, 0, 600, 60 }));
+}
+
+TEST(CommandLine, SwitchesInTableOrderBySubstring)
+{
+    struct Case {
+        const char16_t* line;
+        int tab;
+    } cases[] = {
+        { u"", TAB_CONTACTS },           { u"-contacts", TAB_CONTACTS }, { u"-sim", TAB_SIM },
+        { u"-favorites", TAB_FAVORITES }, { u"-calls", TAB_CALLS },      { u"-calls -sim", TAB_SIM },
+        { u"-CALLS", -1 },               { u"-simple", TAB_SIM },        { u"x-callsy", TAB_CALLS },
+        { u"calls", -1 },                { u" ", -1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TabFromCommandLine(c.line), c.tab)
+            << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line));
+}
+
+TEST_F(MainFormTest, OpensAboveTheMenuBarOnTheTabOfItsCommandLine)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open(u"-favorites");
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(FindWindowW(u"MainForm", u"Velquin"), hwnd);
+    EXPECT_EQ(GetCurrentTab(), TAB_FAVORITES);
+    RECT window, bar;
+    GetWindowRect(hwnd, &window);
+    ASSERT_NE(GetMainMenuBar(), nullptr);
+    GetWindowRect(GetMainMenuBar(), &bar);
+    EXPECT_EQ(window.bottom, bar.top);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.bottom - client.top, 536);
+    EXPECT_EQ(soft_key(GetMainMenuBar(), 0), u"More");
+    EXPECT_EQ(soft_key(GetMainMenuBar(), 1), u"Menu");
+    ASSERT_NE(GetSkinResources(), nullptr);
+    ASSERT_NE(GetLanguageStrings(), nullptr);
+    EXPECT_EQ(std::u16string(GetAppSettings()->skinFolder), u"\\Program Files\\Velquin\\Skin\\Default\\");
+}
+
+TEST_F(MainFormTest, SoftKeysFollowTheTabInTheChosenLanguage)
+{
+    settings(u"Default", u"Deutsch");
+    open();
+    const LanguageStrings& text = *GetLanguageStrings();
+    struct Case {
+        int tab;
+        LangKey left, right;
+    } cases[] = {
+        { TAB_SIM, lng_menu_main_sim_sk1, lng_menu_main_sim_sk2 },
+        { TAB_CALLS, lng_menu_main_calls_sk1, lng_menu_main_calls_sk2 },
+        { TAB_CONTACTS, lng_menu_main_contacts_sk1, lng_menu_main_contacts_sk2 },
+    };
+    for (const Case& c : cases) {
+        SelectTab(c.tab);
+        EXPECT_EQ(soft_key(GetMainMenuBar(), 0), text.Get(c.left)) << c.tab;
+        EXPECT_EQ(soft_key(GetMainMenuBar(), 1), text.Get(c.right)) << c.tab;
+    }
+    EXPECT_NE(std::u16string(text.Get(lng_menu_main_sim_sk1)), u"Call"); // the translation, not English
+    SelectTab(7); // no such tab: captions stay
+    EXPECT_EQ(GetCurrentTab(), 7);
+    EXPECT_EQ(soft_key(GetMainMenuBar(), 0), text.Get(lng_menu_main_contacts_sk1));
+}
+
+TEST_F(MainFormTest, SelectTabMessageMovesWithoutWrapping)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open();
+    struct Case {
+        int from;
+        WPARAM how;
+        LPARAM tab;
+        int to;
+    } cases[] = {
+        { TAB_CALLS, 1, 0, TAB_CALLS }, { TAB_CONTACTS, 2, 0, TAB_CONTACTS }, { TAB_SIM, 1, 0, TAB_FAVORITES },
+        { TAB_FAVORITES, 2, 0, TAB_SIM }, { TAB_CONTACTS, 0, 3, TAB_CALLS },  { TAB_SIM, 3, 0, TAB_SIM },
+    };
+    for (const Case& c : cases) {
+        SelectTab(c.from);
+        SendMessageW(hwnd, MSG_SELECT_TAB, c.how, c.tab);
+        EXPECT_EQ(GetCurrentTab(), c.to) << c.from << " " << c.how;
+    }
+}
+
+TEST_F(MainFormTest, TabsChangeOnTouchAndWhileSliding)
+{
+    settings(u"Default", u"English");
+    open();
+    const int y = 52 + 500; // inside the strip, in screen pixels
+    press(130, y);
+    EXPECT_EQ(GetCurrentTab(), TAB_SIM); // before the finger lifts
+    move(250, y);
+    EXPECT_EQ(GetCurrentTab(), TAB_FAVORITES);
+    move(470, y);
+    EXPECT_EQ(GetCurrentTab(), TAB_CALLS);
+    release(470, y);
+    EXPECT_EQ(GetCurrentTab(), TAB_CALLS);
+    move(10, y); // no button down: sliding does nothing
+    EXPECT_EQ(GetCurrentTab(), TAB_CALLS);
+}
+
+TEST_F(MainFormTest, HeaderButtonsActOnReleaseInsideAndFollowTheFinger)
+{
+    settings(u"Default", u"English");
+    open();
+    MainFormState& form = main_form();
+    const int header = 52 + 30;
+    tap(450, header); // search, contacts tab
+    EXPECT_TRUE(form.searchShown);
+    tap(240, header); // categories: closes the search strip
+    EXPECT_TRUE(form.categoriesShown);
+    EXPECT_FALSE(form.searchShown);
+    tap(450, header);
+    EXPECT_TRUE(form.searchShown);
+    EXPECT_FALSE(form.categoriesShown);
+
+    press(30, header); // new contact
+    EXPECT_TRUE(form.armed[BTN_NEW_CONTACT]);
+    move(200, 300);
+    EXPECT_FALSE(form.armed[BTN_NEW_CONTACT]);
+    move(30, header); // back onto it
+    EXPECT_TRUE(form.armed[BTN_NEW_CONTACT]);
+    move(200, 300);
+    release(200, 300);
+    EXPECT_FALSE(form.armed[BTN_NEW_CONTACT]);
+    EXPECT_FALSE(form.pointerDown);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    SelectTab(TAB_FAVORITES); // no header buttons here
+    for (int x : { 30, 240, 450 }) {
+        press(x, header);
+        for (bool armed : form.armed)
+            EXPECT_FALSE(armed) << x;
+        release(x, header);
+    }
+    EXPECT_FALSE(form.searchShown || form.filterShown || form.categoriesShown);
+
+    SelectTab(TAB_CALLS);
+    tap(450, header);
+    EXPECT_TRUE(form.filterShown);
+    SelectTab(TAB_SIM); // a tab switch closes every popup
+    EXPECT_FALSE(form.filterShown);
+}
+
+TEST_F(MainFormTest, MenusHoldTheirEntriesInTheLanguageOfTheStart)
+{
+    settings(u"Default", u"English");
+    open();
+    const MainFormState& form = main_form();
+    struct Case {
+        const MenuList* menu;
+        int count;
+        int menuId;
+        int submenuAt; // -1: none
+    } cases[] = {
+        { &form.contactsMenu, 9, ID_MENU_CONTACTS, 5 },  { &form.contactsSelectMenu, 2, ID_MENU_CONTACTS, -1 },
+        { &form.simMenu, 6, ID_MENU_SIM, 4 },            { &form.simSelectMenu, 2, ID_MENU_SIM, -1 },
+        { &form.favoritesMenu, 2, ID_MENU_FAVORITES, -1 }, { &form.callsMenu, 6, ID_MENU_CALLS, -1 },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.menu->Count(), c.count) << c.menuId;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(c.menu->At(i).menuId, c.menuId);
+            EXPECT_TRUE(c.menu->IsEnabled(i));
+            EXPECT_EQ(c.menu->HasSubmenu(i), i == c.submenuAt) << c.menuId << " " << i;
+        }
+        EXPECT_FALSE(c.menu->IsEnabled(-1));
+        EXPECT_FALSE(c.menu->HasSubmenu(c.count));
+    }
+    EXPECT_EQ(form.contactsMenu.At(5).itemId, IDM_CONTACTS_SELECTED);
+    EXPECT_EQ(std::u16string(form.contactsMenu.At(8).itemText), u"Exit");
+    EXPECT_EQ(form.callsMenu.At(5).itemId, IDM_CALLS_DELETE_ALL);
+    EXPECT_EQ(std::u16string(form.simMenu.At(3).itemText), u"Save to Contacts");
+}
+
+TEST_F(MainFormTest, PaintsBackgroundAndTitleInTheSkinsColours)
+{
+    settings(u"Dark", u"English");
+    open(u"-calls");
+    const SkinResources& skin = *GetSkinResources();
+    ASSERT_NE(skin.skin_list_top_color, RGB(255, 255, 255)); // the dark skin's own colour
+    EXPECT_EQ(pixel(240, 52 + 300), xrgb(skin.skin_list_top_color)); // the free list area
+    // The title of the calls tab is drawn in the header font's colour, centred.
+    auto title_pixels = [&] {
+        int n = 0;
+        for (int y = 52 + 10; y < 52 + 50; ++y)
+            for (int x = 100; x < 380; ++x)
+                n += pixel(x, y) == xrgb(skin.skin_header_font_color);
+        return n;
+    };
+    EXPECT_GT(title_pixels(), 50);
+    SelectTab(TAB_CONTACTS); // no title without the categories list
+    pump();
+    EXPECT_EQ(title_pixels(), 0);
+}
+
+TEST_F(MainFormTest, MissingSkinAndLanguageStillOpen)
+{
+    settings(u"NoSuchSkin", u"NoSuchLanguage");
+    HWND hwnd = open(u"-sim");
+    ASSERT_NE(hwnd, nullptr);
+    const SkinResources& skin = *GetSkinResources();
+    for (int i = 0; i < SKIN_BITMAP_COUNT; ++i)
+        EXPECT_EQ(skin.Bitmap(SkinBitmap(i)), nullptr);
+    EXPECT_EQ(skin.skin_list_top_color, RGB(255, 255, 255));
+    EXPECT_EQ(soft_key(GetMainMenuBar(), 0), u"Call");
+    EXPECT_EQ(pixel(240, 52 + 300), 0xFFFFFFu);
+}
+
+TEST_F(MainFormTest, ActivationClosesThePopups)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open();
+    ShowContactSearch(true);
+    ShowCallsFilter(true);
+    SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(main_form().searchShown); // deactivation leaves them
+    SendMessageW(hwnd, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_FALSE(main_form().searchShown);
+    EXPECT_FALSE(main_form().filterShown);
+}
+
+TEST_F(MainFormTest, CallsTabClearsTheMissedCallCount)
+{
+    settings(u"Default", u"English");
+    open();
+    ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", 4), S_OK);
+    SelectTab(TAB_FAVORITES);
+    DWORD count = 0;
+    RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &count);
+    EXPECT_EQ(count, 4u);
+    SelectTab(TAB_CALLS);
+    RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &count);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(MainFormTest, DestructionReleasesTheConfigurationAndTheMenuBar)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open();
+    HWND bar = GetMainMenuBar();
+    ASSERT_TRUE(IsWindow(bar));
+    DestroyWindow(hwnd);
+    EXPECT_EQ(GetSkinResources(), nullptr);
+    EXPECT_EQ(GetAppSettings(), nullptr);
+    EXPECT_EQ(GetLanguageStrings(), nullptr);
+    EXPECT_FALSE(IsWindow(bar));
+    MSG msg;
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        quit = msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
+}

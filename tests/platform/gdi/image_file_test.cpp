@@ -1,0 +1,78 @@
+// The image file loader over device paths, and bitmaps from the executable's resources.
+#include "support/device_fixture.h"
+
+#include <platform/gdi.h>
+#include <platform/shell.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path corpus(const char* name) { return fs::path(__FILE__).parent_path() / "corpus" / name; }
+
+SIZE size_of(HBITMAP bitmap)
+{
+    BITMAP info {};
+    if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != sizeof info)
+        return SIZE { -1, -1 };
+    return SIZE { info.bmWidth, info.bmHeight };
+}
+
+class ImageFile : public DeviceTest { };
+
+TEST_F(ImageFile, LoadsEachFormatByDevicePathAndRefusesTheRest)
+{
+    for (const char* name : { "core_24.bmp", "png_gray.png", "jpeg_rgb.jpg", "bad_truncated_rows.bmp" })
+        fs::copy_file(corpus(name), fs::path(root()) / name);
+    fs::create_directories(fs::path(root()) / "Skin");
+    fs::copy_file(corpus("core_24.bmp"), fs::path(root()) / "Skin" / "VQ_X.bmp");
+    vq::test::write_file(root() + "/empty.bmp", "");
+
+    struct Case {
+        const char16_t* path;
+        bool loads;
+    } cases[] = {
+        { u"\\core_24.bmp", true },
+        { u"\\png_gray.png", true },
+        { u"\\jpeg_rgb.jpg", true },
+        { u"\\Skin\\VQ_X.bmp", true },
+        { u"\\missing.bmp", false },
+        { u"\\empty.bmp", false },
+        { u"\\bad_truncated_rows.bmp", false },
+        { u"\\Skin\\..\\..\\core_24.bmp", false }, // leaves its mount
+    };
+    for (const Case& c : cases) {
+        HBITMAP bitmap = SHLoadImageFile(c.path);
+        EXPECT_EQ(bitmap != nullptr, c.loads) << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)).c_str();
+        if (bitmap) {
+            EXPECT_GT(size_of(bitmap).cx, 0);
+            DeleteObject(bitmap);
+        }
+    }
+    EXPECT_EQ(SHLoadImageFile(nullptr), nullptr);
+}
+
+TEST_F(ImageFile, BitmapResourcesAreWholeBmpFiles)
+{
+    std::string bytes = vq::test::read_file(corpus("core_24.bmp").string());
+    const VQ_RESOURCE table[] = {
+        { RT_BITMAP, MAKEINTRESOURCEW(200), reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()) },
+        { RT_BITMAP, MAKEINTRESOURCEW(201), reinterpret_cast<const BYTE*>(bytes.data()), 10 },
+    };
+    RegisterModuleResources(table, 2);
+    fs::copy_file(corpus("core_24.bmp"), fs::path(root()) / "same.bmp");
+    HBITMAP reference = SHLoadImageFile(u"\\same.bmp");
+    HBITMAP resource = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(size_of(resource).cx, size_of(reference).cx);
+    EXPECT_EQ(size_of(resource).cy, size_of(reference).cy);
+    EXPECT_EQ(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201)), nullptr) << "a cut resource";
+    EXPECT_EQ(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(202)), nullptr) << "no such resource";
+    DeleteObject(resource);
+    DeleteObject(reference);
+    RegisterModuleResources(nullptr, 0);
+}
+
+} // namespace
