@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -47,53 +49,101 @@ std::string make_device(std::size_t contacts)
     return dir;
 }
 
-void read_every_contact(benchmark::State& state)
+// One reload's reading: every contact of the folder's items, its oid, file-as name and five
+// numbers. False when the store cannot be read.
+bool read_all(IFolder* folder, int expected)
 {
-    vq::fs::set_device_root(g_devices[state.range(0)]);
-    IPOutlookApp2* app = nullptr;
-    if (CreatePimApplication(&app) != S_OK || app->Logon(nullptr) != S_OK) {
-        state.SkipWithError("cannot log on");
-        return;
-    }
-    IFolder* folder = nullptr;
-    app->GetDefaultFolder(olFolderContacts, &folder);
     using Get = HRESULT (IContact::*)(BSTR*);
     constexpr Get numbers[] = { &IContact::get_MobileTelephoneNumber, &IContact::get_BusinessTelephoneNumber,
                                 &IContact::get_HomeTelephoneNumber, &IContact::get_Business2TelephoneNumber,
                                 &IContact::get_Home2TelephoneNumber };
-    for (auto _ : state) {
-        IPOutlookItemCollection* items = nullptr;
-        int count = 0;
-        if (folder->get_Items(&items) != S_OK || items->get_Count(&count) != S_OK || count != state.range(0)) {
+    IPOutlookItemCollection* items = nullptr;
+    int count = 0;
+    if (folder->get_Items(&items) != S_OK || items->get_Count(&count) != S_OK || count != expected) {
+        if (items)
+            items->Release();
+        return false;
+    }
+    std::size_t total = 0;
+    for (int i = 1; i <= count; ++i) {
+        IContact* c = nullptr;
+        if (items->Item(i, &c) != S_OK)
+            continue;
+        long oid = 0;
+        c->get_Oid(&oid);
+        BSTR text = nullptr;
+        c->get_FileAs(&text);
+        total += SysStringLen(text) + std::size_t(oid);
+        SysFreeString(text);
+        for (Get get : numbers) {
+            (c->*get)(&text);
+            total += SysStringLen(text);
+            SysFreeString(text);
+        }
+        c->Release();
+    }
+    benchmark::DoNotOptimize(total);
+    items->Release();
+    return true;
+}
+
+// A logged-on application and its contacts folder on one of the benchmark's devices.
+struct Opened {
+    explicit Opened(std::int64_t size)
+    {
+        vq::fs::set_device_root(g_devices[size]);
+        if (CreatePimApplication(&app) == S_OK && app->Logon(nullptr) == S_OK)
+            app->GetDefaultFolder(olFolderContacts, &folder);
+    }
+    ~Opened()
+    {
+        if (folder)
+            folder->Release();
+        app->Logoff();
+        app->Release();
+    }
+    IPOutlookApp2* app = nullptr;
+    IFolder* folder = nullptr;
+};
+
+void read_every_contact(benchmark::State& state)
+{
+    Opened opened(state.range(0));
+    if (!opened.folder) {
+        state.SkipWithError("cannot log on");
+        return;
+    }
+    for (auto _ : state)
+        if (!read_all(opened.folder, int(state.range(0)))) {
             state.SkipWithError("cannot read the items");
             break;
         }
-        std::size_t total = 0;
-        for (int i = 1; i <= count; ++i) {
-            IContact* c = nullptr;
-            if (items->Item(i, &c) != S_OK)
-                continue;
-            long oid = 0;
-            c->get_Oid(&oid);
-            BSTR text = nullptr;
-            c->get_FileAs(&text);
-            total += SysStringLen(text) + std::size_t(oid);
-            SysFreeString(text);
-            for (Get get : numbers) {
-                (c->*get)(&text);
-                total += SysStringLen(text);
-                SysFreeString(text);
-            }
-            c->Release();
-        }
-        benchmark::DoNotOptimize(total);
-        items->Release();
-    }
-    folder->Release();
-    app->Logoff();
-    app->Release();
 }
 BENCHMARK(read_every_contact)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Microseconds per contact for each size: the sizes are read in turn, round after round, so that
+// the machine's load falls on all alike; the median round of each.
+std::vector<double> interleaved_us_per_contact(int rounds)
+{
+    std::vector<std::vector<double>> samples(g_devices.size());
+    for (int r = 0; r < rounds; ++r) {
+        size_t i = 0;
+        for (const auto& [size, dir] : g_devices) {
+            Opened opened(size);
+            auto start = std::chrono::steady_clock::now();
+            if (!opened.folder || !read_all(opened.folder, int(size)))
+                return {};
+            double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            samples[i++].push_back(us / double(size));
+        }
+    }
+    std::vector<double> medians;
+    for (auto& s : samples) {
+        std::nth_element(s.begin(), s.begin() + rounds / 2, s.end());
+        medians.push_back(s[rounds / 2]);
+    }
+    return medians;
+}
 
 } // namespace
 
@@ -106,11 +156,12 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    auto times = vq::bench::run_benchmarks(argc, argv);
-    double small = times["read_every_contact/1000"], large = times["read_every_contact/100000"];
-    if (small > 0 && large > 0) {
-        vq::bench::print_figure("pim.read_us_per_contact", large / 1000.0 / 100000.0, "us");
-        vq::bench::print_figure("pim.read_100k_vs_1k", large / small, "x");
+    vq::bench::run_benchmarks(argc, argv);
+    std::vector<double> us = interleaved_us_per_contact(9); // 1,000, 10,000 and 100,000
+    if (us.size() == 3) {
+        vq::bench::print_figure("pim.read_us_per_contact", *std::max_element(us.begin(), us.end()), "us");
+        // The time of a whole read of 100,000 against one of 1,000.
+        vq::bench::print_figure("pim.read_100k_vs_1k", us[2] * 100000.0 / (us[0] * 1000.0), "x");
     }
     for (const auto& [n, dir] : g_devices)
         std::filesystem::remove_all(dir);

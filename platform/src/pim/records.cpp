@@ -17,15 +17,19 @@ namespace vq::pim {
 
 namespace {
 
+// Contacts are kept in the order of their collation keys (the table's primary key), so reading
+// them all in file-as order is one sequential scan, linear however many there are. Oids are
+// never reused: the last one handed out is kept in pim_settings.
 constexpr const char* k_migrations[] = {
-    "CREATE TABLE pim_contacts(oid INTEGER PRIMARY KEY AUTOINCREMENT, file_as_given INTEGER NOT NULL DEFAULT 0,"
-    " sort_key BLOB NOT NULL DEFAULT x'', birthday REAL,"
+    "CREATE TABLE pim_contacts(sort_key BLOB NOT NULL, oid INTEGER NOT NULL UNIQUE,"
+    " file_as_given INTEGER NOT NULL DEFAULT 0, birthday REAL,"
     " file_as TEXT NOT NULL DEFAULT '', first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',"
     " company TEXT NOT NULL DEFAULT '', mobile TEXT NOT NULL DEFAULT '', business TEXT NOT NULL DEFAULT '',"
     " home TEXT NOT NULL DEFAULT '', business2 TEXT NOT NULL DEFAULT '', home2 TEXT NOT NULL DEFAULT '',"
     " email1 TEXT NOT NULL DEFAULT '', email2 TEXT NOT NULL DEFAULT '', email3 TEXT NOT NULL DEFAULT '',"
     " web_page TEXT NOT NULL DEFAULT '', categories TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '',"
-    " im1 TEXT NOT NULL DEFAULT '', im2 TEXT NOT NULL DEFAULT '', im3 TEXT NOT NULL DEFAULT '');"
+    " im1 TEXT NOT NULL DEFAULT '', im2 TEXT NOT NULL DEFAULT '', im3 TEXT NOT NULL DEFAULT '',"
+    " PRIMARY KEY(sort_key, oid)) WITHOUT ROWID;"
     "CREATE TABLE pim_pictures(oid INTEGER PRIMARY KEY, data BLOB NOT NULL);"
     "CREATE TABLE pim_categories(name TEXT PRIMARY KEY);"
     "CREATE TABLE pim_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);",
@@ -196,6 +200,24 @@ store::Result<Contact> load_contact(store::Store& db, CEOID oid)
 
 namespace {
 
+// Inside a write transaction: the oid after the last one handed out.
+store::Result<std::int64_t> next_oid(store::Store& db)
+{
+    auto take = db.prepare("INSERT INTO pim_settings(name, value) VALUES('last_oid', '1') ON CONFLICT(name)"
+                           " DO UPDATE SET value = CAST(value AS INTEGER) + 1 RETURNING CAST(value AS INTEGER)");
+    if (!take.ok())
+        return take.status();
+    auto row = take->step();
+    if (!row.ok())
+        return row.status();
+    std::int64_t oid = take->int64(0);
+    if (store::Status s = take->run(); !s.ok())
+        return s;
+    if (oid <= 0 || oid >= 0xFFFFFFFF)
+        return store::Status(store::Fault::full, "no oid is left");
+    return oid;
+}
+
 // Inside a write transaction: inserts or updates one contact; the finished row in `row`.
 store::Status write_contact(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
 {
@@ -212,10 +234,10 @@ store::Status write_contact(store::Store& db, Contact& row, const std::vector<st
             sql += std::string(", ") + f.column + " = ?";
         sql += " WHERE oid = ? RETURNING oid";
     } else {
-        sql = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, " + text_columns() + ") VALUES(?, ?, ?";
+        sql = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, " + text_columns() + ", oid) VALUES(?, ?, ?";
         for (int i = 0; i < k_field_count; ++i)
             sql += ", ?";
-        sql += ") RETURNING oid";
+        sql += ", ?) RETURNING oid";
     }
     auto write = db.prepare(sql);
     if (!write.ok())
@@ -227,8 +249,14 @@ store::Status write_contact(store::Store& db, Contact& row, const std::vector<st
         write->bind_null(3);
     for (int i = 0; i < k_field_count; ++i)
         write->bind(4 + i, std::u16string_view(row.text[i]));
-    if (row.oid)
+    if (row.oid) {
         write->bind(4 + k_field_count, std::int64_t(row.oid));
+    } else {
+        auto oid = next_oid(db);
+        if (!oid.ok())
+            return oid.status();
+        write->bind(4 + k_field_count, oid.value());
+    }
     auto done = write->step();
     if (!done.ok())
         return done.status();
@@ -242,10 +270,7 @@ store::Status write_contact(store::Store& db, Contact& row, const std::vector<st
         if (!put.ok())
             return put.status();
         // A picture of 0 bytes is kept as one (an empty blob, not a missing row).
-        static const std::uint8_t none = 0;
-        std::span<const std::uint8_t> bytes = picture->empty() ? std::span<const std::uint8_t>(&none, 0)
-                                                               : std::span<const std::uint8_t>(*picture);
-        if (store::Status r = put->bind(1, std::int64_t(oid)).bind_blob(2, bytes).run(); !r.ok())
+        if (store::Status r = put->bind(1, std::int64_t(oid)).bind_blob(2, *picture).run(); !r.ok())
             return r;
     }
     if (store::Status r = record(db, row.oid ? ChangeKind::changed : ChangeKind::created, oid); !r.ok())
@@ -328,7 +353,7 @@ store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Stor
 Contact ContactRows::contact(size_t row) const
 {
     Contact c;
-    const Head& head = m_heads[m_order[row]];
+    const Head& head = m_heads[row];
     c.oid = head.oid;
     c.file_as_given = head.file_as_given;
     c.birthday = head.birthday;
@@ -337,19 +362,16 @@ Contact ContactRows::contact(size_t row) const
     return c;
 }
 
-// The rows are read in the table's own order, a sequential scan however many there are, and
-// then put in file-as order by their stored collation keys (a scan of an index on the keys would
-// visit the table's pages in random order, slower than linear for large stores).
+// One scan of the table in its own order, which is file-as order (equal keys by oid).
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where)
 {
     ContactRows read;
-    std::string keys;                // every row's collation key, one after another
-    std::vector<size_t> key_starts; // row i's key is [key_starts[i], key_starts[i + 1])
     store::Status s = db.read([&]() -> store::Status {
         std::vector<std::u16string> values;
-        std::string sql = "SELECT oid, file_as_given, birthday, " + text_columns() + ", sort_key FROM pim_contacts";
+        std::string sql = select_contacts();
         for (size_t i = 0; i < where.size(); ++i)
             sql += (i ? " AND (" : " WHERE (") + sql_condition(where[i], values) + ")";
+        sql += " ORDER BY sort_key, oid";
         auto query = db.prepare(sql);
         if (!query.ok())
             return query.status();
@@ -363,20 +385,10 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
                 read.m_texts += r.text_view(3 + i);
             }
             read.m_starts.push_back(read.m_texts.size());
-            key_starts.push_back(keys.size());
-            keys += r.text_view(3 + k_field_count);
         });
     });
     if (!s.ok())
         return s;
-    key_starts.push_back(keys.size());
-    read.m_order.resize(read.m_heads.size());
-    for (size_t i = 0; i < read.m_order.size(); ++i)
-        read.m_order[i] = std::uint32_t(i);
-    auto key = [&](std::uint32_t i) { return std::string_view(keys).substr(key_starts[i], key_starts[i + 1] - key_starts[i]); };
-    // Equal keys keep the table's order, which is the oid's.
-    std::stable_sort(read.m_order.begin(), read.m_order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     return read;
 }
 

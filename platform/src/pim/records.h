@@ -27,12 +27,12 @@ struct Contact {
 // in one buffer, so that reading a large store costs a few allocations, not one per text.
 class ContactRows {
 public:
-    size_t size() const { return m_order.size(); }
-    CEOID oid(size_t row) const { return m_heads[m_order[row]].oid; }
-    std::optional<double> birthday(size_t row) const { return m_heads[m_order[row]].birthday; }
+    size_t size() const { return m_heads.size(); }
+    CEOID oid(size_t row) const { return m_heads[row].oid; }
+    std::optional<double> birthday(size_t row) const { return m_heads[row].birthday; }
     std::string_view text(size_t row, Field f) const
     {
-        size_t at = m_order[row] * size_t(k_field_count + 1) + static_cast<size_t>(f);
+        size_t at = row * size_t(k_field_count + 1) + static_cast<size_t>(f);
         return std::string_view(m_texts).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
     }
     Contact contact(size_t row) const;
@@ -44,8 +44,7 @@ private:
         bool file_as_given;
         std::optional<double> birthday;
     };
-    std::vector<Head> m_heads; // in the order read
-    std::vector<std::uint32_t> m_order; // file-as order: row i is m_heads[m_order[i]]
+    std::vector<Head> m_heads;
     std::string m_texts;
     std::vector<size_t> m_starts; // k_field_count + 1 per row: each text's start, then the row's end
 };
