@@ -364,3 +364,21 @@ TEST_F(Store, ABusyStoreFailsTheSaveAndWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Store, ANewLocaleReordersTheItemsAtTheNextLogon)
+{
+    save({ .last = u"Zorn" });
+    save({ .last = u"Öberg" });
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Öberg", u"Zorn" }));
+    ASSERT_EQ(app->Logoff(), S_OK);
+    vq::locale::set_device_locale("sv_SE"); // Ö comes after Z in Swedish
+    ASSERT_EQ(app->Logon(nullptr), S_OK);
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Zorn", u"Öberg" }));
+    long oid = save({ .last = u"Åkesson" }); // a new contact takes its place by the new rule
+    EXPECT_GT(oid, 0);
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Zorn", u"Åkesson", u"Öberg" }));
+}
+
+} // namespace
