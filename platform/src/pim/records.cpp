@@ -74,21 +74,36 @@ std::u16string trimmed(std::u16string_view s)
     return std::u16string(s.substr(a, b - a + 1));
 }
 
-// Brings the stored sort keys to the user's locale when the collation changed since they were made.
-store::Status refresh_sort_keys(store::Store& db)
+// Whether the stored sort keys were made for `locale`.
+store::Result<bool> keys_made_for(store::Store& db, const std::string& locale)
 {
-    std::string locale = vq::locale::user_locale();
-    return db.write([&]() -> store::Status {
+    bool same = false;
+    store::Status s = db.read([&]() -> store::Status {
         auto current = db.prepare("SELECT value FROM pim_settings WHERE name = 'collation'");
         if (!current.ok())
             return current.status();
         auto row = current->step();
         if (!row.ok())
             return row.status();
-        if (row.value() && current->text(0) == locale)
-            return current->run();
-        if (store::Status s = current->run(); !s.ok())
-            return s;
+        same = row.value() && current->text(0) == locale;
+        return current->run();
+    });
+    if (!s.ok())
+        return s;
+    return same;
+}
+
+// Remakes the stored sort keys when the user's locale changed since they were made. A logon
+// otherwise only reads, so it does not wait for another process that is writing.
+store::Status refresh_sort_keys(store::Store& db)
+{
+    std::string locale = vq::locale::user_locale();
+    auto same = keys_made_for(db, locale);
+    if (!same.ok())
+        return same.status();
+    if (same.value())
+        return {};
+    return db.write([&]() -> store::Status {
         std::vector<std::pair<std::int64_t, std::u16string>> names;
         auto all = db.prepare("SELECT oid, file_as FROM pim_contacts");
         if (!all.ok())
