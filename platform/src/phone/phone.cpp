@@ -1,6 +1,7 @@
 // Calls as the phone takes them, and PhoneMakeCall.
 #include "phone/phone.h"
 
+#include "phone/contact_lookup.h"
 
 #include <platform/locale.h>
 #include <platform/phone.h>
@@ -21,8 +22,11 @@ store::Status registry_failure(const char* what, HRESULT hr)
 
 } // namespace
 
-store::Status take_call(const Call& call)
+store::Status take_call(const Call& given)
 {
+    Call call = given;
+    if (!call.name && call.number)
+        call.name = contact_name_for(*call.number); // as the phone shows the caller
     if (store::Status s = create_call_log(); !s.ok())
         return s;
     if (HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, k_state_key, u"Active Call Count", 1); FAILED(hr))

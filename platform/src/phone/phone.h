@@ -6,8 +6,8 @@
 
 namespace vq::phone {
 
-// Records `call` (the log is made when the device has none); a missed call also raises HKCU
-// "Missed Call Count". Fails when the call cannot be recorded or the counters cannot be set.
+// Records `call` (the log is made when the device has none), named after the contact that has
+// its number when it comes without a name; a missed call also raises HKCU "Missed Call Count". Fails when the call cannot be recorded or the counters cannot be set.
 store::Status take_call(const Call& call);
 
 } // namespace vq::phone

@@ -7,6 +7,7 @@
 
 #include <platform/locale.h>
 #include <platform/phone.h>
+#include <platform/pim.h>
 #include <platform/shell.h>
 
 namespace {
@@ -112,4 +113,40 @@ TEST_F(Phone, AMissedCallRaisesTheMissedCount)
     ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, k_phone_key, u"Missed Call Count", &count), S_OK);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(calls().size(), 3u);
+}
+
+TEST_F(Phone, ACallWithoutANameIsNamedAfterTheContactWithItsNumber)
+{
+    IPOutlookApp2* app = nullptr;
+    ASSERT_EQ(CreatePimApplication(&app), S_OK);
+    ASSERT_EQ(app->Logon(nullptr), S_OK);
+    IContact* contact = nullptr;
+    ASSERT_EQ(app->CreateItem(2, &contact), S_OK);
+    contact->put_FileAs(u"Doe, Jane");
+    contact->put_Home2TelephoneNumber(u"030 555");
+    ASSERT_EQ(contact->Save(), S_OK);
+    contact->Release();
+    app->Logoff();
+    app->Release();
+
+    struct Case {
+        const char16_t* number;
+        const char16_t* given;
+        std::optional<std::u16string> logged;
+    } cases[] = {
+        { u"030 555", nullptr, u"Doe, Jane" },
+        { u"030 555", u"Caller", u"Caller" }, // a name given wins
+        { u"030 556", nullptr, std::nullopt },
+        { u"0\"30 555", nullptr, std::nullopt }, // a quote in the number stays a value
+    };
+    for (const Case& c : cases) {
+        vq::phone::Call call;
+        call.start = call.end = now_ticks();
+        call.type = vq::phone::k_type_incoming;
+        call.number = c.number;
+        if (c.given)
+            call.name = std::u16string(c.given);
+        ASSERT_TRUE(vq::phone::take_call(call).ok());
+        EXPECT_EQ(calls().front().name, c.logged);
+    }
 }
