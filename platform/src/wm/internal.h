@@ -46,7 +46,8 @@ void deliver_input(const display::InputEvent& event);
 void reset_input();
 
 // Timers (timers.cpp).
-bool next_timer_due(std::uint32_t& due); // the next timer to fall due after now
+// When the next timer that `accept` takes (every timer, without it) is due.
+bool next_timer_due(std::uint32_t& due, const std::function<bool(const MSG&)>& accept = nullptr);
 // The earliest due timer that `accept` takes; with `remove` it is then due one period later.
 bool take_due_timer(std::uint32_t now, MSG* msg, bool remove, const std::function<bool(const MSG&)>& accept);
 void remove_timers_of(HWND hwnd);

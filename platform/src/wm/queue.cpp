@@ -97,7 +97,8 @@ Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
 }
 
 // Nothing waits: show the screen, then let the display decide (a script acts, a window waits).
-void idle()
+// Only timers the running loop's filter takes count: another window's timer must not hold it.
+void idle(HWND hwnd, UINT min, UINT max)
 {
     display::Display* display = current_display();
     if (!display)
@@ -105,7 +106,7 @@ void idle()
     if (take_screen_dirty())
         display->present();
     display::IdleState state;
-    state.has_timer = next_timer_due(state.next_timer_due);
+    state.has_timer = next_timer_due(state.next_timer_due, [&](const MSG& m) { return in_filter(m, hwnd, min, max); });
     display::IdleDecision decision = display->on_idle(state);
     switch (decision.action) {
     case display::IdleDecision::Action::Again:
@@ -230,7 +231,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
         case Take::Quit:
             return FALSE;
         case Take::Nothing:
-            idle();
+            idle(hwnd, filterMin, filterMax);
             break;
         }
     }

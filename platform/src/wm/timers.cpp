@@ -25,14 +25,11 @@ bool earlier(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t
 
 } // namespace
 
-bool next_timer_due(std::uint32_t& due)
+bool next_timer_due(std::uint32_t& due, const std::function<bool(const MSG&)>& accept)
 {
-    // Timers already due when the loop has nothing to do are ones its filter leaves: they do not
-    // make it wake.
-    std::uint32_t now = GetTickCount();
     bool found = false;
     for (const Timer& t : g_timers)
-        if (earlier(now, t.due) && (!found || earlier(t.due, due))) {
+        if ((!found || earlier(t.due, due)) && (!accept || accept(MSG { t.hwnd, WM_TIMER, t.id, 0, t.due, {} }))) {
             due = t.due;
             found = true;
         }
