@@ -1,0 +1,23 @@
+// Hands calls, messages, programs and note files to the phone's own software.
+#pragma once
+
+#include <platform/win.h>
+
+// Longest command line handed to the messaging program, in characters.
+constexpr int MESSAGE_COMMAND_LINE_MAX = 199;
+
+// Asks the phone to dial `number` (`name` is not passed on). E_INVALIDARG for a null or empty
+// number, E_FAIL when the phone refuses.
+HRESULT MakePhoneCall(LPCWSTR number, LPCWSTR name);
+// Starts the messaging program for a text message to `name` <`number`>. E_INVALIDARG for a null
+// argument or a command line longer than MESSAGE_COMMAND_LINE_MAX (a cut line would address
+// someone else), E_FAIL when the program cannot be started.
+HRESULT SendTextMessage(LPCWSTR number, LPCWSTR name);
+// Starts the messaging program for an e-mail to `address` from `account` ("ActiveSync" when null
+// or empty). Fails as SendTextMessage does.
+HRESULT SendEmail(LPCWSTR account, LPCWSTR address);
+// Starts `program` with `argument` as its command line and does not wait for it. E_INVALIDARG
+// for a null argument or program, E_FAIL when it cannot be started.
+HRESULT StartProgram(LPCWSTR program, LPCWSTR argument);
+// True when the file can be opened for reading (sharing reading and writing); it is closed at once.
+bool FileExists(LPCWSTR path);
