@@ -12,11 +12,6 @@ using vq::popups::menu_layout;
 
 namespace {
 
-bool same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 constexpr int kMenuId = 7009;
 constexpr int kFirstItem = 6000;
 constexpr int kDisabled = 3; // the fourth entry cannot be chosen
@@ -244,10 +239,7 @@ TEST_F(MenuTest, SoftKeysCloseAndLabels)
 TEST_F(MenuTest, LosingActivationClosesWithoutAResult)
 {
     open(9);
-    HWND other = CreateWindowExW(0, u"PopupOwner", u"Other", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    SetForegroundWindow(other);
-    pump();
+    HWND other = bring_other_forward();
     OK_SEQUENCE({ kClosed }, "another window came forward");
     EXPECT_FALSE(IsWindowVisible(popup));
     DestroyWindow(other);

@@ -10,11 +10,6 @@ using vq::popups::msgbox_layout;
 
 namespace {
 
-bool same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 constexpr int kBoxId = 7014;
 
 Expected answer(LPARAM value)
@@ -145,10 +140,7 @@ TEST_F(MsgBoxTest, StylusAndKeysAnswer)
 TEST_F(MsgBoxTest, LosingActivationDoesNotCloseIt)
 {
     open(2);
-    HWND other = CreateWindowExW(0, u"PopupOwner", u"Other", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    SetForegroundWindow(other);
-    pump();
+    HWND other = bring_other_forward();
     OK_SEQUENCE({}, "another window came forward");
     EXPECT_TRUE(IsWindowVisible(popup));
     DestroyWindow(other);

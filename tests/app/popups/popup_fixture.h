@@ -13,6 +13,11 @@
 
 #include <memory>
 
+inline bool same(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 class PopupTest : public MainFormTest {
 protected:
     void SetUp() override
@@ -54,6 +59,16 @@ protected:
             SetWindowLongPtrW(popup, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(popup_spy)));
         pump();
         clear();
+    }
+
+    // Another application's window comes to the front (the caller destroys it).
+    HWND bring_other_forward()
+    {
+        HWND other = CreateWindowExW(0, u"PopupOwner", u"Other", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(other);
+        pump();
+        return other;
     }
 
     // Pointer input at a point of the popup's client area.
