@@ -290,3 +290,17 @@ TEST_F(MenuTest, PaintsTheBackgroundTheRowsAndTheBand)
     DestroyWindow(popup);
     DeleteObject(background);
 }
+
+TEST_F(MenuTest, ATapThatStopsAFastFlingChoosesNothing)
+{
+    open(9);
+    POINT p = row_point(6);
+    down(p.x, p.y);
+    advance(10);
+    to(p.x, p.y - 100); // -10 px/ms: the release starts a fling
+    up(p.x, p.y - 100);
+    tap_row(0); // before the first fling step
+    OK_SEQUENCE({}, "the tap only stops the fling");
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_FALSE(KillTimer(popup, IDT_FLING)) << "the fling timer was stopped";
+}
