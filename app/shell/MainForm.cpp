@@ -5,6 +5,8 @@
 #include "MUtils/Drawing.h"
 #include "MUtils/MissedCalls.h"
 #include "MUtils/SoftKey.h"
+#include "popups/MenuCtrl.h"
+#include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
 #include "shell/WinMain.h"
@@ -62,10 +64,11 @@ LRESULT on_create(HWND hwnd)
         show_startup_error(hwnd, u"Language file ERROR!");
 
     build_main_menus(form);
-    // FIXME: register the message box and popup menu classes, then create, hidden and in this
-    // order, ListContactsCtrl, ListSimCtrl, ListFavoritesCtrl, ListCallsCtrl, ContactSearchCtrl,
-    // CallsFilterCtrl and ListCategoriesCtrl once those modules exist; until then their handles
-    // stay null and every message to them has no effect.
+    RegisterMsgBoxCtrl(form.skin.get(), form.settings.get(), form.language.get());
+    RegisterMenuCtrl(form.skin.get(), form.settings.get(), form.language.get());
+    // FIXME: create, hidden and in this order, ListContactsCtrl, ListSimCtrl, ListFavoritesCtrl,
+    // ListCallsCtrl, ContactSearchCtrl, CallsFilterCtrl and ListCategoriesCtrl once those modules
+    // exist; until then their handles stay null and every message to them has no effect.
     return 0;
 }
 
@@ -269,6 +272,22 @@ void ShowCallsFilter(bool show)
     form.filterShown = show;
     show_child(form.callsFilter, show);
     repaint(form);
+}
+
+void OpenMenu(const MenuList& menu)
+{
+    MainFormState& form = g_form;
+    RECT client;
+    GetClientRect(form.window, &client);
+    CaptureDimmedSnapshot(form.window, &form.menuSnapshot, client, 40);
+    OpenSubmenu(menu);
+}
+
+void OpenSubmenu(const MenuList& menu) { ShowPopupMenu(g_form.window, &menu, g_form.menuSnapshot); }
+
+void ShowMessageBox(int boxId, int buttons, LPCWSTR caption, LPCWSTR text)
+{
+    ShowMsgBox(g_form.window, MakeMsgBoxParams(boxId, buttons, 0, caption, text), g_form.menuSnapshot);
 }
 
 HWND GetMainMenuBar() { return g_form.menuBar; }

@@ -5,6 +5,7 @@
 #include "config/AppSettings.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
+#include "popups/MenuList.h"
 
 #include <platform/shell.h>
 
@@ -36,6 +37,13 @@ int GetCurrentTab();
 void ShowContactSearch(bool show);
 void ShowCategories(bool show);
 void ShowCallsFilter(bool show);
+
+// Opens `menu` (kept unchanged while open) over a new dimmed picture of the client area.
+void OpenMenu(const MenuList& menu);
+// Opens `menu` over the picture of the menu before it.
+void OpenSubmenu(const MenuList& menu);
+// Opens a message box (no icon) over the menu picture; the answer comes as MSG_MSGBOX_RESULT.
+void ShowMessageBox(int boxId, int buttons, LPCWSTR caption, LPCWSTR text);
 
 SkinResources* GetSkinResources();
 AppSettings* GetAppSettings();

@@ -305,3 +305,40 @@ TEST_F(MainFormTest, DestructionReleasesTheConfigurationAndTheMenuBar)
         quit = msg.message == WM_QUIT;
     EXPECT_TRUE(quit);
 }
+
+TEST_F(MainFormTest, MenusAndMessageBoxesOpenOverTheDimmedClientArea)
+{
+    settings(u"Default", u"English");
+    open();
+    std::uint32_t header = pixel(240, 52 + 5); // the header band, where the menu shows only its background
+    OpenMenu(main_form().contactsMenu);
+    pump();
+    HWND menu = FindWindowW(u"MenuCtrl", APP_TITLE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(IsWindowVisible(menu));
+    HBITMAP snapshot = main_form().menuSnapshot;
+    ASSERT_NE(snapshot, nullptr);
+    for (int shift : { 0, 8, 16 }) {
+        int original = (header >> shift) & 0xFF, dimmed = (pixel(240, 52 + 5) >> shift) & 0xFF;
+        EXPECT_NEAR(dimmed, original * 40 / 255, 1) << shift;
+    }
+    key(VK_RETURN); // "New" is chosen; the menu hides
+    EXPECT_FALSE(IsWindowVisible(menu));
+
+    OpenSubmenu(main_form().contactsSelectMenu);
+    pump();
+    EXPECT_EQ(main_form().menuSnapshot, snapshot) << "a submenu keeps the picture";
+    HWND submenu = FindWindowW(u"MenuCtrl", APP_TITLE);
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_TRUE(IsWindowVisible(submenu));
+    key(VK_LEFT);
+    EXPECT_FALSE(IsWindowVisible(submenu));
+
+    ShowMessageBox(ID_MSGBOX_DELETE_CONTACT, 2, u"Anna", u"Delete?");
+    pump();
+    HWND box = FindWindowW(u"MsgBoxCtrl", APP_TITLE);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(IsWindowVisible(box));
+    key(VK_RETURN);
+    EXPECT_FALSE(IsWindowVisible(box));
+}
