@@ -17,8 +17,13 @@ int get_registry_value(const Args& args);
 int set_registry_value(const Args& args);
 int list_outbox(const Args& args);
 int list_accounts(const Args& args);
+int list_contacts(const Args& args);
+int import_contacts(const Args& args);
+int export_contacts(const Args& args);
 
 // The demo device's content (init --demo).
 int fill_demo_device();
+// The demo contacts and the pictures of My Documents.
+int demo_contacts();
 
 } // namespace vqdevice

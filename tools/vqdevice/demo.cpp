@@ -101,7 +101,7 @@ int fill_demo_device()
         return r;
     if (vq::store::Status s = vq::mapi::add_message_stores({ u"Work Mail" }); !s.ok())
         return failed("cannot add the demo e-mail account: " + s.message());
-    return 0;
+    return demo_contacts();
 }
 
 } // namespace vqdevice

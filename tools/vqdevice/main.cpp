@@ -35,6 +35,9 @@ const Command k_commands[] = {
     { "reg set", 3, { { "--dword", false } }, true, set_registry_value, "reg set KEY NAME VALUE [--dword]" },
     { "outbox list", 0, {}, true, list_outbox, "outbox list" },
     { "accounts list", 0, {}, true, list_accounts, "accounts list" },
+    { "contacts list", 0, {}, true, list_contacts, "contacts list" },
+    { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf" },
+    { "contacts export", 1, { { "--v4", false } }, true, export_contacts, "contacts export FILE.vcf [--v4]" },
 };
 
 int usage()

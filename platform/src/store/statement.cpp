@@ -149,6 +149,13 @@ std::string Statement::text(int column) const
     return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(m_stmt, column)) : std::string();
 }
 
+std::string_view Statement::text_view(int column) const
+{
+    const unsigned char* p = sqlite3_column_text(m_stmt, column);
+    return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(m_stmt, column)))
+             : std::string_view();
+}
+
 std::u16string Statement::text16(int column) const
 {
     const void* p = sqlite3_column_text16(m_stmt, column);

@@ -42,6 +42,8 @@ public:
     std::int64_t int64(int column) const;
     std::string text(int column) const;
     std::u16string text16(int column) const;
+    // The column's UTF-8 text, valid until the next step or reset.
+    std::string_view text_view(int column) const;
     double real(int column) const;
     std::vector<std::uint8_t> blob(int column) const;
 

@@ -1,10 +1,8 @@
 // RegistryNotifyWindow on a running message loop: a change by another process, and one by this
 // process, reach the window as posted messages with the new value and the user data.
-#include "display/headless.h"
-#include "wm/runtime.h"
-
 #include "support/child_process.h"
 #include "support/device_fixture.h"
+#include "support/live_loop.h"
 
 #include <platform/shell.h>
 
@@ -36,17 +34,8 @@ protected:
     {
         DeviceTest::SetUp();
         g_received.clear();
-        // The script lets real time pass with the loop running, then ends it with a quit.
-        vq::display::ScriptCommand sleep;
-        sleep.kind = vq::display::ScriptCommand::Kind::Sleep;
-        sleep.args[0] = 5000;
-        vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector { sleep }, true));
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = record_proc;
-        wc.lpszClassName = u"NotifyRecorder";
-        wc.hInstance = GetModuleHandleW(nullptr);
-        ASSERT_NE(RegisterClassW(&wc), 0);
-        m_window = CreateWindowExW(0, u"NotifyRecorder", u"", 0, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        vq::test::start_live_loop();
+        m_window = vq::test::create_recorder(u"NotifyRecorder", record_proc);
         ASSERT_NE(m_window, nullptr);
     }
 
@@ -57,14 +46,9 @@ protected:
         vq::wm::stop();
     }
 
-    // Runs the loop (GetMessageW / DispatchMessageW) until `n` messages arrived or the
-    // script's quit comes.
     bool loop_until(std::size_t n)
     {
-        MSG msg;
-        while (g_received.size() < n && GetMessageW(&msg, nullptr, 0, 0) > 0)
-            DispatchMessageW(&msg);
-        return g_received.size() >= n;
+        return vq::test::loop_until([n] { return g_received.size() >= n; });
     }
 
     HWND m_window = nullptr;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <fcntl.h>
@@ -47,9 +48,9 @@ class Tool : public ::testing::Test {
 protected:
     std::string device() const { return m_dir.file("device"); }
 
-    Outcome run(std::vector<std::string> args)
+    Outcome run(std::vector<std::string> args, const std::string& on = "")
     {
-        args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", device() });
+        args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", on.empty() ? device() : on });
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -70,9 +71,9 @@ protected:
     }
 
     // Runs a command that must succeed; its output.
-    std::string ok(const std::vector<std::string>& args)
+    std::string ok(const std::vector<std::string>& args, const std::string& on = "")
     {
-        Outcome r = run(args);
+        Outcome r = run(args, on);
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
     }
@@ -259,4 +260,86 @@ TEST_F(Tool, AMissingDeviceIsAnError)
         EXPECT_NE(r.err.find("no device"), std::string::npos) << args[0];
     }
     EXPECT_FALSE(std::filesystem::exists(device()));
+}
+
+TEST_F(Tool, DemoContactsSurviveVCardRoundTrips)
+{
+    ok({ "init", "--demo" });
+    auto contacts = lines_of(ok({ "contacts", "list" }));
+    EXPECT_GE(contacts.size(), 55u);
+    EXPECT_LE(contacts.size(), 65u);
+    for (const char* version : { "3", "4" }) {
+        SCOPED_TRACE(version);
+        std::string first = m_dir.file(std::string("first") + version + ".vcf");
+        std::string second = m_dir.file(std::string("second") + version + ".vcf");
+        std::string other = m_dir.file(std::string("device") + version);
+        std::vector<std::string> out { "contacts", "export", first };
+        if (*version == '4')
+            out.push_back("--v4");
+        ok(out);
+        ok({ "init" }, other);
+        ok({ "contacts", "import", first }, other);
+        out[2] = second;
+        ok(out, other);
+        std::string a = vq::test::read_file(first), b = vq::test::read_file(second);
+        EXPECT_EQ(a, b) << "the export of the imported contacts differs";
+        // Every field kind and the embedded pictures are in the file; lines stay within 75 octets.
+        for (const char* needle : { "CATEGORIES:Business,Favorites", "BDAY", "IMPP:xmpp:", "NOTE:Met at the conference",
+                                    "\\nLikes tea\\; call", "URL:https://", "ORG:", "TEL;TYPE=", "EMAIL:" })
+            EXPECT_NE(a.find(needle), std::string::npos) << needle;
+        EXPECT_NE(a.find(*version == '4' ? "PHOTO:data:image/png;base64," : "PHOTO;ENCODING=b;TYPE=PNG:"), std::string::npos);
+        EXPECT_NE(a.find(*version == '4' ? "PHOTO:data:image/jpeg;base64," : "PHOTO;ENCODING=b;TYPE=JPEG:"), std::string::npos);
+        for (const auto& line : lines_of(a))
+            EXPECT_LE(line.size(), 76u) << line; // 75 octets and the CR
+        auto names = [](const std::vector<std::string>& lines) {
+            std::vector<std::string> n;
+            for (const auto& l : lines) {
+                auto f = fields_of(l);
+                n.push_back(f.size() > 1 ? f[1] + "|" + (f.size() > 2 ? f[2] : "") : l);
+            }
+            return n;
+        };
+        EXPECT_EQ(names(lines_of(ok({ "contacts", "list" }, other))), names(contacts));
+    }
+}
+
+TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedOnes)
+{
+    ok({ "init" });
+    std::string file = m_dir.file("in.vcf");
+    {
+        std::ofstream f(file, std::ios::binary);
+        f << "BEGIN:VCARD\r\n"                                                        // 1
+             "VERSION:2.1\r\n"                                                        // 2
+             "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6=\r\n"     // 3
+             "rg\r\n"                                                                 // 4
+             "TEL;WORK;VOICE:+49 30 1\r\n"                                            // 5
+             "TEL;CELL:+49 170 2\r\n"                                                 // 6
+             "X-FUNNY-THING:skipped\r\n"                                              // 7
+             "END:VCARD\r\n"                                                          // 8
+             "BEGIN:VCARD\r\n"                                                        // 9
+             "VERSION:3.0\r\n"                                                        // 10
+             "N:Broken;Card\r\n"                                                      // 11
+             "this line has no colon\r\n"                                             // 12
+             "END:VCARD\r\n"                                                          // 13
+             "BEGIN:VCARD\n"                                                          // 14
+             "VERSION:4.0\n"                                                          // 15
+             "FN:Ms. Lee\n"                                                           // 16
+             "N:Lee;Ann;;;\n"                                                         // 17
+             "TEL;VALUE=uri;TYPE=\"home,voice\":tel:+1-555-3\n"                       // 18
+             "END:VCARD\n";                                                           // 19
+    }
+    Outcome r = run({ "contacts", "import", file });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("in.vcf:12:"), std::string::npos) << r.err;
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    auto list = lines_of(ok({ "contacts", "list" }));
+    ASSERT_EQ(list.size(), 2u);
+    // The mobile number comes first when the lists look for a number.
+    EXPECT_EQ(fields_of(list[0])[1] + "|" + fields_of(list[0])[2], "Ms. Lee|+1-555-3");
+    EXPECT_EQ(fields_of(list[1])[1] + "|" + fields_of(list[1])[2], "Müller, Jörg|+49 170 2");
+
+    Outcome missing = run({ "contacts", "import", m_dir.file("absent.vcf") });
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 2u);
 }

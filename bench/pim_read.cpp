@@ -1,0 +1,169 @@
+// Reading every contact's oid, file-as name and five numbers through the items collection, as
+// the contacts list does on a reload, for 1,000, 10,000 and 100,000 contacts.
+#include "fs/device.h"
+#include "pim/records.h"
+
+#include "figures.h"
+
+#include <platform/pim.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace {
+
+std::map<std::int64_t, std::string> g_devices;
+
+std::string make_device(std::size_t contacts)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / ("vqbench-pim-" + std::to_string(contacts))).string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    vq::fs::set_device_root(dir);
+    auto db = vq::pim::open_pim();
+    if (!db.ok())
+        return {};
+    std::mt19937 random(7);
+    const char16_t* firsts[] = { u"Anna", u"Bruno", u"Élodie", u"Иван", u"美咲", u"Zoë", u"Li", u"Søren" };
+    std::vector<vq::pim::NewRecord> records(contacts);
+    for (std::size_t i = 0; i < contacts; ++i) {
+        vq::pim::Contact& c = records[i].contact;
+        c[vq::pim::Field::first_name] = firsts[random() % std::size(firsts)];
+        c[vq::pim::Field::last_name] = u"Name" + std::u16string(1, char16_t(u'A' + random() % 26)) +
+            std::u16string(1, char16_t(u'a' + random() % 26)) + std::u16string(1, char16_t(u'a' + random() % 26));
+        std::u16string number = u"+49 170 ";
+        for (int d = 0; d < 7; ++d)
+            number += char16_t(u'0' + random() % 10);
+        c[vq::pim::k_numbers[i % 5]] = number;
+        if (i % 3 == 0)
+            c[vq::pim::Field::home] = u"040 5550" + number.substr(number.size() - 3);
+        c[vq::pim::Field::email1] = u"someone@example.org";
+    }
+    if (!vq::pim::save_contacts(*db.value(), records).ok())
+        return {};
+    return dir;
+}
+
+// One reload's reading: every contact of the folder's items, its oid, file-as name and five
+// numbers. False when the store cannot be read.
+bool read_all(IFolder* folder, int expected)
+{
+    using Get = HRESULT (IContact::*)(BSTR*);
+    constexpr Get numbers[] = { &IContact::get_MobileTelephoneNumber, &IContact::get_BusinessTelephoneNumber,
+                                &IContact::get_HomeTelephoneNumber, &IContact::get_Business2TelephoneNumber,
+                                &IContact::get_Home2TelephoneNumber };
+    IPOutlookItemCollection* items = nullptr;
+    int count = 0;
+    if (folder->get_Items(&items) != S_OK || items->get_Count(&count) != S_OK || count != expected) {
+        if (items)
+            items->Release();
+        return false;
+    }
+    std::size_t total = 0;
+    for (int i = 1; i <= count; ++i) {
+        IContact* c = nullptr;
+        if (items->Item(i, &c) != S_OK)
+            continue;
+        long oid = 0;
+        c->get_Oid(&oid);
+        BSTR text = nullptr;
+        c->get_FileAs(&text);
+        total += SysStringLen(text) + std::size_t(oid);
+        SysFreeString(text);
+        for (Get get : numbers) {
+            (c->*get)(&text);
+            total += SysStringLen(text);
+            SysFreeString(text);
+        }
+        c->Release();
+    }
+    benchmark::DoNotOptimize(total);
+    items->Release();
+    return true;
+}
+
+// A logged-on application and its contacts folder on one of the benchmark's devices.
+struct Opened {
+    explicit Opened(std::int64_t size)
+    {
+        vq::fs::set_device_root(g_devices[size]);
+        if (CreatePimApplication(&app) == S_OK && app->Logon(nullptr) == S_OK)
+            app->GetDefaultFolder(olFolderContacts, &folder);
+    }
+    ~Opened()
+    {
+        if (folder)
+            folder->Release();
+        app->Logoff();
+        app->Release();
+    }
+    IPOutlookApp2* app = nullptr;
+    IFolder* folder = nullptr;
+};
+
+void read_every_contact(benchmark::State& state)
+{
+    Opened opened(state.range(0));
+    if (!opened.folder) {
+        state.SkipWithError("cannot log on");
+        return;
+    }
+    for (auto _ : state)
+        if (!read_all(opened.folder, int(state.range(0)))) {
+            state.SkipWithError("cannot read the items");
+            break;
+        }
+}
+BENCHMARK(read_every_contact)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Microseconds per contact for each size: the sizes are read in turn, round after round, so that
+// the machine's load falls on all alike; the median round of each.
+std::vector<double> interleaved_us_per_contact(int rounds)
+{
+    std::vector<std::vector<double>> samples(g_devices.size());
+    for (int r = 0; r < rounds; ++r) {
+        size_t i = 0;
+        for (const auto& [size, dir] : g_devices) {
+            Opened opened(size);
+            auto start = std::chrono::steady_clock::now();
+            if (!opened.folder || !read_all(opened.folder, int(size)))
+                return {};
+            double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            samples[i++].push_back(us / double(size));
+        }
+    }
+    std::vector<double> medians;
+    for (auto& s : samples) {
+        std::nth_element(s.begin(), s.begin() + rounds / 2, s.end());
+        medians.push_back(s[rounds / 2]);
+    }
+    return medians;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (std::int64_t n : { 1000, 10000, 100000 }) {
+        g_devices[n] = make_device(std::size_t(n));
+        if (g_devices[n].empty()) {
+            std::fprintf(stderr, "cannot build a contact store of %lld contacts\n", static_cast<long long>(n));
+            return 1;
+        }
+    }
+    vq::bench::run_benchmarks(argc, argv);
+    std::vector<double> us = interleaved_us_per_contact(9); // 1,000, 10,000 and 100,000
+    if (us.size() == 3) {
+        vq::bench::print_figure("pim.read_us_per_contact", *std::max_element(us.begin(), us.end()), "us");
+        // The time of a whole read of 100,000 against one of 1,000.
+        vq::bench::print_figure("pim.read_100k_vs_1k", us[2] * 100000.0 / (us[0] * 1000.0), "x");
+    }
+    for (const auto& [n, dir] : g_devices)
+        std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,172 @@
+// The contact store: an application object, its contacts folder, the folder's items (sorted,
+// restricted), contacts with their properties, categories and pictures, change notifications to
+// a window, and the store's own contact editor and viewer. Objects are plain C++ classes with
+// reference counts and HRESULT results.
+#pragma once
+
+#include <platform/cedb.h>
+#include <platform/imaging.h>
+#include <platform/locale.h>
+
+// Length-prefixed texts handed out by the store; the caller frees them with SysFreeString.
+typedef WCHAR* BSTR;
+BSTR SysAllocString(LPCWSTR text);
+BSTR SysAllocStringLen(LPCWSTR text, UINT length);
+void SysFreeString(BSTR text);
+UINT SysStringLen(BSTR text);
+
+#define olFolderContacts 10
+#define olContactItem 2
+
+// Item change notifications posted to the logged-on window: wParam the item's oid, lParam the
+// folder (olFolderContacts).
+#define PIM_ITEM_CREATED_LOCAL 33024
+#define PIM_ITEM_DELETED_LOCAL 33025
+#define PIM_ITEM_CHANGED_LOCAL 33026
+#define PIM_ITEM_CREATED_REMOTE 33029
+#define PIM_ITEM_DELETED_REMOTE 33030
+#define PIM_ITEM_CHANGED_REMOTE 33031
+
+// Folder properties
+#define PIMPR_FOLDERNOTIFICATIONS 0x10010013 // CEVT_UI4: which changes are posted
+#define PIMFOLDERNOTIFICATION_LOCAL 0x01
+#define PIMFOLDERNOTIFICATION_REMOTE 0x02
+#define PIMFOLDERNOTIFICATION_ALL 0x03
+#define PIMPR_FOLDER_CATEGORIES 0x101A001F // every category of the folder, "A, B, C"
+
+// Contact properties read by identifier
+#define PIMPR_IM1_ADDRESS 0x0093001F
+#define PIMPR_IM2_ADDRESS 0x0094001F
+#define PIMPR_IM3_ADDRESS 0x0095001F
+#define PIMPR_PICTURE 0x00FF0064 // a stream through OpenProperty
+
+// OpenProperty access
+#define GENERIC_READ_PROPERTY GENERIC_READ
+#define GENERIC_WRITE_PROPERTY GENERIC_WRITE
+
+// The birthday of a contact that has none (1 January 4501).
+#define PIM_NO_DATE 949998.0
+
+// FindMatchingContact flags
+#define FMCF_FINDFILEAS 0x00000004
+#ifndef ERROR_NOT_FOUND
+#define ERROR_NOT_FOUND 1168L
+#endif
+
+class IItem;
+
+// The text properties: get_Name / put_Name, and the store's own name for each.
+#define VQ_PIM_TEXT_PROPERTIES(X) \
+    X(FileAs, file_as) \
+    X(FirstName, first_name) \
+    X(LastName, last_name) \
+    X(CompanyName, company) \
+    X(MobileTelephoneNumber, mobile) \
+    X(BusinessTelephoneNumber, business) \
+    X(HomeTelephoneNumber, home) \
+    X(Business2TelephoneNumber, business2) \
+    X(Home2TelephoneNumber, home2) \
+    X(Email1Address, email1) \
+    X(Email2Address, email2) \
+    X(Email3Address, email3) \
+    X(WebPage, web_page) \
+    X(Categories, categories) \
+    X(Body, body)
+
+class IContact {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    virtual HRESULT QueryInterface(IItem** item) = 0;
+    virtual HRESULT get_Oid(long* oid) = 0;
+
+#define VQ_PIM_DECLARE_TEXT(Name, field)          \
+    virtual HRESULT get_##Name(BSTR* value) = 0; \
+    virtual HRESULT put_##Name(LPCWSTR value) = 0;
+    VQ_PIM_TEXT_PROPERTIES(VQ_PIM_DECLARE_TEXT)
+#undef VQ_PIM_DECLARE_TEXT
+
+    // PIM_NO_DATE when unset.
+    virtual HRESULT get_Birthday(DATE* value) = 0;
+    virtual HRESULT put_Birthday(DATE value) = 0;
+
+    virtual HRESULT Save() = 0;
+    virtual HRESULT Delete() = 0;
+
+protected:
+    virtual ~IContact() = default;
+};
+
+// The generic item: properties by identifier, categories, the picture stream and the dialogs.
+class IItem {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    // Reads `count` properties. CEDB_ALLOWREALLOC: *values is a LocalAlloc block of *size bytes
+    // that the store allocates or grows; otherwise it must be large enough. A property the item
+    // lacks comes back with CEDB_PROPNOTFOUND in wFlags.
+    virtual HRESULT GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPROPVAL** values, ULONG* size,
+                             HANDLE heap) = 0;
+    virtual HRESULT SetProps(ULONG flags, WORD count, CEPROPVAL* values) = 0;
+    // PIMPR_PICTURE: GENERIC_READ gives the stored picture (E_FAIL when there is none).
+    virtual HRESULT OpenProperty(CEPROPID id, DWORD access, IStream** stream) = 0;
+    // Replaces the picture with these bytes (any bytes: decoding is the reader's business).
+    virtual HRESULT SetPicture(const BYTE* data, UINT size) = 0;
+    virtual HRESULT AddCategory(LPCWSTR name) = 0;
+    virtual HRESULT RemoveCategory(LPCWSTR name) = 0;
+    virtual HRESULT Save() = 0;
+    virtual HRESULT Delete() = 0;
+    // The store's full-screen editor / viewer over `owner`; S_OK when closed (saved or not).
+    virtual HRESULT Edit(HWND owner) = 0;
+    virtual HRESULT Display(HWND owner) = 0;
+
+protected:
+    virtual ~IItem() = default;
+};
+
+class IPOutlookItemCollection {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    virtual HRESULT get_Count(int* count) = 0;
+    // From 1, in the order of the file-as names in the user's locale.
+    virtual HRESULT Item(int index, IContact** contact) = 0;
+    // `[Property] = "value"` / `<>`, joined by AND / OR; a quote inside a value is written twice.
+    virtual HRESULT Restrict(LPCWSTR restriction, IPOutlookItemCollection** restricted) = 0;
+
+protected:
+    virtual ~IPOutlookItemCollection() = default;
+};
+
+class IFolder {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    virtual HRESULT QueryInterface(IItem** item) = 0;
+    virtual HRESULT get_Items(IPOutlookItemCollection** items) = 0;
+
+protected:
+    virtual ~IFolder() = default;
+};
+
+class IPOutlookApp2 {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    // Opens the device's store; `window` (may be null) then gets the item change notifications.
+    virtual HRESULT Logon(HWND window) = 0;
+    virtual HRESULT Logoff() = 0;
+    virtual HRESULT GetDefaultFolder(int folder, IFolder** result) = 0;
+    virtual HRESULT CreateItem(int type, IContact** item) = 0;
+    virtual HRESULT GetItemFromOid(CEOID oid, IContact** item) = 0;
+    virtual HRESULT GetItemFromOidEx(CEOID oid, DWORD flags, IItem** item) = 0;
+
+protected:
+    virtual ~IPOutlookApp2() = default;
+};
+
+HRESULT CreatePimApplication(IPOutlookApp2** app);
+
+// The contact whose file-as name equals `text` (FMCF_FINDFILEAS; compared without regard to case
+// in the user's locale). HRESULT_FROM_WIN32(ERROR_NOT_FOUND) when there is none.
+HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem** item, CEPROPID* matched);

@@ -1,0 +1,208 @@
+// The application object, its contacts folder and the find-matching-contact function.
+#include "pim/contact_object.h"
+#include "pim/items.h"
+#include "pim/notify.h"
+
+#include <platform/locale.h>
+
+namespace vq::pim {
+
+namespace {
+
+// The folder as an item: its notification setting and its category list by identifier.
+class Folder final : public IFolder, public IItem, public Counted<Folder> {
+public:
+    explicit Folder(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+
+    ULONG AddRef() override { return add_ref(); }
+    ULONG Release() override { return release(); }
+    HRESULT QueryInterface(IItem** item) override
+    {
+        if (!item)
+            return E_POINTER;
+        AddRef();
+        *item = this;
+        return S_OK;
+    }
+    HRESULT get_Items(IPOutlookItemCollection** items) override { return ItemCollection::create(m_session, {}, items); }
+
+    HRESULT GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPROPVAL** values, ULONG* size, HANDLE) override
+    {
+        if (!ids || !count)
+            return E_INVALIDARG;
+        std::vector<cedb::Property> props;
+        for (WORD i = 0; i < count; ++i) {
+            cedb::Property p;
+            p.id = ids[i];
+            if (ids[i] == PIMPR_FOLDER_CATEGORIES) {
+                auto names = folder_categories(*m_session->db);
+                if (!names.ok())
+                    return hresult_of(names.status());
+                for (const auto& n : names.value())
+                    p.text += (p.text.empty() ? u"" : u", ") + n;
+            } else if (ids[i] == PIMPR_FOLDERNOTIFICATIONS) {
+                p.integer = notified_kinds(m_session->window);
+            } else {
+                p.found = false;
+            }
+            props.push_back(std::move(p));
+        }
+        return hand_out_props(props, flags, values, size);
+    }
+
+    HRESULT SetProps(ULONG, WORD count, CEPROPVAL* values) override
+    {
+        if (!values && count)
+            return E_INVALIDARG;
+        for (WORD i = 0; i < count; ++i)
+            if (values[i].propid != PIMPR_FOLDERNOTIFICATIONS && values[i].propid != PIMPR_FOLDER_CATEGORIES)
+                return E_INVALIDARG;
+        for (WORD i = 0; i < count; ++i) {
+            HRESULT hr = values[i].propid == PIMPR_FOLDERNOTIFICATIONS
+                ? (m_session->window ? notify_window(m_session->db, m_session->window, values[i].val.ulVal) : E_FAIL)
+                : (values[i].val.lpwstr ? hresult_of(define_categories(*m_session->db, values[i].val.lpwstr))
+                                        : E_INVALIDARG);
+            if (FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+
+    // A folder is no contact: the contact operations do not apply to it.
+    HRESULT OpenProperty(CEPROPID, DWORD, IStream** stream) override
+    {
+        if (stream)
+            *stream = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT SetPicture(const BYTE*, UINT) override { return E_NOTIMPL; }
+    HRESULT AddCategory(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT RemoveCategory(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT Save() override { return E_NOTIMPL; }
+    HRESULT Delete() override { return E_NOTIMPL; }
+    HRESULT Edit(HWND) override { return E_NOTIMPL; }
+    HRESULT Display(HWND) override { return E_NOTIMPL; }
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+class Application final : public IPOutlookApp2, public Counted<Application> {
+public:
+    ULONG AddRef() override { return add_ref(); }
+    ULONG Release() override { return release(); }
+
+    HRESULT Logon(HWND window) override
+    {
+        if (m_session)
+            return E_FAIL; // already logged on
+        if (window && !IsWindow(window))
+            return E_INVALIDARG;
+        auto db = open_pim();
+        if (!db.ok())
+            return hresult_of(db.status());
+        auto session = std::make_shared<Session>(Session { db.value(), window });
+        if (window)
+            if (HRESULT hr = notify_window(session->db, window, PIMFOLDERNOTIFICATION_ALL); FAILED(hr))
+                return hr;
+        m_session = std::move(session);
+        return S_OK;
+    }
+
+    HRESULT Logoff() override
+    {
+        if (!m_session)
+            return E_FAIL;
+        m_session.reset();
+        return S_OK;
+    }
+
+    HRESULT GetDefaultFolder(int folder, IFolder** result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = nullptr;
+        if (!m_session)
+            return E_FAIL;
+        if (folder != olFolderContacts)
+            return E_INVALIDARG;
+        *result = new Folder(m_session);
+        return S_OK;
+    }
+
+    HRESULT CreateItem(int type, IContact** item) override
+    {
+        if (!item)
+            return E_POINTER;
+        *item = nullptr;
+        if (!m_session)
+            return E_FAIL;
+        if (type != olContactItem)
+            return E_INVALIDARG;
+        *item = new ContactObject(m_session, Contact {});
+        return S_OK;
+    }
+
+    HRESULT GetItemFromOid(CEOID oid, IContact** item) override { return load(oid, item); }
+    HRESULT GetItemFromOidEx(CEOID oid, DWORD, IItem** item) override { return load(oid, item); }
+
+    std::shared_ptr<Session> session() const { return m_session; }
+
+private:
+    template <class Interface>
+    HRESULT load(CEOID oid, Interface** out)
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!m_session)
+            return E_FAIL;
+        if (oid == 0 || oid == CEOID(-1))
+            return E_INVALIDARG;
+        auto contact = load_contact(*m_session->db, oid);
+        if (!contact.ok())
+            return hresult_of(contact.status());
+        *out = new ContactObject(m_session, std::move(contact.value()));
+        return S_OK;
+    }
+
+    std::shared_ptr<Session> m_session;
+};
+
+} // namespace
+
+} // namespace vq::pim
+
+HRESULT CreatePimApplication(IPOutlookApp2** app)
+{
+    if (!app)
+        return E_POINTER;
+    *app = new vq::pim::Application;
+    return S_OK;
+}
+
+HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem** item, CEPROPID* matched)
+{
+    if (item)
+        *item = nullptr;
+    if (!app || !text || !item)
+        return E_INVALIDARG;
+    if (!(flags & FMCF_FINDFILEAS))
+        return E_INVALIDARG;
+    auto session = static_cast<vq::pim::Application*>(app)->session();
+    if (!session)
+        return E_FAIL;
+    auto contacts = vq::pim::list_contacts(*session->db, {});
+    if (!contacts.ok())
+        return vq::pim::hresult_of(contacts.status());
+    for (auto& c : contacts.value()) {
+        const std::u16string& name = c[vq::pim::Field::file_as];
+        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), -1, text, -1) == CSTR_EQUAL) {
+            *item = new vq::pim::ContactObject(session, std::move(c));
+            if (matched)
+                *matched = 0; // the file-as name has no identifier of its own
+            return S_OK;
+        }
+    }
+    return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}

@@ -1,0 +1,89 @@
+// Contacts as rows of the store file pim.vol: read, written and deleted each in one transaction
+// that also records the change for other processes; the folder's category list.
+#pragma once
+
+#include "pim/fields.h"
+#include "pim/restriction.h"
+#include "store/store.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vq::pim {
+
+struct Contact {
+    CEOID oid = 0; // 0 until first saved
+    std::array<std::u16string, k_field_count> text;
+    bool file_as_given = false; // else the file-as name follows the names
+    std::optional<double> birthday;
+
+    std::u16string& operator[](Field f) { return text[static_cast<int>(f)]; }
+    const std::u16string& operator[](Field f) const { return text[static_cast<int>(f)]; }
+};
+
+// Contacts as a collection keeps them, in file-as order: every text of every contact in UTF-8
+// in one buffer, so that reading a large store costs a few allocations, not one per text.
+class ContactRows {
+public:
+    size_t size() const { return m_heads.size(); }
+    CEOID oid(size_t row) const { return m_heads[row].oid; }
+    std::optional<double> birthday(size_t row) const { return m_heads[row].birthday; }
+    std::string_view text(size_t row, Field f) const
+    {
+        size_t at = row * size_t(k_field_count + 1) + static_cast<size_t>(f);
+        return std::string_view(m_texts).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
+    }
+    Contact contact(size_t row) const;
+
+private:
+    friend store::Result<ContactRows> list_rows(store::Store&, const std::vector<Restriction>&);
+    struct Head {
+        CEOID oid;
+        bool file_as_given;
+        std::optional<double> birthday;
+    };
+    std::vector<Head> m_heads;
+    std::string m_texts;
+    std::vector<size_t> m_starts; // k_field_count + 1 per row: each text's start, then the row's end
+};
+
+// What a change record says happened to a contact.
+enum class ChangeKind : std::int64_t { created = 1, deleted = 2, changed = 3 };
+inline constexpr const char* k_change_topic = "contact";
+
+// pim.vol in the device root, with the contact tables brought up to date and the sort keys made
+// for the user's locale.
+store::Result<std::shared_ptr<store::Store>> open_pim();
+
+// "Last, First", "First", "Last", else the company.
+std::u16string derived_file_as(const Contact& c);
+// Names split at commas, trimmed, empty and repeated ones dropped, joined by ", ".
+std::u16string normal_categories(std::u16string_view text);
+std::vector<std::u16string> split_categories(std::u16string_view text);
+
+store::Result<Contact> load_contact(store::Store& db, CEOID oid); // Fault::not_found when gone
+// Inserts (oid 0) or updates the contact, and the picture when given; sets c.oid.
+store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture);
+// A contact and its picture, to be saved with others in one transaction.
+struct NewRecord {
+    Contact contact;
+    std::optional<std::vector<std::uint8_t>> picture;
+};
+// All of them or none (a bulk import); sets each contact's oid.
+store::Status save_contacts(store::Store& db, std::vector<NewRecord>& records);
+store::Status delete_contact(store::Store& db, CEOID oid);
+store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Store& db, CEOID oid);
+
+// Every contact that passes all of `where` (none: every contact), in file-as order; pictures are
+// not read.
+store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where);
+store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
+
+// Every category a contact uses or the folder defines, sorted in the user's locale.
+store::Result<std::vector<std::u16string>> folder_categories(store::Store& db);
+// Defines the categories of `list` ("A, B") on the folder.
+store::Status define_categories(store::Store& db, std::u16string_view list);
+
+} // namespace vq::pim

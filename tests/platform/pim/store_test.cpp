@@ -1,0 +1,384 @@
+// The contact store through its interfaces: order, properties, categories, pictures, deletion,
+// finding by file-as name and the failures of each.
+#include "pim_fixture.h"
+
+#include "locale/settings.h"
+#include "pim/contact_object.h"
+#include "store/store.h"
+
+#include <fstream>
+#include <sqlite3.h>
+
+using namespace vq::test;
+
+namespace {
+
+class Store : public PimTest {
+protected:
+    void SetUp() override
+    {
+        vq::locale::set_device_locale("en_US");
+        PimTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PimTest::TearDown();
+        vq::locale::set_device_locale("");
+    }
+
+    Ref<IContact> get(long oid)
+    {
+        Ref<IContact> c;
+        EXPECT_EQ(app->GetItemFromOid(CEOID(oid), c.out()), S_OK);
+        return c;
+    }
+};
+
+TEST_F(Store, ItemsComeInFileAsOrderOfTheLocaleWithDerivedNames)
+{
+    save({ .first = u"zed" });
+    save({ .first = u"Anna", .last = u"Berg" });
+    save({ .company = u"ACME" });
+    save({ .last = u"Ábel" });
+    save({ .first = u"Bo", .last = u"Cole", .company = u"Ignored Inc" });
+    // Code-unit order would put Ábel last and zed before it; the collation does not.
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Ábel", u"ACME", u"Berg, Anna", u"Cole, Bo", u"zed" }));
+}
+
+TEST_F(Store, FileAsFollowsTheNamesUntilItIsSet)
+{
+    long oid = save({ .first = u"Anna", .last = u"Berg" });
+    Ref<IContact> c = get(oid);
+    c->put_LastName(u"Lind");
+    ASSERT_EQ(c->Save(), S_OK);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Lind, Anna" });
+    c->put_FileAs(u"Nan");
+    c->put_LastName(u"Other");
+    ASSERT_EQ(c->Save(), S_OK);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Nan" });
+    c->put_FileAs(u""); // cleared: derived again
+    ASSERT_EQ(c->Save(), S_OK);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Other, Anna" });
+}
+
+TEST_F(Store, EveryPropertyIsKeptWholeAndComesBack)
+{
+    struct Text {
+        HRESULT (IContact::*put)(LPCWSTR);
+        HRESULT (IContact::*get)(BSTR*);
+        std::u16string value;
+    };
+    std::u16string longText(100000, u'x');
+    longText += u"𝄞end"; // a surrogate pair at the end
+    std::vector<Text> texts = {
+        { &IContact::put_FileAs, &IContact::get_FileAs, u"Berg, Anna" },
+        { &IContact::put_FirstName, &IContact::get_FirstName, u"Anna" },
+        { &IContact::put_LastName, &IContact::get_LastName, u"Berg" },
+        { &IContact::put_CompanyName, &IContact::get_CompanyName, u"ACME" },
+        { &IContact::put_MobileTelephoneNumber, &IContact::get_MobileTelephoneNumber, u"+49 170 1" },
+        { &IContact::put_BusinessTelephoneNumber, &IContact::get_BusinessTelephoneNumber, u"2" },
+        { &IContact::put_HomeTelephoneNumber, &IContact::get_HomeTelephoneNumber, u"3" },
+        { &IContact::put_Business2TelephoneNumber, &IContact::get_Business2TelephoneNumber, u"4" },
+        { &IContact::put_Home2TelephoneNumber, &IContact::get_Home2TelephoneNumber, u"*5#" },
+        { &IContact::put_Email1Address, &IContact::get_Email1Address, u"a@example.org" },
+        { &IContact::put_Email2Address, &IContact::get_Email2Address, u"b@example.org" },
+        { &IContact::put_Email3Address, &IContact::get_Email3Address, u"c@example.org" },
+        { &IContact::put_WebPage, &IContact::get_WebPage, u"https://example.org/" },
+        { &IContact::put_Categories, &IContact::get_Categories, u"Business, Favorites" },
+        { &IContact::put_Body, &IContact::get_Body, longText },
+    };
+    long oid;
+    {
+        Ref<IContact> c;
+        ASSERT_EQ(app->CreateItem(olContactItem, c.out()), S_OK);
+        for (const auto& t : texts)
+            ASSERT_EQ((c.p->*t.put)(t.value.c_str()), S_OK);
+        ASSERT_EQ(c->put_Birthday(27387.0), S_OK); // 24 December 1974
+        Ref<IItem> item;
+        ASSERT_EQ(c->QueryInterface(item.out()), S_OK);
+        CEPROPVAL im[2] = {};
+        im[0].propid = PIMPR_IM1_ADDRESS;
+        im[0].val.lpwstr = const_cast<LPWSTR>(u"anna@im");
+        im[1].propid = PIMPR_IM3_ADDRESS;
+        im[1].val.lpwstr = const_cast<LPWSTR>(u"");
+        ASSERT_EQ(item->SetProps(0, 2, im), S_OK);
+        ASSERT_EQ(c->Save(), S_OK);
+        ASSERT_EQ(c->get_Oid(&oid), S_OK);
+        EXPECT_GT(oid, 0);
+    }
+    Ref<IContact> back = get(oid);
+    for (const auto& t : texts) {
+        BSTR s = nullptr;
+        ASSERT_EQ((back.p->*t.get)(&s), S_OK);
+        EXPECT_TRUE(take(s) == t.value) << "a text came back changed";
+    }
+    DATE birthday = 0;
+    ASSERT_EQ(back->get_Birthday(&birthday), S_OK);
+    EXPECT_EQ(birthday, 27387.0);
+
+    Ref<IItem> item;
+    ASSERT_EQ(back->QueryInterface(item.out()), S_OK);
+    CEPROPID ids[] = { PIMPR_IM1_ADDRESS, PIMPR_IM2_ADDRESS, PIMPR_IM3_ADDRESS };
+    CEPROPVAL* values = nullptr;
+    ULONG size = 0;
+    ASSERT_EQ(item->GetProps(ids, CEDB_ALLOWREALLOC, 3, &values, &size, nullptr), S_OK);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values[0].propid, DWORD(PIMPR_IM1_ADDRESS));
+    EXPECT_EQ(values[0].wFlags & CEDB_PROPNOTFOUND, 0);
+    EXPECT_EQ(std::u16string(values[0].val.lpwstr), u"anna@im");
+    EXPECT_EQ(values[1].wFlags & CEDB_PROPNOTFOUND, CEDB_PROPNOTFOUND);
+    EXPECT_EQ(values[2].wFlags & CEDB_PROPNOTFOUND, CEDB_PROPNOTFOUND); // an empty address is none
+    // Without the reallocation flag a buffer too small is refused with the size it needs.
+    ULONG small = 4;
+    CEPROPVAL one {};
+    CEPROPVAL* fixed = &one;
+    EXPECT_EQ(item->GetProps(ids, 0, 1, &fixed, &small, nullptr), HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_GT(small, ULONG(sizeof(CEPROPVAL)));
+    LocalFree(values);
+}
+
+TEST_F(Store, ABirthdayNeverSetReadsAsNoDate)
+{
+    Ref<IContact> c = get(save({ .first = u"Jo" }));
+    DATE d = 0;
+    ASSERT_EQ(c->get_Birthday(&d), S_OK);
+    EXPECT_EQ(d, PIM_NO_DATE);
+}
+
+TEST_F(Store, ItemsCountFromOneAndRefuseIndexesOutside)
+{
+    save({ .first = u"A" });
+    save({ .first = u"B" });
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    int count = 0;
+    ASSERT_EQ(items->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    for (int bad : { 0, -1, 3 }) {
+        IContact* c = reinterpret_cast<IContact*>(1);
+        EXPECT_TRUE(FAILED(items->Item(bad, &c))) << bad;
+        EXPECT_EQ(c, nullptr);
+    }
+}
+
+TEST_F(Store, FolderCategoryListHoldsEveryCategorySortedOnce)
+{
+    EXPECT_EQ(folder_categories(), u"");
+    save({ .first = u"A", .categories = u"Personal,Favorites" });
+    save({ .first = u"B", .categories = u"  business , Favorites" });
+    save({ .first = u"C" });
+    Ref<IFolder> folder;
+    Ref<IItem> item;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->QueryInterface(item.out()), S_OK);
+    CEPROPVAL defined {};
+    defined.propid = PIMPR_FOLDER_CATEGORIES;
+    defined.val.lpwstr = const_cast<LPWSTR>(u"Zeta, Personal");
+    ASSERT_EQ(item->SetProps(0, 1, &defined), S_OK);
+    EXPECT_EQ(folder_categories(), u"business, Favorites, Personal, Zeta");
+}
+
+TEST_F(Store, AddAndRemoveCategoryKeepOneOfEach)
+{
+    long oid = save({ .first = u"A", .categories = u"Business" });
+    {
+        Ref<IContact> c = get(oid);
+        Ref<IItem> item;
+        ASSERT_EQ(c->QueryInterface(item.out()), S_OK);
+        EXPECT_EQ(item->AddCategory(u"Favorites"), S_OK);
+        EXPECT_EQ(item->AddCategory(u"Favorites"), S_OK);
+        EXPECT_EQ(item->AddCategory(u"A, B"), E_INVALIDARG);
+        EXPECT_EQ(item->AddCategory(u""), E_INVALIDARG);
+        ASSERT_EQ(item->Save(), S_OK);
+    }
+    BSTR s = nullptr;
+    get(oid)->get_Categories(&s);
+    EXPECT_EQ(take(s), u"Business, Favorites");
+    {
+        Ref<IContact> c = get(oid);
+        Ref<IItem> item;
+        ASSERT_EQ(c->QueryInterface(item.out()), S_OK);
+        EXPECT_EQ(item->RemoveCategory(u"Business"), S_OK);
+        EXPECT_EQ(item->RemoveCategory(u"Absent"), S_OK);
+        ASSERT_EQ(item->Save(), S_OK);
+    }
+    get(oid)->get_Categories(&s);
+    EXPECT_EQ(take(s), u"Favorites");
+}
+
+// Reads a picture the way the lists do: seek to the end for the length, rewind, read.
+std::vector<BYTE> read_picture(IItem* item, HRESULT& hr)
+{
+    IStream* stream = nullptr;
+    hr = item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &stream);
+    if (FAILED(hr))
+        return {};
+    std::uint64_t length = 0;
+    stream->Seek(0, STREAM_SEEK_END, &length);
+    stream->Seek(0, STREAM_SEEK_SET, nullptr);
+    std::vector<BYTE> bytes(length);
+    ULONG read = 0;
+    if (length)
+        stream->Read(bytes.data(), ULONG(length), &read);
+    stream->Release();
+    bytes.resize(read);
+    return bytes;
+}
+
+TEST_F(Store, PicturesNoneEmptyAndBytes)
+{
+    struct Case {
+        const char* what;
+        bool set;
+        std::vector<BYTE> bytes;
+    };
+    const Case cases[] = {
+        { "no picture", false, {} },
+        { "0-byte picture", true, {} },
+        { "not an image, kept as given", true, { 'n', 'o', 0, 'p', 'e' } },
+    };
+    for (const auto& c : cases) {
+        long oid = save({ .first = u"P" });
+        if (c.set) {
+            Ref<IItem> item;
+            ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, item.out()), S_OK);
+            ASSERT_EQ(item->SetPicture(c.bytes.data(), UINT(c.bytes.size())), S_OK);
+            ASSERT_EQ(item->Save(), S_OK);
+        }
+        Ref<IItem> item;
+        ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, item.out()), S_OK);
+        HRESULT hr;
+        std::vector<BYTE> got = read_picture(item.p, hr);
+        EXPECT_EQ(SUCCEEDED(hr), c.set) << c.what;
+        EXPECT_EQ(got, c.bytes) << c.what;
+    }
+}
+
+TEST_F(Store, DeleteRemovesTheContactOnce)
+{
+    long keep = save({ .first = u"Keep" });
+    long oid = save({ .first = u"Gone" });
+    {
+        Ref<IContact> c = get(oid);
+        ASSERT_EQ(c->Delete(), S_OK);
+        EXPECT_EQ(c->Delete(), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+        // Saving what was deleted does not bring it back.
+        EXPECT_EQ(c->Save(), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    }
+    Ref<IContact> none;
+    EXPECT_EQ(app->GetItemFromOid(CEOID(oid), none.out()), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    EXPECT_EQ(none.p, nullptr);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Keep" });
+    EXPECT_NE(keep, oid);
+    Ref<IContact> unsaved;
+    ASSERT_EQ(app->CreateItem(olContactItem, unsaved.out()), S_OK);
+    EXPECT_TRUE(FAILED(unsaved->Delete()));
+}
+
+TEST_F(Store, FindMatchingContactComparesFileAsIgnoringCase)
+{
+    long oid = save({ .first = u"Élodie", .last = u"Martin" });
+    save({ .first = u"Other" });
+    struct Case {
+        const char16_t* text;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        { u"Martin, Élodie", S_OK },
+        { u"MARTIN, éLODIE", S_OK },
+        { u"Martin, Elodie", HRESULT_FROM_WIN32(ERROR_NOT_FOUND) }, // accents count
+        { u"Martin", HRESULT_FROM_WIN32(ERROR_NOT_FOUND) },
+        { u"", HRESULT_FROM_WIN32(ERROR_NOT_FOUND) },
+    };
+    for (const auto& c : cases) {
+        Ref<IItem> item;
+        CEPROPID matched = 1;
+        EXPECT_EQ(FindMatchingContact(app.p, c.text, FMCF_FINDFILEAS, item.out(), &matched), c.expected);
+        if (c.expected == S_OK) {
+            ASSERT_TRUE(item);
+            EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(oid));
+        } else {
+            EXPECT_FALSE(item);
+        }
+    }
+    Ref<IItem> item;
+    EXPECT_EQ(FindMatchingContact(app.p, nullptr, FMCF_FINDFILEAS, item.out(), nullptr), E_INVALIDARG);
+}
+
+TEST_F(Store, CallsOutsideTheirRulesFail)
+{
+    Ref<IFolder> folder;
+    EXPECT_EQ(app->GetDefaultFolder(9, folder.out()), E_INVALIDARG);
+    Ref<IContact> c;
+    EXPECT_EQ(app->CreateItem(1, c.out()), E_INVALIDARG);
+    EXPECT_EQ(app->GetItemFromOid(CEOID(-1), c.out()), E_INVALIDARG);
+    EXPECT_EQ(app->Logon(nullptr), E_FAIL); // already logged on
+    ASSERT_EQ(app->Logoff(), S_OK);
+    EXPECT_EQ(app->Logoff(), E_FAIL);
+    EXPECT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), E_FAIL);
+    EXPECT_EQ(app->CreateItem(olContactItem, c.out()), E_FAIL);
+    Ref<IItem> found;
+    EXPECT_EQ(FindMatchingContact(app.p, u"x", FMCF_FINDFILEAS, found.out(), nullptr), E_FAIL);
+    EXPECT_EQ(app->Logon(reinterpret_cast<HWND>(0x1234)), E_INVALIDARG); // not a window
+}
+
+class CorruptStore : public DeviceTest {};
+
+TEST_F(CorruptStore, LogonFailsWithAStatus)
+{
+    {
+        std::ofstream f(root() + "/pim.vol", std::ios::binary);
+        f << std::string(8192, 'x');
+    }
+    Ref<IPOutlookApp2> app;
+    ASSERT_EQ(CreatePimApplication(app.out()), S_OK);
+    EXPECT_EQ(app->Logon(nullptr), HRESULT_FROM_WIN32(ERROR_BADDB));
+    Ref<IFolder> folder;
+    EXPECT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), E_FAIL);
+}
+
+TEST_F(Store, ABusyStoreFailsTheSaveAndWritesNothing)
+{
+    save({ .first = u"Before" });
+    auto db = vq::store::Store::open(root() + "/pim.vol");
+    ASSERT_TRUE(db.ok());
+    db.value()->set_busy_timeout(50);
+    sqlite3* other = nullptr; // another writer, as a second process would be
+    ASSERT_EQ(sqlite3_open((root() + "/pim.vol").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Ref<IContact> c;
+    ASSERT_EQ(app->CreateItem(olContactItem, c.out()), S_OK);
+    c->put_FirstName(u"During");
+    EXPECT_EQ(c->Save(), HRESULT_FROM_WIN32(ERROR_BUSY));
+    long oid = 1;
+    c->get_Oid(&oid);
+    EXPECT_EQ(oid, 0);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    db.value()->set_busy_timeout(2000);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Before" });
+    EXPECT_EQ(c->Save(), S_OK); // the same contact saves once the store is free
+    EXPECT_EQ(names().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Store, ANewLocaleReordersTheItemsAtTheNextLogon)
+{
+    save({ .last = u"Zorn" });
+    save({ .last = u"Öberg" });
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Öberg", u"Zorn" }));
+    ASSERT_EQ(app->Logoff(), S_OK);
+    vq::locale::set_device_locale("sv_SE"); // Ö comes after Z in Swedish
+    ASSERT_EQ(app->Logon(nullptr), S_OK);
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Zorn", u"Öberg" }));
+    long oid = save({ .last = u"Åkesson" }); // a new contact takes its place by the new rule
+    EXPECT_GT(oid, 0);
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Zorn", u"Åkesson", u"Öberg" }));
+}
+
+} // namespace
