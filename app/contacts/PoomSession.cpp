@@ -42,7 +42,8 @@ HRESULT PoomSession::Open(LPCWSTR windowClass, LPCWSTR windowTitle)
         return hr;
     }
     hr = app->GetDefaultFolder(olFolderContacts, &folder);
-    if (SUCCEEDED(hr)) {
+    // Without a window the notifications have nowhere to go, and the store refuses to turn them on.
+    if (SUCCEEDED(hr) && window) {
         IItem* folderItem = nullptr;
         hr = folder->QueryInterface(&folderItem);
         if (SUCCEEDED(hr)) {
