@@ -1,0 +1,35 @@
+// Reading the newest calls of the phone's call log and deleting call records.
+#pragma once
+
+#include <platform/cedb.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+enum class CallKind { Other, Missed, Outgoing, Incoming };
+
+// Calls filter index, as the filter control and the calls lists number it.
+enum CallFilter { CALLS_ALL = 0, CALLS_MISSED = 1, CALLS_OUTGOING = 2, CALLS_INCOMING = 3 };
+
+// One record of the log. The texts (null when absent) live in a buffer the next read reuses.
+struct CallLogEntry {
+    CEOID oid = 0;
+    FILETIME startTime {};
+    FILETIME endTime {};
+    std::uint16_t typeCode = 0;
+    LPCWSTR number = nullptr;
+    LPCWSTR name = nullptr;
+    LPCWSTR notePath = nullptr;
+};
+
+CallKind CallKindFromCode(std::uint16_t typeCode);
+// True for filter 0, for Other calls under every filter, and for the kind the filter names.
+bool CallPassesFilter(CallKind kind, int filter);
+
+// Visits up to 300 records, newest start first; false when the log could not be opened.
+bool ReadCallLog(const std::function<void(const CallLogEntry&)>& visit);
+// S_OK when found and deleted; E_FAIL for oid 0, no log, or no such record.
+HRESULT DeleteCallRecord(CEOID oid);
+// Deletes each record found, skipping missing ones; E_FAIL only for an empty set or no log.
+HRESULT DeleteCallRecords(std::span<const CEOID> oids);

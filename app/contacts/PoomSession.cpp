@@ -1,0 +1,62 @@
+// Opening and closing the contact store session.
+#include "contacts/PoomSession.h"
+
+PoomSession::~PoomSession()
+{
+    if (app) {
+        app->Logoff();
+        app->Release();
+    }
+    release_folder_and_items();
+}
+
+void PoomSession::release_folder_and_items()
+{
+    if (folder)
+        folder->Release();
+    if (items)
+        items->Release();
+    folder = nullptr;
+    items = nullptr;
+}
+
+HRESULT PoomSession::Open(LPCWSTR windowClass, LPCWSTR windowTitle)
+{
+    if (app) {
+        app->Logoff();
+        app->Release();
+        app = nullptr;
+    }
+    release_folder_and_items();
+
+    HRESULT hr = CreatePimApplication(&app);
+    if (FAILED(hr)) {
+        app = nullptr;
+        return hr;
+    }
+    HWND window = FindWindowW(windowClass, windowTitle);
+    hr = app->Logon(window);
+    if (FAILED(hr)) {
+        app->Release();
+        app = nullptr;
+        return hr;
+    }
+    hr = app->GetDefaultFolder(olFolderContacts, &folder);
+    // Without a window the notifications have nowhere to go, and the store refuses to turn them on.
+    if (SUCCEEDED(hr) && window) {
+        IItem* folderItem = nullptr;
+        hr = folder->QueryInterface(&folderItem);
+        if (SUCCEEDED(hr)) {
+            CEPROPVAL notifications {};
+            notifications.propid = PIMPR_FOLDERNOTIFICATIONS;
+            notifications.val.ulVal = PIMFOLDERNOTIFICATION_ALL;
+            hr = folderItem->SetProps(0, 1, &notifications);
+            folderItem->Release();
+        }
+    }
+    if (SUCCEEDED(hr))
+        hr = folder->get_Items(&items);
+    if (FAILED(hr))
+        release_folder_and_items();
+    return hr;
+}

@@ -1,0 +1,23 @@
+// A session on the contact store: the application object, its contacts folder and the folder's items.
+#pragma once
+
+#include <platform/pim.h>
+
+class PoomSession {
+public:
+    PoomSession() = default;
+    PoomSession(const PoomSession&) = delete;
+    PoomSession& operator=(const PoomSession&) = delete;
+    virtual ~PoomSession();
+
+    // Logs on with the window FindWindowW finds for (windowClass, windowTitle); the store posts its
+    // item change notifications there. The first failing result, else S_OK.
+    HRESULT Open(LPCWSTR windowClass, LPCWSTR windowTitle);
+
+    IPOutlookApp2* app = nullptr;
+    IFolder* folder = nullptr;
+    IPOutlookItemCollection* items = nullptr;
+
+private:
+    void release_folder_and_items();
+};

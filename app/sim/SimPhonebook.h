@@ -1,0 +1,9 @@
+// Writing and deleting entries of the SIM card's own phonebook; every call has its own SIM session.
+#pragma once
+
+#include <platform/sim.h>
+
+// S_OK, or E_FAIL for any failure. Names and numbers longer than the card keeps are cut to fit.
+HRESULT AddSimEntry(LPCWSTR name, LPCWSTR number);
+HRESULT WriteSimEntry(DWORD location, LPCWSTR name, LPCWSTR number);
+HRESULT DeleteSimEntry(DWORD location);
