@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         value = u"28,Face,true,false";
     vq::config::locate_keys(buffer, SkinResources::KeyName, n, values);
     for (int k = 0; k < n; ++k) {
-        vq::config::FontSpec font = vq::config::parse_font(values[k]);
+        vq::config::FontValue font = vq::config::parse_font(values[k]);
         bool terminated = false;
         for (WCHAR c : font.face)
             terminated = terminated || c == 0;

@@ -158,11 +158,11 @@ constexpr LPCWSTR kAboutFace = u"HelveticaNeue LT 55 Thin";
 
 HFONT about_font(int size, bool bold)
 {
-    vq::config::FontSpec spec;
-    spec.size = size;
-    spec.bold = bold;
-    CopyText(spec.face, LF_FACESIZE, kAboutFace);
-    return vq::config::create_skin_font(spec);
+    vq::config::FontValue font_value;
+    font_value.size = size;
+    font_value.bold = bold;
+    CopyText(font_value.face, LF_FACESIZE, kAboutFace);
+    return vq::config::create_skin_font(font_value);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ int parse_decimal(LPCWSTR text)
 
 COLORREF parse_colour(LPCWSTR text) { return static_cast<COLORREF>(parse_decimal(text)) & 0x00FFFFFFu; }
 
-FontSpec parse_font(LPCWSTR text)
+FontValue parse_font(LPCWSTR text)
 {
     WCHAR copy[SKIN_FONT_TEXT_MAX + 1] = {};
     for (int i = 0; text && text[i] && i < SKIN_FONT_TEXT_MAX; ++i)
@@ -65,28 +65,28 @@ FontSpec parse_font(LPCWSTR text)
         ++count;
     }
 
-    FontSpec spec;
+    FontValue font_value;
     if (count > 0)
-        spec.size = parse_decimal(fields[0]);
+        font_value.size = parse_decimal(fields[0]);
     if (count > 1)
         for (std::size_t i = 0; i < lengths[1] && i < LF_FACESIZE - 1; ++i)
-            spec.face[i] = fields[1][i];
-    spec.bold = count > 2 && is_true(fields[2], lengths[2]);
-    spec.italic = count > 3 && is_true(fields[3], lengths[3]);
-    return spec;
+            font_value.face[i] = fields[1][i];
+    font_value.bold = count > 2 && is_true(fields[2], lengths[2]);
+    font_value.italic = count > 3 && is_true(fields[3], lengths[3]);
+    return font_value;
 }
 
-HFONT create_skin_font(const FontSpec& spec)
+HFONT create_skin_font(const FontValue& font_value)
 {
     LOGFONTW font {};
-    font.lfHeight = spec.size;
-    font.lfWeight = spec.bold ? FW_SEMIBOLD : FW_MEDIUM;
-    font.lfItalic = spec.italic ? 1 : 0;
+    font.lfHeight = font_value.size;
+    font.lfWeight = font_value.bold ? FW_SEMIBOLD : FW_MEDIUM;
+    font.lfItalic = font_value.italic ? 1 : 0;
     font.lfCharSet = EASTEUROPE_CHARSET;
     font.lfOutPrecision = 6; // raster
     font.lfQuality = 5;      // ClearType
     for (int i = 0; i < LF_FACESIZE; ++i)
-        font.lfFaceName[i] = spec.face[i];
+        font.lfFaceName[i] = font_value.face[i];
     return CreateFontIndirectW(&font);
 }
 

@@ -8,7 +8,7 @@ namespace vq::config {
 
 constexpr int SKIN_FONT_TEXT_MAX = 63; // a font value is cut to this many characters first
 
-struct FontSpec {
+struct FontValue {
     int size = 0;
     WCHAR face[LF_FACESIZE] = {}; // cut to 31 characters
     bool bold = false;
@@ -20,11 +20,11 @@ struct FontSpec {
 int parse_decimal(LPCWSTR text);
 // Up to four comma-separated fields; runs of commas count as one separator, leading commas are
 // skipped; bold and italic are the word "true" in any letter case.
-FontSpec parse_font(LPCWSTR text);
+FontValue parse_font(LPCWSTR text);
 // The decimal value with the high 8 bits cleared.
 COLORREF parse_colour(LPCWSTR text);
-// The font the skin makes of a FontSpec: weight 600 bold / 500 regular, character set 238, raster
+// The font the skin makes of a FontValue: weight 600 bold / 500 regular, character set 238, raster
 // output precision, ClearType quality.
-HFONT create_skin_font(const FontSpec& spec);
+HFONT create_skin_font(const FontValue& font_value);
 
 } // namespace vq::config

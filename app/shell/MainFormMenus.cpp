@@ -9,7 +9,7 @@ struct MenuRow {
     LangKey text;
 };
 
-struct MenuSpec {
+struct MenuShape {
     MenuList MainFormState::*menu;
     WORD menuId;
     const MenuRow* rows;
@@ -57,7 +57,7 @@ const MenuRow kCalls[] = {
 };
 
 #define VQ_MENU(member, id, rows) { &MainFormState::member, id, rows, int(sizeof rows / sizeof rows[0]) }
-const MenuSpec kMenus[] = {
+const MenuShape kMenus[] = {
     VQ_MENU(contactsMenu, ID_MENU_CONTACTS, kContacts),   VQ_MENU(contactsSelectMenu, ID_MENU_CONTACTS, kContactsSelect),
     VQ_MENU(simMenu, ID_MENU_SIM, kSim),                  VQ_MENU(simSelectMenu, ID_MENU_SIM, kSimSelect),
     VQ_MENU(favoritesMenu, ID_MENU_FAVORITES, kFavorites), VQ_MENU(callsMenu, ID_MENU_CALLS, kCalls),
@@ -68,13 +68,13 @@ const MenuSpec kMenus[] = {
 
 void build_main_menus(MainFormState& form)
 {
-    for (const MenuSpec& spec : kMenus) {
-        MenuList& menu = form.*spec.menu;
+    for (const MenuShape& shape : kMenus) {
+        MenuList& menu = form.*shape.menu;
         menu.Clear();
-        for (int i = 0; i < spec.count; ++i) {
-            const MenuRow& row = spec.rows[i];
+        for (int i = 0; i < shape.count; ++i) {
+            const MenuRow& row = shape.rows[i];
             bool submenu = row.itemId == IDM_CONTACTS_SELECTED || row.itemId == IDM_SIM_SELECTED;
-            menu.Append(MenuList::MakeEntry(spec.menuId, row.itemId, form.language->Get(row.text), true, submenu));
+            menu.Append(MenuList::MakeEntry(shape.menuId, row.itemId, form.language->Get(row.text), true, submenu));
         }
     }
 }

@@ -11,10 +11,10 @@ std::string resource(int id) { return app_path("resources/bitmap_" + std::to_str
 
 TEST(Resources, BitmapsAreEightBitAtTheirSizes)
 {
-    struct Spec {
+    struct Expected {
         int first, last, width, height;
     } specs[] = {{200, 200, 64, 64}, {201, 201, 380, 40}, {220, 233, 132, 32}};
-    for (const Spec& s : specs)
+    for (const Expected& s : specs)
         for (int id = s.first; id <= s.last; ++id) {
             auto bmp = read_bmp(resource(id));
             ASSERT_TRUE(bmp) << id;

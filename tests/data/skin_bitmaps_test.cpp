@@ -17,12 +17,12 @@ namespace {
 
 // The bitmaps in the program's load order, with the size each screen draws them at; width 0 marks
 // a tile whose width is free (it is repeated across the row or band).
-struct BitmapSpec {
+struct BitmapShape {
     const char* name;
     int width, height;
 };
 
-constexpr BitmapSpec kBitmaps[] = {
+constexpr BitmapShape kBitmaps[] = {
     {"Header_Background", 0, 60},
     {"Header_ContactSearch_Up", 60, 60}, {"Header_ContactSearch_Down", 60, 60},
     {"Header_CallsFilter_Up", 60, 60}, {"Header_CallsFilter_Down", 60, 60},
@@ -128,22 +128,22 @@ TEST(Skins, DefaultAndDarkShip)
 
 TEST_P(SkinBitmaps, AllBitmapsExistAs24BitAtTheirScreenSize)
 {
-    for (const BitmapSpec& spec : kBitmaps) {
-        auto bmp = read_bmp(bitmap_path(GetParam(), spec.name));
-        ASSERT_TRUE(bmp) << spec.name << " is missing or not a readable BMP";
-        EXPECT_EQ(bmp->bits_per_pixel, 24) << spec.name;
-        if (spec.width) {
-            EXPECT_EQ(bmp->image.width, spec.width) << spec.name;
+    for (const BitmapShape& shape : kBitmaps) {
+        auto bmp = read_bmp(bitmap_path(GetParam(), shape.name));
+        ASSERT_TRUE(bmp) << shape.name << " is missing or not a readable BMP";
+        EXPECT_EQ(bmp->bits_per_pixel, 24) << shape.name;
+        if (shape.width) {
+            EXPECT_EQ(bmp->image.width, shape.width) << shape.name;
         }
-        EXPECT_EQ(bmp->image.height, spec.height) << spec.name;
+        EXPECT_EQ(bmp->image.height, shape.height) << shape.name;
     }
 }
 
 TEST_P(SkinBitmaps, NoBitmapFileOutsideTheList)
 {
     std::set<std::string> known;
-    for (const BitmapSpec& spec : kBitmaps)
-        known.insert(std::string("VQ_") + spec.name + ".bmp");
+    for (const BitmapShape& shape : kBitmaps)
+        known.insert(std::string("VQ_") + shape.name + ".bmp");
     for (const auto& entry : std::filesystem::directory_iterator(app_path("Skin/" + GetParam()))) {
         std::string file = entry.path().filename().string();
         if (entry.path().extension() == ".bmp") {
@@ -154,8 +154,8 @@ TEST_P(SkinBitmaps, NoBitmapFileOutsideTheList)
 
 TEST_P(SkinBitmaps, MasksArePureBlackAndWhiteAndImagesBlackWhereTransparent)
 {
-    for (const BitmapSpec& spec : kBitmaps) {
-        std::string name = spec.name;
+    for (const BitmapShape& shape : kBitmaps) {
+        std::string name = shape.name;
         if (!is_mask(name))
             continue;
         std::string image_name = name.substr(0, name.size() - 5);
@@ -241,14 +241,14 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SkinBitmaps, ::testing::ValuesIn(shipped_skins
 
 TEST(Skins, ChoosingTheDarkSkinChangesEveryPicture)
 {
-    for (const BitmapSpec& spec : kBitmaps) {
-        if (is_mask(spec.name))
+    for (const BitmapShape& shape : kBitmaps) {
+        if (is_mask(shape.name))
             continue;
-        auto light = read_bmp(bitmap_path("Default", spec.name));
-        auto dark = read_bmp(bitmap_path("Dark", spec.name));
-        auto mask = read_bmp(bitmap_path("Default", std::string(spec.name) + kMaskSuffix));
-        ASSERT_TRUE(light && dark) << spec.name;
-        EXPECT_GE(visibly_different(light->image, dark->image, mask ? &mask->image : nullptr), 0.05) << spec.name;
+        auto light = read_bmp(bitmap_path("Default", shape.name));
+        auto dark = read_bmp(bitmap_path("Dark", shape.name));
+        auto mask = read_bmp(bitmap_path("Default", std::string(shape.name) + kMaskSuffix));
+        ASSERT_TRUE(light && dark) << shape.name;
+        EXPECT_GE(visibly_different(light->image, dark->image, mask ? &mask->image : nullptr), 0.05) << shape.name;
     }
 }
 

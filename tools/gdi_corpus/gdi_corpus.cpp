@@ -377,7 +377,7 @@ int main(int argc, char** argv)
     // Valid BMP files: every header, depth and compression.
     const std::uint32_t rgb565[3] = {0xF800, 0x07E0, 0x001F};
     const std::uint32_t xbgr[3] = {0xFF000000, 0x00FF0000, 0x0000FF00};
-    auto spec = [](int header, int bits, std::uint32_t compression, int colors, bool top_down = false) {
+    auto layout = [](int header, int bits, std::uint32_t compression, int colors, bool top_down = false) {
         BmpSpec s{header, bits, compression, top_down, colors};
         return s;
     };
@@ -385,37 +385,37 @@ int main(int argc, char** argv)
         std::copy(m, m + 3, s.masks);
         return s;
     };
-    save("core_1.bmp", make_bmp(spec(12, 1, RGB, 2)));
-    save("core_4.bmp", make_bmp(spec(12, 4, RGB, 16)));
-    save("core_8.bmp", make_bmp(spec(12, 8, RGB, 256)));
-    save("core_24.bmp", make_bmp(spec(12, 24, RGB, 0)));
-    save("v3_1.bmp", make_bmp(spec(40, 1, RGB, 2)));
-    save("v3_4.bmp", make_bmp(spec(40, 4, RGB, 16)));
-    save("v3_8.bmp", make_bmp(spec(40, 8, RGB, 256)));
-    save("v3_8_short_palette.bmp", make_bmp(spec(40, 8, RGB, 5)));
-    save("v3_8_top_down.bmp", make_bmp(spec(40, 8, RGB, 256, true)));
-    save("v3_16.bmp", make_bmp(spec(40, 16, RGB, 0)));
-    save("v3_16_565.bmp", make_bmp(with_masks(spec(40, 16, BITFIELDS, 0), rgb565)));
-    save("v3_24.bmp", make_bmp(spec(40, 24, RGB, 0)));
-    save("v3_24_top_down.bmp", make_bmp(spec(40, 24, RGB, 0, true)));
-    save("v3_32.bmp", make_bmp(spec(40, 32, RGB, 0)));
-    save("v3_32_bitfields.bmp", make_bmp(with_masks(spec(40, 32, BITFIELDS, 0), xbgr)));
-    save("v3_rle8.bmp", make_bmp(spec(40, 8, RLE8, 7)));
-    save("v3_rle4.bmp", make_bmp(spec(40, 4, RLE4, 11)));
-    BmpSpec busy8 = spec(40, 8, RLE8, 7), busy4 = spec(40, 4, RLE4, 11);
+    save("core_1.bmp", make_bmp(layout(12, 1, RGB, 2)));
+    save("core_4.bmp", make_bmp(layout(12, 4, RGB, 16)));
+    save("core_8.bmp", make_bmp(layout(12, 8, RGB, 256)));
+    save("core_24.bmp", make_bmp(layout(12, 24, RGB, 0)));
+    save("v3_1.bmp", make_bmp(layout(40, 1, RGB, 2)));
+    save("v3_4.bmp", make_bmp(layout(40, 4, RGB, 16)));
+    save("v3_8.bmp", make_bmp(layout(40, 8, RGB, 256)));
+    save("v3_8_short_palette.bmp", make_bmp(layout(40, 8, RGB, 5)));
+    save("v3_8_top_down.bmp", make_bmp(layout(40, 8, RGB, 256, true)));
+    save("v3_16.bmp", make_bmp(layout(40, 16, RGB, 0)));
+    save("v3_16_565.bmp", make_bmp(with_masks(layout(40, 16, BITFIELDS, 0), rgb565)));
+    save("v3_24.bmp", make_bmp(layout(40, 24, RGB, 0)));
+    save("v3_24_top_down.bmp", make_bmp(layout(40, 24, RGB, 0, true)));
+    save("v3_32.bmp", make_bmp(layout(40, 32, RGB, 0)));
+    save("v3_32_bitfields.bmp", make_bmp(with_masks(layout(40, 32, BITFIELDS, 0), xbgr)));
+    save("v3_rle8.bmp", make_bmp(layout(40, 8, RLE8, 7)));
+    save("v3_rle4.bmp", make_bmp(layout(40, 4, RLE4, 11)));
+    BmpSpec busy8 = layout(40, 8, RLE8, 7), busy4 = layout(40, 4, RLE4, 11);
     busy8.busy_runs = busy4.busy_runs = true;
     save("v3_rle8_absolute.bmp", make_bmp(busy8));
     save("v3_rle4_absolute.bmp", make_bmp(busy4));
     save("v3_rle8_delta.bmp", make_rle8_delta());
-    save("v4_24.bmp", make_bmp(spec(108, 24, RGB, 0)));
-    save("v4_16_565.bmp", make_bmp(with_masks(spec(108, 16, BITFIELDS, 0), rgb565)));
-    save("v5_32_bitfields.bmp", make_bmp(with_masks(spec(124, 32, BITFIELDS, 0), xbgr)));
-    save("v5_8.bmp", make_bmp(spec(124, 8, RGB, 256)));
+    save("v4_24.bmp", make_bmp(layout(108, 24, RGB, 0)));
+    save("v4_16_565.bmp", make_bmp(with_masks(layout(108, 16, BITFIELDS, 0), rgb565)));
+    save("v5_32_bitfields.bmp", make_bmp(with_masks(layout(124, 32, BITFIELDS, 0), xbgr)));
+    save("v5_8.bmp", make_bmp(layout(124, 8, RGB, 256)));
 
     // Broken BMP files.
-    const Bytes good24 = make_bmp(spec(40, 24, RGB, 0));
-    const Bytes good8 = make_bmp(spec(40, 8, RGB, 256));
-    const Bytes rle8 = make_bmp(spec(40, 8, RLE8, 7));
+    const Bytes good24 = make_bmp(layout(40, 24, RGB, 0));
+    const Bytes good8 = make_bmp(layout(40, 8, RGB, 256));
+    const Bytes rle8 = make_bmp(layout(40, 8, RLE8, 7));
     save("bad_empty.bmp", {});
     save("bad_short_header.bmp", cut(good24, 20));
     save("bad_magic.bmp", with(good24, [](Bytes& b) { b[0] = 'X'; }));
@@ -436,7 +436,7 @@ int main(int argc, char** argv)
     save("bad_rle_top_down.bmp", with(rle8, [](Bytes& b) { set32(b, 22, std::uint32_t(-k_height)); }));
     save("bad_rle_truncated.bmp", cut(rle8, rle8.size() - 12));
     save("bad_rle_absolute_past_end.bmp", with(cut(rle8, 14 + 40 + 28), [](Bytes& b) { b.insert(b.end(), {0, 200, 1, 2}); }));
-    save("bad_bitfields_gappy_mask.bmp", with(make_bmp(with_masks(spec(40, 32, BITFIELDS, 0), xbgr)),
+    save("bad_bitfields_gappy_mask.bmp", with(make_bmp(with_masks(layout(40, 32, BITFIELDS, 0), xbgr)),
                                               [](Bytes& b) { set32(b, 54, 0xF0F00000); }));
     save("bad_bitfields_on_8_bits.bmp", with(good8, [](Bytes& b) { set32(b, 30, BITFIELDS); }));
     save("bad_compression_unknown.bmp", with(good24, [](Bytes& b) { set32(b, 30, 9); }));

@@ -27,11 +27,11 @@ std::optional<Args> parse_args(const std::vector<std::string>& words, const std:
             args.positional.push_back(w);
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& s : specs)
             if (w == s.name)
-                spec = &s;
-        if (!spec) {
+                option = &s;
+        if (!option) {
             error = "unknown option " + w;
             return std::nullopt;
         }
@@ -39,7 +39,7 @@ std::optional<Args> parse_args(const std::vector<std::string>& words, const std:
             error = "option " + w + " given twice";
             return std::nullopt;
         }
-        if (!spec->takes_value) {
+        if (!option->takes_value) {
             args.options[w] = "";
             continue;
         }

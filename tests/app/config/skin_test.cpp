@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-using vq::config::FontSpec;
+using vq::config::FontValue;
 using vq::config::parse_colour;
 using vq::config::parse_decimal;
 using vq::config::parse_font;
@@ -67,12 +67,12 @@ TEST(SkinValues, FontsAsTheFileGivesThem)
         { u"28,A face name far longer than thirty-one characters,true", 28, u"A face name far longer than thi", true, false },
     };
     for (const Case& c : cases) {
-        FontSpec spec = parse_font(c.value);
+        FontValue font_value = parse_font(c.value);
         std::string shown(c.value, c.value + std::char_traits<char16_t>::length(c.value));
-        EXPECT_EQ(spec.size, c.size) << shown;
-        EXPECT_EQ(std::u16string(spec.face), c.face) << shown;
-        EXPECT_EQ(spec.bold, c.bold) << shown;
-        EXPECT_EQ(spec.italic, c.italic) << shown;
+        EXPECT_EQ(font_value.size, c.size) << shown;
+        EXPECT_EQ(std::u16string(font_value.face), c.face) << shown;
+        EXPECT_EQ(font_value.bold, c.bold) << shown;
+        EXPECT_EQ(font_value.italic, c.italic) << shown;
     }
 }
 
@@ -81,10 +81,10 @@ TEST(SkinValues, AFontValueIsCutTo63CharactersBeforeItIsSplit)
     // 100 characters: the bold field lies beyond character 63 and is lost with the cut.
     std::u16string value = u"20," + std::u16string(58, u'f') + u"," + u"true" + std::u16string(34, u'z');
     ASSERT_EQ(value.size(), 100u);
-    FontSpec spec = parse_font(value.c_str());
-    EXPECT_EQ(spec.size, 20);
-    EXPECT_EQ(std::u16string(spec.face), std::u16string(31, u'f'));
-    EXPECT_FALSE(spec.bold);
+    FontValue font_value = parse_font(value.c_str());
+    EXPECT_EQ(font_value.size, 20);
+    EXPECT_EQ(std::u16string(font_value.face), std::u16string(31, u'f'));
+    EXPECT_FALSE(font_value.bold);
     std::u16string fits = u"20,Face," + std::u16string(50, u','); // commas only after the face
     EXPECT_EQ(std::u16string(parse_font((fits + u"true").c_str()).face), u"Face");
 }
