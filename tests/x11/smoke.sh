@@ -60,8 +60,9 @@ DISPLAY=:$(head -n1 "$work/display")
 export DISPLAY
 
 mkdir -m 0700 "$work/runtime"
+: >"$work/out" # there before the first look, however soon the sample starts
 XDG_RUNTIME_DIR=$work/runtime VELQUIN_DEVICE=$work/device VELQUIN_DISPLAY=sdl VELQUIN_ZOOM=$zoom \
-  "$sample" >"$work/out" 2>"$work/err" &
+  "$sample" >>"$work/out" 2>"$work/err" &
 sample_pid=$!
 
 # Waits up to 10 s for a line of the sample's output.
