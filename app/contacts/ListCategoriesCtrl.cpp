@@ -3,7 +3,6 @@
 
 #include "config/SkinResources.h"
 #include "contacts/ContactRows.h"
-#include "contacts/ListAccess.h"
 #include "shell/Messages.h"
 
 #include <string>
@@ -94,27 +93,14 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT&)
     return false;
 }
 
-ListControl g_control(LIST_CONTROLS[LIST_CATEGORIES_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
-
 } // namespace
 
-namespace ListCategories {
+ListControl g_listCategories(LIST_CONTROLS[LIST_CATEGORIES_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
+HWND ListCategories::Create(HWND parent, int show, int x, int y, int width, int height)
 {
-    return RegisterListControl(g_control, ListControlProc<g_control>, skin, settings, language, busyCursor);
-}
-
-HWND Create(HWND parent, int show, int x, int y, int width, int height)
-{
-    HWND hwnd = CreateListControl(g_control, parent, show, x, y, width, height);
+    HWND hwnd = CreateListControl(g_listCategories, parent, show, x, y, width, height);
     if (hwnd)
-        g_control.List()->SetSelectionMode(1);
+        g_listCategories.List()->SetSelectionMode(1);
     return hwnd;
 }
-
-int GetCount() { return vq::contacts::list_count(g_control); }
-TOUCH_ITEM GetSelectedItem() { return vq::contacts::list_selected_item(g_control); }
-TOUCH_ITEM GetItem(int index) { return vq::contacts::list_item(g_control, index); }
-
-} // namespace ListCategories

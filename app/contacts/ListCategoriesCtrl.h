@@ -2,16 +2,12 @@
 // store's categories but the favourites one; each row's subText is its restriction.
 #pragma once
 
-#include "touchlist/ListControl.h"
+#include "contacts/ListAccess.h"
 
-namespace ListCategories {
+extern ListControl g_listCategories;
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor);
-// Created in multi-selection, so the category in force shows its check mark.
-HWND Create(HWND parent, int show, int x, int y, int width, int height);
-
-int GetCount();
-TOUCH_ITEM GetSelectedItem();
-TOUCH_ITEM GetItem(int index);
-
-} // namespace ListCategories
+// ListCategories::Register, Create, GetCount, GetSelectedItem, GetItem.
+struct ListCategories : vq::contacts::ListFunctions<g_listCategories, ListControlProc<g_listCategories>> {
+    // Created in multi-selection, so the category in force shows its check mark.
+    static HWND Create(HWND parent, int show, int x, int y, int width, int height);
+};

@@ -4,7 +4,6 @@
 #include "config/AppSettings.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ContactRows.h"
-#include "contacts/ListAccess.h"
 #include "shell/Messages.h"
 #include "sim/SimPhonebook.h"
 #include "touchlist/TouchList.h"
@@ -120,26 +119,11 @@ bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
     return false;
 }
 
-ListControl g_control(LIST_CONTROLS[LIST_CONTACTS_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
-
 } // namespace
 
-namespace ListContacts {
+ListControl g_listContacts(LIST_CONTROLS[LIST_CONTACTS_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
+LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return RegisterListControl(g_control, vq::contacts::contact_list_proc<g_control, g_pictures>, skin, settings, language, busyCursor);
+    return vq::contacts::contact_list_proc<g_listContacts, g_pictures>(hwnd, msg, wParam, lParam);
 }
-
-HWND Create(HWND parent, int show, int x, int y, int width, int height)
-{
-    return CreateListControl(g_control, parent, show, x, y, width, height);
-}
-
-int GetCount() { return vq::contacts::list_count(g_control); }
-int GetCheckedCount() { return vq::contacts::list_checked_count(g_control); }
-int GetSelectionMode() { return vq::contacts::list_selection_mode(g_control); }
-TOUCH_ITEM GetSelectedItem() { return vq::contacts::list_selected_item(g_control); }
-TOUCH_ITEM GetItem(int index) { return vq::contacts::list_item(g_control, index); }
-
-} // namespace ListContacts

@@ -2,17 +2,10 @@
 // selection, deleting, marking as favourite and copying to the SIM card.
 #pragma once
 
-#include "touchlist/ListControl.h"
+#include "contacts/ListAccess.h"
 
-namespace ListContacts {
+extern ListControl g_listContacts;
+LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor);
-HWND Create(HWND parent, int show, int x, int y, int width, int height);
-
-int GetCount();
-int GetCheckedCount();
-int GetSelectionMode();
-TOUCH_ITEM GetSelectedItem();
-TOUCH_ITEM GetItem(int index);
-
-} // namespace ListContacts
+// ListContacts::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
+using ListContacts = vq::contacts::ListFunctions<g_listContacts, ListContactsProc>;

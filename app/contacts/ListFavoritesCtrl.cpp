@@ -3,7 +3,6 @@
 
 #include "config/AppSettings.h"
 #include "contacts/ContactRows.h"
-#include "contacts/ListAccess.h"
 
 namespace {
 
@@ -22,26 +21,11 @@ void reload(ListControl& control, LPARAM)
     vq::contacts::reload_contact_rows(control, restriction.c_str(), options, g_pictures);
 }
 
-ListControl g_control(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });
-
 } // namespace
 
-namespace ListFavorites {
+ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
+LRESULT CALLBACK ListFavoritesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return RegisterListControl(g_control, vq::contacts::contact_list_proc<g_control, g_pictures>, skin, settings, language, busyCursor);
+    return vq::contacts::contact_list_proc<g_listFavorites, g_pictures>(hwnd, msg, wParam, lParam);
 }
-
-HWND Create(HWND parent, int show, int x, int y, int width, int height)
-{
-    return CreateListControl(g_control, parent, show, x, y, width, height);
-}
-
-int GetCount() { return vq::contacts::list_count(g_control); }
-int GetCheckedCount() { return vq::contacts::list_checked_count(g_control); }
-int GetSelectionMode() { return vq::contacts::list_selection_mode(g_control); }
-TOUCH_ITEM GetSelectedItem() { return vq::contacts::list_selected_item(g_control); }
-TOUCH_ITEM GetItem(int index) { return vq::contacts::list_item(g_control, index); }
-
-} // namespace ListFavorites

@@ -1,17 +1,10 @@
 // The favourites tab's list: the contacts that carry the favourites category.
 #pragma once
 
-#include "touchlist/ListControl.h"
+#include "contacts/ListAccess.h"
 
-namespace ListFavorites {
+extern ListControl g_listFavorites;
+LRESULT CALLBACK ListFavoritesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor);
-HWND Create(HWND parent, int show, int x, int y, int width, int height);
-
-int GetCount();
-int GetCheckedCount();
-int GetSelectionMode();
-TOUCH_ITEM GetSelectedItem();
-TOUCH_ITEM GetItem(int index);
-
-} // namespace ListFavorites
+// ListFavorites::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
+using ListFavorites = vq::contacts::ListFunctions<g_listFavorites, ListFavoritesProc>;
