@@ -1,6 +1,7 @@
 // The contacts list on a real store: display names by format, the first number and its label,
 // reloads that fail, and the commands on selected and checked rows.
 #include "contact_store_fixture.h"
+#include "picture_fixture.h"
 
 #include "contacts/ContactOps.h"
 #include "contacts/ContactRows.h"
@@ -184,6 +185,77 @@ TEST_F(ContactsList, FavouritesAreAddedForTheSelectedAndTheCheckedRows)
     send(CMD_RELOAD, reinterpret_cast<LPARAM>(u"[Categories] = \"Favorites\""));
     ASSERT_EQ(ListContacts::GetCount(), 2);
     EXPECT_EQ(ListContacts::GetItem(1).id, b);
+}
+
+TEST_F(ContactsList, PicturesAreTheContactsOwnOrTheDefault)
+{
+    long pictured = add({ .fileAs = u"Anna" });
+    set_picture(pictured, solid_bmp(255, 0, 0));
+    add({ .fileAs = u"Bert" });
+    settings.showContactsImages = 1;
+    open();
+    send(CMD_RELOAD);
+    ASSERT_EQ(ListContacts::GetCount(), 2);
+    TOUCH_ITEM own = ListContacts::GetItem(0), plain = ListContacts::GetItem(1);
+    EXPECT_EQ(plain.image, skin.Bitmap(SkinBitmap::List_DefaultPeople));
+    ASSERT_NE(own.image, nullptr);
+    BITMAP info {};
+    ASSERT_NE(GetObjectW(own.image, sizeof(info), &info), 0);
+    EXPECT_EQ(info.bmWidth, 52);
+    EXPECT_EQ(info.bmHeight, 52);
+    for (const TOUCH_ITEM& row : { own, plain }) {
+        EXPECT_EQ(row.imagePosition, 1);
+        EXPECT_EQ(row.imageKind, 1);
+        EXPECT_EQ(row.imageFrame, 1);
+    }
+    // The next reload deletes the pictures it made before (it makes none, so no handle is reused).
+    settings.showContactsImages = 0;
+    send(CMD_RELOAD);
+    EXPECT_EQ(GetObjectW(own.image, sizeof(info), &info), 0);
+}
+
+TEST_F(ContactsList, SelectionModeCommandsAndWhatATapDoesInEach)
+{
+    add({ .fileAs = u"Anna" });
+    add({ .fileAs = u"Bert" });
+    open();
+    send(CMD_RELOAD);
+    struct Step {
+        WPARAM command;
+        int mode, checked;
+        bool notified;
+    };
+    const Step steps[] = {
+        { CMD_ACTIVATE, 0, 0, true },        // single selection: open the contact
+        { CMD_MULTISELECT_ON, 1, 0, false },
+        { CMD_ACTIVATE, 1, 1, false },       // multi-selection: the check mark toggles
+        { CMD_ACTIVATE, 1, 0, false },
+        { CMD_CHECK_ALL, 1, 2, false },
+        { CMD_RELOAD, 1, 0, false },         // the mode survives a reload, the marks do not
+        { CMD_CHECK_ALL, 1, 2, false },
+        { CMD_MULTISELECT_OFF, 0, 0, false },
+    };
+    for (const Step& s : steps) {
+        notes.clear();
+        send(s.command);
+        pump();
+        EXPECT_EQ(ListContacts::GetSelectionMode(), s.mode) << s.command;
+        EXPECT_EQ(ListContacts::GetCheckedCount(), s.checked) << s.command;
+        std::vector<Note> expected;
+        if (s.notified)
+            expected.push_back({ MAKEWPARAM(ID_LIST_CONTACTS, NC_ITEM_ACTIVATED), 0 });
+        EXPECT_EQ(notes, expected) << s.command;
+    }
+}
+
+TEST_F(ContactsList, SavingToTheSimWithoutACardFails)
+{
+    add({ .fileAs = u"Anna", .mobile = u"0170" });
+    open();
+    send(CMD_RELOAD);
+    send(CMD_CHECK_ALL);
+    EXPECT_EQ(send(CMD_SAVE_TO_SIM_SELECTED), 0);
+    EXPECT_EQ(send(CMD_SAVE_TO_SIM_CHECKED), 0);
 }
 
 } // namespace
