@@ -158,7 +158,12 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
 
 std::u16string category_restriction(LPCWSTR name, std::size_t size)
 {
-    std::u16string text = u"[Categories] = \"" + std::u16string(name ? name : u"") + u"\"";
+    // A quote inside the value is written twice, so no category name can end the value early
+    // and add conditions of its own.
+    std::u16string text = u"[Categories] = \"";
+    for (LPCWSTR c = name; c && *c; ++c)
+        text += *c == u'"' ? std::u16string(u"\"\"") : std::u16string(1, *c);
+    text += u'"';
     if (size && text.size() > size - 1)
         text.resize(size - 1);
     return text;

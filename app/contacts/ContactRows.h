@@ -52,7 +52,7 @@ LRESULT CALLBACK contact_list_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return result;
 }
 
-// "[Categories] = \"name\"" cut to `size` units with the terminator.
+// "[Categories] = \"name\"" with the name's quotes doubled, cut to `size` units with the terminator.
 std::u16string category_restriction(LPCWSTR name, std::size_t size);
 
 } // namespace vq::contacts

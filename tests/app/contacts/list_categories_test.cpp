@@ -112,4 +112,21 @@ TEST_F(CategoriesList, CutRestrictionOfALongCategoryLeavesTheContactsListAsItWas
     EXPECT_EQ(ListContacts::GetCount(), 2);
 }
 
+TEST_F(CategoriesList, AQuoteInACategoryNameStaysInsideTheRestriction)
+{
+    add({ .fileAs = u"Anna", .categories = u"Say \"hi\"" });
+    add({ .fileAs = u"Bert", .categories = u"Other" });
+    open();
+    ASSERT_EQ(ListCategories::GetCount(), 4);
+    std::u16string restriction = ListCategories::GetItem(3).subText;
+    ASSERT_EQ(std::u16string(ListCategories::GetItem(3).text), u"Say \"hi\"");
+    EXPECT_EQ(restriction, u"[Categories] = \"Say \"\"hi\"\"\"");
+
+    ASSERT_NE(ListContacts::Register(&skin, &settings, &language, nullptr), 0);
+    HWND contacts = ListContacts::Create(parent, SW_SHOW, 0, 0, 480, 396);
+    SendMessageW(contacts, WM_COMMAND, CMD_RELOAD, reinterpret_cast<LPARAM>(restriction.c_str()));
+    ASSERT_EQ(ListContacts::GetCount(), 1);
+    EXPECT_EQ(std::u16string(ListContacts::GetItem(0).text), u"Anna");
+}
+
 } // namespace
