@@ -136,6 +136,19 @@ TEST_F(ContactsList, DeletingCheckedSkipsAContactThatIsGone)
     EXPECT_TRUE(exists(d));
 }
 
+TEST_F(ContactsList, DeleteSelectedRemovesOnlyTheSelectedContact)
+{
+    long a = add({ .fileAs = u"Anna" }), b = add({ .fileAs = u"Bert" });
+    open();
+    send(CMD_RELOAD);
+    send(CMD_SELECT_NEXT);
+    ASSERT_EQ(ListContacts::GetSelectedItem().id, b);
+    EXPECT_EQ(send(CMD_DELETE_SELECTED), 1);
+    EXPECT_TRUE(exists(a));
+    EXPECT_FALSE(exists(b));
+    EXPECT_EQ(send(CMD_DELETE_SELECTED), 0); // the row still names the contact that is gone
+}
+
 TEST_F(ContactsList, CommandsOnNoRowFail)
 {
     open();
