@@ -18,17 +18,12 @@ void copy_limited(WCHAR (&field)[N], LPCWSTR text, DWORD limit)
     field[i] = 0;
 }
 
-HRESULT write_entry(DWORD location, LPCWSTR name, LPCWSTR number)
+// Opens the card and reads its entry lengths; on failure nothing stays open.
+HRESULT open_sim(HSIM& sim, SIMCAPS& caps)
 {
-    SIMPHONEBOOKENTRY entry {};
-    entry.cbSize = sizeof(SIMPHONEBOOKENTRY);
-    entry.dwParams = SIM_PARAM_PBE_ALL;
-    entry.dwAddressType = SIM_ADDRTYPE_NATIONAL;
-    entry.dwNumPlan = SIM_NUMPLAN_TELEPHONE;
-    SIMCAPS caps {};
+    caps = SIMCAPS {};
     caps.cbSize = sizeof(SIMCAPS);
-
-    HSIM sim = nullptr;
+    sim = nullptr;
     if (FAILED(SimInitialize(0, nullptr, 0, &sim))) {
         SimDeinitialize(nullptr);
         return E_FAIL;
@@ -37,11 +32,30 @@ HRESULT write_entry(DWORD location, LPCWSTR name, LPCWSTR number)
         SimDeinitialize(sim);
         return E_FAIL;
     }
+    return S_OK;
+}
+
+HRESULT write_open(HSIM sim, const SIMCAPS& caps, DWORD location, LPCWSTR name, LPCWSTR number)
+{
+    SIMPHONEBOOKENTRY entry {};
+    entry.cbSize = sizeof(SIMPHONEBOOKENTRY);
+    entry.dwParams = SIM_PARAM_PBE_ALL;
+    entry.dwAddressType = SIM_ADDRTYPE_NATIONAL;
+    entry.dwNumPlan = SIM_NUMPLAN_TELEPHONE;
     copy_limited(entry.lpszText, name, caps.dwMaxPBETextLength);
     copy_limited(entry.lpszAddress, number, caps.dwMaxPBEAddressLength);
-    HRESULT hr = SimWritePhonebookEntry(sim, SIM_PBSTORAGE_SIM, location, &entry);
+    return SUCCEEDED(SimWritePhonebookEntry(sim, SIM_PBSTORAGE_SIM, location, &entry)) ? S_OK : E_FAIL;
+}
+
+HRESULT write_entry(DWORD location, LPCWSTR name, LPCWSTR number)
+{
+    HSIM sim;
+    SIMCAPS caps;
+    if (FAILED(open_sim(sim, caps)))
+        return E_FAIL;
+    HRESULT hr = write_open(sim, caps, location, name, number);
     SimDeinitialize(sim);
-    return SUCCEEDED(hr) ? S_OK : E_FAIL;
+    return hr;
 }
 
 } // namespace
@@ -66,4 +80,16 @@ HRESULT DeleteSimEntry(DWORD location)
         sim = nullptr;
     SimDeinitialize(sim);
     return SUCCEEDED(hr) ? S_OK : E_FAIL;
+}
+
+HRESULT AddSimEntries(const LPCWSTR* names, const LPCWSTR* numbers, std::size_t count)
+{
+    HSIM sim;
+    SIMCAPS caps;
+    if (FAILED(open_sim(sim, caps)))
+        return E_FAIL;
+    for (std::size_t i = 0; i < count; ++i)
+        write_open(sim, caps, SIM_PBINDEX_FIRSTAVAILABLE, names[i], numbers[i]);
+    SimDeinitialize(sim);
+    return S_OK;
 }

@@ -1,0 +1,58 @@
+// Contact rows of the contacts and favourites lists: display name, first phone number with its
+// label, picture, and the reload that fills a list from the store's collection.
+#pragma once
+
+#include "contacts/PoomSession.h"
+#include "touchlist/ListControl.h"
+
+#include <string>
+#include <vector>
+
+namespace vq::contacts {
+
+// How a row's first line is made.
+enum NameFormat { NAME_FILE_AS, NAME_FIRST_LAST, NAME_LAST_FIRST, NAME_COMPANY };
+
+struct RowOptions {
+    int nameFormat; // NameFormat; anything else behaves like NAME_FILE_AS
+    bool pictures;
+    bool singleLine;
+};
+
+// The contact pictures a list made for its rows (the skin's default picture is never kept here).
+class Pictures {
+public:
+    Pictures() = default;
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+    ~Pictures() { Clear(); }
+    void Keep(HBITMAP bitmap) { m_bitmaps.push_back(bitmap); }
+    void Clear();
+
+private:
+    std::vector<HBITMAP> m_bitmaps;
+};
+
+// The contact's name in `format`; only the properties the format uses are read.
+HRESULT display_name(IContact* contact, int format, std::u16string& name);
+// Reads all five numbers; the first non-empty one goes to subText with its label, tag 1.
+HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row);
+
+// Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty.
+// A failing session or restriction keeps the old rows; a failing read keeps the rows read so far.
+HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, Pictures& pictures);
+
+// The window procedure of a list whose rows hold the pictures in `Owned`: they go with the window.
+template <ListControl& Control, Pictures& Owned>
+LRESULT CALLBACK contact_list_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = Control.Dispatch(hwnd, msg, wParam, lParam);
+    if (msg == WM_DESTROY)
+        Owned.Clear();
+    return result;
+}
+
+// "[Categories] = \"name\"" with the name's quotes doubled, cut to `size` units with the terminator.
+std::u16string category_restriction(LPCWSTR name, std::size_t size);
+
+} // namespace vq::contacts

@@ -1,0 +1,13 @@
+// The category chooser of the contacts tab: all contacts, contacts without a category, then the
+// store's categories but the favourites one; each row's subText is its restriction.
+#pragma once
+
+#include "contacts/ListAccess.h"
+
+extern ListControl g_listCategories;
+
+// ListCategories::Register, Create, GetCount, GetSelectedItem, GetItem.
+struct ListCategories : vq::contacts::ListFunctions<g_listCategories, ListControlProc<g_listCategories>> {
+    // Created in multi-selection, so the category in force shows its check mark.
+    static HWND Create(HWND parent, int show, int x, int y, int width, int height);
+};

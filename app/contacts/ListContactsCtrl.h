@@ -1,0 +1,11 @@
+// The contacts tab's list: every contact, or those of one category, with single and multiple
+// selection, deleting, marking as favourite and copying to the SIM card.
+#pragma once
+
+#include "contacts/ListAccess.h"
+
+extern ListControl g_listContacts;
+LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ListContacts::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
+using ListContacts = vq::contacts::ListFunctions<g_listContacts, ListContactsProc>;

@@ -1,0 +1,31 @@
+// The favourites list: contacts rows under the favourites restriction, always by file-as name.
+#include "contacts/ListFavoritesCtrl.h"
+
+#include "config/AppSettings.h"
+#include "contacts/ContactRows.h"
+
+namespace {
+
+constexpr std::size_t kRestrictionSize = 250; // UTF-16 units with the terminator
+
+vq::contacts::Pictures g_pictures;
+
+void reload(ListControl& control, LPARAM)
+{
+    const AppSettings* s = control.settings;
+    vq::contacts::RowOptions options { vq::contacts::NAME_FILE_AS, s && s->showFavoritesImages,
+                                       s && s->showFavoritesSingleLine };
+    // The category is the language's favourites name: another language's favourites are not listed.
+    std::u16string restriction = vq::contacts::category_restriction(
+        control.language ? control.language->Get(lng_favoritescategory_name) : u"", kRestrictionSize);
+    vq::contacts::reload_contact_rows(control, restriction.c_str(), options, g_pictures);
+}
+
+} // namespace
+
+ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });
+
+LRESULT CALLBACK ListFavoritesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return vq::contacts::contact_list_proc<g_listFavorites, g_pictures>(hwnd, msg, wParam, lParam);
+}
