@@ -8,6 +8,7 @@
 #include "phone/call_log.h"
 #include "shell/Messages.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,48 @@ TEST_F(ListCalls, RowsCarryIconNoteAndTexts)
     EXPECT_NE(bitmap(SkinBitmap::List_MissedCall), nullptr);
     EXPECT_NE(bitmap(SkinBitmap::List_MissedCall), bitmap(SkinBitmap::List_MissedCall_Note));
     EXPECT_EQ(ListCallsCtrl::GetSelectedItem().auxId, static_cast<std::int32_t>(oids[0])) << "newest selected";
+}
+
+// The local date of a time stamp as dd-MM-yy.
+std::u16string local_date(std::uint64_t ticks)
+{
+    FILETIME utc { DWORD(ticks), DWORD(ticks >> 32) }, local {};
+    SYSTEMTIME t {};
+    EXPECT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+    EXPECT_TRUE(FileTimeToSystemTime(&local, &t));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u-%02u-%02u", unsigned(t.wDay), unsigned(t.wMonth), unsigned(t.wYear % 100));
+    return std::u16string(text, text + 8);
+}
+
+TEST_F(ListCalls, DayTextsByCalendarDay)
+{
+    constexpr std::uint64_t kDay = 864'000'000'000;
+    std::uint64_t now = now_ticks();
+    struct Case {
+        std::uint64_t start;
+        std::u16string day;
+    } cases[] = {
+        { now, u"Today" },
+        { now - kDay, u"Yesterday" },
+        { now - 2 * kDay, local_date(now - 2 * kDay) },
+        { now + 3 * kDay, local_date(now + 3 * kDay) }, // a later day is a date too
+    };
+    std::vector<Call> calls;
+    for (const Case& c : cases) {
+        calls.push_back(call(kMissed, u"x"));
+        calls.back().start = c.start;
+    }
+    record(calls);
+    reload(CALLS_ALL);
+    ASSERT_EQ(ListCallsCtrl::GetCount(), 4);
+    // The log lists the newest first: the future call, then today's, yesterday's, the oldest.
+    const int order[] = { 1, 2, 3, 0 };
+    for (int i = 0; i < 4; ++i) {
+        TOUCH_ITEM row = ListCallsCtrl::GetItem(order[i]);
+        EXPECT_EQ(std::u16string(row.rightText), cases[i].day) << i;
+        EXPECT_NE(row.subRightText[0], 0) << i;
+    }
 }
 
 TEST_F(ListCalls, FiltersKeepTheirKindAndOtherCalls)
