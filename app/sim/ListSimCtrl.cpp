@@ -10,6 +10,7 @@
 
 #include <platform/sim.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {

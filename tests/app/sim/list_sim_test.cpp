@@ -166,6 +166,19 @@ TEST_F(ListSim, DeletesTheSelectedOrTheCheckedEntries)
     EXPECT_TRUE(on_card(3));
 }
 
+TEST_F(ListSim, DeletingCheckedEntriesGoesOnPastAGoneOneAndSaysSo)
+{
+    insert({}, { { 1, u"A" }, { 2, u"B" }, { 3, u"C" } });
+    reload();
+    send(CMD_CHECK_ALL);
+    auto card = vq::sim::Card::open();
+    ASSERT_TRUE(card.ok());
+    ASSERT_TRUE(card->remove(2).ok()); // gone behind the list's back
+    EXPECT_EQ(send(CMD_DELETE_CHECKED), 0);
+    EXPECT_FALSE(on_card(1));
+    EXPECT_FALSE(on_card(3));
+}
+
 TEST_F(ListSim, SavingCheckedEntriesGoesOnPastAFailedOne)
 {
     insert({}, { { 1, u"Ann" }, { 2, u"Ben" }, { 3, u"Cat" } });
