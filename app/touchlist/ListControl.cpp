@@ -2,6 +2,7 @@
 // shared commands, touch handling on top of KineticScroll, and the double-buffered paint.
 #include "touchlist/ListControl.h"
 
+#include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "shell/Messages.h"
 
@@ -27,19 +28,12 @@ ATOM RegisterListControl(ListControl& control, WNDPROC proc, SkinResources* skin
     control.settings = settings;
     control.language = language;
     control.busyCursor = busyCursor;
-    WNDCLASSW wc {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = control.def.className;
-    return RegisterClassW(&wc);
+    return RegisterChildClass(control.def.className, proc);
 }
 
 HWND CreateListControl(ListControl& control, HWND parent, int show, int x, int y, int width, int height)
 {
-    HWND hwnd = CreateWindowExW(0, control.def.className, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
-                                height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateChildWindow(control.def.className, parent, x, y, width, height);
     if (!hwnd)
         return nullptr;
     if (control.def.com != ComUse::None && control.hooks.startThread) {
@@ -49,9 +43,7 @@ HWND CreateListControl(ListControl& control, HWND parent, int show, int x, int y
         }
         control.threadStarted = true;
     }
-    SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_HIDEWINDOW);
-    ShowWindow(hwnd, show);
-    UpdateWindow(hwnd);
+    ShowChildWindow(hwnd, show, x, y, width, height);
     return hwnd;
 }
 

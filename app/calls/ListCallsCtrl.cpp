@@ -1,0 +1,145 @@
+// The calls list on the list-control template: rows from the call log under a filter, a day and
+// clock text per call, icons by kind and note, deletes, and activation by the caller's contact.
+#include "calls/ListCallsCtrl.h"
+
+#include "MUtils/TimeText.h"
+#include "calls/CallLog.h"
+#include "config/SkinResources.h"
+#include "contacts/ContactOps.h"
+#include "shell/Messages.h"
+#include "touchlist/ListAccess.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// The empty text of each filter index; any other index shows none.
+constexpr LangKey kEmptyTexts[] = { lng_list_nocallstodisplay, lng_list_nomissedcallstodisplay,
+                                    lng_list_nooutgoingcallstodisplay, lng_list_noincomingcallstodisplay };
+
+struct KindIcons {
+    CallKind kind;
+    SkinBitmap plain;
+    SkinBitmap withNote;
+};
+constexpr KindIcons kIcons[] = {
+    { CallKind::Missed, SkinBitmap::List_MissedCall, SkinBitmap::List_MissedCall_Note },
+    { CallKind::Incoming, SkinBitmap::List_IncomingCall, SkinBitmap::List_IncomingCall_Note },
+    { CallKind::Outgoing, SkinBitmap::List_OutgoingCall, SkinBitmap::List_OutgoingCall_Note },
+};
+
+HBITMAP icon_for(const SkinResources* skin, CallKind kind, bool note)
+{
+    if (!skin)
+        return nullptr;
+    for (const KindIcons& k : kIcons)
+        if (k.kind == kind)
+            return skin->Bitmap(note ? k.withNote : k.plain);
+    return nullptr; // Other calls have no icon
+}
+
+TOUCH_ITEM make_row(const ListControl& control, const CallLogEntry& entry, CallKind kind)
+{
+    TOUCH_ITEM row {};
+    row.id = -1;
+    row.auxId = static_cast<std::int32_t>(entry.oid);
+    bool note = kind != CallKind::Other && entry.notePath;
+    row.image = icon_for(control.skin, kind, note);
+    if (entry.name)
+        CopyText(row.text, entry.name);
+    else if (control.language)
+        CopyText(row.text, control.language->Get(lng_list_calls_unknownpeople));
+    CopyText(row.subText, entry.number);
+    WCHAR day[32];
+    int dayNumber = GetLocalDayAndTime(entry.startTime, row.subRightText, 32);
+    if (control.language) {
+        FormatDayLabel(dayNumber, day, 32, *control.language);
+        CopyText(row.rightText, day);
+    }
+    if (note) {
+        CopyText(row.path, entry.notePath);
+        row.userFlag = 1;
+    }
+    row.layout = LAYOUT_FOUR_TEXTS;
+    row.imagePosition = 1;
+    row.imageKind = 1;
+    row.tag = 1;
+    row.imageFrame = 1;
+    row.enabled = 1;
+    return row;
+}
+
+void reload(ListControl& control, LPARAM filter)
+{
+    control.emptyText = filter >= 0 && filter < LPARAM(std::size(kEmptyTexts)) ? kEmptyTexts[filter] : NO_EMPTY_TEXT;
+    // The log is read whole before the rows change, so a log that cannot be opened keeps them.
+    std::vector<TOUCH_ITEM> rows;
+    bool read = ReadCallLog([&](const CallLogEntry& entry) {
+        CallKind kind = CallKindFromCode(entry.typeCode);
+        if (CallPassesFilter(kind, static_cast<int>(filter)))
+            rows.push_back(make_row(control, entry, kind));
+    });
+    if (!read)
+        return;
+    TouchList& list = *control.List();
+    list.Clear();
+    for (const TOUCH_ITEM& row : rows)
+        list.AddItem(row);
+}
+
+bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
+{
+    const TouchList& list = *control.List();
+    HRESULT hr = E_FAIL;
+    switch (id) {
+    case CMD_DELETE_SELECTED:
+        // No selection gives the zeroed row's identifier 0, which the log refuses.
+        hr = DeleteCallRecord(static_cast<CEOID>(list.GetSelectedItem().auxId));
+        break;
+    case CMD_DELETE_ALL: {
+        std::vector<CEOID> oids;
+        for (int i = 0; i < list.GetCount(); ++i)
+            oids.push_back(static_cast<CEOID>(list.GetItem(i).auxId));
+        hr = DeleteCallRecords(oids);
+        break;
+    }
+    default:
+        return false;
+    }
+    result = hr == S_OK ? 1 : 0;
+    return true;
+}
+
+// A call row opens the card of the contact filed under the caller's name, when there is one.
+bool resolve_tap(ListControl&, const TOUCH_ITEM& row, LPARAM& lParam)
+{
+    long contact = NO_CONTACT;
+    if (FAILED(FindContactId(nullptr, nullptr, row.text, &contact)) || contact == NO_CONTACT)
+        return false;
+    lParam = static_cast<LPARAM>(contact);
+    return true;
+}
+
+constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, resolve_tap };
+ListControl g_control(LIST_CONTROLS[LIST_CALLS_CTRL], kHooks);
+
+} // namespace
+
+namespace ListCallsCtrl {
+
+ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
+{
+    return RegisterListControl(g_control, ListControlProc<g_control>, skin, settings, language, busyCursor);
+}
+
+HWND Create(HWND parent, int show, int x, int y, int width, int height)
+{
+    return CreateListControl(g_control, parent, show, x, y, width, height);
+}
+
+int GetCount() { return ListCount(g_control); }
+TOUCH_ITEM GetSelectedItem() { return ListSelectedItem(g_control); }
+TOUCH_ITEM GetItem(int index) { return ListItem(g_control, index); }
+
+} // namespace ListCallsCtrl

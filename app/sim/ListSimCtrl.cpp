@@ -1,0 +1,164 @@
+// The SIM list on the list-control template: its rows come from the card's phonebook read
+// location by location; its commands delete entries and copy them into the contact store.
+#include "sim/ListSimCtrl.h"
+
+#include "contacts/ContactOps.h"
+#include "sim/SimPhonebook.h"
+#include "shell/Messages.h"
+#include "touchlist/ListAccess.h"
+#include "touchlist/SelectionCommands.h"
+
+#include <platform/sim.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// One SIM session for the length of a scope; ok() is false when the card could not be opened.
+class SimSession {
+public:
+    SimSession()
+    {
+        if (FAILED(SimInitialize(0, nullptr, 0, &m_sim)))
+            m_sim = nullptr;
+    }
+    ~SimSession() { SimDeinitialize(m_sim); }
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+    bool ok() const { return m_sim != nullptr; }
+    HSIM get() const { return m_sim; }
+
+private:
+    HSIM m_sim = nullptr;
+};
+
+ListSimCtrl::SaveContactFn g_saveContact = SaveNewContact;
+
+TOUCH_ITEM make_row(DWORD location, const SIMPHONEBOOKENTRY& entry)
+{
+    TOUCH_ITEM row {};
+    row.id = static_cast<std::int32_t>(location);
+    CopyText(row.text, entry.lpszText);
+    CopyText(row.subText, entry.lpszAddress);
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(location)); // cut to 3 digits
+    for (int i = 0; i < 4; ++i)
+        row.subRightText[i] = static_cast<WCHAR>(digits[i]);
+    row.layout = LAYOUT_TWO_LINES_RIGHT;
+    row.imageKind = 1;
+    row.tag = 1;
+    row.enabled = 1;
+    return row;
+}
+
+void reload(ListControl& control, LPARAM)
+{
+    SimSession sim;
+    if (!sim.ok())
+        return; // no card: the rows shown stay
+    SIMCAPS caps {};
+    caps.cbSize = sizeof(SIMCAPS);
+    if (FAILED(SimGetDevCaps(sim.get(), SIM_CAPSTYPE_PBINDEXRANGE, &caps)))
+        return;
+    TouchList& list = *control.List();
+    list.Clear();
+    // A wider counter, so a range ending at the largest DWORD still ends.
+    for (std::uint64_t location = caps.dwMinPBIndex; location <= caps.dwMaxPBIndex; ++location) {
+        SIMPHONEBOOKENTRY entry {};
+        entry.cbSize = sizeof(SIMPHONEBOOKENTRY);
+        if (SUCCEEDED(SimReadPhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(location), &entry)))
+            list.AddItem(make_row(static_cast<DWORD>(location), entry));
+    }
+}
+
+bool has_checked_rows(const TouchList& list)
+{
+    return list.GetCount() > 0 && list.GetCheckedCount() > 0;
+}
+
+// Calls `step` for every checked row naming a location; true when every step succeeded.
+template <class Step>
+bool for_checked_rows(const TouchList& list, Step step)
+{
+    bool all = true;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        TOUCH_ITEM row = list.GetItem(i);
+        if (row.id != -1 && row.checked && FAILED(step(row)))
+            all = false; // the rows after a failed one are still done
+    }
+    return all;
+}
+
+bool delete_checked(const TouchList& list)
+{
+    if (!has_checked_rows(list))
+        return false;
+    SimSession sim;
+    if (!sim.ok())
+        return false;
+    return for_checked_rows(list, [&](const TOUCH_ITEM& row) {
+        return SimDeletePhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(row.id));
+    });
+}
+
+bool save_checked(const TouchList& list)
+{
+    if (!has_checked_rows(list))
+        return false;
+    return for_checked_rows(list, [](const TOUCH_ITEM& row) { return g_saveContact(row.text, row.subText); });
+}
+
+bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
+{
+    if (HandleSelectionCommand(control, id))
+        return false; // the default window procedure's result, as for the template's own commands
+    const TouchList& list = *control.List();
+    TOUCH_ITEM selected = list.GetSelectedItem();
+    bool ok = false;
+    switch (id) {
+    case CMD_DELETE_SELECTED:
+        ok = selected.id != -1 && SUCCEEDED(DeleteSimEntry(static_cast<DWORD>(selected.id)));
+        break;
+    case CMD_DELETE_CHECKED:
+        ok = delete_checked(list);
+        break;
+    case CMD_SAVE_TO_CONTACTS_SELECTED:
+        ok = selected.id != -1 && SUCCEEDED(g_saveContact(selected.text, selected.subText));
+        break;
+    case CMD_SAVE_TO_CONTACTS_CHECKED:
+        ok = save_checked(list);
+        break;
+    default:
+        return false;
+    }
+    result = ok ? 1 : 0;
+    return true;
+}
+
+constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, nullptr };
+ListControl g_control(LIST_CONTROLS[LIST_SIM_CTRL], kHooks);
+
+} // namespace
+
+namespace ListSimCtrl {
+
+ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
+{
+    return RegisterListControl(g_control, ListControlProc<g_control>, skin, settings, language, busyCursor);
+}
+
+HWND Create(HWND parent, int show, int x, int y, int width, int height)
+{
+    return CreateListControl(g_control, parent, show, x, y, width, height);
+}
+
+int GetCount() { return ListCount(g_control); }
+int GetCheckedCount() { return ListCheckedCount(g_control); }
+int GetSelectionMode() { return ListSelectionMode(g_control); }
+TOUCH_ITEM GetSelectedItem() { return ListSelectedItem(g_control); }
+TOUCH_ITEM GetItem(int index) { return ListItem(g_control, index); }
+
+void SetContactSaver(SaveContactFn save) { g_saveContact = save ? save : SaveNewContact; }
+
+} // namespace ListSimCtrl
