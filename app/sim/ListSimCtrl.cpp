@@ -77,17 +77,16 @@ bool has_checked_rows(const TouchList& list)
     return list.GetCount() > 0 && list.GetCheckedCount() > 0;
 }
 
-// Calls `step` for every checked row naming a location; true when every step succeeded.
+// Calls `step` for every checked row naming a location; a row that fails does not stop the
+// others, and the command's result is the session's, as for the contacts list.
 template <class Step>
-bool for_checked_rows(const TouchList& list, Step step)
+void for_checked_rows(const TouchList& list, Step step)
 {
-    bool all = true;
     for (int i = 0; i < list.GetCount(); ++i) {
         TOUCH_ITEM row = list.GetItem(i);
-        if (row.id != -1 && row.checked && FAILED(step(row)))
-            all = false; // the rows after a failed one are still done
+        if (row.id != -1 && row.checked)
+            step(row);
     }
-    return all;
 }
 
 bool delete_checked(const TouchList& list)
@@ -97,16 +96,18 @@ bool delete_checked(const TouchList& list)
     SimSession sim;
     if (!sim.ok())
         return false;
-    return for_checked_rows(list, [&](const TOUCH_ITEM& row) {
-        return SimDeletePhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(row.id));
+    for_checked_rows(list, [&](const TOUCH_ITEM& row) {
+        SimDeletePhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(row.id));
     });
+    return true;
 }
 
 bool save_checked(const TouchList& list)
 {
     if (!has_checked_rows(list))
         return false;
-    return for_checked_rows(list, [](const TOUCH_ITEM& row) { return g_saveContact(row.text, row.subText); });
+    for_checked_rows(list, [](const TOUCH_ITEM& row) { g_saveContact(row.text, row.subText); });
+    return true;
 }
 
 bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)

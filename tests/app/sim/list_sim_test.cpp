@@ -166,7 +166,7 @@ TEST_F(ListSim, DeletesTheSelectedOrTheCheckedEntries)
     EXPECT_TRUE(on_card(3));
 }
 
-TEST_F(ListSim, DeletingCheckedEntriesGoesOnPastAGoneOneAndSaysSo)
+TEST_F(ListSim, DeletingCheckedEntriesGoesOnPastAGoneOne)
 {
     insert({}, { { 1, u"A" }, { 2, u"B" }, { 3, u"C" } });
     reload();
@@ -174,7 +174,7 @@ TEST_F(ListSim, DeletingCheckedEntriesGoesOnPastAGoneOneAndSaysSo)
     auto card = vq::sim::Card::open();
     ASSERT_TRUE(card.ok());
     ASSERT_TRUE(card->remove(2).ok()); // gone behind the list's back
-    EXPECT_EQ(send(CMD_DELETE_CHECKED), 0);
+    EXPECT_EQ(send(CMD_DELETE_CHECKED), 1) << "the session opened: the others were deleted";
     EXPECT_FALSE(on_card(1));
     EXPECT_FALSE(on_card(3));
 }
@@ -185,7 +185,7 @@ TEST_F(ListSim, SavingCheckedEntriesGoesOnPastAFailedOne)
     reload();
     ListSimCtrl::SetContactSaver(fail_first_save);
     send(CMD_CHECK_ALL);
-    EXPECT_EQ(send(CMD_SAVE_TO_CONTACTS_CHECKED), 0) << "one entry was not saved";
+    EXPECT_EQ(send(CMD_SAVE_TO_CONTACTS_CHECKED), 1) << "a failed row does not fail the command";
     EXPECT_EQ(g_saveCalls, 3);
     EXPECT_EQ(contact_names(), (std::vector<std::u16string> { u"Ben/02", u"Cat/03" }));
 }
