@@ -9,6 +9,7 @@
 #include "fs/device.h"
 #include "resources/Resources.h"
 #include "shell/MainFormState.h"
+#include "shell/bars.h"
 
 #include <platform/shell.h>
 
@@ -82,6 +83,20 @@ protected:
         WCHAR buffer[300] = {};
         GetDlgItemTextW(dialog, id, buffer, 300);
         return buffer;
+    }
+
+    // The caption of soft key `index` of the window's menu bar, "(hidden)" for a hidden key.
+    static std::u16string soft_key(HWND window, int index)
+    {
+        TBBUTTONINFOW info {};
+        char16_t text[64] = {};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_BYINDEX | TBIF_TEXT | TBIF_STATE;
+        info.pszText = text;
+        info.cchText = 64;
+        if (SendMessageW(vq::shell::menu_bar_of(window), TB_GETBUTTONINFO, index, reinterpret_cast<LPARAM>(&info)) < 0)
+            return u"(no key)";
+        return info.fsState & TBSTATE_HIDDEN ? u"(hidden)" : text;
     }
 
     HWND owner = nullptr;

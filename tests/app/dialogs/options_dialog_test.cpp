@@ -8,6 +8,7 @@
 #include "dialogs/SettingsDlg.h"
 #include "mapi/message_store.h"
 #include "resources/Dialogs.h"
+#include "shell/bars.h"
 
 #include <memory>
 #include <optional>
@@ -150,12 +151,12 @@ TEST_F(OptionsDialog, AccountsAreAllAndTheStoresButSms)
 TEST_F(OptionsDialog, LabelsAndNameFormatsAreLanguageTexts)
 {
     write("Language/Test.vql", "lng_optionsdlg_lbl_skin=Haut\r\nlng_optionsdlg_che_favorites_singleline=Eine Zeile\r\n"
-                               "lng_optionsdlg_cmb_nameformat_company=Firma\r\n");
+                               "lng_optionsdlg_cmb_nameformat_company=Firma\r\nlng_generic_cancel=Abbruch\r\n");
     set(u"CurrentLanguage", u"Test");
     main_form().settings = std::make_unique<AppSettings>();
     main_form().language = std::make_unique<LanguageStrings>();
     ASSERT_TRUE(main_form().language->Load(*main_form().settings));
-    std::u16string skin, single, contacts;
+    std::u16string skin, single, contacts, left, right;
     Shown formats;
     show(
         [&](HWND d) {
@@ -163,9 +164,13 @@ TEST_F(OptionsDialog, LabelsAndNameFormatsAreLanguageTexts)
             single = text_of(d, IDC_OPT_CHE_FAVORITES_SINGLELINE);
             contacts = text_of(d, IDC_OPT_LBL_CONTACTS);
             formats = list_of(d, IDC_OPT_CMB_NAMEFORMAT);
+            left = soft_key(d, 0);
+            right = soft_key(d, 1);
             return std::string();
         },
         "softkey right\n");
+    EXPECT_EQ(left, main_form().language->Get(lng_generic_ok));
+    EXPECT_EQ(right, u"Abbruch");
     EXPECT_EQ(skin, u"Haut");
     EXPECT_EQ(single, u"Eine Zeile");
     EXPECT_EQ(contacts, main_form().language->Get(lng_optionsdlg_lbl_contacts));
@@ -248,6 +253,22 @@ TEST_F(OptionsDialog, CancelWritesNothingAfterChanges)
     EXPECT_EQ(text(u"DefaultBrowserPath"), std::nullopt);
     EXPECT_EQ(text(u"CurrentLanguage"), std::nullopt);
     EXPECT_EQ(number(u"ShowFavoritesImages"), std::nullopt);
+}
+
+TEST_F(OptionsDialog, BrowserPathRaisesTheInputPanelWhileFocused)
+{
+    std::vector<bool> up;
+    show(
+        [&](HWND d) {
+            vq::shell::set_sip(false);
+            SetFocus(GetDlgItem(d, IDC_OPT_EDT_BROWSERPATH));
+            up.push_back(vq::shell::sip_is_up());
+            SetFocus(GetDlgItem(d, IDC_OPT_CMB_SKIN));
+            up.push_back(vq::shell::sip_is_up());
+            return std::string();
+        },
+        "softkey right\n");
+    EXPECT_EQ(up, (std::vector<bool> { true, false }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "dialogs/SimEntryDlg.h"
 #include "resources/Dialogs.h"
 #include "sim/SimPhonebook.h"
+#include "shell/bars.h"
 #include "sim/card.h"
 #include "app/sim/sim_card_read.h"
 
@@ -35,12 +36,14 @@ TEST_F(SimEntryDialog, NullOwnerOpensNothing)
 TEST_F(SimEntryDialog, ExistingEntryIsShownAndRewrittenInPlace)
 {
     ASSERT_EQ(WriteSimEntry(3, u"Old", u"999"), S_OK);
-    std::u16string shownName, shownNumber, label;
+    std::u16string shownName, shownNumber, label, left, right;
     INT_PTR result = show(3, u"Bob", u"123",
                           [&](HWND d) {
                               shownName = text_of(d, IDC_SIM_EDT_NAME);
                               shownNumber = text_of(d, IDC_SIM_EDT_NUMBER);
                               label = text_of(d, IDC_SIM_LBL_NUMBER);
+                              left = soft_key(d, 0);
+                              right = soft_key(d, 1);
                               EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_SIM_EDT_NAME));
                               return std::string();
                           },
@@ -49,6 +52,8 @@ TEST_F(SimEntryDialog, ExistingEntryIsShownAndRewrittenInPlace)
     EXPECT_EQ(shownName, u"Bob");
     EXPECT_EQ(shownNumber, u"123");
     EXPECT_EQ(label, u"Phone Number 1:"); // the language text, not the template's
+    EXPECT_EQ(left, u"Ok");
+    EXPECT_EQ(right, u"Cancel");
     auto e = entry(3);
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->name, u"Bob");
@@ -127,6 +132,23 @@ TEST_F(SimEntryDialog, FailedCardWriteClosesWithZero)
     for (const Case& c : cases) {
         EXPECT_EQ(show(c.position, u"Bob", u"123", nullptr, c.steps), 0) << c.position;
         EXPECT_FALSE(IsWindow(dialog)) << c.position;
+    }
+}
+
+TEST_F(SimEntryDialog, EitherEditRaisesTheInputPanel)
+{
+    for (int id : { IDC_SIM_EDT_NAME, IDC_SIM_EDT_NUMBER }) {
+        bool up = false;
+        show(0, nullptr, nullptr,
+             [&](HWND d) {
+                 SetFocus(GetDlgItem(d, id == IDC_SIM_EDT_NAME ? IDC_SIM_EDT_NUMBER : IDC_SIM_EDT_NAME));
+                 vq::shell::set_sip(false);
+                 SetFocus(GetDlgItem(d, id));
+                 up = vq::shell::sip_is_up();
+                 return std::string();
+             },
+             "softkey right\n");
+        EXPECT_TRUE(up) << id;
     }
 }
 
