@@ -131,7 +131,8 @@ AboutLayout about_layout(const RECT& client)
 
 } // namespace vq::dialogs
 
-HWND ShowAboutWindow(HWND owner, int showCommand)
+// The window is top-level like the main window, so the owner is not its parent.
+HWND ShowAboutWindow(HWND /*owner*/, int showCommand)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW wc {};
@@ -143,7 +144,6 @@ HWND ShowAboutWindow(HWND owner, int showCommand)
     wc.lpszClassName = ABOUT_FORM_CLASS;
     RegisterClassW(&wc); // fails harmlessly when the class exists
 
-    (void)owner; // a top-level window of its own, as the main window is
     HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, ABOUT_FORM_CLASS, u"Velquin", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!hwnd)

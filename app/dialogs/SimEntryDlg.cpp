@@ -14,7 +14,6 @@
 namespace {
 
 struct SimEntryState {
-    HWND owner = nullptr;
     DWORD position = 0;
     WCHAR name[SIM_ENTRY_TEXT_SIZE] = {};
     WCHAR number[SIM_ENTRY_TEXT_SIZE] = {};
@@ -84,7 +83,6 @@ INT_PTR ShowSimEntryDialog(HWND owner, DWORD position, LPCWSTR name, LPCWSTR num
 {
     if (!owner)
         return 0;
-    g_sim.owner = owner;
     g_sim.position = position;
     // A text not given starts empty rather than keeping the previous entry's.
     CopyText(g_sim.name, SIM_ENTRY_TEXT_SIZE, name);

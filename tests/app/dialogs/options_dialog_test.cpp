@@ -205,54 +205,44 @@ TEST_F(OptionsDialog, OkRewritesWhatIsShown)
     EXPECT_EQ(number(u"NameFormat"), 0u);
 }
 
-TEST_F(OptionsDialog, OkWritesTheUsersChanges)
+TEST_F(OptionsDialog, ChangesAreSavedOnOkOnly)
 {
+    struct Case {
+        const char* steps;
+        INT_PTR result;
+        const char16_t* skin;
+        DWORD singleLine, nameFormat;
+        const char16_t* browser;
+        std::optional<DWORD> favoritesImages; // missing until saved
+    } cases[] = {
+        { "softkey right\n", 0, u"Dark", 0, 1, u"\\old.exe", std::nullopt },
+        { "softkey left\n", IDOK, u"Blue", 1, 3, u"\\x.exe", 0u },
+    };
     std::filesystem::create_directories(app() + "/Skin/Dark");
     std::filesystem::create_directories(app() + "/Skin/Blue");
-    set(u"CurrentSkin", u"Dark");
-    set(u"ShowContactsImages", 0u);
-    set(u"ShowContactsSingleLine", 0u);
-    set(u"DefaultBrowserPath", u"\\Windows\\iexplore.exe");
-    set(u"NameFormat", 1u);
-    INT_PTR result = show(
-        [](HWND d) {
-            SendDlgItemMessageW(d, IDC_OPT_CMB_SKIN, CB_SETCURSEL, 0, 0);
-            SendDlgItemMessageW(d, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, 3, 0);
-            SetDlgItemTextW(d, IDC_OPT_EDT_BROWSERPATH, u"");
-            return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE); // check boxes tick themselves
-        },
-        "softkey left\n");
-    EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(text(u"CurrentSkin"), u"Blue");
-    EXPECT_EQ(number(u"ShowContactsImages"), 0u);
-    EXPECT_EQ(number(u"ShowContactsSingleLine"), 1u);
-    EXPECT_EQ(text(u"DefaultBrowserPath"), u"");
-    EXPECT_EQ(number(u"NameFormat"), 3u);
-}
-
-TEST_F(OptionsDialog, CancelWritesNothingAfterChanges)
-{
-    std::filesystem::create_directories(app() + "/Skin/Dark");
-    std::filesystem::create_directories(app() + "/Skin/Blue");
-    set(u"CurrentSkin", u"Dark");
-    set(u"ShowContactsImages", 0u);
-    set(u"ShowContactsSingleLine", 0u);
-    set(u"NameFormat", 1u);
-    INT_PTR result = show(
-        [](HWND d) {
-            SendDlgItemMessageW(d, IDC_OPT_CMB_SKIN, CB_SETCURSEL, 0, 0);
-            SendDlgItemMessageW(d, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, 3, 0);
-            SetDlgItemTextW(d, IDC_OPT_EDT_BROWSERPATH, u"\\x.exe");
-            return tap_on(d, IDC_OPT_CHE_CONTACTS_SHOWIMAGES);
-        },
-        "softkey right\n");
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(text(u"CurrentSkin"), u"Dark");
-    EXPECT_EQ(number(u"ShowContactsImages"), 0u);
-    EXPECT_EQ(number(u"NameFormat"), 1u);
-    EXPECT_EQ(text(u"DefaultBrowserPath"), std::nullopt);
-    EXPECT_EQ(text(u"CurrentLanguage"), std::nullopt);
-    EXPECT_EQ(number(u"ShowFavoritesImages"), std::nullopt);
+    for (const Case& c : cases) {
+        set(u"CurrentSkin", u"Dark");
+        set(u"ShowContactsImages", 0u);
+        set(u"ShowContactsSingleLine", 0u);
+        set(u"NameFormat", 1u);
+        set(u"DefaultBrowserPath", u"\\old.exe");
+        INT_PTR result = show(
+            [](HWND d) {
+                SendDlgItemMessageW(d, IDC_OPT_CMB_SKIN, CB_SETCURSEL, 0, 0);
+                SendDlgItemMessageW(d, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, 3, 0);
+                SetDlgItemTextW(d, IDC_OPT_EDT_BROWSERPATH, u"\\x.exe");
+                return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE); // check boxes tick themselves
+            },
+            c.steps);
+        EXPECT_EQ(result, c.result) << c.steps;
+        EXPECT_EQ(text(u"CurrentSkin"), c.skin) << c.steps;
+        EXPECT_EQ(number(u"ShowContactsImages"), 0u) << c.steps;
+        EXPECT_EQ(number(u"ShowContactsSingleLine"), c.singleLine) << c.steps;
+        EXPECT_EQ(number(u"NameFormat"), c.nameFormat) << c.steps;
+        EXPECT_EQ(text(u"DefaultBrowserPath"), c.browser) << c.steps;
+        EXPECT_EQ(number(u"ShowFavoritesImages"), c.favoritesImages) << c.steps;
+        EXPECT_EQ(text(u"CurrentLanguage"), std::nullopt) << c.steps; // no language files: left alone
+    }
 }
 
 TEST_F(OptionsDialog, BrowserPathRaisesTheInputPanelWhileFocused)
