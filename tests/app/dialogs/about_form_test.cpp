@@ -70,9 +70,11 @@ protected:
 
 TEST_F(AboutWindow, FullScreenAboveItsMenuBarAndOkHides)
 {
+    vq::shell::set_sip(true);
     HWND about = ShowAboutWindow(owner, SW_SHOW);
     ASSERT_NE(about, nullptr);
     pump();
+    EXPECT_FALSE(vq::shell::sip_is_up()); // put away when the window becomes active
     WCHAR name[32] = {}, title[32] = {};
     GetClassNameW(about, name, 32);
     GetWindowTextW(about, title, 32);

@@ -205,6 +205,15 @@ TEST_F(OptionsDialog, OkRewritesWhatIsShown)
     EXPECT_EQ(number(u"NameFormat"), 0u);
 }
 
+TEST_F(OptionsDialog, ListTextsAreSavedCutTo99Characters)
+{
+    const std::string longName(120, 'k');
+    std::filesystem::create_directories(app() + "/Skin/" + longName);
+    set(u"CurrentSkin", u"K");
+    EXPECT_EQ(show(nullptr, "softkey left\n"), IDOK);
+    EXPECT_EQ(text(u"CurrentSkin"), std::u16string(99, u'k'));
+}
+
 TEST_F(OptionsDialog, ChangesAreSavedOnOkOnly)
 {
     struct Case {
