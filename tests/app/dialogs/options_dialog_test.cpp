@@ -139,8 +139,9 @@ TEST_F(OptionsDialog, AccountsAreAllAndTheStoresButSms)
     };
     for (const Case& c : cases) {
         std::filesystem::remove(m_dir.file("device") + "/messages.db");
-        if (!c.stores.empty())
+        if (!c.stores.empty()) {
             ASSERT_TRUE(vq::mapi::add_message_stores(c.stores).ok()) << c.name;
+        }
         set(u"CurrentEmailAccount", c.current);
         Shown shown = opened_list(IDC_OPT_CMB_EMAILACCOUNT);
         EXPECT_EQ(shown.entries, c.entries) << c.name;
