@@ -2,6 +2,7 @@
 // lengths, a full card, deleting, and no card at all.
 #include "sim/SimPhonebook.h"
 #include "sim/card.h"
+#include "sim_card_read.h"
 #include "support/device_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,7 @@ class SimPhonebook : public DeviceTest {
 protected:
     void insert(const vq::sim::CardLayout& layout) { ASSERT_TRUE(vq::sim::insert_card(layout).ok()); }
 
-    std::optional<vq::sim::Entry> entry(std::uint32_t location)
-    {
-        auto card = vq::sim::Card::open();
-        EXPECT_TRUE(card.ok());
-        if (!card.ok())
-            return std::nullopt;
-        auto e = card->read(location);
-        EXPECT_TRUE(e.ok());
-        return e.ok() ? e.value() : std::nullopt;
-    }
+    std::optional<vq::sim::Entry> entry(std::uint32_t location) { return read_sim_entry(location); }
 };
 
 TEST_F(SimPhonebook, AddedEntryIsCutToTheCardsLengths)

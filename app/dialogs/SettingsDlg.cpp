@@ -1,0 +1,292 @@
+// The options dialog: fills its controls from the registry on opening and writes them back on OK.
+#include "dialogs/SettingsDlg.h"
+
+#include "config/AppSettings.h"
+#include "dialogs/DialogCommon.h"
+#include "resources/Dialogs.h"
+#include "shell/MainForm.h"
+#include "shell/Messages.h"
+
+#include <platform/mapi.h>
+#include <platform/shell.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vq::dialogs::kOptionListTextMax;
+using vq::dialogs::kOptionPathMax;
+
+HWND g_menuBar = nullptr;
+
+const DialogLabel kLabels[] = {
+    { IDC_OPT_LBL_SKIN, lng_optionsdlg_lbl_skin },
+    { IDC_OPT_LBL_LANGUAGE, lng_optionsdlg_lbl_language },
+    { IDC_OPT_LBL_CONTACTS, lng_optionsdlg_lbl_contacts },
+    { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, lng_optionsdlg_che_contacts_showimages },
+    { IDC_OPT_CHE_CONTACTS_SINGLELINE, lng_optionsdlg_che_contacts_singleline },
+    { IDC_OPT_LBL_FAVORITES, lng_optionsdlg_lbl_favorites },
+    { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, lng_optionsdlg_che_favorites_showimages },
+    { IDC_OPT_CHE_FAVORITES_SINGLELINE, lng_optionsdlg_che_favorites_singleline },
+    { IDC_OPT_LBL_EMAILACCOUNT, lng_optionsdlg_lbl_emailaccount },
+    { IDC_OPT_LBL_BROWSERPATH, lng_optionsdlg_lbl_browserpath },
+    { IDC_OPT_LBL_NAMEFORMAT, lng_optionsdlg_lbl_nameformat },
+};
+
+// In the order of their positions, which are the NameFormat values.
+const LangKey kNameFormats[] = {
+    lng_optionsdlg_cmb_nameformat_fileas,
+    lng_optionsdlg_cmb_nameformat_firstlast,
+    lng_optionsdlg_cmb_nameformat_lastfirst,
+    lng_optionsdlg_cmb_nameformat_company,
+};
+
+// The two pairs of check boxes: the first value of a pair decides whether the pair is read.
+struct CheckPair {
+    WORD imagesId, singleLineId;
+    LPCWSTR imagesValue, singleLineValue;
+};
+const CheckPair kCheckPairs[] = {
+    { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE, u"ShowContactsImages", u"ShowContactsSingleLine" },
+    { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE, u"ShowFavoritesImages", u"ShowFavoritesSingleLine" },
+};
+
+// The sorted lists whose selected text is a setting.
+struct TextList {
+    WORD id;
+    LPCWSTR value;
+};
+const TextList kTextLists[] = {
+    { IDC_OPT_CMB_SKIN, u"CurrentSkin" },
+    { IDC_OPT_CMB_LANGUAGE, u"CurrentLanguage" },
+    { IDC_OPT_CMB_EMAILACCOUNT, u"CurrentEmailAccount" },
+};
+
+bool read_text(LPCWSTR value, WCHAR* out, UINT size)
+{
+    out[0] = 0;
+    return SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, value, out, size));
+}
+
+bool read_number(LPCWSTR value, DWORD* out)
+{
+    return SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, value, out));
+}
+
+void add_entry(HWND dialog, WORD id, LPCWSTR text)
+{
+    SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// Selects the first entry that begins with the stored value, ignoring case; nothing when the list
+// is empty or the value cannot be read.
+void select_stored(HWND dialog, WORD id, LPCWSTR value)
+{
+    if (SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0) <= 0)
+        return;
+    WCHAR stored[kOptionPathMax + 1];
+    if (!read_text(value, stored, kOptionPathMax + 1))
+        return;
+    LRESULT found = SendDlgItemMessageW(dialog, id, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(stored));
+    if (found != CB_ERR)
+        SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+}
+
+// The folder's entries matching `pattern`, as FindFirstFileW returns them.
+template <typename Each>
+void for_each_file(const std::u16string& pattern, Each each)
+{
+    WIN32_FIND_DATAW data {};
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+        each(data);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+std::u16string application_folder()
+{
+    if (const AppSettings* settings = GetAppSettings())
+        return settings->applicationFolder;
+    AppSettings fresh;
+    return fresh.applicationFolder;
+}
+
+void fill_skins(HWND dialog, const std::u16string& folder)
+{
+    for_each_file(folder + u"Skin\\*", [&](const WIN32_FIND_DATAW& data) {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            add_entry(dialog, IDC_OPT_CMB_SKIN, data.cFileName);
+    });
+    select_stored(dialog, IDC_OPT_CMB_SKIN, u"CurrentSkin");
+}
+
+void fill_languages(HWND dialog, const std::u16string& folder)
+{
+    for_each_file(folder + u"Language\\*.vql", [&](const WIN32_FIND_DATAW& data) {
+        std::u16string name(data.cFileName);
+        name.resize(std::min<std::size_t>(name.size(), kOptionListTextMax));
+        name.resize(name.size() >= 4 ? name.size() - 4 : 0); // the extension
+        add_entry(dialog, IDC_OPT_CMB_LANGUAGE, name.c_str());
+    });
+    select_stored(dialog, IDC_OPT_CMB_LANGUAGE, u"CurrentLanguage");
+}
+
+void fill_checks(HWND dialog)
+{
+    for (const CheckPair& pair : kCheckPairs) {
+        DWORD value = 0;
+        if (!read_number(pair.imagesValue, &value))
+            continue;
+        CheckDlgButton(dialog, pair.imagesId, value ? BST_CHECKED : BST_UNCHECKED);
+        if (read_number(pair.singleLineValue, &value))
+            CheckDlgButton(dialog, pair.singleLineId, value ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+// Adds the display name of every message store but "SMS", in table order; nothing when the
+// messaging system fails.
+void add_message_stores(HWND dialog)
+{
+    IMAPISession* session = nullptr;
+    if (FAILED(MAPILogonEx(0, nullptr, nullptr, 0, &session)) || !session)
+        return;
+    IMAPITable* table = nullptr;
+    SizedSPropTagArray(1, columns) = { 1, { PR_DISPLAY_NAME } };
+    if (SUCCEEDED(session->GetMsgStoresTable(0, &table)) && table &&
+        SUCCEEDED(table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0))) {
+        LPSRowSet rows = nullptr;
+        for (;;) {
+            FreeProws(rows); // the previous row before each fetch
+            rows = nullptr;
+            if (FAILED(table->QueryRows(1, 0, &rows)) || !rows || rows->cRows == 0)
+                break;
+            const SRow& row = rows->aRow[0];
+            if (row.cValues == 0 || row.lpProps[0].ulPropTag != PR_DISPLAY_NAME || !row.lpProps[0].Value.lpszW)
+                continue;
+            if (std::u16string_view(row.lpProps[0].Value.lpszW) != u"SMS")
+                add_entry(dialog, IDC_OPT_CMB_EMAILACCOUNT, row.lpProps[0].Value.lpszW);
+        }
+        FreeProws(rows);
+    }
+    session->Logoff(0, 0, 0);
+    if (table)
+        table->Release();
+    session->Release();
+}
+
+void fill_accounts(HWND dialog)
+{
+    add_entry(dialog, IDC_OPT_CMB_EMAILACCOUNT, u"All");
+    add_message_stores(dialog);
+    select_stored(dialog, IDC_OPT_CMB_EMAILACCOUNT, u"CurrentEmailAccount");
+}
+
+void fill_browser_and_format(HWND dialog)
+{
+    WCHAR path[kOptionPathMax + 1];
+    if (read_text(u"DefaultBrowserPath", path, kOptionPathMax + 1))
+        SetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path);
+    DWORD format = 0;
+    if (read_number(u"NameFormat", &format))
+        SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, format < std::size(kNameFormats) ? format : 0, 0);
+}
+
+void init(HWND dialog)
+{
+    g_menuBar = InitSoftKeyDialog(dialog);
+    SetDialogLabels(dialog, kLabels, static_cast<int>(std::size(kLabels)));
+    for (LangKey key : kNameFormats)
+        add_entry(dialog, IDC_OPT_CMB_NAMEFORMAT, DialogText(key));
+
+    SetFocus(GetDlgItem(dialog, IDC_OPT_CMB_SKIN));
+    const std::u16string folder = application_folder();
+    fill_skins(dialog, folder);
+    fill_languages(dialog, folder);
+    fill_checks(dialog);
+    fill_accounts(dialog);
+    fill_browser_and_format(dialog);
+}
+
+// The selected entry's text, cut to the list limit; nothing without a selection.
+std::optional<std::u16string> selected_text(HWND dialog, WORD id)
+{
+    LRESULT index = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR)
+        return std::nullopt;
+    LRESULT length = SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR)
+        return std::nullopt;
+    std::vector<WCHAR> text(static_cast<std::size_t>(length) + 1, 0);
+    SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    std::u16string result(text.data());
+    result.resize(std::min<std::size_t>(result.size(), kOptionListTextMax));
+    return result;
+}
+
+void save(HWND dialog)
+{
+    for (const TextList& list : kTextLists)
+        if (auto text = selected_text(dialog, list.id))
+            RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, list.value, text->c_str());
+    for (const CheckPair& pair : kCheckPairs) {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, pair.imagesValue, IsDlgButtonChecked(dialog, pair.imagesId) == BST_CHECKED);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, pair.singleLineValue, IsDlgButtonChecked(dialog, pair.singleLineId) == BST_CHECKED);
+    }
+    WCHAR path[kOptionPathMax + 1] = {};
+    GetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path, kOptionPathMax + 1);
+    RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"DefaultBrowserPath", path);
+    LRESULT format = SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_GETCURSEL, 0, 0);
+    if (format != CB_ERR)
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"NameFormat", static_cast<DWORD>(format));
+}
+
+INT_PTR CALLBACK options_proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        init(dialog);
+        return FALSE; // the focus is already on the skin list
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDM_SOFTKEY_LEFT:
+            save(dialog);
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+        case IDM_SOFTKEY_RIGHT:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_OPT_EDT_BROWSERPATH:
+            if (HIWORD(wParam) == EN_SETFOCUS)
+                SHSipPreference(dialog, SIP_UP);
+            else if (HIWORD(wParam) == EN_KILLFOCUS)
+                SHSipPreference(dialog, SIP_DOWN);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        if (g_menuBar)
+            DestroyWindow(g_menuBar);
+        g_menuBar = nullptr;
+        return FALSE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+INT_PTR ShowOptionsDialog(HWND owner)
+{
+    if (!owner)
+        return 0;
+    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner, options_proc, 0);
+    return result == IDOK ? IDOK : 0;
+}

@@ -1,0 +1,16 @@
+// The options dialog (template 101): skin, language, list looks, e-mail account, browser and name
+// format, read from and written back to the registry.
+#pragma once
+
+#include <platform/win.h>
+
+// Runs the dialog modally over `owner`: IDOK when the user confirmed (the values are then saved),
+// 0 when cancelled or when `owner` is null.
+INT_PTR ShowOptionsDialog(HWND owner);
+
+namespace vq::dialogs {
+
+constexpr int kOptionListTextMax = 99; // characters kept of a list entry's text
+constexpr int kOptionPathMax = 259;    // characters kept of the browser path
+
+} // namespace vq::dialogs
