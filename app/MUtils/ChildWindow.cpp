@@ -1,7 +1,7 @@
-// Registering and creating the main form's child controls.
+// Registering the program's window classes and creating the main form's child controls.
 #include "MUtils/ChildWindow.h"
 
-ATOM RegisterChildClass(LPCWSTR className, WNDPROC proc)
+ATOM RegisterSimpleClass(LPCWSTR className, WNDPROC proc)
 {
     WNDCLASSW wc {};
     wc.style = CS_HREDRAW | CS_VREDRAW;

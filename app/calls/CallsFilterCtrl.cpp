@@ -152,7 +152,7 @@ namespace CallsFilterCtrl {
 ATOM Register(SkinResources* skin, AppSettings*, LanguageStrings*)
 {
     g_strip.skin = skin;
-    return RegisterChildClass(kClassName, proc);
+    return RegisterSimpleClass(kClassName, proc);
 }
 
 HWND Create(HWND parent, int show, int x, int y, int width, int height)

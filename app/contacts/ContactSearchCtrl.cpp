@@ -1,6 +1,7 @@
 // The letter panel: its grid geometry, the press-slide-release highlight and its paint.
 #include "contacts/ContactSearchCtrl.h"
 
+#include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "config/SkinResources.h"
 #include "shell/Messages.h"
@@ -169,13 +170,7 @@ ATOM Register(SkinResources* skin, LanguageStrings* language)
 {
     g_state.skin = skin;
     g_state.language = language;
-    WNDCLASSW wc {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kClassName;
-    return RegisterClassW(&wc);
+    return RegisterSimpleClass(kClassName, proc);
 }
 
 HWND Create(HWND parent, int show, int x, int y, int width, int height)

@@ -2,12 +2,12 @@
 // store's categories but the favourites one; each row's subText is its restriction.
 #pragma once
 
-#include "contacts/ListAccess.h"
+#include "touchlist/ListAccess.h"
 
 extern ListControl g_listCategories;
 
 // ListCategories::Register, Create, GetCount, GetSelectedItem, GetItem.
-struct ListCategories : vq::contacts::ListFunctions<g_listCategories, ListControlProc<g_listCategories>> {
+struct ListCategories : ListFunctions<g_listCategories, ListControlProc<g_listCategories>> {
     // Created in multi-selection, so the category in force shows its check mark.
     static HWND Create(HWND parent, int show, int x, int y, int width, int height);
 };

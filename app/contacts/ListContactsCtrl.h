@@ -2,10 +2,10 @@
 // selection, deleting, marking as favourite and copying to the SIM card.
 #pragma once
 
-#include "contacts/ListAccess.h"
+#include "touchlist/ListAccess.h"
 
 extern ListControl g_listContacts;
 LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ListContacts::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
-using ListContacts = vq::contacts::ListFunctions<g_listContacts, ListContactsProc>;
+using ListContacts = ListFunctions<g_listContacts, ListContactsProc>;

@@ -1,10 +1,10 @@
 // The favourites tab's list: the contacts that carry the favourites category.
 #pragma once
 
-#include "contacts/ListAccess.h"
+#include "touchlist/ListAccess.h"
 
 extern ListControl g_listFavorites;
 LRESULT CALLBACK ListFavoritesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ListFavorites::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
-using ListFavorites = vq::contacts::ListFunctions<g_listFavorites, ListFavoritesProc>;
+using ListFavorites = ListFunctions<g_listFavorites, ListFavoritesProc>;

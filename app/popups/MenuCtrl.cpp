@@ -1,6 +1,7 @@
 // The popup menu window: layout, painting, touch on top of KineticScroll, keys, and the result.
 #include "popups/MenuCtrl.h"
 
+#include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "MUtils/SoftKey.h"
 #include "config/LanguageStrings.h"
@@ -287,7 +288,7 @@ ATOM RegisterMenuCtrl(SkinResources* skin, AppSettings* settings, LanguageString
     g_menu.skin = skin;
     g_menu.settings = settings;
     g_menu.language = language;
-    return register_popup_class(MENU_CTRL_CLASS, MenuCtrlProc);
+    return RegisterSimpleClass(MENU_CTRL_CLASS, MenuCtrlProc);
 }
 
 HWND ShowPopupMenu(HWND owner, const MenuList* menu, HBITMAP background)

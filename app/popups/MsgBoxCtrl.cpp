@@ -1,6 +1,7 @@
 // The message box window: layout, painting, the buttons under the stylus and the keys, the answer.
 #include "popups/MsgBoxCtrl.h"
 
+#include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
@@ -266,7 +267,7 @@ ATOM RegisterMsgBoxCtrl(SkinResources* skin, AppSettings* settings, LanguageStri
     g_box.skin = skin;
     g_box.settings = settings;
     g_box.language = language;
-    return register_popup_class(MSGBOX_CTRL_CLASS, MsgBoxCtrlProc);
+    return RegisterSimpleClass(MSGBOX_CTRL_CLASS, MsgBoxCtrlProc);
 }
 
 HWND ShowMsgBox(HWND owner, const MsgBoxParams& params, HBITMAP background)

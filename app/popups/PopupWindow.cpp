@@ -6,17 +6,6 @@
 
 namespace vq::popups {
 
-ATOM register_popup_class(LPCWSTR className, WNDPROC proc)
-{
-    WNDCLASSW wc {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = className;
-    return RegisterClassW(&wc);
-}
-
 HWND create_popup_window(LPCWSTR className)
 {
     return CreateWindowExW(0, className, u"Velquin", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -6,8 +6,6 @@
 
 namespace vq::popups {
 
-// Registers a popup class: redraw on size changes, white background, no icon, no cursor.
-ATOM register_popup_class(LPCWSTR className, WNDPROC proc);
 // Creates the visible full-screen popup window titled "Velquin"; null when it cannot be made.
 HWND create_popup_window(LPCWSTR className);
 // Shortens the window so that it ends where its menu bar begins; nothing without a bar.

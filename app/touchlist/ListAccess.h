@@ -9,3 +9,22 @@ int ListSelectionMode(const ListControl& control);
 // A copy of the row; a zeroed row with id -1 when out of range or before the window exists.
 TOUCH_ITEM ListItem(const ListControl& control, int index);
 TOUCH_ITEM ListSelectedItem(const ListControl& control);
+
+// The same as static functions of one control, with its registration and creation: what a list
+// module offers the main form (`using ListContacts = ListFunctions<g_listContacts, ...>`).
+template <ListControl& Control, WNDPROC Proc>
+struct ListFunctions {
+    static ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
+    {
+        return RegisterListControl(Control, Proc, skin, settings, language, busyCursor);
+    }
+    static HWND Create(HWND parent, int show, int x, int y, int width, int height)
+    {
+        return CreateListControl(Control, parent, show, x, y, width, height);
+    }
+    static int GetCount() { return ListCount(Control); }
+    static int GetCheckedCount() { return ListCheckedCount(Control); }
+    static int GetSelectionMode() { return ListSelectionMode(Control); }
+    static TOUCH_ITEM GetItem(int index) { return ListItem(Control, index); }
+    static TOUCH_ITEM GetSelectedItem() { return ListSelectedItem(Control); }
+};

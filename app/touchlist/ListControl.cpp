@@ -28,7 +28,7 @@ ATOM RegisterListControl(ListControl& control, WNDPROC proc, SkinResources* skin
     control.settings = settings;
     control.language = language;
     control.busyCursor = busyCursor;
-    return RegisterChildClass(control.def.className, proc);
+    return RegisterSimpleClass(control.def.className, proc);
 }
 
 HWND CreateListControl(ListControl& control, HWND parent, int show, int x, int y, int width, int height)
