@@ -122,24 +122,7 @@ bool resolve_tap(ListControl&, const TOUCH_ITEM& row, LPARAM& lParam)
 }
 
 constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, resolve_tap };
-ListControl g_control(LIST_CONTROLS[LIST_CALLS_CTRL], kHooks);
 
 } // namespace
 
-namespace ListCallsCtrl {
-
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
-{
-    return RegisterListControl(g_control, ListControlProc<g_control>, skin, settings, language, busyCursor);
-}
-
-HWND Create(HWND parent, int show, int x, int y, int width, int height)
-{
-    return CreateListControl(g_control, parent, show, x, y, width, height);
-}
-
-int GetCount() { return ListCount(g_control); }
-TOUCH_ITEM GetSelectedItem() { return ListSelectedItem(g_control); }
-TOUCH_ITEM GetItem(int index) { return ListItem(g_control, index); }
-
-} // namespace ListCallsCtrl
+ListControl g_listCalls(LIST_CONTROLS[LIST_CALLS_CTRL], kHooks);

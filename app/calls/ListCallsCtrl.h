@@ -2,16 +2,9 @@
 // deletes calls and opens the caller's contact card on request.
 #pragma once
 
-#include "touchlist/ListControl.h"
+#include "touchlist/ListAccess.h"
 
-namespace ListCallsCtrl {
+extern ListControl g_listCalls;
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor);
-HWND Create(HWND parent, int show, int x, int y, int width, int height);
-
-// What the main form reads of the list.
-int GetCount();
-TOUCH_ITEM GetSelectedItem(); // id -1 and empty texts when no row is selected
-TOUCH_ITEM GetItem(int index);
-
-} // namespace ListCallsCtrl
+// ListCallsCtrl::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
+struct ListCallsCtrl : ListFunctions<g_listCalls, ListControlProc<g_listCalls>> {};

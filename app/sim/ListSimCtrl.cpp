@@ -138,28 +138,9 @@ bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
 }
 
 constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, nullptr };
-ListControl g_control(LIST_CONTROLS[LIST_SIM_CTRL], kHooks);
 
 } // namespace
 
-namespace ListSimCtrl {
+ListControl g_listSim(LIST_CONTROLS[LIST_SIM_CTRL], kHooks);
 
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor)
-{
-    return RegisterListControl(g_control, ListControlProc<g_control>, skin, settings, language, busyCursor);
-}
-
-HWND Create(HWND parent, int show, int x, int y, int width, int height)
-{
-    return CreateListControl(g_control, parent, show, x, y, width, height);
-}
-
-int GetCount() { return ListCount(g_control); }
-int GetCheckedCount() { return ListCheckedCount(g_control); }
-int GetSelectionMode() { return ListSelectionMode(g_control); }
-TOUCH_ITEM GetSelectedItem() { return ListSelectedItem(g_control); }
-TOUCH_ITEM GetItem(int index) { return ListItem(g_control, index); }
-
-void SetContactSaver(SaveContactFn save) { g_saveContact = save ? save : SaveNewContact; }
-
-} // namespace ListSimCtrl
+void ListSimCtrl::SetContactSaver(SaveContactFn save) { g_saveContact = save ? save : SaveNewContact; }

@@ -2,24 +2,14 @@
 // and copying entries into the contact store on the main form's request.
 #pragma once
 
-#include "touchlist/ListControl.h"
+#include "touchlist/ListAccess.h"
 
-namespace ListSimCtrl {
+extern ListControl g_listSim;
 
-// Saves one contact from a name and a number; the list copies entries with it.
-using SaveContactFn = HRESULT (*)(LPCWSTR name, LPCWSTR number);
-
-ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language, HCURSOR busyCursor);
-HWND Create(HWND parent, int show, int x, int y, int width, int height);
-
-// What the main form reads of the list.
-int GetCount();
-int GetCheckedCount();
-int GetSelectionMode();
-TOUCH_ITEM GetSelectedItem();
-TOUCH_ITEM GetItem(int index);
-
-// Replaces how entries become contacts (SaveNewContact until replaced); null restores that.
-void SetContactSaver(SaveContactFn save);
-
-} // namespace ListSimCtrl
+// ListSimCtrl::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
+struct ListSimCtrl : ListFunctions<g_listSim, ListControlProc<g_listSim>> {
+    // Saves one contact from a name and a number; the list copies entries with it.
+    using SaveContactFn = HRESULT (*)(LPCWSTR name, LPCWSTR number);
+    // Replaces how entries become contacts (SaveNewContact until replaced); null restores that.
+    static void SetContactSaver(SaveContactFn save);
+};
