@@ -20,6 +20,8 @@ int list_accounts(const Args& args);
 int list_contacts(const Args& args);
 int import_contacts(const Args& args);
 int export_contacts(const Args& args);
+int set_sync_account(const Args& args);
+int run_sync(const Args& args);
 
 // The demo device's content (init --demo).
 int fill_demo_device();

@@ -38,6 +38,11 @@ const Command k_commands[] = {
     { "contacts list", 0, {}, true, list_contacts, "contacts list" },
     { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf" },
     { "contacts export", 1, { { "--v4", false } }, true, export_contacts, "contacts export FILE.vcf [--v4]" },
+    { "sync account", 1,
+      { { "--user", true }, { "--password-file", true }, { "--secret-service", false }, { "--ca-file", true } }, true,
+      set_sync_account, "sync account URL --user NAME (--password-file FILE | --secret-service) [--ca-file FILE]" },
+    { "sync", 0, { { "--once", false }, { "--watch", false }, { "--interval", true } }, true, run_sync,
+      "sync --once | sync --watch [--interval SECONDS]" },
 };
 
 int usage()

@@ -168,6 +168,15 @@ std::u16string derived_file_as(const Contact& c)
     return c[Field::company];
 }
 
+void normalize_contact(Contact& c)
+{
+    c[Field::categories] = normal_categories(c[Field::categories]);
+    if (!c.file_as_given || c[Field::file_as].empty()) {
+        c.file_as_given = false;
+        c[Field::file_as] = derived_file_as(c);
+    }
+}
+
 std::vector<std::u16string> split_categories(std::u16string_view text)
 {
     std::vector<std::u16string> names;
@@ -194,19 +203,28 @@ std::u16string normal_categories(std::u16string_view text)
 
 store::Result<Contact> load_contact(store::Store& db, CEOID oid)
 {
-    std::optional<Contact> found;
+    std::optional<store::Result<Contact>> found;
     store::Status s = db.read([&]() -> store::Status {
-        auto query = db.prepare(select_contacts() + " WHERE oid = ?");
-        if (!query.ok())
-            return query.status();
-        auto row = query->bind(1, std::int64_t(oid)).step();
-        if (!row.ok())
-            return row.status();
-        if (row.value())
-            found = contact_of(query.value());
-        return query->run();
+        found = load_contact_in(db, oid);
+        return found->ok() || found->status().fault() == store::Fault::not_found ? store::Status() : found->status();
     });
     if (!s.ok())
+        return s;
+    return std::move(*found);
+}
+
+store::Result<Contact> load_contact_in(store::Store& db, CEOID oid)
+{
+    std::optional<Contact> found;
+    auto query = db.prepare(select_contacts() + " WHERE oid = ?");
+    if (!query.ok())
+        return query.status();
+    auto row = query->bind(1, std::int64_t(oid)).step();
+    if (!row.ok())
+        return row.status();
+    if (row.value())
+        found = contact_of(query.value());
+    if (store::Status s = query->run(); !s.ok())
         return s;
     if (!found)
         return store::Status(store::Fault::not_found, "no contact " + std::to_string(oid));
@@ -233,14 +251,12 @@ store::Result<std::int64_t> next_oid(store::Store& db)
     return oid;
 }
 
+} // namespace
+
 // Inside a write transaction: inserts or updates one contact; the finished row in `row`.
-store::Status write_contact(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
+store::Status write_contact_in(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
 {
-    row[Field::categories] = normal_categories(row[Field::categories]);
-    if (!row.file_as_given || row[Field::file_as].empty()) {
-        row.file_as_given = false;
-        row[Field::file_as] = derived_file_as(row);
-    }
+    normalize_contact(row);
     std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());
     std::string sql;
     if (row.oid) {
@@ -294,12 +310,10 @@ store::Status write_contact(store::Store& db, Contact& row, const std::vector<st
     return {};
 }
 
-} // namespace
-
 store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture)
 {
     Contact row = c;
-    store::Status s = db.write([&] { return write_contact(db, row, picture); });
+    store::Status s = db.write([&] { return write_contact_in(db, row, picture); });
     if (s.ok())
         c = std::move(row);
     return s;
@@ -313,7 +327,7 @@ store::Status save_contacts(store::Store& db, std::vector<NewRecord>& records)
         rows.clear();
         for (auto& r : records) {
             rows.push_back(r.contact);
-            if (store::Status w = write_contact(db, rows.back(), r.picture ? &*r.picture : nullptr); !w.ok())
+            if (store::Status w = write_contact_in(db, rows.back(), r.picture ? &*r.picture : nullptr); !w.ok())
                 return w;
         }
         return {};
@@ -326,41 +340,58 @@ store::Status save_contacts(store::Store& db, std::vector<NewRecord>& records)
 
 store::Status delete_contact(store::Store& db, CEOID oid)
 {
-    return db.write([&]() -> store::Status {
-        auto del = db.prepare("DELETE FROM pim_contacts WHERE oid = ? RETURNING oid");
-        if (!del.ok())
-            return del.status();
-        auto row = del->bind(1, std::int64_t(oid)).step();
-        if (!row.ok())
-            return row.status();
-        if (!row.value())
-            return store::Status(store::Fault::not_found, "no contact " + std::to_string(oid));
-        if (store::Status r = del->run(); !r.ok())
-            return r;
-        auto pic = db.prepare("DELETE FROM pim_pictures WHERE oid = ?");
-        if (!pic.ok())
-            return pic.status();
-        if (store::Status r = pic->bind(1, std::int64_t(oid)).run(); !r.ok())
-            return r;
-        return record(db, ChangeKind::deleted, oid);
-    });
+    return db.write([&] { return delete_contact_in(db, oid); });
+}
+
+store::Status delete_contact_in(store::Store& db, CEOID oid)
+{
+    auto del = db.prepare("DELETE FROM pim_contacts WHERE oid = ? RETURNING oid");
+    if (!del.ok())
+        return del.status();
+    auto row = del->bind(1, std::int64_t(oid)).step();
+    if (!row.ok())
+        return row.status();
+    if (!row.value())
+        return store::Status(store::Fault::not_found, "no contact " + std::to_string(oid));
+    if (store::Status r = del->run(); !r.ok())
+        return r;
+    if (store::Status r = remove_picture_in(db, oid); !r.ok())
+        return r;
+    return record(db, ChangeKind::deleted, oid);
+}
+
+store::Status remove_picture_in(store::Store& db, CEOID oid)
+{
+    auto pic = db.prepare("DELETE FROM pim_pictures WHERE oid = ?");
+    if (!pic.ok())
+        return pic.status();
+    return pic->bind(1, std::int64_t(oid)).run();
 }
 
 store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Store& db, CEOID oid)
 {
-    std::optional<std::vector<std::uint8_t>> picture;
+    std::optional<store::Result<std::optional<std::vector<std::uint8_t>>>> picture;
     store::Status s = db.read([&]() -> store::Status {
-        auto query = db.prepare("SELECT data FROM pim_pictures WHERE oid = ?");
-        if (!query.ok())
-            return query.status();
-        auto row = query->bind(1, std::int64_t(oid)).step();
-        if (!row.ok())
-            return row.status();
-        if (row.value())
-            picture = query->blob(0);
-        return query->run();
+        picture = load_picture_in(db, oid);
+        return picture->ok() ? store::Status() : picture->status();
     });
     if (!s.ok())
+        return s;
+    return std::move(*picture);
+}
+
+store::Result<std::optional<std::vector<std::uint8_t>>> load_picture_in(store::Store& db, CEOID oid)
+{
+    std::optional<std::vector<std::uint8_t>> picture;
+    auto query = db.prepare("SELECT data FROM pim_pictures WHERE oid = ?");
+    if (!query.ok())
+        return query.status();
+    auto row = query->bind(1, std::int64_t(oid)).step();
+    if (!row.ok())
+        return row.status();
+    if (row.value())
+        picture = query->blob(0);
+    if (store::Status s = query->run(); !s.ok())
         return s;
     return picture;
 }

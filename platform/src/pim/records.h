@@ -59,6 +59,8 @@ store::Result<std::shared_ptr<store::Store>> open_pim();
 
 // "Last, First", "First", "Last", else the company.
 std::u16string derived_file_as(const Contact& c);
+// The contact as a save keeps it: categories normalised, the file-as name derived unless given.
+void normalize_contact(Contact& c);
 // Names split at commas, trimmed, empty and repeated ones dropped, joined by ", ".
 std::u16string normal_categories(std::u16string_view text);
 std::vector<std::u16string> split_categories(std::u16string_view text);
@@ -75,6 +77,14 @@ struct NewRecord {
 store::Status save_contacts(store::Store& db, std::vector<NewRecord>& records);
 store::Status delete_contact(store::Store& db, CEOID oid);
 store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Store& db, CEOID oid);
+
+// The same reads and writes inside the caller's transaction, for a writer that keeps state of
+// its own in the same transaction (the sync). `picture` null keeps the stored one.
+store::Result<Contact> load_contact_in(store::Store& db, CEOID oid);
+store::Result<std::optional<std::vector<std::uint8_t>>> load_picture_in(store::Store& db, CEOID oid);
+store::Status write_contact_in(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture);
+store::Status remove_picture_in(store::Store& db, CEOID oid);
+store::Status delete_contact_in(store::Store& db, CEOID oid);
 
 // Every contact that passes all of `where` (none: every contact), in file-as order; pictures are
 // not read.

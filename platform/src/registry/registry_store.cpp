@@ -203,43 +203,66 @@ HRESULT get(const Location& where, Value& out)
     return S_OK;
 }
 
+namespace {
+
+// Inside a write transaction: one value, unless it holds this type and data already.
+store::Status write_value(store::Store& db, const Location& where, const Value& value, const std::string& text)
+{
+    bool found = false;
+    Value old;
+    if (store::Status s = read_value(db, where, found, old); !s.ok() || (found && old == value))
+        return s;
+    std::int64_t key = 0;
+    if (store::Status s = make_key(db, where, key); !s.ok())
+        return s;
+    store::Result<store::Statement> upsert = db.prepare(
+        "INSERT INTO reg_values (key, name, fold, type, data) VALUES (?, ?, ?, ?, ?)"
+        " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    if (!upsert.ok())
+        return upsert.status();
+    std::optional<std::string> name = text::to_utf8(where.value_name);
+    upsert->bind(1, key).bind(2, name.value_or("")).bind(3, where.value_fold).bind(4, std::int64_t(value.type));
+    if (value.type == type_dword)
+        upsert->bind(5, std::int64_t(value.dword));
+    else
+        upsert->bind(5, text);
+    if (store::Status s = upsert->run(); !s.ok())
+        return s;
+    std::optional<std::int64_t> dword;
+    std::optional<std::string_view> changed_text;
+    if (value.type == type_dword)
+        dword = value.dword;
+    else
+        changed_text = text;
+    return store::record_change(db, where.topic(), where.value_fold, dword, changed_text);
+}
+
+} // namespace
+
 HRESULT set(const Location& where, const Value& value)
 {
-    std::optional<std::string> text = text::to_utf8(value.text);
-    std::optional<std::string> name = text::to_utf8(where.value_name);
-    if (!text || !name)
-        return E_INVALIDARG;
+    std::pair<Location, Value> one { where, value };
+    return set_all({ &one, 1 });
+}
+
+HRESULT set_all(std::span<const std::pair<Location, Value>> values)
+{
+    std::vector<std::string> texts;
+    for (const auto& [where, value] : values) {
+        std::optional<std::string> text = text::to_utf8(value.text);
+        if (!text || !text::to_utf8(where.value_name))
+            return E_INVALIDARG;
+        texts.push_back(std::move(*text));
+    }
     store::Result<std::shared_ptr<store::Store>> opened = open_store();
     if (!opened.ok())
         return hresult_of(opened.status());
     store::Store& db = *opened.value();
     return hresult_of(db.write([&]() -> store::Status {
-        bool found = false;
-        Value old;
-        if (store::Status s = read_value(db, where, found, old); !s.ok() || (found && old == value))
-            return s;
-        std::int64_t key = 0;
-        if (store::Status s = make_key(db, where, key); !s.ok())
-            return s;
-        store::Result<store::Statement> upsert = db.prepare(
-            "INSERT INTO reg_values (key, name, fold, type, data) VALUES (?, ?, ?, ?, ?)"
-            " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-        if (!upsert.ok())
-            return upsert.status();
-        upsert->bind(1, key).bind(2, *name).bind(3, where.value_fold).bind(4, std::int64_t(value.type));
-        if (value.type == type_dword)
-            upsert->bind(5, std::int64_t(value.dword));
-        else
-            upsert->bind(5, *text);
-        if (store::Status s = upsert->run(); !s.ok())
-            return s;
-        std::optional<std::int64_t> dword;
-        std::optional<std::string_view> changed_text;
-        if (value.type == type_dword)
-            dword = value.dword;
-        else
-            changed_text = *text;
-        return store::record_change(db, where.topic(), where.value_fold, dword, changed_text);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (store::Status s = write_value(db, values[i].first, values[i].second, texts[i]); !s.ok())
+                return s;
+        return {};
     }));
 }
 

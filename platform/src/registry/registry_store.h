@@ -8,6 +8,7 @@
 #include <platform/shell.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,7 @@ HRESULT hresult_of(const store::Status& status);
 HRESULT get(const Location& where, Value& out);
 // Writes nothing (and records no change) when the value already has this type and data.
 HRESULT set(const Location& where, const Value& value);
+// Every value or none, in one transaction.
+HRESULT set_all(std::span<const std::pair<Location, Value>> values);
 
 } // namespace vq::registry

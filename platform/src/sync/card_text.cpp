@@ -1,0 +1,103 @@
+// Card conversions and hashes.
+#include "sync/card_text.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+
+namespace vq::sync {
+
+namespace {
+
+bool is_uid_line(std::string_view line)
+{
+    if (line.size() < 4)
+        return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != "UID"[i])
+            return false;
+    return line[3] == ':' || line[3] == ';';
+}
+
+// Calls `visit` with each unfolded logical line (without its line end).
+template <typename Visit>
+void for_each_line(std::string_view text, Visit&& visit)
+{
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string_view raw = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
+            line.append(raw.substr(1));
+            continue;
+        }
+        if (!line.empty())
+            visit(std::string_view(line));
+        line.assign(raw);
+    }
+    if (!line.empty())
+        visit(std::string_view(line));
+}
+
+} // namespace
+
+Result<Card> card_of(std::string_view vcard)
+{
+    pim::vcard::ReadResult read = pim::vcard::read(vcard);
+    if (!read.problems.empty())
+        return Status(Trouble::protocol, "line " + std::to_string(read.problems.front().line) + ": " + read.problems.front().message);
+    if (read.cards.size() != 1)
+        return Status(Trouble::protocol, "it holds " + std::to_string(read.cards.size()) + " cards where one belongs");
+    Card card = std::move(read.cards.front());
+    pim::normalize_contact(card.contact);
+    return card;
+}
+
+std::string vcard_of(const Card& card, const std::string& uid)
+{
+    std::string text = pim::vcard::write(card, 3);
+    bool has_uid = false;
+    for_each_line(text, [&](std::string_view line) { has_uid = has_uid || is_uid_line(line); });
+    if (has_uid)
+        return text;
+    // After BEGIN and VERSION, where readers look first.
+    size_t version = text.find("\r\nVERSION:");
+    size_t at = version == std::string::npos ? text.find("\r\n") : text.find("\r\n", version + 2);
+    if (at == std::string::npos)
+        return text;
+    text.insert(at + 2, "UID:" + uid + "\r\n");
+    return text;
+}
+
+std::string uid_in(std::string_view vcard)
+{
+    std::string uid;
+    for_each_line(vcard, [&](std::string_view line) {
+        if (uid.empty() && is_uid_line(line))
+            if (size_t colon = line.find(':'); colon != std::string_view::npos)
+                uid = std::string(line.substr(colon + 1));
+    });
+    return uid;
+}
+
+std::string content_hash(const Card& card)
+{
+    // FNV-1a over the written card's lines, UID lines left out.
+    std::uint64_t h = 14695981039346656037ull;
+    for_each_line(pim::vcard::write(card, 3), [&](std::string_view line) {
+        if (is_uid_line(line))
+            return;
+        for (char c : line)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        h = (h ^ '\n') * 1099511628211ull;
+    });
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+} // namespace vq::sync

@@ -1,0 +1,25 @@
+// Contacts as the server holds them: vCard text through the store's own reader and writer, the
+// card's UID (the server's identity of a contact, kept across edits), and a content hash that
+// says whether two versions of a contact hold the same.
+#pragma once
+
+#include "pim/vcard.h"
+#include "sync/status.h"
+
+#include <string>
+#include <string_view>
+
+namespace vq::sync {
+
+using Card = pim::vcard::Card;
+
+// The one card in `vcard`, as a save would keep it.
+Result<Card> card_of(std::string_view vcard);
+// vCard 3.0 text of `card` with `uid` as its UID (unless the card keeps a UID line of its own).
+std::string vcard_of(const Card& card, const std::string& uid);
+// The UID line's value; empty when the card has none.
+std::string uid_in(std::string_view vcard);
+// Equal for two versions that hold the same fields and picture, whatever their UIDs.
+std::string content_hash(const Card& card);
+
+} // namespace vq::sync

@@ -1,0 +1,291 @@
+// Bringing the server's changes here. Which cards changed comes from sync-collection (or, without
+// it, from every card's ETag against the ones synced); the changed cards are fetched a batch at
+// a time, and each batch is applied in one store transaction together with the items it
+// settles. The new sync token is kept with the last batch, so a run cut short asks again for
+// the same changes, and finds the batches it applied already in step (same ETag).
+#include "base/utf.h"
+#include "pim/records.h"
+#include "sync/engine.h"
+#include "sync/uuid.h"
+
+#include <unordered_set>
+
+namespace vq::sync {
+
+namespace {
+
+constexpr const char* k_token_setting = "token";
+
+std::string name_of(const Card& card)
+{
+    std::string name = base::utf16_to_utf8(card.contact[pim::Field::file_as]);
+    return name.empty() ? "(no name)" : "\"" + name + "\"";
+}
+
+} // namespace
+
+Status Syncer::pairing_candidates()
+{
+    m_unsynced_read = true;
+    return in_store(m_db->read([&]() -> store::Status {
+        auto oids = m_state.unsynced_marked();
+        if (!oids.ok())
+            return oids.status();
+        for (std::int64_t oid : oids.value()) {
+            auto card = local_card(oid);
+            if (!card.ok())
+                return card.status();
+            if (card.value())
+                m_unsynced.emplace(content_hash(*card.value()), oid);
+        }
+        return {};
+    }));
+}
+
+Status Syncer::pull(SyncReport& report)
+{
+    std::string token;
+    if (Status s = in_store(m_db->read([&]() -> store::Status {
+            auto t = m_state.setting(k_token_setting);
+            token = t.ok() ? t.value() : std::string();
+            return t.status();
+        }));
+        !s.ok())
+        return s;
+
+    std::vector<RemoteEtag> listed;
+    std::vector<std::string> removed;
+    std::string new_token;
+    bool full = true;
+    if (m_sync_collection && m_options.use_sync_collection) {
+        bool refused = false;
+        Result<RemoteChanges> changes = m_book.changes_since(token, refused);
+        if (!changes.ok() && refused) {
+            // The server forgot the token: everything again, removals found by comparison.
+            token.clear();
+            changes = m_book.changes_since(token, refused);
+        }
+        full = token.empty();
+        for (;;) {
+            if (!changes.ok())
+                return changes.status();
+            listed.insert(listed.end(), changes->changed.begin(), changes->changed.end());
+            removed.insert(removed.end(), changes->removed.begin(), changes->removed.end());
+            new_token = changes->token;
+            if (!changes->truncated)
+                break;
+            changes = m_book.changes_since(new_token, refused);
+        }
+    } else {
+        Result<std::vector<RemoteEtag>> all = m_book.list();
+        if (!all.ok())
+            return all.status();
+        listed = std::move(all.value());
+    }
+
+    // What is new or changed, and (from a full listing) what has gone.
+    std::vector<std::string> to_fetch;
+    if (Status s = in_store(m_db->read([&]() -> store::Status {
+            std::unordered_set<std::string> seen;
+            for (const RemoteEtag& r : listed) {
+                if (!seen.insert(r.href).second)
+                    continue;
+                auto item = m_state.item_by_href(r.href);
+                if (!item.ok())
+                    return item.status();
+                if (!item.value() || item.value()->etag != r.etag)
+                    to_fetch.push_back(r.href);
+            }
+            if (!full)
+                return {};
+            auto items = m_state.items();
+            if (!items.ok())
+                return items.status();
+            for (const Item& i : items.value())
+                if (!i.etag.empty() && !seen.count(i.href))
+                    removed.push_back(i.href);
+            return {};
+        }));
+        !s.ok())
+        return s;
+
+    if (!to_fetch.empty() && !m_unsynced_read)
+        if (Status s = pairing_candidates(); !s.ok())
+            return s;
+    const std::string* token_to_keep = new_token.empty() ? nullptr : &new_token;
+    if (to_fetch.empty())
+        return apply({}, removed, token_to_keep, report);
+    for (size_t at = 0; at < to_fetch.size(); at += m_options.batch) {
+        std::vector<std::string> slice(to_fetch.begin() + std::ptrdiff_t(at),
+                                       to_fetch.begin() + std::ptrdiff_t(std::min(to_fetch.size(), at + m_options.batch)));
+        Result<std::vector<RemoteCard>> cards = m_book.fetch(slice);
+        if (!cards.ok())
+            return cards.status();
+        bool last = at + m_options.batch >= to_fetch.size();
+        if (Status s = apply(cards.value(), last ? removed : std::vector<std::string>(), last ? token_to_keep : nullptr, report);
+            !s.ok())
+            return s;
+    }
+    return {};
+}
+
+Status Syncer::apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed, const std::string* token,
+                     SyncReport& report)
+{
+    // Counted aside: a batch that rolls back did nothing.
+    SyncReport batch;
+    Status failure;
+    store::Status s = m_db->write([&]() -> store::Status {
+        batch = SyncReport {};
+        for (const RemoteCard& card : cards)
+            if (failure = apply_card(card, batch); !failure.ok())
+                return store::Status(store::Fault::other, failure.message());
+        for (const std::string& href : removed)
+            if (failure = apply_removal(href, batch); !failure.ok())
+                return store::Status(store::Fault::other, failure.message());
+        return token ? m_state.set_setting(k_token_setting, *token) : store::Status();
+    });
+    if (!failure.ok())
+        return failure;
+    if (!s.ok())
+        return in_store(s);
+    report.downloaded += batch.downloaded;
+    report.deleted_here += batch.deleted_here;
+    report.conflicts += batch.conflicts;
+    report.notes.insert(report.notes.end(), batch.notes.begin(), batch.notes.end());
+    return {};
+}
+
+// Inside the batch's transaction.
+Status Syncer::apply_card(const RemoteCard& remote, SyncReport& report)
+{
+    Result<Card> parsed = card_of(remote.data);
+    if (!parsed.ok()) {
+        report.notes.push_back("the server's card " + remote.href + " cannot be read (" + parsed.status().message() +
+                               "); it is left as it is");
+        return {};
+    }
+    Card card = std::move(parsed.value());
+    std::string hash = content_hash(card);
+    std::string uid = uid_in(remote.data);
+    if (uid.empty())
+        uid = new_uuid();
+    Item item { 0, remote.href, uid, remote.etag, hash };
+
+    auto known = m_state.item_by_href(remote.href);
+    if (!known.ok())
+        return in_store(known.status());
+    if (!known.value()) {
+        // A contact of this device that was never synced and holds the same: the same contact.
+        auto [first, end] = m_unsynced.equal_range(hash);
+        for (auto it = first; it != end; ++it) {
+            auto linked = m_state.item_by_oid(it->second);
+            auto mine = local_card(it->second);
+            if (!linked.ok() || !mine.ok())
+                return in_store(linked.ok() ? mine.status() : linked.status());
+            if (linked.value() || !mine.value() || content_hash(*mine.value()) != hash)
+                continue;
+            item.oid = it->second;
+            m_unsynced.erase(it);
+            if (store::Status s = m_state.put_item(item); !s.ok())
+                return in_store(s);
+            return in_store(m_state.clear_mark(item.oid, std::nullopt));
+        }
+        auto oid = insert_contact(std::move(card));
+        if (!oid.ok())
+            return in_store(oid.status());
+        item.oid = oid.value();
+        ++report.downloaded;
+        if (store::Status s = m_state.put_item(item); !s.ok())
+            return in_store(s);
+        return in_store(m_state.clear_mark(item.oid, std::nullopt));
+    }
+
+    const Item& was = *known.value();
+    if (was.etag == remote.etag)
+        return {};
+    auto mark = m_state.mark_of(was.oid);
+    auto mine = local_card(was.oid);
+    if (!mark.ok() || !mine.ok())
+        return in_store(mark.ok() ? mine.status() : mark.status());
+    item.oid = was.oid;
+
+    if (!mark.value() || !mine.value()) {
+        if (mark.value() && !mine.value())
+            report.notes.push_back("kept: " + name_of(card) + " was deleted here but changed on the server; the server's version is back");
+        if (mine.value()) {
+            if (store::Status s = overwrite_contact(was.oid, std::move(card)); !s.ok())
+                return in_store(s);
+        } else {
+            auto oid = insert_contact(std::move(card));
+            if (!oid.ok())
+                return in_store(oid.status());
+            if (store::Status s = m_state.drop_item(was.oid); !s.ok())
+                return in_store(s);
+            if (store::Status s = m_state.clear_mark(was.oid, std::nullopt); !s.ok())
+                return in_store(s);
+            item.oid = oid.value();
+        }
+        ++report.downloaded;
+        if (store::Status s = m_state.put_item(item); !s.ok())
+            return in_store(s);
+        return in_store(m_state.clear_mark(item.oid, std::nullopt));
+    }
+
+    // Changed on both sides since the last sync.
+    Card& local = *mine.value();
+    if (content_hash(local) == hash) {
+        if (store::Status s = m_state.put_item(item); !s.ok())
+            return in_store(s);
+        return in_store(m_state.clear_mark(item.oid, *mark.value()));
+    }
+    if (was.etag.empty()) {
+        // This device's own new card, its upload confirmed only now; the later edit goes up next.
+        item.hash = was.hash;
+        return in_store(m_state.put_item(item));
+    }
+    std::string name = name_of(local);
+    Card copy = local;
+    std::u16string& categories = copy.contact[pim::Field::categories];
+    categories += (categories.empty() ? u"" : u", ") + std::u16string(k_conflicts_category);
+    if (store::Status s = overwrite_contact(was.oid, std::move(card)); !s.ok())
+        return in_store(s);
+    auto copy_oid = insert_contact(std::move(copy));
+    if (!copy_oid.ok())
+        return in_store(copy_oid.status());
+    ++report.conflicts;
+    ++report.downloaded;
+    report.notes.push_back("conflict: " + name + " was changed here and on the server: the server's version is kept, and this "
+                                                 "device's version is a new contact in category Conflicts");
+    if (store::Status s = m_state.put_item(item); !s.ok())
+        return in_store(s);
+    return in_store(m_state.clear_mark(item.oid, std::nullopt));
+}
+
+// Inside the batch's transaction.
+Status Syncer::apply_removal(const std::string& href, SyncReport& report)
+{
+    auto known = m_state.item_by_href(href);
+    if (!known.ok() || !known.value())
+        return in_store(known.status());
+    std::int64_t oid = known.value()->oid;
+    auto mark = m_state.mark_of(oid);
+    auto mine = local_card(oid);
+    if (!mark.ok() || !mine.ok())
+        return in_store(mark.ok() ? mine.status() : mark.status());
+    if (store::Status s = m_state.drop_item(oid); !s.ok())
+        return in_store(s);
+    if (mark.value() && mine.value()) {
+        // Changed here: this version goes up again as a new card.
+        report.notes.push_back("kept: " + name_of(*mine.value()) + " was deleted on the server but changed here; it goes up again");
+        return {};
+    }
+    if (mine.value()) {
+        if (store::Status s = pim::delete_contact_in(*m_db, static_cast<CEOID>(oid)); !s.ok())
+            return in_store(s);
+        ++report.deleted_here;
+    }
+    return in_store(m_state.clear_mark(oid, std::nullopt));
+}
+
+} // namespace vq::sync

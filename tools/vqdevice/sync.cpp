@@ -1,0 +1,178 @@
+// The contact sync from the command line: `sync account` finds the address book and keeps the
+// account; `sync --once` runs one sync; `sync --watch` keeps syncing until stopped.
+#include "commands.h"
+
+#include "sync/discovery.h"
+#include "sync/engine.h"
+#include "sync/password.h"
+#include "sync/watch.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vqdevice {
+
+namespace {
+
+using vq::sync::Trouble;
+
+constexpr unsigned long long k_max_interval_s = 24 * 3600;
+
+int failed_sync(const vq::sync::Status& s)
+{
+    // The account's own settings are the user's input; everything else is the device's or the
+    // server's refusal.
+    return s.trouble() == Trouble::config ? bad_input(s.message()) : failed(s.message());
+}
+
+std::string absolute(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::path p = std::filesystem::absolute(path, ignored);
+    return p.empty() ? path : p.lexically_normal().string();
+}
+
+// One line from standard input, not echoed when it is a terminal.
+std::string read_password_line()
+{
+    bool terminal = isatty(STDIN_FILENO);
+    termios saved {};
+    if (terminal) {
+        std::fprintf(stderr, "password: ");
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+void print_report(const vq::sync::SyncReport& r)
+{
+    std::printf("synced: %d from the server, %d to the server, %d deleted here, %d deleted on the server, %d conflicts\n",
+                r.downloaded, r.uploaded, r.deleted_here, r.deleted_there, r.conflicts);
+    for (const std::string& note : r.notes)
+        std::printf("%s\n", note.c_str());
+    std::fflush(stdout);
+}
+
+int watch(const vq::sync::Account& account, std::chrono::milliseconds interval)
+{
+    vq::sync::Watcher watcher(account, {}, interval, [](const vq::sync::Status& s, const vq::sync::SyncReport& r) {
+        if (!s.ok())
+            std::fprintf(stderr, "vqdevice: sync failed: %s\n", s.message().c_str());
+        if (r.downloaded || r.uploaded || r.deleted_here || r.deleted_there || !r.notes.empty() || s.ok())
+            print_report(r);
+    });
+    // SIGINT and SIGTERM (a service manager's stop) end the loop between runs; blocked here so
+    // that they reach only the thread that waits for them.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread waiter([&] {
+        int which = 0;
+        sigwait(&stops, &which);
+        watcher.stop();
+    });
+    vq::sync::Status outcome = watcher.run();
+    // The waiter is still in sigwait when the loop ended by itself.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return outcome.ok() ? 0 : failed(outcome.message());
+}
+
+} // namespace
+
+int set_sync_account(const Args& args)
+{
+    auto user = args.value("--user");
+    auto file = args.value("--password-file");
+    bool secret_service = args.has("--secret-service");
+    if (!user || user->empty())
+        return bad_input("sync account needs --user NAME");
+    if (file.has_value() == secret_service)
+        return bad_input("sync account needs one of --password-file FILE and --secret-service");
+    auto url = vq::sync::account_url(args.positional[0]);
+    if (!url.ok())
+        return failed_sync(url.status());
+
+    vq::sync::Account account;
+    account.url = args.positional[0];
+    account.user = *user;
+    std::string password;
+    if (file) {
+        account.store = vq::sync::PasswordStore::file;
+        account.password_file = absolute(*file);
+        auto read = vq::sync::read_password_file(account.password_file);
+        if (!read.ok())
+            return failed_sync(read.status());
+        password = read.value();
+    } else {
+        account.store = vq::sync::PasswordStore::secret_service;
+        if (!vq::sync::secret_service_present())
+            return bad_input("this desktop session has no Secret Service: use --password-file FILE");
+        password = read_password_line();
+        if (password.empty())
+            return bad_input("no password was given on standard input");
+    }
+    if (auto ca = args.value("--ca-file")) {
+        account.ca_file = absolute(*ca);
+        if (access(account.ca_file.c_str(), R_OK) != 0)
+            return bad_input("cannot read the CA file " + account.ca_file);
+    }
+
+    vq::sync::HttpClient http({ account.user, password }, account.ca_file);
+    vq::sync::Dav dav(http);
+    auto book = vq::sync::find_address_book(dav, url.value());
+    if (!book.ok())
+        return failed(book.status().message());
+    account.book = book->url.text();
+    if (secret_service)
+        if (auto s = vq::sync::store_secret(account, password); !s.ok())
+            return failed(s.message());
+    if (auto s = vq::sync::save_account(account); !s.ok())
+        return failed(s.message());
+    std::printf("address book \"%s\" at %s%s\n", book->name.c_str(), account.book.c_str(), book->created ? " (made now)" : "");
+    return 0;
+}
+
+int run_sync(const Args& args)
+{
+    bool once = args.has("--once"), watching = args.has("--watch");
+    if (once == watching)
+        return bad_input("sync needs one of --once and --watch");
+    std::chrono::milliseconds interval = std::chrono::seconds(60);
+    if (auto text = args.value("--interval")) {
+        auto seconds = parse_number(*text, k_max_interval_s);
+        if (!watching || !seconds || *seconds == 0)
+            return bad_input("--interval takes a number of seconds from 1, with --watch");
+        interval = std::chrono::seconds(*seconds);
+    }
+    auto account = vq::sync::load_account();
+    if (!account.ok())
+        return failed_sync(account.status());
+    if (watching)
+        return watch(account.value(), interval);
+    vq::sync::SyncReport report;
+    vq::sync::Status outcome = vq::sync::sync_account(account.value(), {}, report);
+    print_report(report);
+    return outcome.ok() ? 0 : failed_sync(outcome);
+}
+
+} // namespace vqdevice
