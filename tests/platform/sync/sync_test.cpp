@@ -1,0 +1,185 @@
+// Two devices and one server: changes made on either side reach the other, both ways, and a
+// contact changed on both sides keeps both versions.
+#include "sync_fixture.h"
+
+#include "sync/sync_state.h"
+
+namespace {
+
+using vq::pim::Field;
+using vq::test::SyncTest;
+
+TEST_F(SyncTest, TwoDevicesConvergeThroughAdditionsChangesAndDeletes)
+{
+    auto a = account(), b = account();
+    CEOID anna = add("A", u"Anna", u"Berg", u"+49 170 1");
+    add("A", u"Bruno", u"Costa", u"+39 2");
+    CEOID carl = add("B", u"Carl", u"Dahl", u"+46 3");
+    for (const char* device : { "A", "B", "A" })
+        ASSERT_TRUE(sync(device, a).ok()) << device;
+    EXPECT_EQ(contacts("A"), contacts("B"));
+    EXPECT_EQ(contacts("B").size(), 3u);
+    EXPECT_EQ(m_server.stored_cards().size(), 3u);
+
+    change("A", anna, Field::mobile, u"+49 170 9");
+    remove("B", carl);
+    add("B", u"Dora", u"Eck", u"+43 4");
+    vq::sync::SyncReport ra, rb;
+    ASSERT_TRUE(sync("A", a, &ra).ok());
+    ASSERT_TRUE(sync("B", b, &rb).ok());
+    ASSERT_TRUE(sync("A", a).ok());
+    EXPECT_EQ(ra.uploaded, 1);
+    EXPECT_EQ(rb.downloaded, 1);
+    EXPECT_EQ(rb.uploaded, 1);
+    EXPECT_EQ(rb.deleted_there, 1);
+    EXPECT_EQ(contacts("A"), contacts("B"));
+    EXPECT_EQ(contacts("A"), (std::vector<std::string> { "Berg, Anna | +49 170 9 | ", "Costa, Bruno | +39 2 | ", "Eck, Dora | +43 4 | " }));
+    EXPECT_EQ(m_server.stored_cards().size(), 3u);
+
+    // In step: another round moves nothing.
+    vq::sync::SyncReport idle;
+    ASSERT_TRUE(sync("B", b, &idle).ok());
+    EXPECT_EQ(idle.downloaded + idle.uploaded + idle.deleted_here + idle.deleted_there, 0);
+}
+
+TEST_F(SyncTest, SameContactOnBothDevicesBeforeTheFirstSyncIsNotDoubled)
+{
+    auto a = account(), b = account();
+    for (const char* device : { "A", "B" }) {
+        add(device, u"Anna", u"Berg", u"+49 170 1");
+        add(device, u"Bruno", u"Costa", u"+39 2");
+    }
+    add("B", u"Carl", u"Dahl", u"+46 3");
+    ASSERT_TRUE(sync("A", a).ok());
+    vq::sync::SyncReport rb;
+    ASSERT_TRUE(sync("B", b, &rb).ok());
+    EXPECT_EQ(rb.downloaded, 0);
+    EXPECT_EQ(rb.uploaded, 1);
+    EXPECT_EQ(m_server.stored_cards().size(), 3u);
+    ASSERT_TRUE(sync("A", a).ok());
+    EXPECT_EQ(contacts("A"), contacts("B"));
+    EXPECT_EQ(contacts("A").size(), 3u);
+}
+
+TEST_F(SyncTest, ConflictKeepsTheServersVersionAndThisDevicesAsANewContact)
+{
+    auto a = account(), b = account();
+    CEOID on_a = add("A", u"Anna", u"Berg", u"+49 170 1");
+    ASSERT_TRUE(sync("A", a).ok());
+    ASSERT_TRUE(sync("B", b).ok());
+    CEOID on_b = find("B", u"Berg, Anna");
+    ASSERT_NE(on_b, 0u);
+
+    change("A", on_a, Field::mobile, u"+49 170 A");
+    ASSERT_TRUE(sync("A", a).ok());
+    change("B", on_b, Field::mobile, u"+49 170 B");
+    vq::sync::SyncReport rb;
+    ASSERT_TRUE(sync("B", b, &rb).ok());
+    EXPECT_EQ(rb.conflicts, 1);
+    ASSERT_EQ(rb.notes.size(), 1u);
+    EXPECT_NE(rb.notes[0].find("conflict: \"Berg, Anna\""), std::string::npos) << rb.notes[0];
+    std::vector<std::string> both = { "Berg, Anna | +49 170 A | ", "Berg, Anna | +49 170 B | Conflicts" };
+    EXPECT_EQ(contacts("B"), both);
+    // The server's version stays the contact the program had open.
+    on("B");
+    EXPECT_EQ(vq::pim::load_contact(*pim(), on_b).value()[Field::mobile], u"+49 170 A");
+    ASSERT_TRUE(sync("A", a).ok());
+    EXPECT_EQ(contacts("A"), both);
+    EXPECT_EQ(m_server.stored_cards().size(), 2u);
+}
+
+TEST_F(SyncTest, DeleteAgainstChangeKeepsTheChange)
+{
+    auto a = account(), b = account();
+    add("A", u"Anna", u"Berg", u"+49 170 1");
+    add("A", u"Bruno", u"Costa", u"+39 2");
+    ASSERT_TRUE(sync("A", a).ok());
+    ASSERT_TRUE(sync("B", b).ok());
+
+    // Anna: deleted on A, changed on B.  Bruno: changed on A, deleted on B.
+    remove("A", find("A", u"Berg, Anna"));
+    change("A", find("A", u"Costa, Bruno"), Field::mobile, u"+39 22");
+    change("B", find("B", u"Berg, Anna"), Field::mobile, u"+49 170 11");
+    remove("B", find("B", u"Costa, Bruno"));
+    ASSERT_TRUE(sync("A", a).ok());
+    vq::sync::SyncReport rb;
+    ASSERT_TRUE(sync("B", b, &rb).ok());
+    ASSERT_TRUE(sync("A", a).ok());
+    std::vector<std::string> kept = { "Berg, Anna | +49 170 11 | ", "Costa, Bruno | +39 22 | " };
+    EXPECT_EQ(contacts("A"), kept);
+    EXPECT_EQ(contacts("B"), kept);
+    EXPECT_EQ(rb.notes.size(), 2u);
+    EXPECT_EQ(m_server.stored_cards().size(), 2u);
+}
+
+TEST_F(SyncTest, PicturesTravelAndTheirRemovalToo)
+{
+    auto a = account(), b = account();
+    on("A");
+    vq::pim::Contact c;
+    c[Field::first_name] = u"Pia";
+    const std::vector<std::uint8_t> png = { 0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 1, 2, 3 };
+    ASSERT_TRUE(vq::pim::save_contact(*pim(), c, &png).ok());
+    ASSERT_TRUE(sync("A", a).ok());
+    ASSERT_TRUE(sync("B", b).ok());
+    CEOID on_b = find("B", u"Pia");
+    ASSERT_NE(on_b, 0u);
+    EXPECT_EQ(vq::pim::load_picture(*pim(), on_b).value(), png);
+
+    on("A");
+    auto db = pim();
+    ASSERT_TRUE(db->write([&] { return vq::pim::write_contact_in(*db, c, nullptr).ok() ? vq::pim::remove_picture_in(*db, c.oid) : vq::store::Status(vq::store::Fault::other, "save"); }).ok());
+    ASSERT_TRUE(sync("A", a).ok());
+    ASSERT_TRUE(sync("B", b).ok());
+    on("B");
+    EXPECT_EQ(vq::pim::load_picture(*pim(), on_b).value(), std::nullopt);
+}
+
+// Where the server offers no sync-collection, or forgot this device's token, every card's ETag
+// is compared instead; additions, changes and deletions all come through.
+TEST_F(SyncTest, EtagComparisonFindsWhatSyncCollectionWouldHave)
+{
+    struct Case {
+        const char* name;
+        bool use_sync_collection;
+        bool forget_token;
+    };
+    for (const Case& k : { Case { "without sync-collection", false, false }, Case { "with a forgotten token", true, true } }) {
+        SCOPED_TRACE(k.name);
+        std::string a_name = std::string("A-") + k.name, b_name = std::string("B-") + k.name;
+        auto book = account();
+        vq::sync::SyncOptions options;
+        options.use_sync_collection = k.use_sync_collection;
+        CEOID gone = add(a_name, u"Gone", u"Soon", u"1");
+        CEOID changed = add(a_name, u"Will", u"Change", u"2");
+        ASSERT_TRUE(sync(a_name, book, nullptr, options).ok());
+        ASSERT_TRUE(sync(b_name, book, nullptr, options).ok());
+        remove(a_name, gone);
+        change(a_name, changed, Field::mobile, u"22");
+        add(a_name, u"New", u"Comer", u"3");
+        ASSERT_TRUE(sync(a_name, book, nullptr, options).ok());
+        if (k.forget_token) {
+            on(b_name);
+            auto db = pim();
+            vq::sync::SyncState state(*db);
+            ASSERT_TRUE(db->write([&] { return state.set_setting("token", "http://radicale.org/ns/sync/0000"); }).ok());
+        }
+        vq::sync::SyncReport rb;
+        ASSERT_TRUE(sync(b_name, book, &rb, options).ok());
+        EXPECT_EQ(rb.downloaded, 2);
+        EXPECT_EQ(rb.deleted_here, 1);
+        EXPECT_EQ(contacts(b_name), contacts(a_name));
+        // Both devices' contacts of this case on one server: clear it for the next case.
+        for (const char* device : { a_name.c_str(), b_name.c_str() }) {
+            on(device);
+            auto all = vq::pim::list_contacts(*pim(), {});
+            for (const auto& c : all.value())
+                ASSERT_TRUE(vq::pim::delete_contact(*pim(), c.oid).ok());
+        }
+        ASSERT_TRUE(sync(a_name, book, nullptr, options).ok());
+        ASSERT_TRUE(sync(b_name, book, nullptr, options).ok());
+        EXPECT_EQ(m_server.stored_cards().size(), 0u);
+    }
+}
+
+} // namespace
