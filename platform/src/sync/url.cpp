@@ -105,7 +105,8 @@ std::optional<Url> parse_url(std::string_view text)
     url.host = std::string(authority.substr(0, port_colon));
     if (port_colon != std::string_view::npos) {
         url.port = std::string(authority.substr(port_colon + 1));
-        if (url.port.empty() || url.port.size() > 5 || !std::all_of(url.port.begin(), url.port.end(), ::isdigit))
+        if (url.port.empty() || url.port.size() > 5 || !std::all_of(url.port.begin(), url.port.end(), ::isdigit) ||
+            std::stoi(url.port) == 0 || std::stoi(url.port) > 65535)
             return std::nullopt;
     }
     if (url.host.empty() || url.host.find_first_of(" \t\r\n/\\") != std::string::npos)
