@@ -1,0 +1,305 @@
+// `vqdevice sync` end to end against a real Radicale: accounts set up on two devices that then
+// converge, a conflict said in the output, each wrong set-up refused with a clear message and
+// nothing kept, a server killed in the middle of an upload, the watch mode following local and
+// remote changes, and the password kept by the desktop's Secret Service.
+#include "fs/device.h"
+#include "pim/records.h"
+#include "support/http_stub.h"
+#include "support/radicale_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vq::test::RadicaleServer;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class SyncTool : public ::testing::Test {
+protected:
+    SyncTool() : m_server(m_dir.file("radicale")) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.running()) << m_server.log();
+        vq::test::write_file(password_file(), std::string(RadicaleServer::password) + "\n");
+        chmod(password_file().c_str(), 0600);
+    }
+
+    std::string device(const std::string& name) const { return m_dir.file("device-" + name); }
+    std::string password_file() const { return m_dir.file("password"); }
+
+    // vqdevice on `name`, started; its output goes to files read by finish().
+    pid_t start(const std::string& name, std::vector<std::string> args, const std::vector<std::string>& env = {},
+                const std::string& input = "")
+    {
+        args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", device(name) });
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e; ++e)
+            env_text.emplace_back(*e);
+        env_text.insert(env_text.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        vq::test::write_file(m_dir.file("in"), input);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, m_dir.file("in").c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, m_dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    Outcome finish(pid_t pid)
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, vq::test::read_file(m_dir.file("out")),
+                 vq::test::read_file(m_dir.file("err")) };
+    }
+
+    Outcome run(const std::string& name, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::string& input = "")
+    {
+        return finish(start(name, args, env, input));
+    }
+
+    std::string ok(const std::string& name, const std::vector<std::string>& args)
+    {
+        Outcome r = run(name, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+
+    void set_account(const std::string& name, const std::string& url = "")
+    {
+        ok(name, { "sync", "account", url.empty() ? m_server.url() : url, "--user", RadicaleServer::user, "--password-file",
+                   password_file() });
+    }
+
+    // The device's contacts as "file-as<TAB>number" lines, sorted (oids differ between devices).
+    std::vector<std::string> contacts(const std::string& name)
+    {
+        std::istringstream in(ok(name, { "contacts", "list" }));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);)
+            rows.push_back(line.substr(line.find('\t') + 1));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // Waits (at most 20 s) until `done` holds.
+    static bool eventually(const std::function<bool()>& done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    static std::string cards_file(int n, const std::string& prefix)
+    {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + prefix + std::to_string(i) + ";;;;\r\nFN:" + prefix + std::to_string(i) +
+                "\r\nTEL;TYPE=CELL:+1 555 " + std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
+        return text;
+    }
+
+    vq::test::TempDir m_dir;
+    RadicaleServer m_server;
+};
+
+TEST_F(SyncTool, TwoDevicesSetUpWithTheToolConverge)
+{
+    ok("A", { "init", "--demo" });
+    ok("B", { "init" });
+    Outcome made = run("A", { "sync", "account", m_server.url(), "--user", "alice", "--password-file", password_file() });
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("address book \"Contacts\" at " + m_server.url() + "alice/"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("(made now)"), std::string::npos);
+    set_account("B");
+
+    EXPECT_EQ(ok("A", { "sync", "--once" }), "synced: 0 from the server, 60 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
+    EXPECT_EQ(ok("B", { "sync", "--once" }), "synced: 60 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
+    EXPECT_EQ(contacts("A"), contacts("B"));
+    EXPECT_EQ(contacts("B").size(), 60u);
+    vq::test::write_file(m_dir.file("more.vcf"), cards_file(3, "More"));
+    ok("B", { "contacts", "import", m_dir.file("more.vcf") });
+    ok("B", { "sync", "--once" });
+    ok("A", { "sync", "--once" });
+    EXPECT_EQ(contacts("A"), contacts("B"));
+    EXPECT_EQ(contacts("A").size(), 63u);
+}
+
+TEST_F(SyncTool, ConflictIsSaidInTheOutput)
+{
+    for (const char* name : { "A", "B" }) {
+        ok(name, { "init" });
+        set_account(name);
+    }
+    vq::test::write_file(m_dir.file("one.vcf"), cards_file(1, "Solo"));
+    ok("A", { "contacts", "import", m_dir.file("one.vcf") });
+    ok("A", { "sync", "--once" });
+    ok("B", { "sync", "--once" });
+    for (const char* name : { "A", "B" }) {
+        vq::fs::set_device_root(device(name));
+        auto db = vq::pim::open_pim();
+        ASSERT_TRUE(db.ok());
+        auto all = vq::pim::list_contacts(*db.value(), {});
+        ASSERT_EQ(all.value().size(), 1u);
+        all.value()[0][vq::pim::Field::mobile] = std::u16string(u"+1 ") + char16_t(name[0]);
+        ASSERT_TRUE(vq::pim::save_contact(*db.value(), all.value()[0], nullptr).ok());
+    }
+    ok("A", { "sync", "--once" });
+    Outcome b = run("B", { "sync", "--once" });
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(b.out.find("1 conflicts\nconflict: \"Solo0\" was changed here and on the server: the server's version is "
+                         "kept, and this device's version is a new contact in category Conflicts\n"),
+              std::string::npos)
+        << b.out;
+    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Solo0\t+1 A", "Solo0\t+1 B" }));
+}
+
+TEST_F(SyncTool, WrongSetUpsAreRefusedClearlyAndKeepNothing)
+{
+    ok("A", { "init" });
+    vq::test::HttpStub web([](const vq::test::HttpExchange&) { return vq::test::HttpStub::answer(200, "text/html", "<html/>"); });
+    vq::test::write_file(m_dir.file("wrong"), "not the password\n");
+    chmod(m_dir.file("wrong").c_str(), 0600);
+    vq::test::write_file(m_dir.file("open"), std::string(RadicaleServer::password) + "\n");
+    chmod(m_dir.file("open").c_str(), 0644);
+    vq::test::TempDir tls_dir;
+    RadicaleServer::Tls tls;
+    ASSERT_TRUE(vq::test::make_test_certificate(tls_dir.path(), tls));
+    RadicaleServer secure(tls_dir.file("radicale"), tls);
+    ASSERT_TRUE(secure.running()) << secure.log();
+    struct Case {
+        std::string url;
+        std::string file;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        { m_server.url(), m_dir.file("wrong"), 1, "the server refused the user name or password (HTTP 401)" },
+        { m_server.url(), m_dir.file("open"), 2, "others may read it" },
+        { m_server.url(), m_dir.file("missing"), 2, "cannot read the password file" },
+        { m_server.url() + "alice/no-such-book/", password_file(), 1, "no such address on the server (HTTP 404)" },
+        { web.url(), password_file(), 1, "is not a CardDAV server" },
+        { secure.url(), password_file(), 1, "certificate does not verify" },
+        { "http://dav.example.org/", password_file(), 2, "password in the clear" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.url + " " + k.file);
+        Outcome r = run("A", { "sync", "account", k.url, "--user", "alice", "--password-file", k.file });
+        EXPECT_EQ(r.status, k.status);
+        EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+        EXPECT_EQ((r.out + r.err).find(RadicaleServer::password), std::string::npos);
+        EXPECT_EQ(run("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "Url" }).status, 1) << "an account was kept";
+    }
+    Outcome none = run("A", { "sync", "--once" });
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("this device has no sync account"), std::string::npos) << none.err;
+
+    // A good one keeps where the password is, never the password.
+    set_account("A");
+    EXPECT_EQ(ok("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "PasswordFile" }), password_file() + "\n");
+    EXPECT_EQ(vq::test::read_file(device("A") + "/registry.db").find(RadicaleServer::password), std::string::npos);
+    // The file opened to others later is refused at the next sync.
+    chmod(password_file().c_str(), 0644);
+    Outcome later = run("A", { "sync", "--once" });
+    EXPECT_EQ(later.status, 2);
+    EXPECT_NE(later.err.find("others may read it"), std::string::npos) << later.err;
+}
+
+TEST_F(SyncTool, ServerKilledMidUploadLosesNothing)
+{
+    ok("A", { "init" });
+    set_account("A");
+    constexpr int n = 120;
+    vq::test::write_file(m_dir.file("many.vcf"), cards_file(n, "Many"));
+    ok("A", { "contacts", "import", m_dir.file("many.vcf") });
+    pid_t sync = start("A", { "sync", "--once" });
+    ASSERT_TRUE(eventually([&] { return m_server.stored_cards().size() >= 20; }));
+    m_server.stop(SIGKILL);
+    Outcome cut = finish(sync);
+    ASSERT_EQ(cut.status, 1) << cut.out << cut.err;
+    EXPECT_NE(cut.err.find("cannot reach"), std::string::npos) << cut.err;
+    size_t landed = m_server.stored_cards().size();
+    EXPECT_LT(landed, size_t(n));
+
+    ASSERT_TRUE(m_server.start()) << m_server.log();
+    Outcome again = run("A", { "sync", "--once" });
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find(" 0 conflicts\n"), std::string::npos) << again.out;
+    auto cards = m_server.stored_cards();
+    EXPECT_EQ(cards.size(), size_t(n));
+    ok("B", { "init" });
+    set_account("B");
+    ok("B", { "sync", "--once" });
+    EXPECT_EQ(contacts("B"), contacts("A"));
+    EXPECT_EQ(contacts("B").size(), size_t(n));
+}
+
+TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
+{
+    for (const char* name : { "A", "B" }) {
+        ok(name, { "init" });
+        set_account(name);
+    }
+    pid_t watcher = start("B", { "sync", "--watch", "--interval", "1" });
+    ASSERT_TRUE(eventually([&] { return vq::test::read_file(m_dir.file("out")).find("synced:") != std::string::npos; }));
+
+    // Made on B while the watch runs: uploaded without anyone asking.
+    vq::fs::set_device_root(device("B"));
+    {
+        auto db = vq::pim::open_pim();
+        ASSERT_TRUE(db.ok());
+        vq::pim::Contact c;
+        c[vq::pim::Field::first_name] = u"Wanda";
+        c[vq::pim::Field::last_name] = u"Watch";
+        ASSERT_TRUE(vq::pim::save_contact(*db.value(), c, nullptr).ok());
+    }
+    EXPECT_TRUE(eventually([&] { return m_server.stored_cards().size() == 1; }));
+
+    // Made on A and synced: the watch on B fetches it.
+    vq::test::write_file(m_dir.file("one.vcf"), cards_file(1, "Remote"));
+    Outcome imported = finish(start("A", { "contacts", "import", m_dir.file("one.vcf") }));
+    ASSERT_EQ(imported.status, 0);
+    Outcome synced = finish(start("A", { "sync", "--once" }));
+    ASSERT_EQ(synced.status, 0) << synced.err;
+    EXPECT_TRUE(eventually([&] {
+        vq::fs::set_device_root(device("B"));
+        auto db = vq::pim::open_pim();
+        auto all = db.ok() ? vq::pim::list_contacts(*db.value(), {}) : vq::store::Status(vq::store::Fault::other, "");
+        return all.ok() && all.value().size() == 2;
+    }));
+    kill(watcher, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
