@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <sstream>
 #include <sys/stat.h>
@@ -25,6 +26,18 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+// Waits (at most 20 s) until `done` holds.
+bool eventually(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
 
 class SyncTool : public ::testing::Test {
 protected:
@@ -105,18 +118,6 @@ protected:
             rows.push_back(line.substr(line.find('\t') + 1));
         std::sort(rows.begin(), rows.end());
         return rows;
-    }
-
-    // Waits (at most 20 s) until `done` holds.
-    static bool eventually(const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
     }
 
     static std::string cards_file(int n, const std::string& prefix)
@@ -300,6 +301,102 @@ TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
     int status = 0;
     ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A desktop session of its own: a private session bus with an unlocked keyring on it.
+class SecretService {
+public:
+    explicit SecretService(const std::string& folder) : m_folder(folder)
+    {
+        std::filesystem::create_directories(folder + "/run");
+        chmod((folder + "/run").c_str(), 0700);
+        m_address = "unix:path=" + folder + "/bus";
+        m_bus = vq::test::spawn_logged({ "dbus-daemon", "--session", "--nofork", "--address=" + m_address }, folder + "/bus.log");
+        if (!eventually([&] { return std::filesystem::exists(folder + "/bus"); }))
+            return;
+        vq::test::write_file(folder + "/unlock", "keyring password");
+        std::vector<std::string> env = environment();
+        m_keyring = spawn_with({ "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets" }, env, folder + "/unlock",
+                               folder + "/keyring.log");
+        m_ready = eventually([&] {
+            pid_t ask = spawn_with({ "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets" },
+                                   env, "/dev/null", folder + "/ask.log");
+            int status = 0;
+            waitpid(ask, &status, 0);
+            return vq::test::read_file(folder + "/ask.log").find("boolean true") != std::string::npos;
+        });
+    }
+    ~SecretService()
+    {
+        for (pid_t pid : { m_keyring, m_bus })
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+
+    bool ready() const { return m_ready; }
+    std::vector<std::string> environment() const
+    {
+        return { "DBUS_SESSION_BUS_ADDRESS=" + m_address, "HOME=" + m_folder, "XDG_DATA_HOME=" + m_folder + "/data",
+                 "XDG_RUNTIME_DIR=" + m_folder + "/run" };
+    }
+
+private:
+    static pid_t spawn_with(std::vector<std::string> argv, const std::vector<std::string>& extra, const std::string& input,
+                            const std::string& log)
+    {
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e; ++e)
+            env_text.emplace_back(*e);
+        env_text.insert(env_text.end(), extra.begin(), extra.end());
+        std::vector<char*> envp, raw;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (auto& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        int rc = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
+    }
+
+    std::string m_folder;
+    std::string m_address;
+    pid_t m_bus = -1;
+    pid_t m_keyring = -1;
+    bool m_ready = false;
+};
+
+TEST_F(SyncTool, PasswordKeptByTheSecretService)
+{
+    ok("A", { "init", "--demo" });
+    Outcome no_desktop = run("A", { "sync", "account", m_server.url(), "--user", "alice", "--secret-service" },
+                             { "DBUS_SESSION_BUS_ADDRESS=" }, std::string(RadicaleServer::password) + "\n");
+    EXPECT_EQ(no_desktop.status, 2);
+    EXPECT_NE(no_desktop.err.find("no Secret Service"), std::string::npos) << no_desktop.err;
+
+    SecretService desktop(m_dir.file("desktop"));
+    ASSERT_TRUE(desktop.ready()) << vq::test::read_file(m_dir.file("desktop/keyring.log"));
+    Outcome made = run("A", { "sync", "account", m_server.url(), "--user", "alice", "--secret-service" }, desktop.environment(),
+                       std::string(RadicaleServer::password) + "\n");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(ok("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "PasswordStore" }), "secret-service\n");
+    EXPECT_EQ(vq::test::read_file(device("A") + "/registry.db").find(RadicaleServer::password), std::string::npos);
+    Outcome synced = run("A", { "sync", "--once" }, desktop.environment());
+    ASSERT_EQ(synced.status, 0) << synced.err;
+    EXPECT_EQ(m_server.stored_cards().size(), 60u);
+    Outcome elsewhere = run("A", { "sync", "--once" }, { "DBUS_SESSION_BUS_ADDRESS=" });
+    EXPECT_EQ(elsewhere.status, 2);
+    EXPECT_NE(elsewhere.err.find("Secret Service"), std::string::npos) << elsewhere.err;
 }
 
 } // namespace
