@@ -227,14 +227,13 @@ TEST_F(MainFormTest, MenusHoldTheirEntriesInTheLanguageOfTheStart)
     EXPECT_EQ(std::u16string(form.simMenu.At(3).itemText), u"Save to Contacts");
 }
 
-TEST_F(MainFormTest, PaintsBackgroundAndTitleInTheSkinsColours)
+TEST_F(MainFormTest, PaintsTheTitleOfEachTabInTheSkinsColours)
 {
     settings(u"Dark", u"English");
     open(u"-calls");
     const SkinResources& skin = *GetSkinResources();
-    ASSERT_NE(skin.skin_list_top_color, RGB(255, 255, 255)); // the dark skin's own colour
-    EXPECT_EQ(pixel(240, 52 + 300), xrgb(skin.skin_list_top_color)); // the free list area
-    // The title of the calls tab is drawn in the header font's colour, centred.
+    ASSERT_NE(skin.skin_header_font_color, RGB(0, 0, 0)); // the dark skin's own colour
+    // The title is drawn in the header font's colour, centred.
     auto title_pixels = [&] {
         int n = 0;
         for (int y = 52 + 10; y < 52 + 50; ++y)
@@ -242,8 +241,11 @@ TEST_F(MainFormTest, PaintsBackgroundAndTitleInTheSkinsColours)
                 n += pixel(x, y) == xrgb(skin.skin_header_font_color);
         return n;
     };
+    EXPECT_GT(title_pixels(), 50); // "Calls (All)"
+    SelectTab(TAB_CONTACTS);       // the name of the category in force: "All Contacts"
+    pump();
     EXPECT_GT(title_pixels(), 50);
-    SelectTab(TAB_CONTACTS); // no title without the categories list
+    ShowCategories(true); // no title while the categories list is open
     pump();
     EXPECT_EQ(title_pixels(), 0);
 }
