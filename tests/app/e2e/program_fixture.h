@@ -38,6 +38,14 @@ constexpr RECT kHeaderArea { 0, kStatusBar, 480, kStatusBar + 60 };
 // Everything below the status bar (whose clock runs on real time).
 constexpr RECT kBelowStatusBar { 0, kStatusBar, 480, 640 };
 
+constexpr int kRowHeight = 66;
+constexpr int kVisibleRows = 6;
+// Row `k` of the view of a list in the main form's list area (the thumb's column left out).
+constexpr RECT row_band(int k)
+{
+    return RECT { 0, kStatusBar + 60 + kRowHeight * k, 468, kStatusBar + 60 + kRowHeight * (k + 1) };
+}
+
 inline std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 class ProgramTest : public ::testing::Test {
@@ -191,6 +199,25 @@ protected:
         return n;
     }
 
+    // The places in row `k` of `a` and row `j` of `b` where one shows a pixel of exactly one of
+    // the `inks` (the text colours) and the other does not: 0 when both rows hold the same texts,
+    // whatever the list's background gradient is behind them.
+    static int row_text_differs(const Image& a, int k, const Image& b, int j, const std::vector<COLORREF>& inks)
+    {
+        auto inked = [&](const Image& image, int x, int y) {
+            for (COLORREF c : inks)
+                if (at(image, x, y) == xrgb(c))
+                    return true;
+            return false;
+        };
+        RECT ra = row_band(k), rb = row_band(j);
+        int n = 0;
+        for (int y = 0; y < kRowHeight; ++y)
+            for (int x = ra.left; x < ra.right; ++x)
+                n += inked(a, x, ra.top + y) != inked(b, x, rb.top + y);
+        return n;
+    }
+
     // A bitmap of the shipped default skin.
     static vq::skinbmp::RgbImage skin_bitmap(const char* name)
     {
@@ -228,11 +255,12 @@ protected:
     int m_scripts = 0;
 };
 
-// A vCard 3.0 card with a name, a mobile number and categories (comma-separated, may be empty).
+// A vCard 3.0 card with a name, a mobile number and categories (comma-separated, may be empty); its
+// formatted name is the store's file-as form, "Last, First".
 inline std::string vcard(const std::string& last, const std::string& first, const std::string& mobile,
                          const std::string& categories = "")
 {
-    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first + " " + last +
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nFN:" + last + ", " + first +
                        "\r\nTEL;TYPE=CELL:" + mobile + "\r\n";
     if (!categories.empty())
         card += "CATEGORIES:" + categories + "\r\n";
