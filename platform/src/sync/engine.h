@@ -7,6 +7,7 @@
 // behind, and the next run goes on from there.
 #pragma once
 
+#include "sync/account.h"
 #include "sync/address_book.h"
 #include "sync/card_text.h"
 #include "sync/sync_state.h"
@@ -69,7 +70,6 @@ private:
 };
 
 // The account's whole run: the password, the address book checked, the run itself.
-struct Account;
 Status sync_account(const Account& account, SyncOptions options, SyncReport& report, double* network_seconds = nullptr);
 
 } // namespace vq::sync

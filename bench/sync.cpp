@@ -1,0 +1,187 @@
+// The contact sync against a real Radicale on loopback: the first sync of 10,000 cards to an
+// empty device, and one changed card synced from a book of 10,000 against one of 100 (an
+// incremental sync must cost what changed, not the size of the book). The books are written
+// into the server's storage directly and read once through the server before anything is
+// measured, so that its one-time cache building is not counted. Times are wall times of the
+// whole sync, and the "client" ones leave out what was spent waiting on the server's answers.
+#include "fs/device.h"
+#include "pim/records.h"
+#include "support/radicale_server.h"
+#include "sync/address_book.h"
+#include "sync/engine.h"
+
+#include "figures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using vq::test::RadicaleServer;
+
+struct Bench {
+    vq::test::TempDir dir;
+    std::unique_ptr<RadicaleServer> server;
+    int devices = 0;
+};
+Bench* g;
+
+std::string card(const std::string& uid, int i, const std::string& mobile)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:Person" + std::to_string(i) + ";Anna;;;\r\nFN:Anna Person" +
+        std::to_string(i) + "\r\nTEL;TYPE=CELL:" + mobile + "\r\nTEL;TYPE=HOME:+49 40 " + std::to_string(5550000 + i) +
+        "\r\nEMAIL:anna" + std::to_string(i) + "@example.org\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n";
+}
+
+// A book of `n` cards in the server's storage; its URL.
+std::string seed_book(const std::string& name, int n)
+{
+    std::string folder = g->dir.file("radicale") + "/storage/collection-root/" + RadicaleServer::user + "/" + name;
+    fs::create_directories(folder);
+    vq::test::write_file(folder + "/.Radicale.props", "{\"D:displayname\": \"" + name + "\", \"tag\": \"VADDRESSBOOK\"}");
+    for (int i = 0; i < n; ++i)
+        vq::test::write_file(folder + "/c" + std::to_string(i) + ".vcf", card("c" + std::to_string(i), i, "+49 170 " + std::to_string(1000000 + i)));
+    return g->server->url() + RadicaleServer::user + "/" + name + "/";
+}
+
+vq::sync::Account account_for(const std::string& book)
+{
+    vq::sync::Account a;
+    a.url = a.book = book;
+    a.user = RadicaleServer::user;
+    a.password_file = g->dir.file("password");
+    return a;
+}
+
+// The server reads the whole book once (its caches and sync history), as a client did before.
+bool warm(const std::string& book)
+{
+    vq::sync::HttpClient http({ RadicaleServer::user, RadicaleServer::password }, "");
+    vq::sync::Dav dav(http);
+    vq::sync::AddressBook b(dav, *vq::sync::parse_url(book));
+    bool refused = false;
+    return b.list().ok() && b.changes_since("", refused).ok();
+}
+
+void new_device()
+{
+    std::string root = g->dir.file("device" + std::to_string(g->devices++));
+    fs::create_directories(root);
+    vq::fs::set_device_root(root);
+}
+
+struct Timed {
+    double wall_s;
+    double client_s;
+    bool ok;
+};
+
+Timed timed_sync(const vq::sync::Account& a, int expected_down)
+{
+    vq::sync::SyncReport report;
+    double network = 0;
+    auto start = Clock::now();
+    vq::sync::Status s = vq::sync::sync_account(a, {}, report, &network);
+    double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!s.ok())
+        std::fprintf(stderr, "sync failed: %s\n", s.message().c_str());
+    return { wall, wall - network, s.ok() && report.downloaded == expected_down };
+}
+
+// One card of the book changed on the server by another client.
+bool change_on_server(const std::string& book, int round)
+{
+    vq::sync::HttpClient http({ RadicaleServer::user, RadicaleServer::password }, "");
+    vq::sync::Dav dav(http);
+    vq::sync::AddressBook b(dav, *vq::sync::parse_url(book));
+    std::string href = b.url().path + "c7.vcf";
+    auto etag = b.etag_of(href);
+    if (!etag.ok() || etag.value().empty())
+        return false;
+    auto put = b.put(href, card("c7", 7, "+49 170 " + std::to_string(2000000 + round)), etag.value());
+    return put.ok() && put->outcome == vq::sync::WriteOutcome::done;
+}
+
+std::string g_big, g_small;
+
+void initial_sync(benchmark::State& state)
+{
+    for (auto _ : state) {
+        new_device();
+        Timed t = timed_sync(account_for(g_big), 10000);
+        if (!t.ok) {
+            state.SkipWithError("the sync failed");
+            break;
+        }
+        state.SetIterationTime(t.wall_s);
+        state.counters["client_s"] = t.client_s;
+    }
+}
+BENCHMARK(initial_sync)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Bench bench;
+    g = &bench;
+    bench.server = std::make_unique<RadicaleServer>(bench.dir.file("radicale"));
+    vq::test::write_file(bench.dir.file("password"), std::string(RadicaleServer::password) + "\n");
+    chmod(bench.dir.file("password").c_str(), 0600);
+    if (!bench.server->running()) {
+        std::fprintf(stderr, "radicale did not start: %s\n", bench.server->log().c_str());
+        return 1;
+    }
+    g_big = seed_book("big", 10000);
+    g_small = seed_book("small", 100);
+    if (!warm(g_big) || !warm(g_small)) {
+        std::fprintf(stderr, "the server cannot read the books: %s\n", bench.server->log().c_str());
+        return 1;
+    }
+    auto times = vq::bench::run_benchmarks(argc, argv);
+    if (auto it = times.find("initial_sync/iterations:3/manual_time"); it != times.end())
+        vq::bench::print_figure("sync.initial_10k_s", it->second / 1e9, "s");
+
+    // One device per book, synced once; then rounds of one change each, the books in turn.
+    std::vector<vq::sync::Account> accounts = { account_for(g_big), account_for(g_small) };
+    std::vector<std::string> roots;
+    for (auto& a : accounts) {
+        new_device();
+        roots.push_back(vq::fs::device_root());
+        if (!timed_sync(a, a.book == g_big ? 10000 : 100).ok)
+            return 1;
+    }
+    std::vector<double> client[2], wall[2];
+    for (int round = 0; round < 9; ++round)
+        for (int b = 0; b < 2; ++b) {
+            if (!change_on_server(accounts[b].book, round))
+                return 1;
+            vq::fs::set_device_root(roots[b]);
+            Timed t = timed_sync(accounts[b], 1);
+            if (!t.ok)
+                return 1;
+            client[b].push_back(t.client_s);
+            wall[b].push_back(t.wall_s);
+        }
+    std::printf("one change, client: 10k %.4f..%.4f s, 100 %.4f..%.4f s; with the server: 10k %.3f..%.3f s, 100 %.3f..%.3f s\n",
+                *std::min_element(client[0].begin(), client[0].end()), *std::max_element(client[0].begin(), client[0].end()),
+                *std::min_element(client[1].begin(), client[1].end()), *std::max_element(client[1].begin(), client[1].end()),
+                *std::min_element(wall[0].begin(), wall[0].end()), *std::max_element(wall[0].begin(), wall[0].end()),
+                *std::min_element(wall[1].begin(), wall[1].end()), *std::max_element(wall[1].begin(), wall[1].end()));
+    vq::bench::print_figure("sync.one_change_10k_vs_100", median(client[0]) / median(client[1]), "x");
+    vq::bench::print_figure("sync.one_change_10k_vs_100_with_server", median(wall[0]) / median(wall[1]), "x");
+    return 0;
+}
