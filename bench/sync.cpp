@@ -110,6 +110,7 @@ bool change_on_server(const std::string& book, int round)
 }
 
 std::string g_big, g_small;
+std::vector<Timed> g_initial;
 
 void initial_sync(benchmark::State& state)
 {
@@ -122,6 +123,7 @@ void initial_sync(benchmark::State& state)
         }
         state.SetIterationTime(t.wall_s);
         state.counters["client_s"] = t.client_s;
+        g_initial.push_back(t);
     }
 }
 BENCHMARK(initial_sync)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
@@ -152,8 +154,11 @@ int main(int argc, char** argv)
         return 1;
     }
     auto times = vq::bench::run_benchmarks(argc, argv);
-    if (auto it = times.find("initial_sync/iterations:3/manual_time"); it != times.end())
+    if (auto it = times.find("initial_sync/iterations:3/manual_time"); it != times.end()) {
+        for (const Timed& t : g_initial)
+            std::printf("initial sync of 10,000: %.2f s, %.2f s of it in the client\n", t.wall_s, t.client_s);
         vq::bench::print_figure("sync.initial_10k_s", it->second / 1e9, "s");
+    }
 
     // One device per book, synced once; then rounds of one change each, the books in turn.
     std::vector<vq::sync::Account> accounts = { account_for(g_big), account_for(g_small) };
