@@ -72,11 +72,14 @@ void print_report(const vq::sync::SyncReport& r)
 
 int watch(const vq::sync::Account& account, std::chrono::milliseconds interval)
 {
-    vq::sync::Watcher watcher(account, {}, interval, [](const vq::sync::Status& s, const vq::sync::SyncReport& r) {
+    // The first run says it ran; later ones only what they did, so a quiet book leaves a quiet log.
+    bool first = true;
+    vq::sync::Watcher watcher(account, {}, interval, [&](const vq::sync::Status& s, const vq::sync::SyncReport& r) {
         if (!s.ok())
             std::fprintf(stderr, "vqdevice: sync failed: %s\n", s.message().c_str());
-        if (r.downloaded || r.uploaded || r.deleted_here || r.deleted_there || !r.notes.empty() || s.ok())
+        if (first || r.downloaded || r.uploaded || r.deleted_here || r.deleted_there || !r.notes.empty())
             print_report(r);
+        first = false;
     });
     // SIGINT and SIGTERM (a service manager's stop) end the loop between runs; blocked here so
     // that they reach only the thread that waits for them.

@@ -2,10 +2,15 @@
 // change marks cannot be trusted, then pull and push until neither finds more to do.
 #include "sync/engine.h"
 
+#include "fs/device.h"
 #include "pim/records.h"
 #include "sync/account.h"
 #include "sync/discovery.h"
 #include "sync/password.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vq::sync {
 
@@ -15,6 +20,21 @@ constexpr const char* k_book_setting = "book";
 constexpr const char* k_token_setting = "token";
 // A push that meets a card changed meanwhile pulls again; a few rounds settle any race.
 constexpr int k_rounds = 3;
+
+// One sync of a device at a time: two would each give a new contact a card of its own.
+class RunLock {
+public:
+    RunLock() : m_fd(::open((vq::fs::device_root() + "/sync.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+    ~RunLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd); // releases the lock
+    }
+    bool taken() const { return m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -155,6 +175,9 @@ Status sync_account(const Account& account, SyncOptions options, SyncReport& rep
     Result<Url> url = account_url(account.book);
     if (!url.ok())
         return url.status();
+    RunLock lock;
+    if (!lock.taken())
+        return Status(Trouble::network, "another sync of this device is running");
     HttpClient http({ account.user, std::move(password.value()) }, account.ca_file);
     Dav dav(http);
     Result<FoundBook> book = check_address_book(dav, url.value());

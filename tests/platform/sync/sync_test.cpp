@@ -4,6 +4,9 @@
 
 #include "sync/sync_state.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 namespace {
 
 using vq::pim::Field;
@@ -180,6 +183,45 @@ TEST_F(SyncTest, EtagComparisonFindsWhatSyncCollectionWouldHave)
         ASSERT_TRUE(sync(b_name, book, nullptr, options).ok());
         EXPECT_EQ(m_server.stored_cards().size(), 0u);
     }
+}
+
+TEST_F(SyncTest, ChangesMadeWhileTheMarksWereLostAreFoundByTheReview)
+{
+    auto a = account(), b = account();
+    CEOID anna = add("A", u"Anna", u"Berg", u"+49 170 1");
+    add("A", u"Bruno", u"Costa", u"+39 2");
+    ASSERT_TRUE(sync("A", a).ok());
+    // A rebuilt table loses its triggers: these changes leave no mark.
+    on("A");
+    auto db = pim();
+    ASSERT_TRUE(db->write([&] {
+        return db->exec(("DROP TRIGGER sync_mark_pim_contacts_update; DROP TRIGGER sync_mark_pim_contacts_delete;"
+                         "UPDATE pim_contacts SET mobile = '+49 170 7' WHERE oid = " + std::to_string(anna) + ";"
+                         "DELETE FROM pim_contacts WHERE oid <> " + std::to_string(anna))
+                            .c_str());
+    }).ok());
+    vq::sync::SyncReport ra;
+    ASSERT_TRUE(sync("A", a, &ra).ok());
+    EXPECT_EQ(ra.uploaded, 1);
+    EXPECT_EQ(ra.deleted_there, 1);
+    ASSERT_TRUE(sync("B", b).ok());
+    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Berg, Anna | +49 170 7 | " }));
+}
+
+TEST_F(SyncTest, OneSyncOfADeviceAtATime)
+{
+    auto a = account();
+    add("A", u"Anna", u"Berg", u"+49 170 1");
+    on("A");
+    int held = ::open((vq::fs::device_root() + "/sync.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    auto busy = sync("A", a);
+    EXPECT_FALSE(busy.ok());
+    EXPECT_EQ(busy.message(), "another sync of this device is running");
+    EXPECT_TRUE(m_server.stored_cards().empty());
+    close(held);
+    EXPECT_TRUE(sync("A", a).ok());
+    EXPECT_EQ(m_server.stored_cards().size(), 1u);
 }
 
 } // namespace
