@@ -1,12 +1,14 @@
 // The contact sync against a real Radicale on loopback: the first sync of 10,000 cards to an
-// empty device, and one changed card synced from a book of 10,000 against one of 100 (an
-// incremental sync must cost what changed, not the size of the book). The books are written
+// empty device, one changed card synced from a book of 10,000 against one of 100 (an
+// incremental sync must cost what changed, not the size of the book), and how soon the device
+// tool's watch mode puts a contact saved by another process on the server. The books are written
 // into the server's storage directly and read once through the server before anything is
 // measured, so that its one-time cache building is not counted. Times are wall times of the
 // whole sync, and the "client" ones leave out what was spent waiting on the server's answers.
 #include "fs/device.h"
 #include "pim/records.h"
 #include "support/radicale_server.h"
+#include "sync/account.h"
 #include "sync/address_book.h"
 #include "sync/engine.h"
 
@@ -17,8 +19,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -128,6 +133,58 @@ void initial_sync(benchmark::State& state)
 }
 BENCHMARK(initial_sync)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
+size_t cards_in(const std::string& book_name)
+{
+    size_t n = 0;
+    std::error_code ignored;
+    for (const auto& e : fs::directory_iterator(g->dir.file("radicale") + "/storage/collection-root/" + RadicaleServer::user + "/" + book_name, ignored))
+        n += e.path().extension() == ".vcf";
+    return n;
+}
+
+bool wait_until(const std::function<bool()>& done)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done())
+        if (Clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
+}
+
+// Seconds from a save in this process to the card on the server, with `vqdevice sync --watch`
+// running on the device; one sample per round.
+std::vector<double> watch_upload_seconds(int rounds)
+{
+    std::string book = seed_book("watch", 0);
+    new_device();
+    std::string root = vq::fs::device_root();
+    if (!vq::sync::save_account(account_for(book)).ok())
+        return {};
+    std::string out = g->dir.file("watch.out");
+    pid_t watcher = vq::test::spawn_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--watch", "--interval", "3600" }, out);
+    std::vector<double> seconds;
+    if (watcher > 0 && wait_until([&] { return vq::test::read_file(out).find("synced:") != std::string::npos; })) {
+        auto db = vq::pim::open_pim();
+        for (int r = 0; db.ok() && r < rounds; ++r) {
+            vq::pim::Contact c;
+            c[vq::pim::Field::first_name] = u"Watched";
+            c[vq::pim::Field::mobile] = u"+1 555 " + std::u16string(1, char16_t(u'0' + r));
+            auto start = Clock::now();
+            if (!vq::pim::save_contact(*db.value(), c, nullptr).ok() ||
+                !wait_until([&] { return cards_in("watch") == size_t(r + 1); }))
+                break;
+            seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    }
+    if (watcher > 0) {
+        kill(watcher, SIGTERM);
+        waitpid(watcher, nullptr, 0);
+    }
+    return seconds.size() == size_t(rounds) ? seconds : std::vector<double> {};
+}
+
 double median(std::vector<double> v)
 {
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
@@ -188,5 +245,14 @@ int main(int argc, char** argv)
                 *std::min_element(wall[1].begin(), wall[1].end()), *std::max_element(wall[1].begin(), wall[1].end()));
     vq::bench::print_figure("sync.one_change_10k_vs_100", median(client[0]) / median(client[1]), "x");
     vq::bench::print_figure("sync.one_change_10k_vs_100_with_server", median(wall[0]) / median(wall[1]), "x");
+
+    std::vector<double> watch = watch_upload_seconds(7);
+    if (watch.empty()) {
+        std::fprintf(stderr, "the watch did not upload the saved contacts: %s\n", vq::test::read_file(bench.dir.file("watch.out")).c_str());
+        return 1;
+    }
+    std::printf("watch, save to server: %.3f..%.3f s\n", *std::min_element(watch.begin(), watch.end()),
+                *std::max_element(watch.begin(), watch.end()));
+    vq::bench::print_figure("sync.watch_upload_s", median(watch), "s");
     return 0;
 }
