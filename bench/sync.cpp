@@ -51,8 +51,11 @@ std::string seed_book(const std::string& name, int n)
     std::string folder = g->dir.file("radicale") + "/storage/collection-root/" + RadicaleServer::user + "/" + name;
     fs::create_directories(folder);
     vq::test::write_file(folder + "/.Radicale.props", "{\"D:displayname\": \"" + name + "\", \"tag\": \"VADDRESSBOOK\"}");
-    for (int i = 0; i < n; ++i)
-        vq::test::write_file(folder + "/c" + std::to_string(i) + ".vcf", card("c" + std::to_string(i), i, "+49 170 " + std::to_string(1000000 + i)));
+    for (int i = 0; i < n; ++i) {
+        std::string uid = "c";
+        uid += std::to_string(i);
+        vq::test::write_file(folder + "/" + uid + ".vcf", card(uid, i, "+49 170 " + std::to_string(1000000 + i)));
+    }
     return g->server->url() + RadicaleServer::user + "/" + name + "/";
 }
 

@@ -41,7 +41,6 @@ public:
     Status run(SyncReport& report);
 
 private:
-    struct Local; // a contact of this device as a card, with its mark
     Status prepare();
     Status review();
     Status pull(SyncReport& report);

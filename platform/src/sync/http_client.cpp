@@ -15,8 +15,9 @@ namespace {
 // A multiget of many cards with pictures is large; an answer past this is refused, not kept.
 constexpr size_t k_max_body = size_t(256) << 20;
 constexpr long k_connect_timeout_s = 15;
-// A connection that moves no byte for this long is taken as broken.
-constexpr long k_stall_timeout_s = 60;
+// A connection that moves no byte for this long is taken as broken. Generous: a server's first
+// answer on a large book (its caches and sync history being built) can take a minute or more.
+constexpr long k_stall_timeout_s = 300;
 
 struct Received {
     HttpResponse* response;
@@ -161,9 +162,11 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     if (code != CURLE_OK) {
         std::string why = error[0] ? error : curl_easy_strerror(code);
         Trouble t = trouble_of(code);
-        if (t == Trouble::tls)
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE)
             return Status(t, "the server's TLS certificate does not verify (" + why +
                                  "); a server with a certificate of its own needs --ca-file FILE");
+        if (t == Trouble::tls)
+            return Status(t, "no TLS connection with " + request.url + ": " + why);
         return Status(t, "cannot reach " + request.url + ": " + why);
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

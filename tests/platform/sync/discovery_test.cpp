@@ -65,6 +65,7 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
         { web_page.url(), RadicaleServer::password, Trouble::not_carddav, "is not a CardDAV server: PROPFIND was answered with HTTP 200 text/html" },
         { plain_webdav.url(), RadicaleServer::password, Trouble::not_carddav, "has no CardDAV address book" },
         { garbage.url(), RadicaleServer::password, Trouble::protocol, "XML cannot be read" },
+        { "https://127.0.0.1:" + std::to_string(m_server.port()) + "/", RadicaleServer::password, Trouble::tls, "no TLS connection" },
         { "http://contacts.example.org/", RadicaleServer::password, Trouble::config, "password in the clear" },
         { "ftp://127.0.0.1/", RadicaleServer::password, Trouble::config, "not an http or https URL" },
     };
