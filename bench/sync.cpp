@@ -171,6 +171,8 @@ std::vector<double> watch_upload_seconds(int rounds)
     if (watcher > 0 && wait_until([&] { return vq::test::read_file(out).find("synced:") != std::string::npos; })) {
         auto db = vq::pim::open_pim();
         for (int r = 0; db.ok() && r < rounds; ++r) {
+            // The watch idle again: a save during a run would go up with that run, sooner.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
             vq::pim::Contact c;
             c[vq::pim::Field::first_name] = u"Watched";
             c[vq::pim::Field::mobile] = u"+1 555 " + std::u16string(1, char16_t(u'0' + r));
