@@ -5,6 +5,7 @@
 #include "gdi/window_dc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -130,12 +131,14 @@ IdleDecision HeadlessDisplay::step(const IdleState& state)
             return again();
         }
         if (m_substep <= steps) {
-            std::uint32_t target = m_sleep_base + static_cast<std::uint32_t>(c.args[4] * m_substep / steps);
+            // Step i of n lies i/n along the way; 64-bit products, as a long drag overflows int.
+            auto along = [&](int from, int to) {
+                return static_cast<int>(from + std::int64_t(to - from) * m_substep / steps);
+            };
+            std::uint32_t target = m_sleep_base + static_cast<std::uint32_t>(along(0, c.args[4]));
             if (!run_clock_to(target))
                 return again();
-            int x = c.args[0] + (c.args[2] - c.args[0]) * m_substep / steps;
-            int y = c.args[1] + (c.args[3] - c.args[1]) * m_substep / steps;
-            pointer(InputKind::PointerMove, x, y);
+            pointer(InputKind::PointerMove, along(c.args[0], c.args[2]), along(c.args[1], c.args[3]));
             ++m_substep;
             return again();
         }

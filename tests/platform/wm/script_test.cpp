@@ -121,6 +121,41 @@ TEST(ScriptRun, DragMovesInTenMillisecondStepsAndWaitRunsTimers)
     EXPECT_EQ(g_events, expected);
 }
 
+// A long drag far across the screen: every step lies on the line from start to end, in order,
+// on a clock that only moves forwards, and the last one is the end at the drag's full time.
+TEST(ScriptRun, LongDragStaysOnItsLineAndItsClock)
+{
+    struct Case {
+        const char* drag;
+        int x0, y0, x1, y1;
+        unsigned ms;
+    } cases[] = {
+        { "drag 0 100 479 600 150000", 0, 48, 479, 548, 150000 },
+        { "drag 479 600 0 100 999999", 479, 548, 0, 48, 999999 },
+    };
+    for (const Case& c : cases) {
+        g_events.clear();
+        EXPECT_EQ(run(std::string(c.drag) + "\n"), 0) << c.drag;
+        int x = c.x0, y = c.y0, moves = 0;
+        unsigned t = 0;
+        for (const std::string& e : g_events) {
+            int ex = 0, ey = 0;
+            unsigned et = 0;
+            if (std::sscanf(e.c_str(), "move %d,%d t=%u", &ex, &ey, &et) != 3)
+                continue;
+            ++moves;
+            ASSERT_TRUE((ex - x) * (c.x1 - c.x0) >= 0 && (ey - y) * (c.y1 - c.y0) >= 0) << c.drag << ": " << e;
+            ASSERT_GE(et, t) << c.drag << ": " << e;
+            ASSERT_LE(et, c.ms) << c.drag << ": " << e;
+            x = ex, y = ey, t = et;
+        }
+        EXPECT_EQ(moves, int(c.ms / 10)) << c.drag;
+        EXPECT_EQ(std::to_string(x) + "," + std::to_string(y) + " t=" + std::to_string(t),
+                  std::to_string(c.x1) + "," + std::to_string(c.y1) + " t=" + std::to_string(c.ms))
+            << c.drag;
+    }
+}
+
 // A loop that takes only one window's messages leaves another window's timer due; the script's
 // clock still moves on to the end of its wait.
 TEST(ScriptRun, WaitEndsUnderALoopThatLeavesAnotherWindowsTimerDue)
