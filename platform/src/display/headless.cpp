@@ -186,8 +186,8 @@ IdleDecision HeadlessDisplay::step(const IdleState& state)
     case Kind::Idle:
         return done();
     case Kind::Shot:
-        if (!gdi::write_png(m_screen, c.text.c_str()))
-            return fail(c, "cannot write " + c.text);
+        if (std::string why; !gdi::write_png(m_screen, c.text.c_str(), &why))
+            return fail(c, "cannot write " + why);
         return done();
     case Kind::Quit:
         m_next = m_script.size();

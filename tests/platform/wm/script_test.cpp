@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace vq::test {
@@ -188,6 +189,27 @@ TEST(ScriptRun, AShotWritesThePngOfTheScreen)
     char magic[8] = {};
     png.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// A shot replaces its file and nothing else: a link planted at the old temporary name is left
+// alone, and a link at the shot's own name is refused, its target unchanged.
+TEST(ScriptRun, AShotWritesNoFileButItsOwn)
+{
+    std::string folder = ::testing::TempDir() + "/script_shot_links";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string victim = folder + "/victim", shot = folder + "/shot.png", link = folder + "/link.png";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_symlink(victim, shot + ".part");
+    std::filesystem::create_symlink(victim, link);
+    EXPECT_EQ(run("shot " + shot + "\n"), 0);
+    EXPECT_EQ(run("shot " + link + "\n"), 2);
+    std::ifstream in(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "keep me") << "the shot wrote into the linked file";
+    EXPECT_TRUE(std::filesystem::is_symlink(shot + ".part"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(shot)));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,7 +15,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -342,4 +345,70 @@ TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedOnes)
     Outcome missing = run({ "contacts", "import", m_dir.file("absent.vcf") });
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 2u);
+}
+
+// What a user or another program left at the export's path: a file, or a link planted at the
+// name of a temporary file, is never written through; a pipe gets the cards and stays a pipe.
+TEST_F(Tool, ExportWritesNoFileButItsOwn)
+{
+    ok({ "init", "--demo" });
+    std::string victim = m_dir.file("victim.txt");
+    vq::test::write_file(victim, "keep me");
+    std::string out = m_dir.file("out.vcf");
+    std::filesystem::create_symlink(victim, out + ".part");
+    ok({ "contacts", "export", out });
+    EXPECT_TRUE(vq::test::read_file(victim) == "keep me") << "the export wrote into the linked file";
+    EXPECT_EQ(vq::test::read_file(out).rfind("BEGIN:VCARD", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_symlink(out + ".part"));
+
+    // A link at the export's own name is refused: the write would land in the linked file.
+    std::string link = m_dir.file("link.vcf");
+    std::filesystem::create_symlink(victim, link);
+    Outcome refused = run({ "contacts", "export", link });
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("symbolic link"), std::string::npos) << refused.err;
+    EXPECT_TRUE(vq::test::read_file(victim) == "keep me") << "the export wrote into the linked file";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    // Only the export and what was there before are in the folder: no temporary is left.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string> { "device", "err", "link.vcf", "out", "out.vcf", "out.vcf.part", "victim.txt" }));
+}
+
+TEST_F(Tool, ExportIntoAPipeWritesThroughItAndLeavesThePipe)
+{
+    ok({ "init", "--demo" });
+    std::string pipe = m_dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The reader drains the pipe while the tool writes, until the tool is done and the pipe empty.
+    std::string received;
+    std::atomic<bool> tool_done = false;
+    std::thread drain([&] {
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, std::size_t(n));
+            else if (tool_done)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Outcome r = run({ "contacts", "export", pipe });
+    tool_done = true;
+    drain.join();
+    close(reader);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_NE(received.find("END:VCARD"), std::string::npos);
+
+    // A pipe nobody reads fails at once instead of waiting for a reader.
+    Outcome unread = run({ "contacts", "export", pipe });
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_NE(unread.err.find("nobody reads"), std::string::npos) << unread.err;
 }
