@@ -1,14 +1,14 @@
 // The headless display and the script runner behind it.
 #include "display/headless.h"
 
+#include "base/host_file.h"
 #include "base/utf.h"
 #include "gdi/window_dc.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace vq::display {
 
@@ -20,6 +20,7 @@ namespace {
 IdleDecision again() { return IdleDecision { Action::Again, -1, 0 }; }
 
 constexpr int kDragStepMs = 10; // one pointer move per 10 ms of a drag
+constexpr std::size_t kMaxScriptBytes = 16 << 20; // far more than any scenario; a mistake beyond
 
 } // namespace
 
@@ -200,15 +201,13 @@ std::unique_ptr<Display> create_headless(const Options& options, std::string& er
 {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            error = "cannot read the script " + options.script;
+        std::string why;
+        std::optional<std::string> source = base::read_regular_file(options.script, kMaxScriptBytes, why);
+        if (!source) {
+            error = "cannot read the script " + why;
             return nullptr;
         }
-        std::stringstream source;
-        source << in.rdbuf();
-        std::string why;
-        if (!parse_script(source.str(), commands, why)) {
+        if (!parse_script(*source, commands, why)) {
             error = options.script + ": " + why;
             return nullptr;
         }

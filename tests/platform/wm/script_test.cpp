@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 
@@ -19,7 +20,7 @@ using display::ScriptCommand;
 TEST(ScriptParser, RefusesBadLinesWithTheirNumber)
 {
     struct Case {
-        const char* source;
+        std::string source;
         const char* error;
     } cases[] = {
         { "tap 1", "line 1: tap takes 2 whole numbers" },
@@ -32,6 +33,7 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber)
         { "softkey middle", "line 1: softkey takes left or right" },
         { "shot", "line 1: shot needs a file name" },
         { "tap 99999999 1", "line 1: tap takes 2 whole numbers" },
+        { "idle\n\ntext " + std::string(5000, 'x'), "line 3: longer than 4096 bytes" },
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -55,6 +57,41 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(commands[1].args[4], 100);
     EXPECT_EQ(commands[2].text, " two words ");
     EXPECT_EQ(commands[8].text, "out.png");
+}
+
+// A script file is read whole before the run; what is not a regular file of a sane size is
+// refused at once with the reason, and never waited for.
+TEST(ScriptFile, OnlyARegularFileOfBoundedSizeIsTaken)
+{
+    std::string folder = ::testing::TempDir() + "/script_files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/a folder");
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    std::ofstream(folder + "/huge") << std::string(17 << 20, '\n');
+    std::ofstream(folder + "/good") << "tap 1 2\n";
+    struct Case {
+        std::string path;
+        const char* error; // null: taken
+    } cases[] = {
+        { folder + "/good", nullptr },
+        { folder + "/a folder", "is a folder, not a regular file" },
+        { folder + "/pipe", "is a pipe, not a regular file" },
+        { "/dev/zero", "is a device, not a regular file" },
+        { folder + "/huge", "is larger than" },
+        { folder + "/missing", "No such file" },
+    };
+    for (const Case& c : cases) {
+        display::Options options;
+        options.script = c.path;
+        std::string error;
+        std::unique_ptr<display::Display> display = display::create_headless(options, error);
+        EXPECT_EQ(display != nullptr, c.error == nullptr) << c.path << ": " << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A run: a window records what reaches it while the script drives the display.
