@@ -30,7 +30,41 @@ std::vector<OpenEntry> g_open;
 
 Status open_failure(Fault fault, const std::string& path, std::string_view why)
 {
+    if (fault == Fault::corrupt)
+        return damaged(path, why);
     return Status(fault, "cannot open store " + path + ": " + std::string(why));
+}
+
+const char* kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+// Before a connection is made: the store file is a regular file, not empty when it must exist
+// already (an empty file would silently become a new store), and the files SQLite and the change
+// signal keep beside it are plain files: a link there would have their writes land elsewhere.
+Status check_files(const std::string& path, OpenMode mode, bool exists, const struct stat& st)
+{
+    if (exists && !S_ISREG(st.st_mode))
+        return open_failure(Fault::cannot_open, path, std::string("it is ") + kind_of(st.st_mode) + ", not a store file");
+    if (exists && st.st_size == 0 && mode == OpenMode::existing)
+        return damaged(path, "the file is empty");
+    for (const char* suffix : { "-wal", "-shm", "-journal", "-changed" }) {
+        std::string side = path + suffix;
+        struct stat side_st {};
+        if (::lstat(side.c_str(), &side_st) == 0 && !S_ISREG(side_st.st_mode))
+            return open_failure(Fault::cannot_open, path, side + " beside it is " + kind_of(side_st.st_mode) +
+                                                             ", where only a plain file may be: remove it");
+    }
+    return {};
 }
 
 // One-row pragma query; its text result.
@@ -51,6 +85,20 @@ Result<std::string> pragma_text(sqlite3* db, const char* sql)
     if (!status.ok())
         return status;
     return text;
+}
+
+// The first problem PRAGMA quick_check reports, without its "*** in database main ***" line.
+Status check_pages(sqlite3* db, const std::string& path)
+{
+    Result<std::string> check = pragma_text(db, "PRAGMA quick_check(1)");
+    if (!check.ok())
+        return open_failure(check.status().fault(), path, check.status().message());
+    std::string problem = check.value();
+    if (problem == "ok")
+        return {};
+    if (problem.rfind("***", 0) == 0 && problem.find('\n') != std::string::npos)
+        problem.erase(0, problem.find('\n') + 1);
+    return damaged(path, problem);
 }
 
 Status configure(sqlite3* db, const std::string& path)
@@ -74,7 +122,9 @@ Status configure(sqlite3* db, const std::string& path)
     Result<std::string> tables = pragma_text(db, "SELECT count(*) FROM sqlite_schema");
     if (!tables.ok())
         return open_failure(tables.status().fault(), path, tables.status().message());
-    return {};
+    // Damage anywhere in the file is found before anything is written to it; a check of every
+    // page costs about a millisecond per megabyte.
+    return check_pages(db, path);
 }
 
 } // namespace
@@ -86,7 +136,8 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     std::erase_if(g_open, [&](const OpenEntry& e) { return e.pid != pid || e.store.expired(); });
 
     struct stat st {};
-    if (::stat(host_path.c_str(), &st) == 0) {
+    bool exists = ::stat(host_path.c_str(), &st) == 0;
+    if (exists) {
         for (const OpenEntry& e : g_open)
             if (e.dev == st.st_dev && e.ino == st.st_ino)
                 if (std::shared_ptr<Store> store = e.store.lock())
@@ -96,6 +147,8 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     } else if (mode == OpenMode::existing) {
         return open_failure(Fault::not_found, host_path, "no such file");
     }
+    if (Status status = check_files(host_path, mode, exists, st); !status.ok())
+        return status;
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == OpenMode::create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
@@ -196,8 +249,11 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
             return Status(Fault::misuse, "store " + m_path + ": connection was made before a fork");
         if (m_in_transaction)
             return Status(Fault::misuse, "store " + m_path + ": transactions do not nest");
+        // Writing on a damaged file spreads the damage: once found, the store is only read.
+        if (writing && !m_damage.ok())
+            return m_damage;
         if (Status status = exec(begin); !status.ok())
-            return Status(status.fault(), "store " + m_path + ": " + status.message());
+            return note_damage(Status(status.fault(), "store " + m_path + ": " + status.message()));
         m_in_transaction = true;
         m_changed = false;
         Status status = body();
@@ -207,7 +263,7 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
             (void)exec("ROLLBACK");
         m_in_transaction = false;
         if (!status.ok())
-            return status;
+            return note_damage(status);
         if (writing && m_changed) {
             signal_commit();
             for (auto& [id, listener] : m_commit_listeners)
@@ -219,10 +275,24 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
     return {};
 }
 
+Status Store::note_damage(const Status& status)
+{
+    if (status.fault() == Fault::corrupt && m_damage.ok())
+        m_damage = damaged(m_path, status.message());
+    return status.fault() == Fault::corrupt ? m_damage : status;
+}
+
 void Store::signal_commit()
 {
-    if (m_signal_fd < 0)
-        m_signal_fd = ::open(signal_path(m_path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link planted at the name, never waiting on a pipe there.
+    if (m_signal_fd < 0) {
+        m_signal_fd = ::open(signal_path(m_path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        struct stat st {};
+        if (m_signal_fd >= 0 && (fstat(m_signal_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            close(m_signal_fd);
+            m_signal_fd = -1;
+        }
+    }
     // A failed signal loses no data: other processes learn of the change at its next signal.
     if (m_signal_fd >= 0)
         (void)!pwrite(m_signal_fd, "c", 1, 0);

@@ -48,7 +48,8 @@ public:
     Result<int> version(std::string_view component);
 
     // Runs `body` in a transaction (write: BEGIN IMMEDIATE; read: BEGIN) and commits when it
-    // returns ok; rolls back otherwise. Transactions do not nest.
+    // returns ok; rolls back otherwise. Transactions do not nest. Once a transaction finds the
+    // file damaged (Fault::corrupt), every later write fails with that fault without running.
     Status write(const std::function<Status()>& body);
     Status read(const std::function<Status()>& body);
 
@@ -67,6 +68,8 @@ public:
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    // A corrupt result marks the store damaged; the status to report.
+    Status note_damage(const Status& status);
     void signal_commit();
 
     std::string m_path;
@@ -75,6 +78,7 @@ private:
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
     bool m_changed = false;
+    Status m_damage; // not ok once SQLite found the file damaged: then it is never written again
     int m_signal_fd = -1;
     struct Cached {
         sqlite3_stmt* stmt;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 using vq::store::Fault;
 using vq::store::OpenMode;
 using vq::store::Result;
@@ -91,6 +94,8 @@ TEST(Store, OpensOneConnectionPerFileWithWalAndFullSync)
 TEST(Store, OpenFailures)
 {
     vq::test::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.db").c_str(), 0600), 0); // nobody writes: a read would wait forever
+    vq::test::write_file(dir.file("empty.db"), "");
     struct Case {
         const char* what;
         std::string path;
@@ -100,6 +105,9 @@ TEST(Store, OpenFailures)
         { "missing file, must exist", dir.file("none.db"), OpenMode::existing, Fault::not_found },
         { "missing folder", dir.file("no/such/folder.db"), OpenMode::create, Fault::cannot_open },
         { "a folder", dir.path(), OpenMode::create, Fault::cannot_open },
+        { "a pipe", dir.file("pipe.db"), OpenMode::create, Fault::cannot_open },
+        // An empty file is no store, and a reader never makes one of it.
+        { "an empty file, must exist", dir.file("empty.db"), OpenMode::existing, Fault::corrupt },
     };
     for (const Case& c : cases) {
         Result<std::shared_ptr<Store>> store = Store::open(c.path, c.mode);
@@ -108,6 +116,8 @@ TEST(Store, OpenFailures)
         EXPECT_NE(store.status().message().find(c.path), std::string::npos) << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.db")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("empty.db")), 0u);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.db")));
 }
 
 TEST(Store, FileThatIsNotADatabaseFailsToOpenAndIsLeftAsItWas)
@@ -130,37 +140,127 @@ TEST(Store, FileThatIsNotADatabaseFailsToOpenAndIsLeftAsItWas)
     }
 }
 
-TEST(Store, DamagedPageFailsTheReadWithCorrupt)
+namespace {
+
+// A store of 2000 notes of 1000 bytes at `path`, closed again.
+void make_big_store(const std::string& path)
+{
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([&] {
+        for (int i = 0; i < 2000; ++i)
+            if (Status s = add_note(*store, std::string(1000, char('a' + i % 26))); !s.ok())
+                return s;
+        return Status();
+    }).ok());
+}
+
+// Overwrites 4 KB in the middle of the file, as a failing disk or a stray writer would.
+std::string damage_middle(const std::string& path)
+{
+    std::string bytes = vq::test::read_file(path);
+    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end; ++i)
+        bytes[i] = char(i * 7 + 3);
+    vq::test::write_file(path, bytes);
+    return bytes;
+}
+
+void expect_damage_reported(const Status& status, const std::string& path)
+{
+    EXPECT_EQ(status.fault(), Fault::corrupt) << status.message();
+    EXPECT_NE(status.message().find(path), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find("move it aside"), std::string::npos) << "the way back: " << status.message();
+}
+
+} // namespace
+
+TEST(Store, DamagedStoreFailsToOpenAndIsLeftAsItWas)
 {
     vq::test::TempDir dir;
     std::string path = dir.file("damaged.db");
+    make_big_store(path);
+    std::string damaged = damage_middle(path);
+
+    // The schema page is intact; the open still finds the damage, before anything is written.
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    ASSERT_FALSE(store.ok());
+    expect_damage_reported(store.status(), path);
+    EXPECT_TRUE(vq::test::read_file(path) == damaged) << "the damaged file was written";
+}
+
+TEST(Store, StoreFoundDamagedWhileOpenIsNeverWrittenAgain)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("damaged.db");
+    make_big_store(path);
+    auto store = Store::open(path).value();
+    // Only the damaged pages' next read can find the damage: keep few pages cached.
+    ASSERT_TRUE(store->exec("PRAGMA cache_size = 10").ok());
+    std::string damaged = damage_middle(path);
+
+    Status read = store->read([&]() -> Status {
+        Result<Statement> q = store->prepare("SELECT sum(length(body)) FROM notes");
+        return q.ok() ? q->run() : q.status();
+    });
+    expect_damage_reported(read, path);
+    bool body_ran = false;
+    Status write = store->write([&] {
+        body_ran = true;
+        return add_note(*store, "more");
+    });
+    expect_damage_reported(write, path);
+    EXPECT_FALSE(body_ran);
+    EXPECT_TRUE(vq::test::read_file(path) == damaged) << "the damaged file was written";
+}
+
+// Files SQLite and the change signal keep beside a store: a link or a pipe planted at one of
+// their names makes the open fail with the name, and nothing is written through it.
+TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("s.db");
     {
         auto store = open_notes(path);
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->write([&] {
-            for (int i = 0; i < 200; ++i)
-                if (Status s = add_note(*store, std::string(100, 'a' + i % 26)); !s.ok())
-                    return s;
-            return Status();
-        }).ok());
     }
-    // The store closed: its journal is folded back into the file. Overwrite the notes pages.
-    std::string bytes = vq::test::read_file(path);
-    ASSERT_GT(bytes.size(), 4096u * 4);
-    for (std::size_t i = 4096 * 2; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7);
-    vq::test::write_file(path, bytes);
+    std::string victim = dir.file("victim");
+    vq::test::write_file(victim, "keep me");
+    for (const char* suffix : { "-wal", "-shm", "-changed" }) {
+        std::string side = path + suffix;
+        for (bool pipe : { false, true }) {
+            std::string what = std::string(suffix) + (pipe ? " pipe" : " link");
+            if (pipe)
+                ASSERT_EQ(mkfifo(side.c_str(), 0600), 0);
+            else
+                std::filesystem::create_symlink(victim, side);
+            Result<std::shared_ptr<Store>> store = Store::open(path);
+            ASSERT_FALSE(store.ok()) << what;
+            EXPECT_EQ(store.status().fault(), Fault::cannot_open) << what;
+            EXPECT_NE(store.status().message().find(side), std::string::npos) << what << ": " << store.status().message();
+            std::filesystem::remove(side);
+        }
+    }
+    EXPECT_EQ(vq::test::read_file(victim), "keep me");
+}
 
-    // The schema page is intact, so the open succeeds; reading the notes finds the damage.
-    Result<std::shared_ptr<Store>> store = Store::open(path);
-    ASSERT_TRUE(store.ok()) << store.status().message();
-    Status status = store.value()->read([&]() -> Status {
-        Result<Statement> q = store.value()->prepare("SELECT sum(length(body)) FROM notes");
-        if (!q.ok())
-            return q.status();
-        return q->run();
-    });
-    EXPECT_EQ(status.fault(), Fault::corrupt) << status.message();
+// A link planted at the change signal's name while the store is open: the commit still lands
+// and nothing is written through the link.
+TEST(Store, CommitSignalNeverWritesThroughALink)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("s.db");
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    std::string victim = dir.file("victim");
+    vq::test::write_file(victim, "keep me");
+    std::filesystem::remove(Store::signal_path(path));
+    std::filesystem::create_symlink(victim, Store::signal_path(path));
+    EXPECT_TRUE(store->write([&] {
+        store->mark_changed();
+        return add_note(*store, "signalled");
+    }).ok());
+    EXPECT_EQ(count_notes(*store), 1);
+    EXPECT_EQ(vq::test::read_file(victim), "keep me");
 }
 
 TEST(Store, MigrationsRunInOrderOnceAndRecordTheVersion)
