@@ -1,6 +1,8 @@
 // Registry values read and set as the phone's software does, under HKLM\... or HKCU\... keys.
 #include "commands.h"
 
+#include "base/error_text.h"
+
 #include <platform/shell.h>
 
 #include <cstdio>
@@ -69,7 +71,7 @@ int get_registry_value(const Args& args)
         return failed("no value " + args.positional[1] + " under " + args.positional[0]);
     if (hr == E_INVALIDARG)
         return bad_key(args.positional[0]);
-    return failed("cannot read the registry (error " + std::to_string(hr) + ")");
+    return failed("cannot read the registry: " + vq::base::error_text(hr));
 }
 
 int set_registry_value(const Args& args)
@@ -93,7 +95,7 @@ int set_registry_value(const Args& args)
     if (hr == E_INVALIDARG)
         return bad_key(args.positional[0]);
     if (FAILED(hr))
-        return failed("cannot write the registry (error " + std::to_string(hr) + ")");
+        return failed("cannot write the registry: " + vq::base::error_text(hr));
     return 0;
 }
 

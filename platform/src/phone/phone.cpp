@@ -2,6 +2,7 @@
 #include "phone/phone.h"
 
 #include "phone/contact_lookup.h"
+#include "store/failure_note.h"
 
 #include <platform/locale.h>
 #include <platform/phone.h>
@@ -17,7 +18,7 @@ constexpr const char16_t* k_state_key = u"System\\State\\Phone";
 
 store::Status registry_failure(const char* what, HRESULT hr)
 {
-    return store::Status(store::Fault::other, std::string("setting ") + what + " failed with " + std::to_string(hr));
+    return store::Status(store::Fault::other, std::string("setting ") + what + " failed: " + store::explain(hr));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "fs/device.h"
 #include "store/change_feed.h"
+#include "store/failure_note.h"
 
 #include <cstdio>
 #include <mutex>
@@ -56,7 +57,7 @@ void report(const store::Status& status)
     static std::set<std::string> shown;
     std::lock_guard guard(lock);
     if (shown.insert(status.message()).second)
-        std::fprintf(stderr, "velquin: registry: %s\n", status.message().c_str());
+        std::fprintf(stderr, "%s: registry: %s\n", fs::executable_name().c_str(), status.message().c_str());
 }
 
 std::optional<std::string> fold_utf8(std::u16string_view text) { return text::to_utf8(text::fold(text)); }
@@ -104,15 +105,20 @@ HRESULT hresult_of(const store::Status& status)
     if (status.ok())
         return S_OK;
     report(status);
+    HRESULT hr = HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED);
     switch (status.fault()) {
     case store::Fault::busy:
-        return HRESULT_FROM_WIN32(ERROR_BUSY);
+        hr = HRESULT_FROM_WIN32(ERROR_BUSY);
+        break;
     case store::Fault::corrupt:
     case store::Fault::version:
-        return HRESULT_FROM_WIN32(ERROR_BADDB);
+        hr = HRESULT_FROM_WIN32(ERROR_BADDB);
+        break;
     default:
-        return HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED);
+        break;
     }
+    store::note_failure(hr, status);
+    return hr;
 }
 
 store::Result<std::shared_ptr<store::Store>> open_store()

@@ -48,15 +48,17 @@ const char* kind_of(mode_t mode)
     return "not a regular file";
 }
 
-// Before a connection is made: the store file is a regular file, not empty when it must exist
-// already (an empty file would silently become a new store), and the files SQLite and the change
-// signal keep beside it are plain files: a link there would have their writes land elsewhere.
-Status check_files(const std::string& path, OpenMode mode, bool exists, const struct stat& st)
+// Before a connection is made: the store file is a regular file and not empty (an empty file
+// would silently become a new store), and the files SQLite and the change signal keep beside it
+// are plain files: a link there would have their writes land elsewhere.
+Status check_files(const std::string& path, bool exists, const struct stat& st)
 {
     if (exists && !S_ISREG(st.st_mode))
         return open_failure(Fault::cannot_open, path, std::string("it is ") + kind_of(st.st_mode) + ", not a store file");
-    if (exists && st.st_size == 0 && mode == OpenMode::existing)
-        return damaged(path, "the file is empty");
+    // SQLite writes a store's first page as it is made: an empty file was cut short.
+    if (exists && st.st_size == 0)
+        return Status(Fault::corrupt, "store " + path + " is an empty file, cut short: put back a copy of it, or "
+                                                        "remove it to have a new empty store made");
     for (const char* suffix : { "-wal", "-shm", "-journal", "-changed" }) {
         std::string side = path + suffix;
         struct stat side_st {};
@@ -147,7 +149,7 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     } else if (mode == OpenMode::existing) {
         return open_failure(Fault::not_found, host_path, "no such file");
     }
-    if (Status status = check_files(host_path, mode, exists, st); !status.ok())
+    if (Status status = check_files(host_path, exists, st); !status.ok())
         return status;
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == OpenMode::create ? SQLITE_OPEN_CREATE : 0);

@@ -106,8 +106,10 @@ TEST(Store, OpenFailures)
         { "missing folder", dir.file("no/such/folder.db"), OpenMode::create, Fault::cannot_open },
         { "a folder", dir.path(), OpenMode::create, Fault::cannot_open },
         { "a pipe", dir.file("pipe.db"), OpenMode::create, Fault::cannot_open },
-        // An empty file is no store, and a reader never makes one of it.
+        // An empty file is no store (a store file is never empty, even while it is made): it
+        // was cut short, and opening it never makes a new store of it.
         { "an empty file, must exist", dir.file("empty.db"), OpenMode::existing, Fault::corrupt },
+        { "an empty file", dir.file("empty.db"), OpenMode::create, Fault::corrupt },
     };
     for (const Case& c : cases) {
         Result<std::shared_ptr<Store>> store = Store::open(c.path, c.mode);

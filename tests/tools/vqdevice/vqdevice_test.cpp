@@ -47,6 +47,17 @@ std::vector<std::string> fields_of(const std::string& line)
     return fields;
 }
 
+// What the tool prints on stderr is its own and in words: no other program's name, no bare
+// error number.
+void expect_own_words(const std::string& err, const std::string& what)
+{
+    for (const std::string& line : lines_of(err)) {
+        EXPECT_EQ(line.find("velquin:"), std::string::npos) << what << ": " << line;
+        EXPECT_EQ(line.find("error -"), std::string::npos) << what << ": " << line;
+        EXPECT_EQ(line.find("with error"), std::string::npos) << what << ": " << line;
+    }
+}
+
 class Tool : public ::testing::Test {
 protected:
     std::string device() const { return m_dir.file("device"); }
@@ -249,6 +260,7 @@ TEST_F(Tool, BadInputIsRefusedAndWritesNothing)
         std::string what = c.args.empty() ? "(nothing)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(r.status, c.status) << what;
         EXPECT_FALSE(r.err.empty()) << what;
+        expect_own_words(r.err, what);
         EXPECT_EQ(r.out, "") << what;
     }
     EXPECT_EQ(snapshot(), before);
@@ -411,4 +423,35 @@ TEST_F(Tool, ExportIntoAPipeWritesThroughItAndLeavesThePipe)
     Outcome unread = run({ "contacts", "export", pipe });
     EXPECT_EQ(unread.status, 1);
     EXPECT_NE(unread.err.find("nobody reads"), std::string::npos) << unread.err;
+}
+
+// A store file cut to nothing is reported, by reading and writing commands alike, and stays as
+// it is: no command makes a new, empty store of it.
+TEST_F(Tool, EmptyStoreFilesAreReportedAndLeftEmpty)
+{
+    ok({ "init", "--demo" });
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+    } cases[] = {
+        { "pim.vol", { "calls", "list" } },
+        { "pim.vol", { "contacts", "list" } },
+        { "pim.vol", { "call", "incoming", "123" } },
+        { "sim.db", { "sim", "list" } },
+        { "messages.db", { "outbox", "list" } },
+        { "registry.db", { "reg", "get", "HKLM\\System\\State\\Phone", "Active Call Count" } },
+    };
+    for (const Case& c : cases) {
+        std::string path = device() + "/" + c.file;
+        std::string kept = path + ".kept";
+        std::filesystem::rename(path, kept);
+        vq::test::write_file(path, "");
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("empty"), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << c.args[0] << " " << c.args[1] << " made a store of it";
+        expect_own_words(r.err, c.args[0] + " " + c.args[1]);
+        std::filesystem::rename(kept, path);
+    }
 }
