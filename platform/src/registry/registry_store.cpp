@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "fs/device.h"
+#include "fs/device_store.h"
 #include "store/change_feed.h"
 #include "store/failure_note.h"
 
@@ -130,7 +131,7 @@ store::Result<std::shared_ptr<store::Store>> open_store()
     g_opened = Opened {};
     if (!fs::make_device_root())
         return store::Status(store::Fault::cannot_open, "cannot make the device folder " + fs::device_root());
-    store::Result<std::shared_ptr<store::Store>> opened = store::Store::open(path);
+    store::Result<std::shared_ptr<store::Store>> opened = fs::open_device_store(path, store::OpenMode::create);
     if (!opened.ok())
         return opened.status();
     if (store::Status s = opened.value()->migrate("registry", migrations); !s.ok())
