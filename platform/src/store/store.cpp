@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@ namespace vq::store {
 namespace {
 
 constexpr int default_busy_timeout_ms = 2000;
+
+thread_local int t_waiting_writers = 0; // WaitForOtherWriters alive on this thread
 
 // Open connections of this process, found again by the file's identity so that two spellings
 // of one path never make a second handle.
@@ -129,6 +132,33 @@ Status configure(sqlite3* db, const std::string& path)
     return check_pages(db, path);
 }
 
+// A new store file is made whole under a name of its own and moved to its name only where no
+// file is: so a store's name never shows a file still empty (one found there was cut short),
+// and two processes making the same store at once both go on with the one that was first.
+Status make_store_file(const std::string& path)
+{
+    std::string temp = path + ".new-" + std::to_string(getpid());
+    ::unlink(temp.c_str()); // left by a process of this pid that died making it
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return open_failure(Fault::cannot_open, path, std::strerror(errno));
+    ::close(fd);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); // writes the first page
+    Status made = rc == SQLITE_OK ? Status() : open_failure(Fault::cannot_open, path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    if (made.ok() && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without that rename still make a second name for a file atomically.
+        bool placed = errno == EEXIST || ((errno == EINVAL || errno == ENOSYS) && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST));
+        if (!placed)
+            made = open_failure(Fault::cannot_open, path, std::strerror(errno));
+    }
+    ::unlink(temp.c_str());
+    return made;
+}
+
 } // namespace
 
 Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMode mode)
@@ -148,11 +178,18 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
         return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
     } else if (mode == OpenMode::existing) {
         return open_failure(Fault::not_found, host_path, "no such file");
+    } else if (Status made = make_store_file(host_path); !made.ok()) {
+        return made;
+    } else if (::stat(host_path.c_str(), &st) != 0) {
+        return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
+    } else {
+        exists = true;
     }
     if (Status status = check_files(host_path, exists, st); !status.ok())
         return status;
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == OpenMode::create ? SQLITE_OPEN_CREATE : 0);
+    // Never SQLITE_OPEN_CREATE: a file that went away since is not made again empty.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(host_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -191,6 +228,10 @@ bool Store::holds_file(dev_t dev, ino_t ino)
     }
     return false;
 }
+
+WaitForOtherWriters::WaitForOtherWriters() { ++t_waiting_writers; }
+
+WaitForOtherWriters::~WaitForOtherWriters() { --t_waiting_writers; }
 
 Store::Store(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db), m_pid(getpid()) {}
 
@@ -254,8 +295,12 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         // Writing on a damaged file spreads the damage: once found, the store is only read.
         if (writing && !m_damage.ok())
             return m_damage;
-        if (Status status = exec(begin); !status.ok())
-            return note_damage(Status(status.fault(), "store " + m_path + ": " + status.message()));
+        Status begun = exec(begin);
+        // Each try waited the busy timeout already.
+        while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
+            begun = exec(begin);
+        if (!begun.ok())
+            return note_damage(Status(begun.fault(), "store " + m_path + ": " + begun.message()));
         m_in_transaction = true;
         m_changed = false;
         Status status = body();

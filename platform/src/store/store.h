@@ -26,6 +26,17 @@ enum class OpenMode {
     existing, // a missing file fails with Fault::not_found
 };
 
+// While one lives on a thread, that thread's writes wait for every other writer of a store to
+// finish, however long that takes, instead of failing busy at the busy timeout: for records that
+// must never be lost, such as a call the phone takes.
+class WaitForOtherWriters {
+public:
+    WaitForOtherWriters();
+    ~WaitForOtherWriters();
+    WaitForOtherWriters(const WaitForOtherWriters&) = delete;
+    WaitForOtherWriters& operator=(const WaitForOtherWriters&) = delete;
+};
+
 class Store {
 public:
     // Every open of the same file in one process returns the same connection; a connection made

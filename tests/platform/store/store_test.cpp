@@ -417,6 +417,18 @@ vq::test::RegisterChildRole add_note_role("store.add_note", [](const std::string
     return s.ok() ? 0 : 3;
 });
 
+vq::test::RegisterChildRole make_and_add_role("store.make_and_add", [](const std::string& path) {
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    if (!store.ok()) {
+        std::fprintf(stderr, "%s\n", store.status().message().c_str());
+        return 2;
+    }
+    if (!store.value()->migrate("notes", notes_v1).ok())
+        return 3;
+    Status s = store.value()->write([&] { return add_note(*store.value(), "made at once"); });
+    return s.ok() ? 0 : 4;
+});
+
 } // namespace
 
 TEST(Store, ASecondProcessWritesThroughItsOwnConnection)
@@ -427,6 +439,22 @@ TEST(Store, ASecondProcessWritesThroughItsOwnConnection)
     ASSERT_TRUE(store);
     EXPECT_EQ(vq::test::run_child("store.add_note", path), 0);
     EXPECT_EQ(count_notes(*store), 1);
+}
+
+// Processes that find a store missing all make it at once: each goes on with the one store that
+// was made first, and none ever meets it while it is still an empty file.
+TEST(Store, ProcessesMakingTheSameStoreAtOnceShareOne)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("new.db");
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i)
+        children.push_back(vq::test::spawn_child("store.make_and_add", path));
+    for (pid_t pid : children)
+        EXPECT_EQ(vq::test::wait_child(pid), 0);
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(count_notes(*store), 8);
 }
 
 TEST(Store, ConnectionIsNotCarriedAcrossFork)
