@@ -212,19 +212,34 @@ HRESULT get(const Location& where, Value& out)
 
 HRESULT set(const Location& where, const Value& value)
 {
-    std::optional<std::string> text = text::to_utf8(value.text);
+    if (!text::to_utf8(value.text))
+        return E_INVALIDARG;
+    return update(where, [&](const std::optional<Value>&) { return value; });
+}
+
+HRESULT update(const Location& where, const std::function<Value(const std::optional<Value>& present)>& next)
+{
     std::optional<std::string> name = text::to_utf8(where.value_name);
-    if (!text || !name)
+    if (!name)
         return E_INVALIDARG;
     store::Result<std::shared_ptr<store::Store>> opened = open_store();
     if (!opened.ok())
         return hresult_of(opened.status());
     store::Store& db = *opened.value();
-    return hresult_of(db.write([&]() -> store::Status {
+    bool bad_text = false;
+    HRESULT hr = hresult_of(db.write([&]() -> store::Status {
         bool found = false;
         Value old;
-        if (store::Status s = read_value(db, where, found, old); !s.ok() || (found && old == value))
+        if (store::Status s = read_value(db, where, found, old); !s.ok())
             return s;
+        Value value = next(found ? std::optional<Value>(old) : std::nullopt);
+        std::optional<std::string> text = text::to_utf8(value.text);
+        if (!text) {
+            bad_text = true;
+            return {};
+        }
+        if (found && old == value)
+            return {};
         std::int64_t key = 0;
         if (store::Status s = make_key(db, where, key); !s.ok())
             return s;
@@ -248,6 +263,7 @@ HRESULT set(const Location& where, const Value& value)
             changed_text = *text;
         return store::record_change(db, where.topic(), where.value_fold, dword, changed_text);
     }));
+    return bad_text ? E_INVALIDARG : hr;
 }
 
 } // namespace vq::registry

@@ -7,7 +7,9 @@
 
 #include <platform/shell.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,5 +49,8 @@ HRESULT hresult_of(const store::Status& status);
 HRESULT get(const Location& where, Value& out);
 // Writes nothing (and records no change) when the value already has this type and data.
 HRESULT set(const Location& where, const Value& value);
+// Sets the value to what `next` makes of the present one (nullopt when there is none), read and
+// written in one transaction: no other writer's change comes between and is lost.
+HRESULT update(const Location& where, const std::function<Value(const std::optional<Value>& present)>& next);
 
 } // namespace vq::registry
