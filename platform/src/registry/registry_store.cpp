@@ -17,9 +17,6 @@ namespace vq::registry {
 
 namespace {
 
-constexpr std::size_t max_key_name = 255;
-constexpr std::size_t max_value_name = 16383;
-
 const char* const migrations[] = {
     "CREATE TABLE reg_keys ("
     " id INTEGER PRIMARY KEY, hive INTEGER NOT NULL, path TEXT NOT NULL, fold TEXT NOT NULL,"
@@ -67,38 +64,62 @@ std::optional<std::string> fold_utf8(std::u16string_view text) { return text::to
 
 std::string Location::topic() const { return (hive == 1 ? "HKLM\\" : "HKCU\\") + key_fold; }
 
-HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out)
+HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out, std::string* why)
 {
+    auto refuse = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return E_INVALIDARG;
+    };
     if (root == HKEY_LOCAL_MACHINE)
         out.hive = 1;
     else if (root == HKEY_CURRENT_USER)
         out.hive = 2;
     else
-        return E_INVALIDARG;
+        return refuse("the key is under neither HKLM nor HKCU");
     std::u16string_view key = text::view(subKey);
     out.path.clear();
-    std::u16string folded_path;
     if (!key.empty()) {
         std::size_t start = 0;
         for (;;) {
+            if (out.path.size() == max_key_depth)
+                return refuse("the key is more than " + std::to_string(max_key_depth) + " levels deep");
             std::size_t end = key.find(u'\\', start);
             std::u16string_view part = key.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
-            if (part.empty() || part.size() > max_key_name)
-                return E_INVALIDARG;
+            if (part.empty())
+                return refuse("the key has an empty name in its path (a leading, trailing or doubled \\)");
+            if (part.size() > max_key_name)
+                return refuse("a name in the key's path is longer than " + std::to_string(max_key_name) + " characters");
             out.path.emplace_back(part);
             if (end == std::u16string_view::npos)
                 break;
             start = end + 1;
         }
     }
-    std::optional<std::string> key_fold = fold_utf8(key);
     out.value_name = text::view(valueName);
+    if (out.value_name.size() > max_value_name)
+        return refuse("the value name is longer than " + std::to_string(max_value_name) + " characters");
+    std::optional<std::string> key_fold = fold_utf8(key);
     std::optional<std::string> value_fold = fold_utf8(out.value_name);
-    if (!key_fold || !value_fold || out.value_name.size() > max_value_name)
-        return E_INVALIDARG;
+    if (!key_fold || !value_fold)
+        return refuse("the key or value name is not text (an unpaired surrogate)");
     out.key_fold = *key_fold;
     out.value_fold = *value_fold;
     return S_OK;
+}
+
+HRESULT check_value(const Value& value, std::string* why)
+{
+    std::string reason;
+    if (value.type == type_string && value.text.size() > max_text)
+        reason = "the text is longer than the " + std::to_string(max_text) + " characters a value holds";
+    else if (!text::to_utf8(value.text))
+        reason = "the text is not text (an unpaired surrogate)";
+    else
+        return S_OK;
+    if (why)
+        *why = reason;
+    return E_INVALIDARG;
 }
 
 HRESULT hresult_of(const store::Status& status)
@@ -212,8 +233,8 @@ HRESULT get(const Location& where, Value& out)
 
 HRESULT set(const Location& where, const Value& value)
 {
-    if (!text::to_utf8(value.text))
-        return E_INVALIDARG;
+    if (HRESULT hr = check_value(value); FAILED(hr))
+        return hr;
     return update(where, [&](const std::optional<Value>&) { return value; });
 }
 
@@ -234,7 +255,7 @@ HRESULT update(const Location& where, const std::function<Value(const std::optio
             return s;
         Value value = next(found ? std::optional<Value>(old) : std::nullopt);
         std::optional<std::string> text = text::to_utf8(value.text);
-        if (!text) {
+        if (!text || FAILED(check_value(value))) {
             bad_text = true;
             return {};
         }

@@ -455,3 +455,32 @@ TEST_F(Tool, EmptyStoreFilesAreReportedAndLeftEmpty)
         std::filesystem::rename(kept, path);
     }
 }
+
+// A key, name or value beyond the registry's limits is refused before anything is written,
+// with the limit it breaks.
+TEST_F(Tool, RegistryLimitsAreNamedWhenRefused)
+{
+    ok({ "init" });
+    std::string deep = "HKCU";
+    for (int i = 0; i < 33; ++i)
+        deep += "\\k";
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        { { "reg", "set", deep, "Name", "1" }, "more than 32 levels deep" },
+        { { "reg", "set", "HKCU\\" + std::string(256, 'k'), "Name", "1" }, "longer than 255 characters" },
+        { { "reg", "set", "HKCU\\K", std::string(16384, 'n'), "1" }, "value name is longer than 16383 characters" },
+        { { "reg", "get", "HKCU\\K", std::string(16384, 'n') }, "value name is longer than 16383 characters" },
+        { { "reg", "set", "HKCU\\K", "Name", std::string(32768, 't') }, "longer than the 32767 characters" },
+        { { "reg", "set", "HKCU\\a\\\\b", "Name", "1" }, "empty name" },
+    };
+    std::string before = snapshot();
+    for (const Case& c : cases) {
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.reason << ": " << r.err.substr(0, 200);
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(run({ "reg", "get", "HKCU\\K", "Name" }).status, 1);
+}
