@@ -48,4 +48,19 @@ TEST_F(HostileInput, ScriptThatIsNoRegularFileIsRefusedAtOnce)
     }
 }
 
+// The endpoint folder made beforehand open to others: the program says so and how to mend it,
+// and runs on (a second start then cannot find it).
+TEST_F(HostileInput, EndpointFolderOpenToOthersIsRefusedAloud)
+{
+    std::string folder = m_dir.file("run/velquin");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    vq::test::write_file(m_dir.file("quit"), "quit\n");
+    vq::test::ProgramResult r = velquin(m_dir.file("quit"));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(folder), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("mode 0755"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("chmod 700 " + folder), std::string::npos) << r.err;
+}
+
 } // namespace
