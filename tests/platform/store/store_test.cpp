@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using vq::store::Fault;
 using vq::store::OpenMode;
@@ -179,15 +182,77 @@ void expect_damage_reported(const Status& status, const std::string& path)
 TEST(Store, DamagedStoreFailsToOpenAndIsLeftAsItWas)
 {
     vq::test::TempDir dir;
-    std::string path = dir.file("damaged.db");
-    make_big_store(path);
-    std::string damaged = damage_middle(path);
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> damage; // the bytes it leaves
+    } cases[] = {
+        { "4 KB of noise in the middle", damage_middle },
+        { "cut to half", [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+             return vq::test::read_file(path);
+         } },
+        { "cut to its first two pages", [](const std::string& path) {
+             std::filesystem::resize_file(path, 8192);
+             return vq::test::read_file(path);
+         } },
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.file("damaged.db");
+        make_big_store(path);
+        std::string damaged = c.damage(path);
+        // The schema page is intact; the open still finds the damage, before anything is written.
+        Result<std::shared_ptr<Store>> store = Store::open(path);
+        ASSERT_FALSE(store.ok()) << c.what;
+        expect_damage_reported(store.status(), path);
+        EXPECT_TRUE(vq::test::read_file(path) == damaged) << c.what << ": the damaged file was written";
+        std::filesystem::remove(path);
+    }
+}
 
-    // The schema page is intact; the open still finds the damage, before anything is written.
-    Result<std::shared_ptr<Store>> store = Store::open(path);
-    ASSERT_FALSE(store.ok());
-    expect_damage_reported(store.status(), path);
-    EXPECT_TRUE(vq::test::read_file(path) == damaged) << "the damaged file was written";
+// Another user's store, or one whose file and folder may not be written: refused with its name,
+// and nothing is written to it.
+TEST(Store, StoreThatCannotBeWrittenFailsToOpenAndIsLeftAsItWas)
+{
+    vq::test::TempDir dir;
+    std::string folder = dir.file("device");
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/s.db";
+    make_big_store(path);
+    std::string bytes = vq::test::read_file(path);
+    chmod(path.c_str(), 0444);
+    chmod(folder.c_str(), 0555);
+    chmod(dir.path().c_str(), 0755); // a child that gave up root reaches it
+    int code = vq::test::run_child("store.open_read_only", path);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(vq::test::read_file(path) == bytes) << "the store was written";
+}
+
+// A writer killed inside its transaction: its rows are gone, the rows before stay, and the
+// next writer gets the lock.
+TEST(Store, WriterKilledInsideItsTransactionLeavesTheStoreWhole)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("k.db");
+    {
+        auto store = open_notes(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->write([&] { return add_note(*store, "before"); }).ok());
+    }
+    pid_t writer = vq::test::spawn_child("store.write_and_hang", path);
+    ASSERT_GT(writer, 0);
+    // The writer leaves a mark once its rows are in, inside the open transaction.
+    for (int i = 0; i < 2000 && !std::filesystem::exists(path + ".inside"); ++i)
+        usleep(10000);
+    ASSERT_TRUE(std::filesystem::exists(path + ".inside")) << "the writer never got inside its transaction";
+    kill(writer, SIGKILL);
+    EXPECT_EQ(vq::test::wait_child(writer), -1);
+
+    auto store = Store::open(path);
+    ASSERT_TRUE(store.ok()) << store.status().message();
+    EXPECT_EQ(count_notes(*store.value()), 1);
+    EXPECT_TRUE(store.value()->write([&] { return add_note(*store.value(), "after"); }).ok());
+    EXPECT_EQ(count_notes(*store.value()), 2);
 }
 
 TEST(Store, StoreFoundDamagedWhileOpenIsNeverWrittenAgain)
@@ -427,6 +492,32 @@ vq::test::RegisterChildRole make_and_add_role("store.make_and_add", [](const std
         return 3;
     Status s = store.value()->write([&] { return add_note(*store.value(), "made at once"); });
     return s.ok() ? 0 : 4;
+});
+
+vq::test::RegisterChildRole read_only_role("store.open_read_only", [](const std::string& path) {
+    // Root writes every file: as root, be nobody first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        return 2;
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    if (store.ok())
+        return 3;
+    bool named = store.status().message().find(path) != std::string::npos;
+    return store.status().fault() == Fault::read_only && named ? 0 : 4;
+});
+
+vq::test::RegisterChildRole write_and_hang_role("store.write_and_hang", [](const std::string& path) {
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    if (!store.ok())
+        return 2;
+    Status s = store.value()->write([&]() -> Status {
+        for (int i = 0; i < 1000; ++i)
+            if (Status added = add_note(*store.value(), "lost with its writer"); !added.ok())
+                return added;
+        vq::test::write_file(path + ".inside", "");
+        pause(); // killed here
+        return Status();
+    });
+    return s.ok() ? 0 : 3;
 });
 
 } // namespace
