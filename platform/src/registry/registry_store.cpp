@@ -102,7 +102,7 @@ HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out, std:
     std::optional<std::string> key_fold = fold_utf8(key);
     std::optional<std::string> value_fold = fold_utf8(out.value_name);
     if (!key_fold || !value_fold)
-        return refuse("the key or value name is not text (an unpaired surrogate)");
+        return refuse("the key or value name has an unpaired surrogate");
     out.key_fold = *key_fold;
     out.value_fold = *value_fold;
     return S_OK;
@@ -114,7 +114,7 @@ HRESULT check_value(const Value& value, std::string* why)
     if (value.type == type_string && value.text.size() > max_text)
         reason = "the text is longer than the " + std::to_string(max_text) + " characters a value holds";
     else if (!text::to_utf8(value.text))
-        reason = "the text is not text (an unpaired surrogate)";
+        reason = "the text has an unpaired surrogate";
     else
         return S_OK;
     if (why)

@@ -147,11 +147,14 @@ Status make_store_file(const std::string& path)
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); // writes the first page
-    Status made = rc == SQLITE_OK ? Status() : open_failure(Fault::cannot_open, path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    Status made;
+    if (rc != SQLITE_OK)
+        made = open_failure(Fault::cannot_open, path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     if (made.ok() && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
         // File systems without that rename still make a second name for a file atomically.
-        bool placed = errno == EEXIST || ((errno == EINVAL || errno == ENOSYS) && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST));
+        bool unsupported = errno == EINVAL || errno == ENOSYS;
+        bool placed = errno == EEXIST || (unsupported && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST));
         if (!placed)
             made = open_failure(Fault::cannot_open, path, std::strerror(errno));
     }
@@ -333,7 +336,8 @@ void Store::signal_commit()
 {
     // Never through a link planted at the name, never waiting on a pipe there.
     if (m_signal_fd < 0) {
-        m_signal_fd = ::open(signal_path(m_path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        m_signal_fd = ::open(signal_path(m_path).c_str(), flags, 0644);
         struct stat st {};
         if (m_signal_fd >= 0 && (fstat(m_signal_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             close(m_signal_fd);
