@@ -484,3 +484,24 @@ TEST_F(Tool, RegistryLimitsAreNamedWhenRefused)
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(run({ "reg", "get", "HKCU\\K", "Name" }).status, 1);
 }
+
+// 4 KB of noise in the middle of the contact store: listing, importing and taking a call all
+// fail with the file's name and the way back, and the file is never written again.
+TEST_F(Tool, DamagedStoreIsReportedAndNeverWritten)
+{
+    ok({ "init", "--demo" });
+    std::string path = device() + "/pim.vol";
+    std::string bytes = vq::test::read_file(path);
+    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end; ++i)
+        bytes[i] = char(i * 7 + 3);
+    vq::test::write_file(path, bytes);
+    vq::test::write_file(m_dir.file("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:New;Card\r\nEND:VCARD\r\n");
+    for (auto args : { std::vector<std::string> { "contacts", "list" }, { "contacts", "import", m_dir.file("one.vcf") },
+                       { "call", "incoming", "123" }, { "calls", "list" } }) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
+        EXPECT_NE(r.err.find(path + " is damaged"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("move it aside"), std::string::npos) << r.err;
+        EXPECT_TRUE(vq::test::read_file(path) == bytes) << args[0] << " " << args[1] << " wrote on the damaged store";
+    }
+}
