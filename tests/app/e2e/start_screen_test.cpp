@@ -1,5 +1,6 @@
 // The program as a user starts it: velquin run headless on a device of its own, its screenshots
 // checked at known places; a second launch handing its tab to the running copy.
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include "config/AppSettings.h"
@@ -54,9 +55,9 @@ protected:
     {
         std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
         vq::test::write_file(script_file, script);
-        std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(),
-                                              "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.file(""),
-                                              "HOME=" + m_dir.file("") };
+        // Only what a user's session would give it, with the home, device and endpoints the test's own.
+        std::vector<std::string> env_text = vq::test::private_home(m_dir.path());
+        env_text.insert(env_text.end(), { "VELQUIN_DISPLAY=headless", "VELQUIN_SCRIPT=" + script_file });
         // The sanitizers' settings reach the program too.
         for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
             if (const char* value = std::getenv(name))

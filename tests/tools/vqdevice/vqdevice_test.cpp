@@ -1,6 +1,7 @@
 // The device tool end to end: the built vqdevice run on a temporary device folder, its output
 // read back, and bad input refused with a message, a non-zero status and nothing written.
 #include "fs/device.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <platform/win.h>
@@ -15,8 +16,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -60,8 +59,14 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // A home of the test's own: whatever the tool would find there without --device is the test's.
+        std::vector<std::string> env_text = vq::test::environment_with(vq::test::private_home(m_dir.path()));
+        std::vector<char*> envp;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0)
             return { -1, "", "cannot start the tool" };
