@@ -2,6 +2,7 @@
 // cursor, creates the main window and runs the message loop.
 #include "shell/WinMain.h"
 
+#include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
 
@@ -98,11 +99,20 @@ HWND CreateMainForm(LPCWSTR commandLine, int showCommand)
     if (SUCCEEDED(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", hwnd,
                                        MSG_CALL_COUNT_CHANGED, CALL_COUNT_NOTIFY_COOKIE, nullptr, &notification)))
         SetCallCountNotification(notification);
+    FollowContactStore();
     PostMessageW(hwnd, MSG_SELECT_TAB, 0, tab);
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);
     StartInitialLoads();
     return hwnd;
+}
+
+void FollowContactStore()
+{
+    // A window logged on to the store keeps getting its change notifications until it is
+    // destroyed: the contacts follow what other programs write from the first moment on.
+    PoomSession session;
+    session.Open(MAIN_FORM_CLASS, APP_TITLE);
 }
 
 void StartInitialLoads()
