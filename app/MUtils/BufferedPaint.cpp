@@ -21,7 +21,9 @@ BufferedPaint::BufferedPaint(HWND window, HBITMAP* kept)
     GetClientRect(hwnd, &client);
     const int width = client.right - client.left, height = client.bottom - client.top;
     int keptWidth = 0, keptHeight = 0, bits = 0;
-    if (kept && *kept && !(GetBitmapSize(*kept, &keptWidth, &keptHeight, &bits) && keptWidth == width && keptHeight == height))
+    const bool keptFits = kept && *kept && GetBitmapSize(*kept, &keptWidth, &keptHeight, &bits) && keptWidth == width &&
+                          keptHeight == height;
+    if (kept && !keptFits)
         DeleteGdiObject(kept);
     bitmap = kept && *kept ? *kept : CreateCompatibleBitmap(screen, width, height);
     if (kept)

@@ -67,7 +67,9 @@ bool enter(const std::string& sandbox)
         const std::string folder = sandbox + s.folder;
         std::error_code error;
         fs::create_directories(folder, error);
-        if (!fs::is_directory(folder, error) || chmod(folder.c_str(), s.mode) != 0 || setenv(s.name, folder.c_str(), 1) != 0)
+        if (!fs::is_directory(folder, error) || chmod(folder.c_str(), s.mode) != 0)
+            return false;
+        if (setenv(s.name, folder.c_str(), 1) != 0)
             return false;
     }
     return setenv(kSandboxVariable, sandbox.c_str(), 1) == 0;

@@ -60,7 +60,16 @@ void set32(Bytes& b, std::size_t at, std::uint32_t v)
 // ---- BMP -----------------------------------------------------------------------------------
 
 // The compression field's values; RLE24 and HUFFMAN are OS/2 2.x's, JPEG and PNG the Windows headers'.
-enum Compression : std::uint32_t { RGB = 0, RLE8 = 1, RLE4 = 2, BITFIELDS = 3, HUFFMAN = 3, RLE24 = 4, JPEG = 4, PNG = 5 };
+enum Compression : std::uint32_t {
+    RGB = 0,
+    RLE8 = 1,
+    RLE4 = 2,
+    BITFIELDS = 3,
+    HUFFMAN = 3,
+    RLE24 = 4,
+    JPEG = 4,
+    PNG = 5,
+};
 
 bool is_rle(std::uint32_t compression, int header)
 {

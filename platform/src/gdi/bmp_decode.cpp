@@ -98,7 +98,9 @@ Refusal read_coding(std::uint32_t field, bool os2, Coding& coding)
     case 4:
         coding = Coding::rle24;
         return os2 ? nullptr : "it holds a JPEG picture, which is not drawn from a BMP file: save it as a plain BMP";
-    case 5: return os2 ? "its compression is not a BMP's" : "it holds a PNG picture, which is not drawn from a BMP file: save it as a plain BMP";
+    case 5:
+        return os2 ? "its compression is not a BMP's"
+                   : "it holds a PNG picture, which is not drawn from a BMP file: save it as a plain BMP";
     default: return "its compression is not a BMP's";
     }
 }
@@ -327,7 +329,8 @@ Refusal decode(Bytes bytes, Picture& pic)
     pic.width = static_cast<int>(h.width);
     pic.height = static_cast<int>(h.height);
     // Uncompressed data is checked against the file before this allocation; RLE is bounded by the size limit.
-    if (!h.rle() && !r.has(h.data_at, row_stride(h) * (pic.height - 1) + (static_cast<std::size_t>(h.width) * h.bits + 7) / 8))
+    const std::size_t last_row = (static_cast<std::size_t>(h.width) * h.bits + 7) / 8;
+    if (!h.rle() && !r.has(h.data_at, row_stride(h) * (pic.height - 1) + last_row))
         return "its pixel data is cut short";
     pic.pixels.assign(static_cast<std::size_t>(pic.width) * pic.height, 0xFF000000u);
     return h.rle() ? decode_rle(r, h, palette, pic) : decode_rows(r, h, palette, pic);

@@ -37,7 +37,9 @@ HBITMAP SHLoadImageFile(LPCWSTR fileName)
         return nullptr;
     std::string refusal;
     HBITMAP bitmap = vq::gdi::bitmap_from_bytes(vq::gdi::Bytes(bytes.data(), bytes.size()), &refusal);
-    if (!bitmap && !refusal.empty())
-        std::fprintf(stderr, "velquin: cannot draw %s: %s\n", vq::text::to_utf8(fileName).value_or("?").c_str(), refusal.c_str());
+    if (!bitmap && !refusal.empty()) {
+        const std::string name = vq::text::to_utf8(fileName).value_or("?");
+        std::fprintf(stderr, "velquin: cannot draw %s: %s\n", name.c_str(), refusal.c_str());
+    }
     return bitmap;
 }

@@ -62,10 +62,10 @@ TEST_F(ImageFile, AFileThatCannotBeDrawnIsNamedWithTheReason)
         const char16_t* path;
         const char* says;
     } cases[] = {
-        { "bad_64_bits.bmp", u"\\Skin\\VQ_Deep.bmp", "velquin: cannot draw \\Skin\\VQ_Deep.bmp: it has 64 bits per pixel" },
-        { "bad_embedded_png.bmp", u"\\Skin\\VQ_Png.bmp", "velquin: cannot draw \\Skin\\VQ_Png.bmp: it holds a PNG picture" },
-        { "bad_png_crc.png", u"\\photo.png", "velquin: cannot draw \\photo.png: its PNG data is damaged" },
-        { "bad_unknown_format.bin", u"\\photo.gif", "velquin: cannot draw \\photo.gif: it is not a BMP, PNG or JPEG file" },
+        { "bad_64_bits.bmp", u"\\Skin\\VQ_Deep.bmp", "cannot draw \\Skin\\VQ_Deep.bmp: it has 64 bits per pixel" },
+        { "bad_embedded_png.bmp", u"\\Skin\\VQ_Png.bmp", "cannot draw \\Skin\\VQ_Png.bmp: it holds a PNG picture" },
+        { "bad_png_crc.png", u"\\photo.png", "cannot draw \\photo.png: its PNG data is damaged" },
+        { "bad_unknown_format.bin", u"\\photo.gif", "cannot draw \\photo.gif: it is not a BMP, PNG or JPEG file" },
     };
     fs::create_directories(fs::path(root()) / "Skin");
     for (const Case& c : cases) {
