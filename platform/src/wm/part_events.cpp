@@ -3,8 +3,6 @@
 #include "wm/internal.h"
 #include "wm/parts.h"
 
-#include <ranges>
-
 namespace vq::wm {
 
 void start_parts()
@@ -16,9 +14,10 @@ void start_parts()
 
 void stop_parts()
 {
-    for (const Part* part : parts() | std::views::reverse)
-        if (part->stop)
-            part->stop();
+    const std::span<const Part* const> all = parts();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->stop)
+            (*it)->stop();
 }
 
 int top_rows_of_parts()
