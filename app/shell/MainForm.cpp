@@ -151,6 +151,18 @@ LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_COMMAND:
         return on_main_command(form, wParam, lParam);
+    case WM_KEYDOWN:
+        on_main_key(form, wParam);
+        return 0;
+    case WM_CHAR:
+        on_main_char(form, wParam, lParam);
+        return 0;
+    case MSG_MENU_RESULT:
+        on_menu_result(form, wParam);
+        return 0;
+    case MSG_MSGBOX_RESULT:
+        on_msgbox_result(form, wParam, lParam);
+        return 0;
     case MSG_SELECT_TAB:
         return on_select_tab(form, wParam, lParam);
     case MSG_RELOAD_CONTACTS:

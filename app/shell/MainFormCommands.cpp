@@ -1,9 +1,11 @@
-// WM_COMMAND on the main form: the notifications its children post (a category, a letter or a
-// calls filter chosen). A known control with another code is ignored; anything else goes to the
-// default procedure.
+// WM_COMMAND on the main form: the soft keys of each tab and the notifications its children post
+// (a row activated, a category, a letter or a calls filter chosen). A known control with another
+// code is ignored; anything else goes to the default procedure.
+#include "MUtils/Actions.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
+#include "sim/ListSimCtrl.h"
 
 namespace {
 
@@ -37,6 +39,25 @@ void filter_chosen(MainFormState& form, LPARAM index)
     repaint(form); // the title follows the filter
 }
 
+void call_selected_sim_entry(MainFormState&, LPARAM)
+{
+    TOUCH_ITEM entry = ListSimCtrl::GetSelectedItem();
+    MakePhoneCall(entry.subText, entry.text);
+}
+
+void left_soft_key(MainFormState& form)
+{
+    if (form.currentTab == TAB_SIM)
+        call_selected_sim_entry(form, 0);
+}
+
+void right_soft_key(MainFormState& form)
+{
+    const MenuList* menus[4] = { &form.contactsMenu, &form.simMenu, &form.favoritesMenu, &form.callsMenu };
+    if (form.currentTab >= TAB_CONTACTS && form.currentTab <= TAB_CALLS)
+        OpenMenu(*menus[form.currentTab]);
+}
+
 struct Notification {
     WORD control;
     WORD code;
@@ -44,6 +65,7 @@ struct Notification {
 };
 
 const Notification kNotifications[] = {
+    { ID_LIST_SIM, NC_ITEM_ACTIVATED, call_selected_sim_entry },
     { ID_LIST_CATEGORIES, NC_ITEM_ACTIVATED, category_chosen },
     { ID_CONTACT_SEARCH, NC_LETTER_CHOSEN, letter_chosen },
     { ID_CALLS_FILTER, NC_FILTER_CHANGED, filter_chosen },
@@ -69,6 +91,14 @@ bool known_control(WORD control)
 
 LRESULT on_main_command(MainFormState& form, WPARAM wParam, LPARAM lParam)
 {
+    if (wParam == IDM_SOFTKEY_LEFT) {
+        left_soft_key(form);
+        return 0;
+    }
+    if (wParam == IDM_SOFTKEY_RIGHT) {
+        right_soft_key(form);
+        return 0;
+    }
     const WORD control = LOWORD(wParam), code = HIWORD(wParam);
     for (const Notification& n : kNotifications)
         if (n.control == control && n.code == code) {

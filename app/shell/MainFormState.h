@@ -82,6 +82,12 @@ void create_main_children(MainFormState& form);
 LRESULT on_select_tab(MainFormState& form, WPARAM how, LPARAM tab);
 // WM_COMMAND: the soft keys and the notifications of the children.
 LRESULT on_main_command(MainFormState& form, WPARAM wParam, LPARAM lParam);
+// MSG_MENU_RESULT and MSG_MSGBOX_RESULT of the popups the main form opened.
+void on_menu_result(MainFormState& form, WPARAM wParam);
+void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam);
+// WM_KEYDOWN and WM_CHAR.
+void on_main_key(MainFormState& form, WPARAM key);
+void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam);
 // The header title of the current tab into `title`; false for none.
 bool main_form_title(MainFormState& form, WCHAR (&title)[128]);
 // Paints the whole client area (background, header, buttons, tab strip) into `dc`.

@@ -5,6 +5,7 @@
 #include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
+#include "shell/Restart.h"
 
 #include <platform/shell.h>
 
@@ -76,6 +77,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    RestartIfRequested();
     return static_cast<int>(msg.wParam);
 }
 

@@ -1,6 +1,7 @@
 // The device tool end to end: the built vqdevice run on a temporary device folder, its output
 // read back, and bad input refused with a message, a non-zero status and nothing written.
 #include "fs/device.h"
+#include "support/lines.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -25,23 +26,8 @@ struct Outcome {
     std::string err;
 };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> fields_of(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, '\t');)
-        fields.push_back(f);
-    return fields;
-}
+using vq::test::fields_of;
+using vq::test::lines_of;
 
 class Tool : public ::testing::Test {
 protected:
