@@ -2,24 +2,15 @@
 // lands, the missed-call counter counts every call, and every store passes SQLite's integrity
 // check afterwards, also after the program was killed.
 #include "program_fixture.h"
+#include "support/lines.h"
 
 #include <sqlite3.h>
 
 #include <functional>
-#include <sstream>
 
 namespace {
 
 using namespace vq::test;
-
-std::size_t line_count(const std::string& text)
-{
-    std::size_t n = 0;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        ++n;
-    return n;
-}
 
 std::string integrity(const std::string& path)
 {
@@ -59,9 +50,9 @@ protected:
 TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
 {
     tool({ "init", "--demo" });
-    std::size_t calls_before = line_count(tool({ "calls", "list" }));
-    std::size_t sim_before = line_count(tool({ "sim", "list" }));
-    std::size_t contacts_before = line_count(tool({ "contacts", "list" }));
+    std::size_t calls_before = lines_of(tool({ "calls", "list" })).size();
+    std::size_t sim_before = lines_of(tool({ "sim", "list" })).size();
+    std::size_t contacts_before = lines_of(tool({ "contacts", "list" })).size();
     unsigned long missed_before = std::stoul(tool({ "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" }));
     for (int t = 0; t < 2; ++t) {
         std::string cards;
@@ -94,15 +85,15 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
     kill(program, SIGKILL);
     waitpid(program, &status, 0);
 
-    EXPECT_EQ(line_count(tool({ "calls", "list" })), calls_before + 160);
+    EXPECT_EQ(lines_of(tool({ "calls", "list" })).size(), calls_before + 160);
     EXPECT_EQ(tool({ "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" }),
               std::to_string(missed_before + 160) + "\n");
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(tool({ "reg", "get", "HKCU\\Software\\Load\\T" + std::to_string(t), "V" + std::to_string(i) }),
                       std::to_string(t * 100 + i) + "\n");
-    EXPECT_EQ(line_count(tool({ "sim", "list" })), sim_before + 10);
-    EXPECT_EQ(line_count(tool({ "contacts", "list" })), contacts_before + 40);
+    EXPECT_EQ(lines_of(tool({ "sim", "list" })).size(), sim_before + 10);
+    EXPECT_EQ(lines_of(tool({ "contacts", "list" })).size(), contacts_before + 40);
     for (const char* store : { "registry.db", "pim.vol", "sim.db", "messages.db" })
         EXPECT_EQ(integrity(device() + "/" + store), "ok") << store;
 }
