@@ -216,11 +216,9 @@ int main(int argc, char** argv)
         return 1;
     }
     auto times = vq::bench::run_benchmarks(argc, argv);
-    if (auto it = times.find("initial_sync/iterations:3/manual_time"); it != times.end()) {
-        for (const Timed& t : g_initial)
-            std::printf("initial sync of 10,000: %.2f s, %.2f s of it in the client\n", t.wall_s, t.client_s);
-        vq::bench::print_figure("sync.initial_10k_s", it->second / 1e9, "s");
-    }
+    for (const Timed& t : g_initial)
+        std::printf("initial sync of 10,000: %.2f s, %.2f s of it in the client\n", t.wall_s, t.client_s);
+    vq::bench::print_figure("sync.initial_10k_s", times["initial_sync/iterations:3/manual_time"] / 1e9, "s");
 
     // One device per book, synced once; then rounds of one change each, the books in turn.
     std::vector<vq::sync::Account> accounts = { account_for(g_big), account_for(g_small) };

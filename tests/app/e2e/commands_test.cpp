@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 
 #include "config/SkinResources.h"
+#include "support/lines.h"
 
 #include <csignal>
 
@@ -42,23 +43,12 @@ enum { S_NEW, S_EDIT, S_DELETE, S_TO_CONTACTS, S_SELECTED, S_REFRESH };
 constexpr int kCallsMenu = 6;
 enum { K_SAVE, K_NOTE, K_DELETE, K_CALL, K_SMS, K_DELETE_ALL };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The names of `vqdevice contacts list` (oid, file-as name, first number).
 std::vector<std::string> names_in(const std::string& listing)
 {
     std::vector<std::string> names;
-    for (const std::string& line : lines_of(listing)) {
-        std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
-        names.push_back(line.substr(a + 1, b - a - 1));
-    }
+    for (const std::string& line : lines_of(listing))
+        names.push_back(fields_of(line).at(1));
     return names;
 }
 

@@ -61,8 +61,10 @@ public:
                   return HttpStub::answer(503, "text/plain", "busy");
               if (f == Fault::close)
                   return std::string();
-              if (f == Fault::kill_before)
-                  kill_child();
+              if (f == Fault::kill_before) {
+                  kill_child(); // the request never reaches the server
+                  return std::string();
+              }
               std::string answer = HttpStub::forward(upstream, r);
               if (f == Fault::kill_after)
                   kill_child();
