@@ -12,15 +12,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace vq::test {
 
@@ -54,7 +53,8 @@ inline bool accepts_connections(int port)
     return ok;
 }
 
-// Runs `argv` (found on PATH) with output to `log`; its process id, -1 when it cannot start.
+// Runs `argv` (found on PATH) with output to `log`; its process id, -1 when it cannot start. The
+// program is ended with the test process, also when that one crashes.
 inline pid_t spawn_logged(const std::vector<std::string>& argv, const std::string& log)
 {
     std::vector<std::string> args = argv;
@@ -62,15 +62,18 @@ inline pid_t spawn_logged(const std::vector<std::string>& argv, const std::strin
     for (auto& a : args)
         raw.push_back(a.data());
     raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(127);
+    int in = open("/dev/null", O_RDONLY), out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+        _exit(127);
+    execvp(raw[0], raw.data());
+    _exit(127);
 }
 
 class RadicaleServer {

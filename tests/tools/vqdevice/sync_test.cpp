@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
