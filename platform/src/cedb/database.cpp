@@ -216,6 +216,14 @@ store::Result<bool> Database::remove(CEOID record)
                                      { std::int64_t(record), std::int64_t(m_oid) });
 }
 
+store::Status Database::remove_all()
+{
+    return m_volume->write([&]() -> store::Status {
+        auto del = m_volume->prepare("DELETE FROM cedb_records WHERE db_oid = ?");
+        return del.ok() ? del->bind(1, std::int64_t(m_oid)).run() : del.status();
+    });
+}
+
 store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
 {
     CEOID oid = 0;

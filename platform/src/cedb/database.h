@@ -25,6 +25,8 @@ public:
     store::Result<CEOID> seek_beginning();
     // false when no record of this database has that oid.
     store::Result<bool> remove(CEOID record);
+    // Every record, in one transaction.
+    store::Status remove_all();
     // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.
     store::Result<CEOID> write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove);
     // New records, all in one transaction (the phone's bulk import).

@@ -70,6 +70,16 @@ std::string columns(int from, int to, const char* prefix, const char* suffix)
     return s;
 }
 
+// Most of a contact's fields are empty: those are bound as NULL, which costs no copy, and the
+// statements write them as ''.
+void bind_text(store::Statement& s, int index, const std::u16string& text)
+{
+    if (text.empty())
+        s.bind_null(index);
+    else
+        s.bind(index, std::u16string_view(text));
+}
+
 void bind_date(store::Statement& s, int index, const std::optional<double>& date)
 {
     if (date)
@@ -167,9 +177,9 @@ store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::
     static const std::string sql = [] {
         std::string s = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, anniversary, import_id, " +
             columns(0, k_field_count, "", "") + ", oid) VALUES(?, ?, ?, ?, ?";
-        for (int i = 0; i <= k_field_count; ++i)
-            s += ", ?";
-        return s + ")";
+        for (int i = 0; i < k_field_count; ++i)
+            s += ", coalesce(?, '')";
+        return s + ", ?)";
     }();
     auto write = db.prepare(sql);
     if (!write.ok())
@@ -179,7 +189,7 @@ store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::
     bind_date(write.value(), 4, c.anniversary);
     write->bind(5, import_id);
     for (int i = 0; i < k_field_count; ++i)
-        write->bind(6 + i, std::u16string_view(c.text[i]));
+        bind_text(write.value(), 6 + i, c.text[i]);
     write->bind(6 + k_field_count, oid);
     if (store::Status s = write->run(); !s.ok())
         return s;
@@ -195,8 +205,8 @@ store::Status update(store::Store& db, const Contact& c, const std::vector<std::
     // A contact read from a collection's row holds only the listed fields: the others stay as stored.
     auto statement = [](bool complete) {
         std::string s = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?";
-        s += complete ? ", anniversary = ?, " + columns(0, k_field_count, "", " = ?")
-                      : ", " + columns(0, k_listed_count, "", " = ?");
+        s += complete ? ", anniversary = ?, " + columns(0, k_field_count, "", " = coalesce(?, '')")
+                      : ", " + columns(0, k_listed_count, "", " = coalesce(?, '')");
         return s + " WHERE oid = ? AND " + k_visible + " RETURNING oid";
     };
     static const std::string complete_sql = statement(true), listed_sql = statement(false);
@@ -209,7 +219,7 @@ store::Status update(store::Store& db, const Contact& c, const std::vector<std::
     if (c.complete)
         bind_date(write.value(), at++, c.anniversary);
     for (int i = 0; i < (c.complete ? k_field_count : k_listed_count); ++i)
-        write->bind(at++, std::u16string_view(c.text[i]));
+        bind_text(write.value(), at++, c.text[i]);
     write->bind(at, std::int64_t(c.oid));
     auto done = write->step();
     if (!done.ok())

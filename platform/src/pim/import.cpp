@@ -181,12 +181,18 @@ store::Status Import::commit()
             return done.status();
         if (store::Status r = done->bind(1, m_id).run(); !r.ok())
             return r;
-        for (const auto& [first, n] : m_blocks)
-            for (std::int64_t oid = first; oid < first + n; ++oid)
-                if (store::Status r = store::record_change(*m_db, k_change_topic, std::to_string(oid),
-                                                           std::int64_t(ChangeKind::created), std::nullopt);
-                    !r.ok())
-                    return r;
+        // The store keeps only its newest changes, and nobody sees this transaction's others
+        // before they are gone: the last contacts' changes are all there is to record.
+        std::int64_t left = store::k_kept_changes;
+        std::vector<std::int64_t> oids;
+        for (auto block = m_blocks.rbegin(); block != m_blocks.rend() && left > 0; ++block)
+            for (std::int64_t oid = block->first + block->second - 1; oid >= block->first && left > 0; --oid, --left)
+                oids.push_back(oid);
+        for (auto oid = oids.rbegin(); oid != oids.rend(); ++oid)
+            if (store::Status r = store::record_change(*m_db, k_change_topic, std::to_string(*oid),
+                                                       std::int64_t(ChangeKind::created), std::nullopt);
+                !r.ok())
+                return r;
         return {};
     });
     if (s.ok())

@@ -1,36 +1,26 @@
-// Reading vCards. Physical lines are joined into logical ones first (folding, and the soft line
-// breaks of quoted-printable values); each logical line is then taken apart into its name,
-// parameters and value, decoded, and handed to the property's rule. A fault ends its card: the
-// card is reported and dropped, and reading goes on at the next BEGIN:VCARD.
+// Reading vCards. Each logical line of a card is taken apart and handed to its property's rule;
+// a rule decodes the value only when a field is free for it, and what finds no field is kept as
+// its line. A value that cannot be decoded costs its property, with a warning; a card is refused
+// only when nothing is left that names it or reaches its person.
 #include "pim/vcard.h"
 
+#include "base/utf.h"
 #include "pim/base64.h"
-
-#include <platform/locale.h>
+#include "pim/charset.h"
+#include "pim/vcard_kinds.h"
+#include "pim/vcard_property.h"
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 namespace vq::pim::vcard {
 
 namespace {
 
-struct Param {
-    std::string name;                // upper case; bare 2.1 types are TYPE, bare encodings ENCODING
-    std::vector<std::string> values; // upper case
-};
-
-struct Property {
-    int line;
-    std::string name; // upper case, without its group
-    std::vector<Param> params;
-    std::string raw; // the value as written
-};
-
-struct Fault {
-    int line;
-    std::string message;
-};
+// Properties whose kept lines still name the contact or reach its person.
+constexpr std::string_view k_identifying[] = { "N",   "FN",    "NICKNAME", "ORG", "TEL", "ADR",
+                                                "LABEL", "EMAIL", "IMPP",     "URL", "X-FILE-AS" };
 
 std::string upper(std::string_view s)
 {
@@ -40,418 +30,498 @@ std::string upper(std::string_view s)
     return out;
 }
 
-bool starts_with_nocase(std::string_view s, std::string_view prefix)
+std::string size_text(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+bool days_fit(int y, int m, int d)
 {
-    return s.size() >= prefix.size() && upper(s.substr(0, prefix.size())) == prefix;
+    static constexpr int k_days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d >= 1 && d <= k_days[m - 1] + (m == 2 && leap);
 }
 
-struct LogicalLine {
-    int number;
-    std::string text;
-};
-
-// A line whose parameters ask for quoted-printable continues after a final '='.
-bool quoted_printable(std::string_view line)
-{
-    size_t colon = line.find(':');
-    return upper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
-}
-
-std::vector<LogicalLine> logical_lines(std::string_view bytes)
-{
-    std::vector<LogicalLine> lines;
-    size_t at = 0;
-    int number = 0;
-    bool soft_break = false;
-    while (at < bytes.size()) {
-        size_t end = bytes.find('\n', at);
-        std::string_view line = bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        at = end == std::string_view::npos ? bytes.size() : end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (soft_break) {
-            lines.back().text += line;
-        } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty()) {
-            lines.back().text += line.substr(1);
-        } else if (line.empty()) {
-            continue;
-        } else {
-            lines.push_back({ number, std::string(line) });
-        }
-        std::string& last = lines.back().text;
-        soft_break = !last.empty() && last.back() == '=' && quoted_printable(last);
-        if (soft_break)
-            last.pop_back();
-    }
-    return lines;
-}
-
-bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }
-
-// Splits at `separator` outside double quotes.
-std::vector<std::string_view> split_outside_quotes(std::string_view s, char separator)
-{
-    std::vector<std::string_view> parts;
-    bool quoted = false;
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '"')
-            quoted = !quoted;
-        else if (s[i] == separator && !quoted) {
-            parts.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.push_back(s.substr(start));
-    return parts;
-}
-
-std::optional<Property> parse_line(const LogicalLine& line, std::string& error)
-{
-    const std::string& t = line.text;
-    bool quoted = false;
-    size_t colon = std::string::npos;
-    for (size_t i = 0; i < t.size() && colon == std::string::npos; ++i) {
-        if (t[i] == '"')
-            quoted = !quoted;
-        else if (t[i] == ':' && !quoted)
-            colon = i;
-    }
-    if (colon == std::string::npos) {
-        error = "a line without ':'";
-        return std::nullopt;
-    }
-    auto head = split_outside_quotes(std::string_view(t).substr(0, colon), ';');
-    Property p { line.number, upper(head[0]), {}, t.substr(colon + 1) };
-    if (size_t dot = p.name.rfind('.'); dot != std::string::npos)
-        p.name.erase(0, dot + 1); // a group: item1.TEL
-    if (p.name.empty() || !std::all_of(p.name.begin(), p.name.end(), is_name_char)) {
-        error = "a property without a proper name";
-        return std::nullopt;
-    }
-    for (size_t i = 1; i < head.size(); ++i) {
-        std::string_view param = head[i];
-        size_t eq = param.find('=');
-        Param out;
-        std::string_view values;
-        if (eq == std::string_view::npos) {
-            std::string bare = upper(param);
-            bool encoding = bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT";
-            out.name = encoding ? "ENCODING" : "TYPE";
-            values = param;
-        } else {
-            out.name = upper(param.substr(0, eq));
-            values = param.substr(eq + 1);
-        }
-        for (auto v : split_outside_quotes(values, ',')) {
-            std::string value = upper(v);
-            std::erase(value, '"');
-            out.values.push_back(std::move(value));
-        }
-        p.params.push_back(std::move(out));
-    }
-    return p;
-}
-
-bool has_param(const Property& p, std::string_view name, std::string_view value)
-{
-    for (const auto& param : p.params)
-        if (param.name == name)
-            for (const auto& v : param.values)
-                if (v == value)
-                    return true;
-    return false;
-}
-
-std::string param_value(const Property& p, std::string_view name)
-{
-    for (const auto& param : p.params)
-        if (param.name == name && !param.values.empty())
-            return param.values.front();
-    return {};
-}
-
-std::optional<std::string> quoted_printable_decode(std::string_view s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '=') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size())
-            return std::nullopt;
-        auto hex = [](char c) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        };
-        int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return out;
-}
-
-// The bytes of a value as text, in the card's character set.
-std::optional<std::u16string> text_of(std::string_view bytes, const std::string& charset)
-{
-    if (charset == "ISO-8859-1" || charset == "US-ASCII" || charset == "LATIN1") {
-        std::u16string out;
-        for (unsigned char c : bytes)
-            out += static_cast<char16_t>(c);
-        return out;
-    }
-    UINT code_page = CP_UTF8;
-    if (!charset.empty() && charset != "UTF-8") {
-        std::string digits = starts_with_nocase(charset, "WINDOWS-") ? charset.substr(8)
-                             : starts_with_nocase(charset, "CP")     ? charset.substr(2)
-                                                                     : std::string();
-        if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
-            return std::nullopt;
-        code_page = static_cast<UINT>(std::stoul(digits));
-    }
-    if (bytes.empty())
-        return std::u16string();
-    if (bytes.size() > 0x7FFFFFFF)
-        return std::nullopt;
-    int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
-    if (n <= 0)
-        return std::nullopt;
-    std::u16string out(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), out.data(), n);
-    return out;
-}
-
-// Splits at unescaped `separator` and undoes the escapes of each part.
-std::vector<std::u16string> components(std::u16string_view s, char16_t separator)
-{
-    std::vector<std::u16string> parts(1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        char16_t c = s[i];
-        if (c == u'\\' && i + 1 < s.size()) {
-            char16_t next = s[++i];
-            parts.back() += (next == u'n' || next == u'N') ? u'\n' : next;
-        } else if (c == separator) {
-            parts.emplace_back();
-        } else {
-            parts.back() += c;
-        }
-    }
-    return parts;
-}
-
-std::u16string unescaped(std::u16string_view s) { return components(s, u'\0').front(); }
-
-// The first of `slots` still empty; null when all are taken.
-std::u16string* free_slot(Contact& c, std::initializer_list<Field> slots)
-{
-    for (Field f : slots)
-        if (c[f].empty())
-            return &c[f];
-    return nullptr;
-}
-
-void put(std::u16string* slot, std::u16string value)
-{
-    if (slot)
-        *slot = std::move(value);
-}
-
-bool parse_date(std::u16string_view s, double& out)
+// A calendar date with a year ("1975-12-24", "19751224", with or without a time), as the store
+// keeps dates; nothing else.
+std::optional<double> date_value(std::u16string_view s)
 {
     std::string digits;
     for (char16_t c : s.substr(0, s.find(u'T'))) {
         if (c >= u'0' && c <= u'9')
             digits += static_cast<char>(c);
         else if (c != u'-')
-            return false;
+            return std::nullopt;
     }
     if (digits.size() != 8 || s.substr(0, 2) == u"--")
-        return false;
+        return std::nullopt;
     int y = std::stoi(digits.substr(0, 4)), m = std::stoi(digits.substr(4, 2)), d = std::stoi(digits.substr(6, 2));
-    if (y < 100 || m < 1 || m > 12 || d < 1 || d > 31)
-        return false; // the store's dates begin in the year 100
-    out = date_of(y, m, d);
-    return true;
+    if (y < 100 || m < 1 || m > 12 || !days_fit(y, m, d))
+        return std::nullopt; // the store's dates begin in the year 100
+    return date_of(y, m, d);
+}
+
+bool empty_parts(const std::vector<std::u16string>& parts, size_t from = 0)
+{
+    return std::all_of(parts.begin() + std::ptrdiff_t(std::min(from, parts.size())), parts.end(),
+                       [](const std::u16string& s) { return s.empty(); });
+}
+
+std::string escaped_utf8(std::u16string_view text)
+{
+    std::string out;
+    for (char c : vq::base::utf16_to_utf8(text)) {
+        if (c == '\\' || c == ',' || c == ';')
+            out += '\\';
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return out;
 }
 
 class CardReader {
 public:
-    // Adds one property to the card; a fault message when the card cannot be read.
-    std::optional<std::string> add(const Property& p)
+    explicit CardReader(std::size_t max_bytes) : m_max_bytes(max_bytes) {}
+
+    bool oversized() const { return m_bytes > m_max_bytes; }
+    std::vector<Problem>& warnings() { return m_warnings; }
+
+    void warn(int line, const std::string& what) { m_warnings.push_back({ line, what + "; the property is skipped" }); }
+
+    // One logical line of the card (not BEGIN or END).
+    void add(int line, const std::string& text, const std::optional<Property>& p, const std::string& error)
     {
-        std::string encoding = param_value(p, "ENCODING");
-        if (p.name == "PHOTO")
-            return photo(p, encoding);
-        std::string bytes = p.raw;
-        if (encoding == "QUOTED-PRINTABLE") {
-            auto decoded = quoted_printable_decode(bytes);
-            if (!decoded)
-                return "a broken quoted-printable value";
-            bytes = std::move(*decoded);
-        } else if (encoding == "B" || encoding == "BASE64") {
-            auto decoded = base64_decode(bytes);
-            if (!decoded)
-                return "a broken base64 value";
-            bytes.assign(decoded->begin(), decoded->end());
-        }
-        auto text = text_of(bytes, param_value(p, "CHARSET"));
-        if (!text)
-            return "text that is not in its character set";
-        return property(p, *text);
+        m_bytes += text.size();
+        if (oversized())
+            return;
+        if (text.find('\0') != std::string::npos)
+            return warn(line, "a NUL byte, which no text holds");
+        if (!p)
+            return warn(line, error);
+        // Only the end of the input leaves a soft line break with nothing after it.
+        if (text.back() == '=' && asks_quoted_printable(text))
+            return warn(line, "a quoted-printable value cut off at the end of the input");
+        m_line = line;
+        m_text = &text;
+        property(*p);
     }
 
-    std::optional<std::string> version(const Property& p)
-    {
-        if (p.raw != "2.1" && p.raw != "3.0" && p.raw != "4.0")
-            return "an unknown vCard version '" + p.raw + "'";
-        return std::nullopt;
-    }
-
-    Card finish()
+    // The card read so far; a refusal when nothing of it is left to keep.
+    void finish(ReadCard& out)
     {
         Contact& c = m_card.contact;
-        if (!m_formatted.empty() && m_formatted != derived_file_as(c)) {
-            c[Field::file_as] = m_formatted;
-            c.file_as_given = true;
-        }
-        return std::move(m_card);
+        // A formatted name that says no more than the name parts is no name of its own: a writer
+        // makes the same one from them.
+        if (!c[Field::formatted_name].empty() && c[Field::formatted_name] == default_formatted_name(c))
+            c[Field::formatted_name].clear();
+        normalise(c);
+        out.warnings = std::move(m_warnings);
+        if (oversized())
+            out.refusal = Problem { out.line, "a card larger than " + size_text(m_max_bytes) + "; the card is refused" };
+        else if (!identified())
+            out.refusal = Problem { out.line, "a card with no name, number or address; the card is refused" };
+        else
+            out.card = std::move(m_card);
     }
 
 private:
-    std::optional<std::string> property(const Property& p, const std::u16string& text)
+    Contact& contact() { return m_card.contact; }
+
+    void keep(std::string_view name)
     {
-        Contact& c = m_card.contact;
-        if (p.name == "N") {
-            auto parts = components(text, u';');
-            c[Field::last_name] = parts[0];
-            c[Field::first_name] = parts.size() > 1 ? parts[1] : u"";
-        } else if (p.name == "FN") {
-            m_formatted = unescaped(text);
-        } else if (p.name == "ORG") {
-            c[Field::company] = components(text, u';')[0];
-        } else if (p.name == "TEL") {
-            telephone(p, unescaped(text));
-        } else if (p.name == "EMAIL") {
-            put(free_slot(c, { Field::email1, Field::email2, Field::email3 }), unescaped(text));
-        } else if (p.name == "URL") {
-            c[Field::web_page] = unescaped(text);
-        } else if (p.name == "NOTE") {
-            c[Field::body] = unescaped(text);
-        } else if (p.name == "CATEGORIES") {
-            std::u16string joined;
-            for (const auto& name : components(text, u','))
-                joined += (joined.empty() ? u"" : u",") + name;
-            c[Field::categories] = normal_categories(joined);
-        } else if (p.name == "BDAY") {
-            double date;
-            if (parse_date(unescaped(text), date))
-                c.birthday = date;
-            else if (text.substr(0, 2) != u"--") // a day without a year is no birthday the store keeps
-                return "a birthday that is not a date";
-        } else if (p.name == "IMPP" || p.name == "X-JABBER" || p.name == "X-AIM" || p.name == "X-MSN"
-                   || p.name == "X-ICQ" || p.name == "X-YAHOO" || p.name == "X-SKYPE" || p.name == "X-GTALK") {
-            put(free_slot(c, { Field::im1, Field::im2, Field::im3 }), unescaped(text));
-        }
-        return std::nullopt; // anything else is skipped
+        contact().kept_lines.push_back(*m_text);
+        m_identity_kept = m_identity_kept || std::find(std::begin(k_identifying), std::end(k_identifying), name) !=
+                                                 std::end(k_identifying);
     }
 
-    void telephone(const Property& p, std::u16string number)
+    bool identified() const
     {
-        if (number.rfind(u"tel:", 0) == 0)
-            number.erase(0, 4);
-        Contact& c = m_card.contact;
-        if (has_param(p, "TYPE", "FAX") || has_param(p, "TYPE", "PAGER"))
+        static constexpr Field k_identifying_fields[] = {
+            Field::first_name, Field::last_name, Field::middle_name, Field::title, Field::suffix, Field::nickname,
+            Field::formatted_name, Field::company, Field::department, Field::email1, Field::email2, Field::email3,
+            Field::im1, Field::im2, Field::im3, Field::web_page,
+        };
+        const Contact& c = m_card.contact;
+        auto filled = [&](Field f) { return !c[f].empty(); };
+        bool number = std::any_of(std::begin(k_numbers_written), std::end(k_numbers_written), filled);
+        bool postal = false;
+        for (int i = int(Field::home_street); i <= int(Field::other_country); ++i)
+            postal = postal || !c.text[i].empty();
+        return m_identity_kept || c.file_as_given || number || postal ||
+            std::any_of(std::begin(k_identifying_fields), std::end(k_identifying_fields), filled);
+    }
+
+    // The value as text; null (with a warning) when it cannot be decoded.
+    std::optional<std::u16string> decoded(const Property& p)
+    {
+        std::string encoding = param_value(p, "ENCODING");
+        auto bytes = transfer_decoded(p);
+        if (!bytes) {
+            warn(m_line, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value");
+            return std::nullopt;
+        }
+        std::string charset = param_value(p, "CHARSET");
+        Decoded text = decode_text(*bytes, charset);
+        if (!text.known)
+            warn(m_line, "an unknown character set '" + charset + "'");
+        else if (!text.text && bytes->find('\0') != std::string::npos)
+            warn(m_line, "a NUL byte, which no text holds");
+        else if (!text.text)
+            warn(m_line, charset.empty() ? "text that is neither UTF-8 nor in the device's code page"
+                                         : "text that is not in its character set " + charset);
+        return std::move(text.text);
+    }
+
+    std::optional<std::vector<std::u16string>> parts(const Property& p, char16_t separator)
+    {
+        auto text = decoded(p);
+        if (!text)
+            return std::nullopt;
+        return components(*text, separator, m_version_21);
+    }
+
+    std::optional<std::u16string> single(const Property& p)
+    {
+        auto all = parts(p, 0);
+        if (!all)
+            return std::nullopt;
+        return std::move(all->front());
+    }
+
+    // The first of `fields` still empty; null when all are taken.
+    std::u16string* free_field(const Field* fields, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (contact()[fields[i]].empty())
+                return &contact()[fields[i]];
+        return nullptr;
+    }
+
+    void property(const Property& p)
+    {
+        const std::string& n = p.name;
+        if (n == "VERSION")
+            return version(p);
+        if (n == "N")
+            return name(p);
+        if (n == "FN")
+            return text_into(p, Field::formatted_name);
+        if (n == "ORG")
+            return organisation(p);
+        if (n == "TEL")
+            return telephone(p);
+        if (n == "ADR")
+            return address(p);
+        if (n == "CATEGORIES")
+            return categories(p);
+        if (n == "BDAY")
+            return date(p, contact().birthday);
+        if (n == "ANNIVERSARY" || n == "X-ANNIVERSARY")
+            return date(p, contact().anniversary);
+        if (n == "PHOTO")
+            return photo(p);
+        if (n == "RELATED")
+            return related(p);
+        if (n == "X-FILE-AS")
+            return file_as(p);
+        for (const auto& kind : k_text_kinds)
+            if (n == kind.name)
+                return text_into(p, kind.fields, kind.field_count);
+        for (const auto& kind : k_messenger_kinds)
+            if (n == kind.name)
+                return messenger(p, kind.scheme);
+        keep(n);
+    }
+
+    void version(const Property& p)
+    {
+        m_version_21 = p.value == "2.1";
+        if (p.value != "2.1" && p.value != "3.0" && p.value != "4.0")
+            m_warnings.push_back({ m_line, "an unknown vCard version '" + std::string(p.value) + "'; the card is read as 3.0" });
+    }
+
+    void text_into(const Property& p, Field field) { text_into(p, &field, 1); }
+
+    void text_into(const Property& p, const Field* fields, int count)
+    {
+        std::u16string* slot = free_field(fields, count);
+        if (!slot)
+            return keep(p.name);
+        if (auto text = single(p))
+            *slot = std::move(*text);
+    }
+
+    void name(const Property& p)
+    {
+        static constexpr Field k_parts[] = { Field::last_name, Field::first_name, Field::middle_name, Field::title,
+                                             Field::suffix };
+        auto values = parts(p, u';');
+        if (!values || empty_parts(*values))
             return;
-        if (has_param(p, "TYPE", "CELL"))
-            put(free_slot(c, { Field::mobile, Field::business2, Field::home2 }), number);
-        else if (has_param(p, "TYPE", "WORK"))
-            put(free_slot(c, { Field::business, Field::business2 }), number);
-        else if (has_param(p, "TYPE", "HOME"))
-            put(free_slot(c, { Field::home, Field::home2 }), number);
-        else
-            put(free_slot(c, { Field::mobile, Field::business, Field::home, Field::business2, Field::home2 }), number);
+        bool taken = std::any_of(std::begin(k_parts), std::end(k_parts), [&](Field f) { return !contact()[f].empty(); });
+        if (taken || !empty_parts(*values, std::size(k_parts)))
+            return keep(p.name);
+        for (size_t i = 0; i < std::size(k_parts) && i < values->size(); ++i)
+            contact()[k_parts[i]] = std::move((*values)[i]);
     }
 
-    std::optional<std::string> photo(const Property& p, const std::string& encoding)
+    // The company, then its units as the department, one ';' between each.
+    void organisation(const Property& p)
     {
-        std::string_view data = p.raw;
-        if (encoding == "B" || encoding == "BASE64") {
-            auto bytes = base64_decode(data);
-            if (!bytes)
-                return "a picture whose base64 is broken";
-            m_card.picture = std::move(*bytes);
-        } else if (starts_with_nocase(data, "DATA:")) {
-            size_t comma = data.find(',');
-            if (comma == std::string_view::npos || upper(data.substr(0, comma)).find(";BASE64") == std::string::npos)
-                return "a picture URI that is not base64 data";
-            auto bytes = base64_decode(data.substr(comma + 1));
-            if (!bytes)
-                return "a picture whose base64 is broken";
-            m_card.picture = std::move(*bytes);
+        auto units = parts(p, u';');
+        if (!units || empty_parts(*units))
+            return;
+        if (!contact()[Field::company].empty() || !contact()[Field::department].empty())
+            return keep(p.name);
+        contact()[Field::company] = std::move(units->front());
+        std::u16string department;
+        for (size_t i = 1; i < units->size(); ++i)
+            department += (i > 1 ? u";" : u"") + (*units)[i];
+        contact()[Field::department] = std::move(department);
+    }
+
+    void telephone(const Property& p)
+    {
+        const NumberKind* kind = nullptr;
+        for (const auto& k : k_number_kinds) {
+            bool all = std::all_of(std::begin(k.types), std::end(k.types),
+                                   [&](std::string_view t) { return t.empty() || has_param(p, "TYPE", t); });
+            if (all) {
+                kind = &k;
+                break;
+            }
         }
-        return std::nullopt; // a picture elsewhere (a web address) is not fetched
+        std::u16string* slot = free_field(kind->fields, kind->field_count);
+        if (!slot)
+            return keep(p.name);
+        auto number = single(p);
+        if (!number)
+            return;
+        if (upper(vq::base::utf16_to_utf8(std::u16string_view(*number).substr(0, 4))) == "TEL:")
+            number->erase(0, 4);
+        *slot = std::move(*number);
+    }
+
+    // Post-office box; extended address; street; city; region; postal code; country. The store
+    // has fields for the last five: an address with either of the first two is kept as its line.
+    void address(const Property& p)
+    {
+        auto values = parts(p, u';');
+        if (!values || empty_parts(*values))
+            return;
+        values->resize(std::max<size_t>(values->size(), 7));
+        const AddressKind* kind = &k_address_kinds[std::size(k_address_kinds) - 1];
+        for (const auto& k : k_address_kinds)
+            if (!k.type.empty() && has_param(p, "TYPE", k.type)) {
+                kind = &k;
+                break;
+            }
+        bool taken = false;
+        for (int i = 0; i < k_address_parts; ++i)
+            taken = taken || !contact()[address_field(kind->address, i)].empty();
+        if (taken || !(*values)[0].empty() || !(*values)[1].empty() || !empty_parts(*values, 7))
+            return keep(p.name);
+        for (int i = 0; i < k_address_parts; ++i)
+            contact()[address_field(kind->address, i)] = std::move((*values)[2 + i]);
+    }
+
+    // Names join the contact's categories; a name with a comma in it, which the store's list of
+    // names cannot hold, is kept in a line of its own.
+    void categories(const Property& p)
+    {
+        auto names = parts(p, u',');
+        if (!names)
+            return;
+        std::u16string& list = contact()[Field::categories];
+        std::string with_commas;
+        for (const auto& name : *names) {
+            if (name.find(u',') == std::u16string::npos)
+                list += u"," + name;
+            else
+                with_commas += (with_commas.empty() ? "" : ",") + escaped_utf8(name);
+        }
+        list = normal_categories(list);
+        if (!with_commas.empty())
+            contact().kept_lines.push_back("CATEGORIES:" + with_commas);
+    }
+
+    // A calendar date with its year; any other (a day without a year, a text) is kept as its line.
+    void date(const Property& p, std::optional<double>& slot)
+    {
+        if (slot)
+            return keep(p.name);
+        auto text = single(p);
+        if (!text || text->empty())
+            return;
+        if (auto value = date_value(*text); value && param_value(p, "VALUE") != "TEXT")
+            slot = value;
+        else
+            keep(p.name);
+    }
+
+    void related(const Property& p)
+    {
+        bool text = param_value(p, "VALUE") == "TEXT";
+        if (text && has_param(p, "TYPE", "SPOUSE"))
+            return text_into(p, Field::spouse);
+        if (text && has_param(p, "TYPE", "CHILD"))
+            return text_into(p, Field::children);
+        keep(p.name);
+    }
+
+    void file_as(const Property& p)
+    {
+        if (contact().file_as_given)
+            return keep(p.name);
+        auto text = single(p);
+        if (!text || text->empty())
+            return;
+        contact()[Field::file_as] = std::move(*text);
+        contact().file_as_given = true;
+    }
+
+    void messenger(const Property& p, const char16_t* scheme)
+    {
+        static constexpr Field k_im[] = { Field::im1, Field::im2, Field::im3 };
+        std::u16string* slot = free_field(k_im, 3);
+        if (!slot)
+            return keep(p.name);
+        auto address = single(p);
+        if (!address || address->empty())
+            return;
+        *slot = address->find(u':') == std::u16string::npos ? scheme + *address : *address;
+    }
+
+    // Embedded pictures in base64 (3.0's ENCODING=b or 2.1's BASE64, or 4.0's data: URI); a
+    // picture elsewhere (a web address) is not fetched but kept as its line.
+    void photo(const Property& p)
+    {
+        if (m_card.picture)
+            return keep(p.name);
+        std::string encoding = param_value(p, "ENCODING");
+        std::string_view data = p.value;
+        if (encoding != "B" && encoding != "BASE64") {
+            size_t comma = data.find(',');
+            bool base64_uri = upper(data.substr(0, 5)) == "DATA:" && comma != std::string_view::npos &&
+                upper(data.substr(0, comma)).ends_with(";BASE64");
+            if (!base64_uri)
+                return data.empty() ? void() : keep(p.name);
+            data.remove_prefix(comma + 1);
+        }
+        auto bytes = base64_decode(data);
+        if (!bytes)
+            return warn(m_line, "a picture whose base64 is broken");
+        m_card.picture = std::move(*bytes);
     }
 
     Card m_card;
-    std::u16string m_formatted;
+    std::vector<Problem> m_warnings;
+    bool m_version_21 = false;
+    bool m_identity_kept = false;
+    std::size_t m_max_bytes;
+    std::size_t m_bytes = 0;
+    int m_line = 0;
+    const std::string* m_text = nullptr; // the line being read
+};
+
+bool is_marker(const std::optional<Property>& p, std::string_view name)
+{
+    return p && p->name == name && upper(p->value) == "VCARD";
+}
+
+// Reads a string in place.
+class ViewBuffer : public std::streambuf {
+public:
+    explicit ViewBuffer(std::string_view bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
 };
 
 } // namespace
 
+Reader::Reader(std::istream& in, Limits limits) : m_lines(in, limits), m_limits(limits) {}
+
+bool Reader::next_line()
+{
+    if (m_have_line) {
+        m_have_line = false;
+        return true;
+    }
+    return m_lines.next(m_line);
+}
+
+std::optional<ReadCard> Reader::next()
+{
+    std::string error;
+    std::optional<Property> p;
+    bool stray = false;
+    for (;;) {
+        if (!next_line())
+            return std::nullopt;
+        p = m_line.too_long ? std::nullopt : parse_property(m_line.text, error);
+        if (is_marker(p, "BEGIN"))
+            break;
+        if (!stray)
+            m_stray.push_back({ m_line.number, "text outside BEGIN:VCARD ... END:VCARD; it is skipped" });
+        stray = true;
+    }
+    ReadCard out;
+    out.line = m_line.number;
+    CardReader card(m_limits.card);
+    for (;;) {
+        if (!next_line()) {
+            card.warnings().push_back({ out.line, "the card that begins here has no END:VCARD" });
+            break;
+        }
+        if (m_line.too_long) {
+            card.warn(m_line.number, "a line longer than " + size_text(m_limits.line));
+            continue;
+        }
+        p = parse_property(m_line.text, error);
+        if (is_marker(p, "END"))
+            break;
+        if (is_marker(p, "BEGIN")) {
+            m_have_line = true; // the next card's
+            card.warnings().push_back({ m_line.number, "the card before this line has no END:VCARD" });
+            break;
+        }
+        card.add(m_line.number, m_line.text, p, error);
+    }
+    card.finish(out);
+    return out;
+}
+
+std::vector<Problem> Reader::take_stray() { return std::exchange(m_stray, {}); }
+
+std::optional<Problem> Reader::fault() const
+{
+    if (!m_lines.fault())
+        return std::nullopt;
+    return Problem { m_lines.line(), *m_lines.fault() };
+}
+
 ReadResult read(std::string_view bytes)
 {
+    ViewBuffer buffer(bytes);
+    std::istream in(&buffer);
+    Reader reader(in);
     ReadResult result;
-    std::optional<CardReader> card;
-    bool skipping = false;        // inside a card already reported
-    bool outside_reported = false; // stray text between cards is reported once per run
-    auto fail = [&](int line, std::string message) {
-        result.problems.push_back({ line, std::move(message) });
-        card.reset();
-        skipping = true;
+    auto take_stray = [&] {
+        for (auto& p : reader.take_stray())
+            result.problems.push_back(std::move(p));
     };
-    for (const auto& line : logical_lines(bytes)) {
-        std::string error;
-        auto p = parse_line(line, error);
-        bool begin = p && p->name == "BEGIN" && upper(p->raw) == "VCARD";
-        bool end = p && p->name == "END" && upper(p->raw) == "VCARD";
-        if (begin) {
-            if (card)
-                fail(line.number, "a card inside a card");
-            card.emplace();
-            skipping = false;
-            outside_reported = false;
-            continue;
+    while (auto card = reader.next()) {
+        take_stray();
+        for (auto& w : card->warnings)
+            result.problems.push_back(std::move(w));
+        if (card->refusal) {
+            result.problems.push_back(std::move(*card->refusal));
+            ++result.refused;
+        } else {
+            result.cards.push_back(std::move(card->card));
         }
-        if (skipping) {
-            skipping = !end;
-            continue;
-        }
-        if (!card) {
-            if (!outside_reported)
-                result.problems.push_back({ line.number, "text outside BEGIN:VCARD ... END:VCARD" });
-            outside_reported = true;
-            continue;
-        }
-        if (!p) {
-            fail(line.number, error);
-            continue;
-        }
-        if (end) {
-            result.cards.push_back(card->finish());
-            card.reset();
-            continue;
-        }
-        auto fault = p->name == "VERSION" ? card->version(*p) : card->add(*p);
-        if (fault)
-            fail(line.number, *fault);
     }
-    if (card)
-        result.problems.push_back({ bytes.empty() ? 0 : int(std::count(bytes.begin(), bytes.end(), '\n')) + 1,
-                                    "the last card has no END:VCARD" });
+    take_stray();
+    if (auto fault = reader.fault())
+        result.problems.push_back(*fault);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "pim_fixture.h"
 
 #include "pim/import.h"
+#include "store/change_feed.h"
 #include "store/store.h"
 
 #include <sqlite3.h>
@@ -76,8 +77,20 @@ TEST_F(PendingImport, NothingIsSeenUntilTheCommitThenEverything)
     long during = save({ .first = u"During" });
     EXPECT_GT(during, before);
 
+    auto seq = vq::store::last_change(*db());
+    ASSERT_TRUE(seq.ok());
     ASSERT_TRUE(import.value()->commit().ok());
     EXPECT_EQ(import.value()->count(), std::size_t(k_contacts));
+    // One change record for each of the newest contacts, as many as the store keeps, in order.
+    auto changes = vq::store::changes_after(*db(), seq.value());
+    ASSERT_TRUE(changes.ok());
+    ASSERT_EQ(changes.value().size(), std::size_t(vq::store::k_kept_changes));
+    for (size_t i = 0; i < changes.value().size(); ++i) {
+        const auto& change = changes.value()[i];
+        CEOID expected = CEOID(before) + 1 + CEOID(k_contacts - vq::store::k_kept_changes + std::int64_t(i));
+        ASSERT_EQ(change.item, std::to_string(expected + (expected >= CEOID(during) ? 1 : 0))) << i;
+        EXPECT_EQ(change.value, std::int64_t(vq::pim::ChangeKind::created));
+    }
     EXPECT_EQ(visible(), std::size_t(k_contacts) + 2);
     EXPECT_EQ(folder_categories(), u"Imported");
     auto first = vq::pim::load_contact(*db(), CEOID(before) + 1);
