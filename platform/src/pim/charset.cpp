@@ -56,7 +56,13 @@ bool ascii(std::string_view bytes)
     return true;
 }
 
-std::u16string widened(std::string_view bytes) { return std::u16string(bytes.begin(), bytes.end()); }
+std::u16string widened(std::string_view bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        text[i] = static_cast<unsigned char>(bytes[i]);
+    return text;
+}
 
 std::optional<std::u16string> in_ansi_code_page(std::string_view bytes)
 {
@@ -86,7 +92,10 @@ Decoded decode_text(std::string_view bytes, std::string_view charset)
     UConverter* c = converter_named(charset);
     if (!c)
         return { std::nullopt, false };
-    return { convert(c, bytes) };
+    auto text = convert(c, bytes);
+    if (text && text->find(u'\0') != std::u16string::npos)
+        return { std::nullopt }; // a NUL written some other way (UTF-7 can)
+    return { std::move(text) };
 }
 
 } // namespace vq::pim

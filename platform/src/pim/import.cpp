@@ -22,6 +22,20 @@ constexpr std::size_t k_batch_contacts = 500;
 constexpr std::size_t k_batch_bytes = 4u << 20;
 // Rows removed per transaction when an import is undone.
 constexpr std::int64_t k_removal_oids = 2000;
+// While it imports, the connection neither maps the file nor caches much of it: the pages an
+// import writes are seldom read again, and the memory it holds stays the same however large
+// the store grows.
+constexpr std::int64_t k_import_cache_kib = 4096;
+
+// The value of a pragma that reports one.
+std::int64_t pragma_value(store::Store& db, const char* name)
+{
+    auto query = db.prepare(std::string("PRAGMA ") + name);
+    if (!query.ok())
+        return 0;
+    auto row = query->step();
+    return row.ok() && row.value() ? query->int64(0) : 0;
+}
 
 std::size_t size_of(const NewRecord& r)
 {
@@ -109,10 +123,22 @@ store::Result<std::unique_ptr<Import>> Import::begin(std::shared_ptr<store::Stor
     return std::unique_ptr<Import>(new Import(std::move(db), id));
 }
 
-Import::Import(std::shared_ptr<store::Store> db, std::int64_t id) : m_db(std::move(db)), m_id(id) {}
+Import::Import(std::shared_ptr<store::Store> db, std::int64_t id) : m_db(std::move(db)), m_id(id)
+{
+    m_cache_before = pragma_value(*m_db, "cache_size");
+    m_map_before = pragma_value(*m_db, "mmap_size");
+    use_connection_settings(-k_import_cache_kib, 0);
+}
+
+void Import::use_connection_settings(std::int64_t cache, std::int64_t map)
+{
+    std::string sql = "PRAGMA cache_size = " + std::to_string(cache) + "; PRAGMA mmap_size = " + std::to_string(map);
+    (void)m_db->exec(sql.c_str()); // only memory and speed depend on them
+}
 
 Import::~Import()
 {
+    use_connection_settings(m_cache_before, m_map_before);
     if (m_committed)
         return;
     std::int64_t first = m_blocks.empty() ? 0 : m_blocks.front().first;

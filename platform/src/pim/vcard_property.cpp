@@ -4,38 +4,41 @@
 #include "pim/base64.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace vq::pim::vcard {
 
 namespace {
 
+char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 std::string upper(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = upper_ascii(c);
     return out;
 }
 
-bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
-
-// Splits at `separator` outside double quotes.
-std::vector<std::string_view> split_outside_quotes(std::string_view s, char separator)
+bool is_name_char(char c)
 {
-    std::vector<std::string_view> parts;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// Calls `visit` with each part of `s` between the `separator`s outside double quotes.
+template <class Visit>
+void for_each_part(std::string_view s, char separator, Visit&& visit)
+{
     bool quoted = false;
     size_t start = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '"')
             quoted = !quoted;
         else if (s[i] == separator && !quoted) {
-            parts.push_back(s.substr(start, i - start));
+            visit(s.substr(start, i - start));
             start = i + 1;
         }
     }
-    parts.push_back(s.substr(start));
-    return parts;
+    visit(s.substr(start));
 }
 
 bool bare_encoding(std::string_view upper_name)
@@ -45,7 +48,7 @@ bool bare_encoding(std::string_view upper_name)
 
 int hex(char c)
 {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    c = upper_ascii(c);
     return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
@@ -83,34 +86,42 @@ std::optional<Property> parse_property(std::string_view line, std::string& error
         error = "a line without ':'";
         return std::nullopt;
     }
-    auto head = split_outside_quotes(line.substr(0, colon), ';');
-    std::string_view name = head[0];
-    if (size_t dot = name.rfind('.'); dot != std::string_view::npos)
-        name.remove_prefix(dot + 1); // a group: item1.TEL
-    if (name.empty() || !std::all_of(name.begin(), name.end(), is_name_char)) {
-        error = "a property without a proper name";
-        return std::nullopt;
-    }
-    Property p { upper(name), {}, line.substr(colon + 1) };
-    for (size_t i = 1; i < head.size(); ++i) {
-        std::string_view param = head[i];
-        size_t eq = param.find('=');
-        Param out;
-        std::string_view values = param;
-        if (eq == std::string_view::npos)
-            out.name = bare_encoding(upper(param)) ? "ENCODING" : "TYPE";
-        else {
-            out.name = upper(param.substr(0, eq));
-            values = param.substr(eq + 1);
+    std::optional<Property> p;
+    for_each_part(line.substr(0, colon), ';', [&](std::string_view part) {
+        if (!p) {
+            if (size_t dot = part.rfind('.'); dot != std::string_view::npos)
+                part.remove_prefix(dot + 1); // a group: item1.TEL
+            p = Property { upper(part), {}, line.substr(colon + 1) };
+            return;
+        }
+        Param& out = p->params.emplace_back();
+        size_t eq = part.find('=');
+        std::string_view values = part;
+        if (eq == std::string_view::npos) {
+            out.name = bare_encoding(upper(part)) ? "ENCODING" : "TYPE";
+        } else {
+            out.name = upper(part.substr(0, eq));
+            values = part.substr(eq + 1);
         }
         // TYPE="work,voice" is a list as much as TYPE=work,voice is.
         std::string unquoted;
-        for (char c : values)
-            if (c != '"')
-                unquoted += c;
-        for (auto v : split_outside_quotes(unquoted, ','))
-            out.values.push_back(upper(v));
-        p.params.push_back(std::move(out));
+        if (values.find('"') != std::string_view::npos) {
+            for (char c : values)
+                if (c != '"')
+                    unquoted += c;
+            values = unquoted;
+        }
+        for (size_t start = 0;;) {
+            size_t comma = std::min(values.find(',', start), values.size());
+            out.values.push_back(upper(values.substr(start, comma - start)));
+            if (comma == values.size())
+                break;
+            start = comma + 1;
+        }
+    });
+    if (p->name.empty() || !std::all_of(p->name.begin(), p->name.end(), is_name_char)) {
+        error = "a property without a proper name";
+        return std::nullopt;
     }
     return p;
 }
@@ -149,25 +160,30 @@ std::optional<std::string> transfer_decoded(const Property& p)
 
 std::vector<std::u16string> components(std::u16string_view s, char16_t separator, bool version_21)
 {
+    auto special = [&](char16_t c) { return c == u'\\' || c == u'\r' || (separator && c == separator); };
     std::vector<std::u16string> parts(1);
-    for (size_t i = 0; i < s.size(); ++i) {
-        char16_t c = s[i];
-        if (c == u'\\' && i + 1 < s.size()) {
-            char16_t next = s[i + 1];
-            if (version_21 && next != u';' && next != u',') {
-                parts.back() += c;
+    for (size_t i = 0; i < s.size();) {
+        size_t run = i;
+        while (run < s.size() && !special(s[run]))
+            ++run;
+        parts.back().append(s.substr(i, run - i));
+        if (run == s.size())
+            break;
+        char16_t c = s[run];
+        i = run + 1;
+        if (c == u'\\') {
+            if (i == s.size() || (version_21 && s[i] != u';' && s[i] != u',')) {
+                parts.back() += c; // kept as written
                 continue;
             }
+            parts.back() += (s[i] == u'n' || s[i] == u'N') ? u'\n' : s[i];
             ++i;
-            parts.back() += (next == u'n' || next == u'N') ? u'\n' : next;
-        } else if (c == separator && separator) {
-            parts.emplace_back();
         } else if (c == u'\r') {
             parts.back() += u'\n';
-            if (i + 1 < s.size() && s[i + 1] == u'\n')
+            if (i < s.size() && s[i] == u'\n')
                 ++i;
         } else {
-            parts.back() += c;
+            parts.emplace_back();
         }
     }
     return parts;

@@ -150,17 +150,21 @@ private:
     // The value as text; null (with a warning) when it cannot be decoded.
     std::optional<std::u16string> decoded(const Property& p)
     {
-        std::string encoding = param_value(p, "ENCODING");
-        auto bytes = transfer_decoded(p);
-        if (!bytes) {
-            warn(m_line, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value");
-            return std::nullopt;
+        std::string_view bytes = p.value;
+        std::optional<std::string> transferred;
+        if (std::string encoding = param_value(p, "ENCODING"); !encoding.empty() && encoding != "8BIT" && encoding != "7BIT") {
+            transferred = transfer_decoded(p);
+            if (!transferred) {
+                warn(m_line, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value");
+                return std::nullopt;
+            }
+            bytes = *transferred;
         }
         std::string charset = param_value(p, "CHARSET");
-        Decoded text = decode_text(*bytes, charset);
+        Decoded text = decode_text(bytes, charset);
         if (!text.known)
             warn(m_line, "an unknown character set '" + charset + "'");
-        else if (!text.text && bytes->find('\0') != std::string::npos)
+        else if (!text.text && bytes.find('\0') != std::string_view::npos)
             warn(m_line, "a NUL byte, which no text holds");
         else if (!text.text)
             warn(m_line, charset.empty() ? "text that is neither UTF-8 nor in the device's code page"
@@ -178,10 +182,10 @@ private:
 
     std::optional<std::u16string> single(const Property& p)
     {
-        auto all = parts(p, 0);
-        if (!all)
-            return std::nullopt;
-        return std::move(all->front());
+        auto text = decoded(p);
+        if (!text || std::none_of(text->begin(), text->end(), [](char16_t c) { return c == u'\\' || c == u'\r'; }))
+            return text; // nothing to undo, the common case
+        return std::move(components(*text, 0, m_version_21).front());
     }
 
     // The first of `fields` still empty; null when all are taken.
@@ -321,8 +325,8 @@ private:
             contact()[address_field(kind->address, i)] = std::move((*values)[2 + i]);
     }
 
-    // Names join the contact's categories; a name with a comma in it, which the store's list of
-    // names cannot hold, is kept in a line of its own.
+    // Names join the contact's categories (normalised with the card); a name with a comma in
+    // it, which the store's list of names cannot hold, is kept in a line of its own.
     void categories(const Property& p)
     {
         auto names = parts(p, u',');
@@ -336,7 +340,6 @@ private:
             else
                 with_commas += (with_commas.empty() ? "" : ",") + escaped_utf8(name);
         }
-        list = normal_categories(list);
         if (!with_commas.empty())
             contact().kept_lines.push_back("CATEGORIES:" + with_commas);
     }
@@ -422,7 +425,10 @@ private:
 
 bool is_marker(const std::optional<Property>& p, std::string_view name)
 {
-    return p && p->name == name && upper(p->value) == "VCARD";
+    constexpr std::string_view k_vcard = "VCARD";
+    return p && p->name == name && p->value.size() == k_vcard.size() &&
+        std::equal(k_vcard.begin(), k_vcard.end(), p->value.begin(),
+                   [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b); });
 }
 
 // Reads a string in place.

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <strings.h>
 
 namespace vq::pim::vcard {
 
@@ -43,28 +44,18 @@ std::string escaped(std::u16string_view text, bool plain = false)
     return out;
 }
 
-// Folds one logical line: CRLF and a blank before the 76th octet. A cut never falls inside a
-// UTF-8 sequence, nor right after a '=', which a reader would take for a soft line break (a line
-// with a run of '=' longer than a fold is cut after the run).
+// Folds one logical line: CRLF and a blank before the 76th octet, never inside a UTF-8
+// sequence. A line that asks for quoted-printable (a kept line of a 2.1 card) is written whole:
+// a reader takes a '=' before a line break in it for a soft line break.
 void emit(std::string& out, std::string_view line)
 {
-    auto continues = [&](size_t at) { return (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80; };
     size_t at = 0;
     size_t room = 75;
-    while (line.size() - at > room) {
+    bool whole = asks_quoted_printable(line);
+    while (line.size() - at > room && !whole) {
         size_t cut = at + room;
-        while (cut > at + 1 && continues(cut))
+        while (cut > at + 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
-        size_t before = cut;
-        while (cut > at && line[cut - 1] == '=')
-            --cut;
-        if (cut == at) {
-            cut = before;
-            while (cut < line.size() && line[cut] == '=')
-                ++cut;
-            if (cut == line.size())
-                break;
-        }
         out.append(line, at, cut - at);
         out += "\r\n ";
         at = cut;
@@ -145,9 +136,15 @@ void write_names(std::string& out, const Contact& c)
 
 void write_numbers_and_addresses(std::string& out, const Contact& c, bool v4)
 {
-    for (Field f : k_numbers_written)
-        if (!c[f].empty())
-            emit(out, "TEL" + type_parameter(number_kind(f).written, v4) + ":" + escaped(c[f], true));
+    for (Field f : k_numbers_written) {
+        if (c[f].empty())
+            continue;
+        // A reader takes one "tel:" off a number: one that begins so keeps it behind another.
+        std::string number = escaped(c[f], true);
+        if (number.size() >= 4 && strncasecmp(number.c_str(), "tel:", 4) == 0)
+            number = "tel:" + number;
+        emit(out, "TEL" + type_parameter(number_kind(f).written, v4) + ":" + number);
+    }
     for (const auto& kind : k_address_kinds) {
         std::string parts;
         bool any = false;
