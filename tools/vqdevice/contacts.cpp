@@ -1,11 +1,11 @@
 // The contact store from the command line: list, show, delete, export to a vCard file.
 #include "commands.h"
 
+#include "base/host_file.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace vqdevice {
 
@@ -138,21 +138,20 @@ int export_contacts(const Args& args)
     if (!db)
         return failed(error);
     // Written aside, one card at a time, and renamed: a failure leaves no half-written file.
-    std::string temp = path + ".part";
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return failed("cannot write " + path);
-    vq::store::Status s = vq::pim::for_each_contact(*db, true, [&](vq::pim::NewRecord& card) -> vq::store::Status {
-        std::string text = vq::pim::vcard::write(card, version);
-        if (!file.write(text.data(), std::streamsize(text.size())))
-            return vq::store::Status(vq::store::Fault::io, "cannot write " + path);
-        return {};
-    });
-    file.close();
-    if (!s.ok() || !file || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return failed(s.ok() ? "cannot write " + path : "nothing was exported: " + s.message());
-    }
+    vq::store::Status read;
+    std::string why;
+    bool written = vq::base::write_replacing(path, [&](int fd) {
+        bool ok = true;
+        read = vq::pim::for_each_contact(*db, true, [&](vq::pim::NewRecord& card) -> vq::store::Status {
+            ok = vq::base::write_all(fd, vq::pim::vcard::write(card, version));
+            return ok ? vq::store::Status() : vq::store::Status(vq::store::Fault::io, "the file failed");
+        });
+        return ok && read.ok();
+    }, why);
+    if (!read.ok() && read.fault() != vq::store::Fault::io)
+        return failed("nothing was exported: " + read.message());
+    if (!written)
+        return failed("cannot write " + why);
     return 0;
 }
 

@@ -300,8 +300,30 @@ bool still_running(pid_t pid)
 
 constexpr int k_long_import = 200000;
 
-// The phone records a call within its busy timeout while a long import runs, and nobody sees a
-// part of the import: the contacts appear all at once.
+// A tool started by a test that stops with the test: killed when the test ends before it.
+struct Started {
+    pid_t pid;
+    ~Started()
+    {
+        if (pid > 0 && still_running(pid)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Waits until the import started as `pid` has written some of its contacts into the store's
+// file, which readers do not see yet; false when it ended first.
+bool writing_pending_rows(const std::string& device, pid_t pid)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rows_in_store(device) <= 0 && still_running(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return rows_in_store(device) > 0 && still_running(pid);
+}
+
+// While a long import writes, the phone's calls get their turn at the store and are recorded
+// before the import ends; nobody sees a part of the import: its contacts appear all at once.
 TEST_F(Tool, ALongImportLetsTheCallLogIn)
 {
     ok({ "init" });
@@ -309,27 +331,25 @@ TEST_F(Tool, ALongImportLetsTheCallLogIn)
     write_file(file, cards(k_long_import));
     pid_t import = start({ "contacts", "import", file }, "import");
     ASSERT_GT(import, 0);
-    int calls_during = 0;
-    bool running = true;
-    while (running) {
+    Started stopped_with_the_test { import };
+    ASSERT_TRUE(writing_pending_rows(device(), import)) << "no contact was written before the import ended";
+    int calls = 0, calls_during = 0;
+    for (bool running = true; running;) {
         Outcome call = run({ "call", "incoming", "555 0100" });
         running = still_running(import);
-        EXPECT_EQ(call.status, 0) << "a call waited past its busy timeout: " << call.err;
+        ASSERT_EQ(call.status, 0) << call.err;
+        ++calls;
         if (running) {
             ++calls_during;
             size_t seen = lines_of(run({ "contacts", "list" }).out).size();
             EXPECT_TRUE(seen == 0 || seen == std::size_t(k_long_import)) << seen << " contacts seen during the import";
         }
-        if (call.status != 0)
-            break;
     }
-    if (still_running(import))
-        kill(import, SIGKILL);
     Outcome r = finish(import, "import");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_GT(calls_during, 0) << "the import ended before a call was tried";
+    EXPECT_GT(calls_during, 0) << "no call was recorded before the import ended";
     EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), std::size_t(k_long_import));
-    EXPECT_EQ(lines_of(ok({ "calls", "list" })).size(), std::size_t(calls_during + 1));
+    EXPECT_EQ(lines_of(ok({ "calls", "list" })).size(), std::size_t(calls));
 }
 
 TEST_F(Tool, AKilledImportLeavesNothingBehind)
@@ -339,11 +359,9 @@ TEST_F(Tool, AKilledImportLeavesNothingBehind)
     write_file(file, cards(k_long_import));
     pid_t import = start({ "contacts", "import", file }, "import");
     ASSERT_GT(import, 0);
+    Started stopped_with_the_test { import };
     // Killed once some of its contacts are in the store's file.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (rows_in_store(device()) <= 0 && still_running(import) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(still_running(import)) << "the import ended before anything of it was seen in the file";
+    ASSERT_TRUE(writing_pending_rows(device(), import)) << "no contact was written before the import ended";
     kill(import, SIGKILL);
     finish(import, "import");
     ASSERT_GT(rows_in_store(device()), 0);

@@ -2,6 +2,7 @@
 // output and status read back.
 #pragma once
 
+#include "support/lines.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,19 @@ struct Outcome {
     std::string err;
 };
 
-std::vector<std::string> lines_of(const std::string& text);
-std::vector<std::string> fields_of(const std::string& line);
+// What the tool prints on stderr is its own and in words: no other program's name, no bare
+// error number.
+void expect_own_words(const std::string& err, const std::string& what);
 
 class Tool : public ::testing::Test {
 protected:
     std::string device() const { return m_dir.file("device"); }
 
-    // Runs the tool on `on` (the test's device when empty) and waits for it.
+    // Runs the tool on `on` (the test's device when empty) and waits for it; its output goes to
+    // the files "out" and "err" of the test's folder.
     Outcome run(std::vector<std::string> args, const std::string& on = "");
-    // Starts the tool without waiting; its output goes to `name`.out and `name`.err of the test's folder.
+    // Starts the tool (on the test's device unless the arguments begin with --device) without
+    // waiting; its output goes to `name`.out and `name`.err of the test's folder.
     pid_t start(std::vector<std::string> args, const std::string& name);
     // Waits for a tool started with start().
     Outcome finish(pid_t pid, const std::string& name);
