@@ -134,6 +134,7 @@ struct SIZE {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_COPYDATA 0x004A
 #define WM_NOTIFY 0x004E
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -338,6 +339,18 @@ struct MSG {
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// WM_COPYDATA, sent (never posted): lParam points at a COPYDATASTRUCT. Sent to a window of another
+// process, the bytes (at most VQ_COPYDATA_MAX) are copied across and wParam arrives as 0; the
+// receiver's copy is valid only while it handles the message.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
+};
+typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
+#define VQ_COPYDATA_MAX 32768
+
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
