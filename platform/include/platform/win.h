@@ -463,10 +463,21 @@ void SetLastError(DWORD error);
 // ---------------------------------------------------------------------------------------------
 // Process entry: a program's main() hands its arguments to the platform, which opens the display
 // (VELQUIN_DISPLAY), mounts the device and calls WinMain with the module handle and the command
-// line (the arguments after the program name, joined by blanks). Returns WinMain's result.
+// line (the arguments after the program name, joined by blanks; one that is empty or holds a blank
+// or a quote is quoted, as CommandLineToArgvW reads it back). Returns WinMain's result.
 
 typedef int (*WINMAINPROC)(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
 int PlatformMain(int argc, char** argv, WINMAINPROC winMain);
+
+// The items of a command line, split by the platform's rules (blanks separate, double quotes
+// group, \" is a quote; the same rules for every item, as WinMain's line holds no program name).
+// One LocalAlloc block, freed with LocalFree; *count gets the number of items.
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
+// The absolute form of a path of the host's file system named on the command line (a file a
+// desktop file manager hands over): a relative path is taken from the folder the process was
+// started in, `.` and `..` are resolved lexically. Returns the length written without the
+// terminator, the size needed with it when `buffer` is too small, 0 when the path is unusable.
+DWORD GetHostFullPathW(LPCWSTR path, LPWSTR buffer, DWORD size);
 
 // ---------------------------------------------------------------------------------------------
 // Files, folders and the module's path. Paths are device paths with `\` (or `/`) separators:
