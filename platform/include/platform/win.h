@@ -481,8 +481,9 @@ DWORD GetHostFullPathW(LPCWSTR path, LPWSTR buffer, DWORD size);
 
 // ---------------------------------------------------------------------------------------------
 // Files, folders and the module's path. Paths are device paths with `\` (or `/`) separators:
-// `\` is the device root and `\Program Files\Velquin\` the executable's own folder. A path that
-// climbs out of its mount with `..` is refused.
+// `\` is the device root, `\Program Files\Velquin\` the executable's own folder and
+// `\Application Data\Velquin\` the user's own folder of the program on the host
+// ($XDG_DATA_HOME/velquin). A path that climbs out of its mount with `..` is refused.
 
 #define MAX_PATH 260
 
