@@ -9,6 +9,7 @@
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
+#include "shell/VcardOpen.h"
 #include "shell/WinMain.h"
 
 namespace {
@@ -165,6 +166,8 @@ MainFormState& main_form() { return g_form; }
 LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     MainFormState& form = g_form;
+    if (LRESULT result = 0; HandleVcardOpenMessage(hwnd, msg, wParam, lParam, &result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         return on_create(hwnd);

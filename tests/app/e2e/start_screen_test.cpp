@@ -1,126 +1,19 @@
 // The program as a user starts it: velquin run headless on a device of its own, its screenshots
 // checked at known places; a second launch handing its tab to the running copy.
-#include "support/temp_dir.h"
+#include "program_fixture.h"
 
-#include "config/AppSettings.h"
 #include "config/SkinResources.h"
-#include "fs/device.h"
-
-#include <platform/shell.h>
 
 #include "bmp.h"
-#include "png_read.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <csignal>
-#include <filesystem>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using vq::skinbmp::Rgb;
 
-std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-std::uint32_t xrgb(Rgb p) { return std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b; }
-
-class StartScreen : public ::testing::Test {
+class StartScreen : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(device());
-        vq::fs::set_device_root(device());
-        vq::fs::set_app_folder(fs::path(VQ_VELQUIN_EXE).parent_path().string());
-    }
-
-    std::string device() const { return m_dir.file("device"); }
-    std::string file(const std::string& name) const { return m_dir.file(name); }
-
-    void settings(const char16_t* skin, const char16_t* language)
-    {
-        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentSkin", skin), S_OK);
-        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentLanguage", language), S_OK);
-    }
-
-    // Starts `program` headless with `script`; its process id.
-    pid_t start(const std::string& program, const std::string& script, const std::vector<std::string>& args)
-    {
-        std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
-        vq::test::write_file(script_file, script);
-        std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(),
-                                              "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.file(""),
-                                              "HOME=" + m_dir.file("") };
-        // The sanitizers' settings reach the program too.
-        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
-            if (const char* value = std::getenv(name))
-                env_text.push_back(std::string(name) + "=" + value);
-        std::vector<char*> env, argv;
-        for (std::string& e : env_text)
-            env.push_back(e.data());
-        env.push_back(nullptr);
-        std::vector<std::string> arg_text = { program };
-        arg_text.insert(arg_text.end(), args.begin(), args.end());
-        for (std::string& a : arg_text)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()), 0);
-        return pid;
-    }
-
-    // Its exit code; -1 when it had to be killed after 30 seconds.
-    static int finish(pid_t pid)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    int run(const std::string& script, const std::vector<std::string>& args = {})
-    {
-        return finish(start(VQ_VELQUIN_EXE, script, args));
-    }
-
-    vq::skinbmp::RgbaImage shot(const std::string& name)
-    {
-        auto image = vq::skinbmp::read_png(file(name));
-        EXPECT_TRUE(image.value) << name;
-        return image.value ? *image.value : vq::skinbmp::RgbaImage {};
-    }
-
-    static std::uint32_t at(const vq::skinbmp::RgbaImage& image, int x, int y)
-    {
-        const auto& p = image.at(x, y);
-        return std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b;
-    }
-
-    // Pixels of `colour` in the middle of the header band (the title's place).
-    static int title_pixels(const vq::skinbmp::RgbaImage& image, COLORREF colour)
-    {
-        int n = 0;
-        for (int y = 52 + 8; y < 52 + 52; ++y)
-            for (int x = 100; x < 380; ++x)
-                n += at(image, x, y) == xrgb(colour);
-        return n;
-    }
-
-    vq::test::TempDir m_dir;
-    int m_scripts = 0;
+    using ProgramTest::xrgb;
+    static std::uint32_t xrgb(vq::skinbmp::Rgb p) { return std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b; }
 };
 
 TEST_F(StartScreen, DefaultSkinPaintsBackgroundTitleAndSoftKeys)
