@@ -23,6 +23,8 @@ using Bytes = std::span<const std::uint8_t>;
 std::optional<Picture> decode_bmp(Bytes bytes);
 std::optional<Picture> decode_png(Bytes bytes);
 std::optional<Picture> decode_jpeg(Bytes bytes);
+// An icon file's largest 32-bit image (the kind of icon the program's resources hold).
+std::optional<Picture> decode_ico(Bytes bytes);
 // Any of the three, told apart by their signatures.
 std::optional<Picture> decode_picture(Bytes bytes);
 

@@ -35,6 +35,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         w->title = to_u16(reinterpret_cast<LPCWSTR>(lParam));
         vq::shell::title_changed(hwnd);
+        app_window_retitled(*w);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPWSTR>(lParam);

@@ -50,6 +50,7 @@ void destroy_tree(HWND hwnd)
         return;
     remove_timers_of(hwnd);
     forget_window(hwnd);
+    app_window_destroyed(hwnd);
     if (Window* p = find(w->parent))
         std::erase(p->children, hwnd);
     else
@@ -159,6 +160,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if (!(w = find(hwnd)))
         return nullptr;
+    app_window_created(*w);
     send_size(*w);
     if (!(w = find(hwnd))) // each handler may destroy the window
         return nullptr;
