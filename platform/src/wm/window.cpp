@@ -141,6 +141,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         parent_window->children.push_back(hwnd);
     else
         add_top_level(hwnd);
+    // Before WM_CREATE: a window that opens a message box while it is made is named already.
+    app_window_created(*w);
 
     CREATESTRUCTW cs { param,
                        instance,
@@ -160,7 +162,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if (!(w = find(hwnd)))
         return nullptr;
-    app_window_created(*w);
     send_size(*w);
     if (!(w = find(hwnd))) // each handler may destroy the window
         return nullptr;

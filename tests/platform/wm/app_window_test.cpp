@@ -3,12 +3,23 @@
 #include "support/harness.h"
 #include "support/ico_file.h"
 
+#include "wm/internal.h"
+
 namespace vq::test {
 namespace {
 
 const std::vector<std::uint8_t> k_icon = ico_file({ { 2, 1, { 0xFF112233, 0x80445566 } }, { 1, 1, { 0xFFFFFFFF } } });
 
 LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcW(hwnd, msg, w, l); }
+
+// What the desktop window was called while the window was being made.
+std::u16string g_title_during_create;
+LRESULT CALLBACK noting_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg == WM_CREATE)
+        g_title_during_create = static_cast<display::HeadlessDisplay*>(wm::current_display())->title();
+    return DefWindowProcW(hwnd, msg, w, l);
+}
 
 class AppWindow : public Platform {
 protected:
@@ -25,10 +36,10 @@ protected:
         Platform::TearDown();
         RegisterModuleResources(nullptr, 0);
     }
-    static void register_class(LPCWSTR name, HICON icon)
+    static void register_class(LPCWSTR name, HICON icon, WNDPROC proc = plain_proc)
     {
         WNDCLASSW wc {};
-        wc.lpfnWndProc = plain_proc;
+        wc.lpfnWndProc = proc;
         wc.lpszClassName = name;
         wc.hIcon = icon;
         ASSERT_NE(RegisterClassW(&wc), 0);
@@ -68,6 +79,16 @@ TEST_F(AppWindow, TheFirstIconedTopLevelWindowNamesTheDesktopWindow)
     EXPECT_EQ(display->title(), u"Velquin - Calls");
     make(u"WithIcon", u"Next");
     EXPECT_EQ(display->title(), u"Next");
+}
+
+TEST_F(AppWindow, ItIsNamedBeforeItsCreationRuns)
+{
+    // A main window may open a message box from WM_CREATE (a skin that cannot be read): the
+    // desktop window is named by then.
+    register_class(u"Noting", LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(10)), noting_proc);
+    g_title_during_create.clear();
+    make(u"Noting", u"Velquin");
+    EXPECT_EQ(g_title_during_create, u"Velquin");
 }
 
 TEST_F(AppWindow, AnIconThatCannotBeDecodedStillNamesTheWindow)
