@@ -27,6 +27,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_runtime = m_dir.file("");
         use_device("device");
         vq::fs::set_app_folder(std::filesystem::path(VQ_VELQUIN_EXE).parent_path().string());
         vq::fs::set_user_folder(file("data/velquin"));
@@ -50,14 +51,15 @@ protected:
     }
 
     // Starts `program` headless with `script` in the folder `cwd` (the test's folder when empty);
-    // its process id. HOME is the test's folder, so the user's data folder is the test's too.
+    // its process id. HOME is the test's folder, so the user's data folder is the test's too;
+    // XDG_RUNTIME_DIR is m_runtime, where instances find each other.
     pid_t start(const std::string& program, const std::string& script, const std::vector<std::string>& args,
                 const std::string& cwd = "")
     {
         std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
         vq::test::write_file(script_file, script);
         std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(),
-                                              "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.file(""),
+                                              "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_runtime,
                                               "HOME=" + m_dir.file(""), "XDG_DATA_HOME=" + file("data") };
         // The sanitizers' settings reach the program too.
         for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
@@ -136,6 +138,7 @@ protected:
     }
 
     vq::test::TempDir m_dir;
+    std::string m_runtime;
     std::string m_device;
     int m_scripts = 0;
 };
