@@ -134,8 +134,7 @@ bool import_file(HWND form, const std::u16string& path)
     HRESULT hr = PimImportVCardFile(path.c_str(), &done);
     SetCursor(previous);
     if (done.cImported > 0) {
-        for (HWND list : { GetListContacts(), GetListFavorites() })
-            PostMessageW(list, WM_COMMAND, CMD_RELOAD, 0);
+        ReloadContacts();
         PostMessageW(form, MSG_SELECT_TAB, 0, TAB_CONTACTS);
     }
     LanguageStrings* language = GetLanguageStrings();

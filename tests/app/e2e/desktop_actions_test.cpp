@@ -3,14 +3,13 @@
 // brings the running copy forward on that tab.
 #include "program_fixture.h"
 
-#include "bmp.h"
-
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace {
 
+using namespace vq::test;
 namespace fs = std::filesystem;
 
 // The launcher's groups and their keys.
@@ -41,26 +40,7 @@ std::vector<std::string> words(const std::string& text)
     return out;
 }
 
-class DesktopActions : public ProgramTest {
-protected:
-    // The selected tab cell of the strip shows the skin's Down picture of that tab.
-    bool shows_tab(const vq::skinbmp::RgbaImage& image, int tab, const std::string& name)
-    {
-        auto bytes = vq::skinbmp::read_file(fs::path(VQ_VELQUIN_EXE).parent_path().string() + "/Skin/Default/VQ_Tab_" + name +
-                                            "_Down.bmp");
-        EXPECT_TRUE(bytes.value) << name;
-        auto cell = bytes.value ? vq::skinbmp::decode_bmp(*bytes.value) : decltype(vq::skinbmp::decode_bmp({})) {};
-        EXPECT_TRUE(cell.value) << name;
-        if (!cell.value)
-            return false;
-        for (auto [x, y] : { std::pair { 10, 10 }, std::pair { 60, 40 }, std::pair { 100, 70 } }) {
-            const auto& p = cell.value->image.at(x, y);
-            if (at(image, 120 * tab + x, 52 + 456 + y) != (std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b))
-                return false;
-        }
-        return true;
-    }
-};
+class DesktopActions : public ProgramTest { };
 
 TEST_F(DesktopActions, LauncherOpensFilesAndHasATabPerAction)
 {
@@ -74,33 +54,30 @@ TEST_F(DesktopActions, LauncherOpensFilesAndHasATabPerAction)
 
 TEST_F(DesktopActions, EachActionBringsTheRunningCopyForwardOnItsTab)
 {
-    settings(u"Default", u"English");
+    make_device("device");
     Groups g = read_launcher(VQ_DESKTOP_FILE);
-    const std::pair<std::string, std::string> actions[] = {
-        { "contacts", "Contacts" }, { "sim", "Sim" }, { "favorites", "Favorites" }, { "calls", "Calls" }
-    };
+    const char* const actions[] = { "contacts", "sim", "favorites", "calls" };
     // One running copy per action, each with an endpoint folder of its own, all at once.
     std::vector<pid_t> running;
     for (int tab = 0; tab < 4; ++tab) {
-        m_runtime = file("runtime" + std::to_string(tab));
-        fs::create_directories(m_runtime);
-        std::string ready = file("ready" + std::to_string(tab) + ".png"), after = file("after" + std::to_string(tab) + ".png");
-        running.push_back(start(VQ_VELQUIN_EXE, "idle\nshot " + ready + "\nsleep 2500\nshot " + after + "\n",
+        runtime = file("runtime" + std::to_string(tab));
+        fs::create_directories(runtime);
+        running.push_back(start("idle\nshot " + file("ready" + std::to_string(tab) + ".png") + "\nsleep 2500\nshot " +
+                                    file("after" + std::to_string(tab) + ".png") + "\n",
                                 { tab == 0 ? "-calls" : "-contacts" }));
     }
     for (int tab = 0; tab < 4; ++tab) {
-        const auto& [id, name] = actions[tab];
-        std::vector<std::string> command = words(g["Desktop Action " + id]["Exec"]);
-        ASSERT_FALSE(command.empty()) << id;
-        EXPECT_EQ(command[0], "velquin") << id;
-        ASSERT_TRUE(wait_for("ready" + std::to_string(tab) + ".png")) << id;
-        EXPECT_FALSE(shows_tab(shot("ready" + std::to_string(tab) + ".png"), tab, name)) << id << ": already on its tab";
-        m_runtime = file("runtime" + std::to_string(tab));
-        EXPECT_EQ(finish(start(VQ_VELQUIN_EXE, "quit\n", { command.begin() + 1, command.end() })), 0) << id;
+        std::vector<std::string> command = words(g[std::string("Desktop Action ") + actions[tab]]["Exec"]);
+        ASSERT_FALSE(command.empty()) << actions[tab];
+        EXPECT_EQ(command[0], "velquin") << actions[tab];
+        ASSERT_TRUE(wait_for_shot("ready" + std::to_string(tab))) << actions[tab];
+        EXPECT_EQ(shown_tab(shot("ready" + std::to_string(tab))), tab == 0 ? 3 : 0) << actions[tab];
+        runtime = file("runtime" + std::to_string(tab));
+        EXPECT_EQ(finish(start("quit\n", { command.begin() + 1, command.end() })), 0) << actions[tab];
     }
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(finish(running[tab]), 0) << actions[tab].first;
-        EXPECT_TRUE(shows_tab(shot("after" + std::to_string(tab) + ".png"), tab, actions[tab].second)) << actions[tab].first;
+        EXPECT_EQ(finish(running[tab]), 0) << actions[tab];
+        EXPECT_EQ(shown_tab(shot("after" + std::to_string(tab))), tab) << actions[tab];
     }
 }
 
