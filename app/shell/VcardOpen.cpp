@@ -5,6 +5,7 @@
 #include "shell/VcardOpen.h"
 
 #include "MUtils/Drawing.h"
+#include "popups/MsgBoxCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
@@ -91,7 +92,9 @@ void ask_next(HWND form)
 {
     OpenState& open = state_of(form);
     LanguageStrings* language = GetLanguageStrings();
-    if (open.busy || open.waiting.empty() || !language)
+    // Another question on the screen keeps its place (a box opened now would take it, and its
+    // answer would never come): the file waits for that answer.
+    if (open.busy || open.waiting.empty() || !language || GetShownMsgBox(nullptr))
         return;
     open.busy = true;
     // The box shows over a dimmed picture of the window as it is now.
@@ -221,6 +224,10 @@ bool HandleVcardOpenMessage(HWND form, UINT msg, WPARAM wParam, LPARAM lParam, L
         } else if (box == ID_MSGBOX_VCARD_IMPORTED) {
             finish(form);
         } else {
+            // Another box was answered: a file that waited for it is asked about next, unless
+            // what the answer does opens a box again.
+            if (!open.busy && !open.waiting.empty())
+                PostMessageW(form, MSG_OPEN_VCARD, 0, 0);
             return false;
         }
         *result = 0;

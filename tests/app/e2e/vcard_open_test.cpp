@@ -155,4 +155,23 @@ TEST_F(VcardOpen, SecondLaunchHandsItsFileToTheRunningCopy)
     EXPECT_EQ(differing(after, imported_by_the_tool(k_card), kBelowStatusBar), 0);
 }
 
+TEST_F(VcardOpen, AFileHandedOverDuringAnotherQuestionWaitsForItsAnswer)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100"));
+    write_file(file("My Card.vcf"), k_card);
+    // The contacts menu (nine entries, seven shown above the soft keys), its third entry: Delete.
+    const std::string delete_question = "softkey right\nidle\ntap 240 " + std::to_string(588 - 66 * 7 + 66 * 2 + 33) + "\nidle\n";
+    pid_t first = start("idle\n" + delete_question + "shot " + file("question.png") + "\nsleep 2500\nshot " +
+                            file("still.png") + "\n" + k_yes + "idle\nshot " + file("asked.png") + "\n" + k_yes +
+                            "idle\nshot " + file("after.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("question"));
+    EXPECT_EQ(finish(start("quit\n", { "My Card.vcf" })), 0);
+    ASSERT_EQ(finish(first), 0);
+    EXPECT_TRUE(box_up(shot("question")));
+    EXPECT_EQ(differing(shot("question"), shot("still"), kBelowStatusBar), 0) << "the delete question kept its place";
+    EXPECT_TRUE(box_up(shot("asked"))) << "the file is asked about once the delete was answered";
+    EXPECT_EQ(contacts("device"), (std::vector<std::string> { "Zzyzx, Quentin" })) << "Ann deleted, the card imported";
+    EXPECT_EQ(differing(shot("after"), imported_by_the_tool(k_card), kBelowStatusBar), 0);
+}
+
 } // namespace
