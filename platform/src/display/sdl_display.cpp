@@ -202,8 +202,10 @@ int SdlDisplay::desktop_zoom() const
 
 int SdlDisplay::largest_fitting_zoom() const
 {
+    // The display the window is on; before the window exists, the first.
+    int display = m_window ? std::max(0, SDL_GetWindowDisplayIndex(m_window)) : 0;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         return k_max_zoom;
     return std::clamp(std::min(usable.w / m_surface.width, usable.h / m_surface.height), 1, k_max_zoom);
 }

@@ -88,7 +88,8 @@ int zoom_for_desktop(const char* gdk_scale, std::string_view x_resources)
 std::string window_settings_path()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string folder = config && config[0] == '/' ? std::string(config) : std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.config";
+    const char* home = std::getenv("HOME");
+    std::string folder = config && config[0] == '/' ? config : std::string(home ? home : "") + "/.config";
     return folder + "/velquin/window.conf";
 }
 

@@ -1,5 +1,6 @@
-// The endpoint's wire format: one fixed-layout request per connection, one reply, both
-// little-endian. Parsing checks every length and value; anything else is refused.
+// The endpoint's wire format: one request per connection (a fixed layout, or texts or bytes after
+// their lengths), one reply, both little-endian. Parsing checks every length and value; anything
+// else is refused.
 #pragma once
 
 #include <platform/win.h>
