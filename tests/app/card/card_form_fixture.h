@@ -11,8 +11,11 @@
 #include "shell/Messages.h"
 #include "support/bitmap_pixel.h"
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CardFormTest : public CardTest {
@@ -24,9 +27,11 @@ protected:
         parent = nullptr;
         s_originals.clear();
         s_covering.clear();
+        s_counts.clear();
         before_main_form();
         open();
         ASSERT_NE(m_main, nullptr);
+        s_main = m_main;
         spy(m_main, "main");
     }
     void TearDown() override
@@ -50,6 +55,7 @@ protected:
         }
         clear();
         s_covering.clear();
+        s_counts.clear();
         return card;
     }
 
@@ -101,7 +107,22 @@ protected:
             return -1;
         return visible(c.callsList) ? CARD_TAB_CALLS : CARD_TAB_DETAILS;
     }
-    // The titles of the windows that took the foreground from the card, oldest first.
+    // Runs the queue with real time passing until `done` holds: the store's and the registry's
+    // notifications come from their watchers. False after 5 s.
+    bool wait_until(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500; ++i) {
+            pump();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    // How often the watched windows have got `msg` since the card opened.
+    static int received(UINT msg) { return s_counts[msg]; }
+    // The titles of the windows that took the foreground from the card (or a popup of it watched
+    // too), oldest first.
     static std::vector<std::u16string>& covering() { return s_covering; }
 
     // Records what `window` gets under `label`, then lets it handle the message.
@@ -113,16 +134,21 @@ protected:
     }
 
 private:
-    static bool watched(UINT msg)
+    // Of the main form only what the card sends it.
+    static bool watched(HWND hwnd, UINT msg)
     {
+        if (hwnd == s_main)
+            return msg == MSG_RELOAD_CONTACTS;
         return msg == WM_COMMAND || (msg >= MSG_SELECT_TAB && msg <= MSG_MSGBOX_RESULT) ||
                (msg >= PIM_ITEM_CREATED_LOCAL && msg <= PIM_ITEM_CHANGED_REMOTE);
     }
     static LRESULT CALLBACK spy_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
     {
-        if (watched(msg))
+        if (watched(hwnd, msg)) {
             current->record(hwnd, msg, w, l);
-        if (msg == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE && l && hwnd == contact_card().window) {
+            ++s_counts[msg];
+        }
+        if (msg == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE && l && hwnd != s_main) {
             WCHAR title[64] = {};
             GetWindowTextW(reinterpret_cast<HWND>(l), title, 64);
             s_covering.push_back(title);
@@ -131,4 +157,6 @@ private:
     }
     static inline std::map<HWND, WNDPROC> s_originals;
     static inline std::vector<std::u16string> s_covering;
+    static inline std::map<UINT, int> s_counts;
+    static inline HWND s_main = nullptr;
 };
