@@ -278,7 +278,8 @@ HWND OpenContactCard(HWND parent, LPCWSTR pageArgument, int showCommand, long co
     // pictures, so that opening card after card does not grow the program.
     if (card.window)
         DestroyWindow(card.window);
-    HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, CONTACT_CARD_CLASS, APP_TITLE, WS_VISIBLE, CW_USEDEFAULT,
+    // The lists paint themselves: the card's own paint leaves them alone.
+    HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, CONTACT_CARD_CLASS, APP_TITLE, WS_VISIBLE | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr),
                                 nullptr);
     if (!hwnd)

@@ -29,7 +29,9 @@ void paint_contact_card(const ContactCardState& card, HDC dc)
     }
     const SkinResources& skin = *card.skin;
     const bool calls = card.tab == CARD_TAB_CALLS;
-    FillSolidRect(dc, l.client, skin.skin_list_top_color);
+    // Under the header and the strip nothing of it would show: the page area alone, where no list
+    // is shown before a contact could be read.
+    FillSolidRect(dc, l.pageArea, skin.skin_list_top_color);
 
     FillPattern(dc, l.header, skin.Bitmap(SkinBitmap::Header_CCard_Background), PATCOPY);
     SetBkMode(dc, TRANSPARENT);
