@@ -10,6 +10,7 @@
 #include "mapi/message_store.h"
 #include "support/child_process.h"
 #include "support/recording_programs.h"
+#include "support/run_program.h"
 
 #include <cstdlib>
 #include <string>
@@ -234,6 +235,10 @@ TEST_F(CardActions, ACallFromTheCardShowsOnItsCallsPageWhenItEnds)
     EXPECT_EQ(std::u16string(row.subText), p.mobile);
     EXPECT_EQ(row.image, GetSkinResources()->Bitmap(SkinBitmap::List_OutgoingCall));
     EXPECT_EQ(call_log().front().name, std::optional(p.fileAs)) << "the phone names the call after the contact";
+    // The device tool lists it as the phone's newest call.
+    ProgramResult listed = run_program(VQ_VQDEVICE_EXE, { "--device", m_dir.file("device"), "calls", "list" }, {});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')).rfind("outgoing\t+49 170 1\tBerg, Anna\t", 0), 0u) << listed.out;
 
     // On the calls page the right soft key and a call row call the number again.
     key(VK_RIGHT);
