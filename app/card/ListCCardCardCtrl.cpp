@@ -29,16 +29,16 @@ struct DetailRow {
     Source source;
     LangKey label;
     ContactTextGetter get; // Text, Categories
-    CEPROPID property;   // Instant
-    LangKey fixedValue;  // Fixed
-    SkinBitmap icon;
+    CEPROPID property;     // Instant
+    LangKey fixedValue;    // Fixed
+    SkinBitmap icon;       // NO_ICON for none
     CardAction action;
 };
 
 // The rows in the order they are read and listed.
 // clang-format off
 constexpr DetailRow kRows[] = {
-    // source              label                    property getter                          property           fixed value               icon                          action
+    // source             label                    property getter                          property           fixed value               icon                          action
     { Source::Text,       lng_list_callmobile,     &IContact::get_MobileTelephoneNumber,    0,                 LANG_KEY_COUNT,           SkinBitmap::List_CallMobile,  CARD_ACTION_CALL },
     { Source::Text,       lng_list_callbusiness,   &IContact::get_BusinessTelephoneNumber,  0,                 LANG_KEY_COUNT,           SkinBitmap::List_CallWork,    CARD_ACTION_CALL },
     { Source::Text,       lng_list_callhome,       &IContact::get_HomeTelephoneNumber,      0,                 LANG_KEY_COUNT,           SkinBitmap::List_CallHome,    CARD_ACTION_CALL },
