@@ -3,6 +3,7 @@
 // phone's notifications.
 #include "card/ContactCardState.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/Drawing.h"
 #include "MUtils/SoftKey.h"
 #include "card/ListCCardCallsCtrl.h"
@@ -215,9 +216,11 @@ LRESULT CALLBACK ContactCardWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_ACTIVATE:
         vq::popups::popup_activate(hwnd, wParam, lParam, card.activateInfo);
         return 0;
-    case WM_PAINT:
-        vq::popups::paint_double_buffered(hwnd, [](HDC dc) { paint_contact_card(g_card, dc); });
+    case WM_PAINT: {
+        BufferedPaint paint(hwnd);
+        paint_contact_card(card, paint.Dc());
         return 0;
+    }
     case WM_ERASEBKGND:
         return 0;
     case WM_KEYDOWN:

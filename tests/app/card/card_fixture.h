@@ -62,9 +62,11 @@ protected:
             { &IContact::put_Categories, &p.categories },
             { &IContact::put_Body, &p.notes },
         };
-        for (const auto& [put, value] : texts)
-            if (!value->empty())
+        for (const auto& [put, value] : texts) {
+            if (!value->empty()) {
                 EXPECT_EQ((c.p->*put)(value->c_str()), S_OK);
+            }
+        }
         EXPECT_EQ(c.p->put_Birthday(p.birthday), S_OK);
         Held<IItem> item;
         EXPECT_EQ(c.p->QueryInterface(&item.p), S_OK);

@@ -1,6 +1,8 @@
 // The device tool end to end: the built vqdevice run on a temporary device folder, its output
 // read back, and bad input refused with a message, a non-zero status and nothing written.
 #include "fs/device.h"
+#include "support/lines.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <platform/win.h>
@@ -16,8 +18,6 @@
 #include <sstream>
 #include <sys/wait.h>
 
-extern char** environ;
-
 namespace {
 
 struct Outcome {
@@ -26,23 +26,8 @@ struct Outcome {
     std::string err;
 };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> fields_of(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, '\t');)
-        fields.push_back(f);
-    return fields;
-}
+using vq::test::fields_of;
+using vq::test::lines_of;
 
 class Tool : public ::testing::Test {
 protected:
@@ -60,8 +45,14 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // A home of the test's own: whatever the tool would find there without --device is the test's.
+        std::vector<std::string> env_text = vq::test::environment_with(vq::test::private_home(m_dir.path()));
+        std::vector<char*> envp;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0)
             return { -1, "", "cannot start the tool" };
