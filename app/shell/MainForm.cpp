@@ -50,6 +50,10 @@ LRESULT on_create(HWND hwnd)
 
 void on_destroy(MainFormState& form)
 {
+    // The card is a window of its own, not a child: it goes with the form that opened it.
+    if (form.cardWindow && IsWindow(form.cardWindow))
+        DestroyWindow(form.cardWindow);
+    form.cardWindow = nullptr;
     if (form.callCountNotify) {
         RegistryCloseNotification(form.callCountNotify);
         form.callCountNotify = nullptr;
