@@ -3,25 +3,15 @@
 
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
+#include "contacts/StoreRefs.h"
 
 namespace vq::contacts {
 
 namespace {
 
-using TextGetter = HRESULT (IContact::*)(BSTR*);
-
-HRESULT read(IContact* contact, TextGetter get, std::u16string& text)
-{
-    BSTR value = nullptr;
-    HRESULT hr = (contact->*get)(&value);
-    text = SUCCEEDED(hr) && value ? std::u16string(value, SysStringLen(value)) : std::u16string();
-    SysFreeString(value);
-    return hr;
-}
-
 // The numbers of the second line, in the order they are looked at, with their labels.
 struct NumberKind {
-    TextGetter get;
+    ContactTextGetter get;
     LangKey label;
 };
 constexpr NumberKind kNumbers[] = {
@@ -36,9 +26,9 @@ constexpr NumberKind kNumbers[] = {
 HRESULT two_part_name(IContact* contact, bool lastFirst, std::u16string& name)
 {
     std::u16string first, last;
-    HRESULT hr = read(contact, &IContact::get_FirstName, first);
+    HRESULT hr = ReadContactText(contact, &IContact::get_FirstName, first);
     if (SUCCEEDED(hr))
-        hr = read(contact, &IContact::get_LastName, last);
+        hr = ReadContactText(contact, &IContact::get_LastName, last);
     if (FAILED(hr))
         return hr;
     if (!first.empty() && !last.empty())
@@ -46,16 +36,16 @@ HRESULT two_part_name(IContact* contact, bool lastFirst, std::u16string& name)
     else if (!first.empty() || !last.empty())
         name = first + last;
     else
-        return read(contact, &IContact::get_FileAs, name);
+        return ReadContactText(contact, &IContact::get_FileAs, name);
     return S_OK;
 }
 
 HRESULT company_name(IContact* contact, std::u16string& name)
 {
     std::u16string fileAs, company;
-    HRESULT hr = read(contact, &IContact::get_FileAs, fileAs);
+    HRESULT hr = ReadContactText(contact, &IContact::get_FileAs, fileAs);
     if (SUCCEEDED(hr))
-        hr = read(contact, &IContact::get_CompanyName, company);
+        hr = ReadContactText(contact, &IContact::get_CompanyName, company);
     if (FAILED(hr))
         return hr;
     if (fileAs.empty())
@@ -83,7 +73,7 @@ HRESULT display_name(IContact* contact, int format, std::u16string& name)
     case NAME_COMPANY:
         return company_name(contact, name);
     default:
-        return read(contact, &IContact::get_FileAs, name);
+        return ReadContactText(contact, &IContact::get_FileAs, name);
     }
 }
 
@@ -91,7 +81,7 @@ HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_IT
 {
     for (const NumberKind& kind : kNumbers) {
         std::u16string number;
-        HRESULT hr = read(contact, kind.get, number);
+        HRESULT hr = ReadContactText(contact, kind.get, number);
         if (FAILED(hr))
             return hr;
         if (row.tag || number.empty())

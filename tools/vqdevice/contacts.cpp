@@ -1,9 +1,10 @@
-// The contact store from the command line: list, show, delete, export to a vCard file.
+// The contact store from the command line: list, show, delete, import from and export to vCard files.
 #include "commands.h"
 
 #include "base/host_file.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
+#include "pim/vcard_import.h"
 
 #include <cstdio>
 
@@ -127,6 +128,23 @@ int delete_contact(const Args& args)
     if (!s.ok())
         return failed("the contact was not deleted: " + s.message());
     return 0;
+}
+
+int import_contacts(const Args& args)
+{
+    const std::string& path = args.positional[0];
+    auto done = vq::pim::vcard::import_file(path, [&](const vq::pim::vcard::Problem& p) {
+        std::fprintf(stderr, "vqdevice: %s:%d: %s\n", path.c_str(), p.line, p.message.c_str());
+    });
+    using Outcome = vq::pim::vcard::FileImport::Outcome;
+    if (done.outcome == Outcome::unreadable)
+        return bad_input(done.message + "; no contact was imported");
+    if (done.outcome == Outcome::store_refused)
+        return failed(done.message);
+    std::printf("%zu %s imported (%zu kept with warnings), %zu %s refused\n", done.imported,
+                done.imported == 1 ? "contact" : "contacts", done.warned, done.refused,
+                done.refused == 1 ? "card" : "cards");
+    return done.problems ? 1 : 0;
 }
 
 int export_contacts(const Args& args)

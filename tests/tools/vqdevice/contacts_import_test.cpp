@@ -298,7 +298,7 @@ bool still_running(pid_t pid)
     return waitpid(pid, &status, WNOHANG) == 0;
 }
 
-constexpr int k_long_import = 200000;
+constexpr int k_long_import = 100000; // long enough to take many batches, in any build
 
 // A tool started by a test that stops with the test: killed when the test ends before it.
 struct Started {

@@ -265,6 +265,8 @@ TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedLines)
 
     Outcome missing = run({ "contacts", "import", m_dir.file("absent.vcf") });
     EXPECT_EQ(missing.status, 2);
+    Outcome folder = run({ "contacts", "import", m_dir.path() });
+    EXPECT_EQ(folder.status, 2) << folder.out;
     EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 3u);
 }
 
