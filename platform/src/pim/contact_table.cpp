@@ -2,6 +2,8 @@
 // key), so reading them all in file-as order is one sequential scan, linear however many there are.
 #include "pim/contact_table.h"
 
+#include <algorithm>
+
 namespace vq::pim::table {
 
 namespace {
@@ -71,13 +73,22 @@ std::string columns(int from, int to, const char* prefix, const char* suffix)
 }
 
 // Most of a contact's fields are empty: those are bound as NULL, which costs no copy, and the
-// statements write them as ''.
+// statements write them as ''. Most others are ASCII, which needs no conversion to the store's
+// UTF-8 but a narrowing copy.
 void bind_text(store::Statement& s, int index, const std::u16string& text)
 {
-    if (text.empty())
+    if (text.empty()) {
         s.bind_null(index);
-    else
+        return;
+    }
+    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; })) {
         s.bind(index, std::u16string_view(text));
+        return;
+    }
+    thread_local std::string ascii;
+    ascii.assign(text.size(), '\0');
+    std::transform(text.begin(), text.end(), ascii.begin(), [](char16_t c) { return char(c); });
+    s.bind(index, std::string_view(ascii)); // copied by the statement
 }
 
 void bind_date(store::Statement& s, int index, const std::optional<double>& date)

@@ -295,7 +295,8 @@ private:
         auto number = single(p);
         if (!number)
             return;
-        if (upper(vq::base::utf16_to_utf8(std::u16string_view(*number).substr(0, 4))) == "TEL:")
+        auto is = [&](size_t i, char16_t c) { return (*number)[i] == c || (*number)[i] == c - 32; };
+        if (number->size() >= 4 && is(0, u't') && is(1, u'e') && is(2, u'l') && (*number)[3] == u':')
             number->erase(0, 4);
         *slot = std::move(*number);
     }
