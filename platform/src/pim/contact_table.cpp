@@ -22,44 +22,30 @@ constexpr const char* k_migrations[] = {
     "CREATE TABLE pim_categories(name TEXT PRIMARY KEY);"
     "CREATE TABLE pim_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);",
 
-    // Every field of a phone's contact store; the lines of a card that no field holds; imports
-    // whose rows nobody sees until the import is done (ids never reused, so a finished import's
-    // rows cannot be hidden again by a new one).
-    "ALTER TABLE pim_contacts ADD COLUMN formatted_name TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN title TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN middle_name TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN suffix TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN nickname TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN department TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN job_title TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN office TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN home_fax TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN business_fax TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN pager TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN car TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN radio TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN assistant TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN company_main TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN home_street TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN home_city TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN home_region TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN home_postal_code TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN home_country TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN business_street TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN business_city TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN business_region TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN business_postal_code TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN business_country TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN other_street TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN other_city TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN other_region TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN other_postal_code TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN other_country TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN spouse TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN children TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE pim_contacts ADD COLUMN anniversary REAL;"
+    // Every field of a phone's contact store: those collections do not read, the anniversary and
+    // the lines of a card that no field holds in a table of their own, a row for each contact
+    // that has any, so that reading a collection reads no more than it did. Imports whose rows
+    // nobody sees until the import is done (ids never reused, so that a finished import's rows
+    // cannot be hidden again by a new one).
     "ALTER TABLE pim_contacts ADD COLUMN import_id INTEGER;"
-    "CREATE TABLE pim_kept_lines(oid INTEGER PRIMARY KEY, lines BLOB NOT NULL);"
+    "CREATE TABLE pim_details(oid INTEGER PRIMARY KEY, anniversary REAL, kept_lines BLOB,"
+    " formatted_name TEXT NOT NULL DEFAULT '',"
+    " title TEXT NOT NULL DEFAULT '', middle_name TEXT NOT NULL DEFAULT '',"
+    " suffix TEXT NOT NULL DEFAULT '', nickname TEXT NOT NULL DEFAULT '',"
+    " department TEXT NOT NULL DEFAULT '', job_title TEXT NOT NULL DEFAULT '',"
+    " office TEXT NOT NULL DEFAULT '', home_fax TEXT NOT NULL DEFAULT '',"
+    " business_fax TEXT NOT NULL DEFAULT '', pager TEXT NOT NULL DEFAULT '',"
+    " car TEXT NOT NULL DEFAULT '', radio TEXT NOT NULL DEFAULT '',"
+    " assistant TEXT NOT NULL DEFAULT '', company_main TEXT NOT NULL DEFAULT '',"
+    " home_street TEXT NOT NULL DEFAULT '', home_city TEXT NOT NULL DEFAULT '',"
+    " home_region TEXT NOT NULL DEFAULT '', home_postal_code TEXT NOT NULL DEFAULT '',"
+    " home_country TEXT NOT NULL DEFAULT '', business_street TEXT NOT NULL DEFAULT '',"
+    " business_city TEXT NOT NULL DEFAULT '', business_region TEXT NOT NULL DEFAULT '',"
+    " business_postal_code TEXT NOT NULL DEFAULT '', business_country TEXT NOT NULL DEFAULT '',"
+    " other_street TEXT NOT NULL DEFAULT '', other_city TEXT NOT NULL DEFAULT '',"
+    " other_region TEXT NOT NULL DEFAULT '', other_postal_code TEXT NOT NULL DEFAULT '',"
+    " other_country TEXT NOT NULL DEFAULT '', spouse TEXT NOT NULL DEFAULT '',"
+    " children TEXT NOT NULL DEFAULT '');"
     "CREATE TABLE pim_imports(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER NOT NULL,"
     " first_oid INTEGER NOT NULL DEFAULT 0, last_oid INTEGER NOT NULL DEFAULT 0);",
 };
@@ -99,6 +85,15 @@ void bind_date(store::Statement& s, int index, const std::optional<double>& date
         s.bind_null(index);
 }
 
+// VALUES(?, ... ) for `count` parameters, those from `texts` on written '' when NULL.
+std::string values(int count, int texts)
+{
+    std::string s = " VALUES(";
+    for (int i = 0; i < count; ++i)
+        s += std::string(i ? ", " : "") + (i >= texts ? "coalesce(?, '')" : "?");
+    return s + ")";
+}
+
 store::Status write_picture(store::Store& db, std::int64_t oid, const std::vector<std::uint8_t>* picture)
 {
     if (!picture)
@@ -110,18 +105,39 @@ store::Status write_picture(store::Store& db, std::int64_t oid, const std::vecto
     return put->bind(1, oid).bind_blob(2, *picture).run();
 }
 
-store::Status write_kept_lines(store::Store& db, std::int64_t oid, const std::vector<std::string>& lines)
+bool has_details(const Contact& c)
 {
-    if (lines.empty()) {
-        auto drop = db.prepare("DELETE FROM pim_kept_lines WHERE oid = ?");
+    for (int i = k_listed_count; i < k_field_count; ++i)
+        if (!c.text[i].empty())
+            return true;
+    return c.anniversary || !c.kept_lines.empty();
+}
+
+// The contact's row of pim_details: written when it has anything for one, removed otherwise
+// (`replace`: a row may be there already).
+store::Status write_details(store::Store& db, std::int64_t oid, const Contact& c, bool replace)
+{
+    if (!has_details(c)) {
+        if (!replace)
+            return {};
+        auto drop = db.prepare("DELETE FROM pim_details WHERE oid = ?");
         return drop.ok() ? drop->bind(1, oid).run() : drop.status();
     }
-    auto put = db.prepare("INSERT OR REPLACE INTO pim_kept_lines(oid, lines) VALUES(?, ?)");
+    static const std::string sql = "INSERT OR REPLACE INTO pim_details(oid, anniversary, kept_lines, " +
+        columns(k_listed_count, k_field_count, "", "") + ")" + values(3 + k_field_count - k_listed_count, 3);
+    auto put = db.prepare(sql);
     if (!put.ok())
         return put.status();
-    std::string joined = joined_lines(lines);
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(joined.data()), joined.size());
-    return put->bind(1, oid).bind_blob(2, bytes).run();
+    put->bind(1, oid);
+    bind_date(put.value(), 2, c.anniversary);
+    std::string kept = joined_lines(c.kept_lines);
+    if (c.kept_lines.empty())
+        put->bind_null(3);
+    else
+        put->bind_blob(3, std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()));
+    for (int i = k_listed_count; i < k_field_count; ++i)
+        bind_text(put.value(), 4 + i - k_listed_count, c.text[i]);
+    return put->run();
 }
 
 } // namespace
@@ -139,9 +155,10 @@ const std::string& select_listed()
 
 std::string select_complete(bool with_picture)
 {
-    return "SELECT c.oid, c.file_as_given, c.birthday, c.anniversary, k.lines, " +
-        std::string(with_picture ? "p.data, " : "NULL, ") + columns(0, k_field_count, "c.", "") +
-        " FROM pim_contacts c LEFT JOIN pim_kept_lines k ON k.oid = c.oid" +
+    return "SELECT c.oid, c.file_as_given, c.birthday, d.anniversary, d.kept_lines, " +
+        std::string(with_picture ? "p.data, " : "NULL, ") + columns(0, k_listed_count, "c.", "") + ", " +
+        columns(k_listed_count, k_field_count, "d.", "") +
+        " FROM pim_contacts c LEFT JOIN pim_details d ON d.oid = c.oid" +
         (with_picture ? " LEFT JOIN pim_pictures p ON p.oid = c.oid" : "");
 }
 
@@ -161,7 +178,7 @@ Contact complete_of(const store::Statement& row, std::optional<std::vector<std::
     if (picture && !row.is_null(5))
         *picture = row.blob(5);
     for (int i = 0; i < k_field_count; ++i)
-        c.text[i] = row.text16(k_complete_first_text + i);
+        c.text[i] = row.text16(k_complete_first_text + i); // a contact without details has NULLs there
     return c;
 }
 
@@ -185,53 +202,36 @@ store::Result<std::int64_t> take_oids(store::Store& db, std::int64_t count)
 store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::optional<std::int64_t> import_id,
                      const std::vector<std::uint8_t>* picture, const std::vector<std::uint8_t>& sort_key)
 {
-    static const std::string sql = [] {
-        std::string s = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, anniversary, import_id, " +
-            columns(0, k_field_count, "", "") + ", oid) VALUES(?, ?, ?, ?, ?";
-        for (int i = 0; i < k_field_count; ++i)
-            s += ", coalesce(?, '')";
-        return s + ", ?)";
-    }();
+    static const std::string sql = "INSERT INTO pim_contacts(oid, file_as_given, sort_key, birthday, import_id, " +
+        columns(0, k_listed_count, "", "") + ")" + values(5 + k_listed_count, 5);
     auto write = db.prepare(sql);
     if (!write.ok())
         return write.status();
-    write->bind(1, std::int64_t(c.file_as_given)).bind_blob(2, sort_key);
-    bind_date(write.value(), 3, c.birthday);
-    bind_date(write.value(), 4, c.anniversary);
+    write->bind(1, oid).bind(2, std::int64_t(c.file_as_given)).bind_blob(3, sort_key);
+    bind_date(write.value(), 4, c.birthday);
     write->bind(5, import_id);
-    for (int i = 0; i < k_field_count; ++i)
+    for (int i = 0; i < k_listed_count; ++i)
         bind_text(write.value(), 6 + i, c.text[i]);
-    write->bind(6 + k_field_count, oid);
     if (store::Status s = write->run(); !s.ok())
         return s;
-    if (!c.kept_lines.empty())
-        if (store::Status s = write_kept_lines(db, oid, c.kept_lines); !s.ok())
-            return s;
+    if (store::Status s = write_details(db, oid, c, false); !s.ok())
+        return s;
     return write_picture(db, oid, picture);
 }
 
 store::Status update(store::Store& db, const Contact& c, const std::vector<std::uint8_t>& sort_key,
                      const std::vector<std::uint8_t>* picture)
 {
-    // A contact read from a collection's row holds only the listed fields: the others stay as stored.
-    auto statement = [](bool complete) {
-        std::string s = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?";
-        s += complete ? ", anniversary = ?, " + columns(0, k_field_count, "", " = coalesce(?, '')")
-                      : ", " + columns(0, k_listed_count, "", " = coalesce(?, '')");
-        return s + " WHERE oid = ? AND " + k_visible + " RETURNING oid";
-    };
-    static const std::string complete_sql = statement(true), listed_sql = statement(false);
-    auto write = db.prepare(c.complete ? complete_sql : listed_sql);
+    static const std::string sql = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?, " +
+        columns(0, k_listed_count, "", " = coalesce(?, '')") + " WHERE oid = ? AND " + k_visible + " RETURNING oid";
+    auto write = db.prepare(sql);
     if (!write.ok())
         return write.status();
     write->bind(1, std::int64_t(c.file_as_given)).bind_blob(2, sort_key);
     bind_date(write.value(), 3, c.birthday);
-    int at = 4;
-    if (c.complete)
-        bind_date(write.value(), at++, c.anniversary);
-    for (int i = 0; i < (c.complete ? k_field_count : k_listed_count); ++i)
-        bind_text(write.value(), at++, c.text[i]);
-    write->bind(at, std::int64_t(c.oid));
+    for (int i = 0; i < k_listed_count; ++i)
+        bind_text(write.value(), 4 + i, c.text[i]);
+    write->bind(4 + k_listed_count, std::int64_t(c.oid));
     auto done = write->step();
     if (!done.ok())
         return done.status();
@@ -239,10 +239,22 @@ store::Status update(store::Store& db, const Contact& c, const std::vector<std::
         return store::Status(store::Fault::not_found, "the contact was deleted");
     if (store::Status s = write->run(); !s.ok())
         return s;
+    // A contact read from a collection's row holds only the listed fields: the rest stays as stored.
     if (c.complete)
-        if (store::Status s = write_kept_lines(db, c.oid, c.kept_lines); !s.ok())
+        if (store::Status s = write_details(db, c.oid, c, true); !s.ok())
             return s;
     return write_picture(db, c.oid, picture);
+}
+
+store::Result<std::u16string> formatted_name_of(store::Store& db, CEOID oid)
+{
+    auto query = db.prepare("SELECT formatted_name FROM pim_details WHERE oid = ?");
+    if (!query.ok())
+        return query.status();
+    auto row = query->bind(1, std::int64_t(oid)).step();
+    if (!row.ok())
+        return row.status();
+    return row.value() ? query->text16(0) : std::u16string();
 }
 
 std::string joined_lines(const std::vector<std::string>& lines)

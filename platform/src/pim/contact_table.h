@@ -17,7 +17,8 @@ extern const char k_visible[];
 // oid, file_as_given, birthday, then the listed fields' columns from column 3.
 const std::string& select_listed();
 // oid, file_as_given, birthday, anniversary, kept lines, picture (or NULL: with_picture false),
-// then every field's column from column 6; pim_contacts is named `c`.
+// then every field's column from column 6; pim_contacts is named `c` (joined with pim_details
+// `d`, and pim_pictures `p`).
 std::string select_complete(bool with_picture);
 constexpr int k_complete_first_text = 6;
 // A row of select_complete; the picture in `picture` when it was selected.
@@ -28,13 +29,17 @@ Contact complete_of(const store::Statement& row, std::optional<std::vector<std::
 store::Result<std::int64_t> take_oids(store::Store& db, std::int64_t count);
 
 // A normalised contact as a new row of `oid`, pending in `import_id` when given, with its
-// kept lines and picture; `sort_key` from sort_key() of its file-as name.
+// details (the fields collections do not read, the anniversary, the kept lines) and picture;
+// `sort_key` from sort_key() of its file-as name.
 store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::optional<std::int64_t> import_id,
                      const std::vector<std::uint8_t>* picture, const std::vector<std::uint8_t>& sort_key);
-// Rewrites a visible contact's row (every field when complete, else the listed ones); Fault::not_found
-// when it is gone.
+// Rewrites a visible contact's row, and its details when it is complete (else they stay as
+// stored); Fault::not_found when it is gone.
 store::Status update(store::Store& db, const Contact& c, const std::vector<std::uint8_t>& sort_key,
                      const std::vector<std::uint8_t>* picture);
+
+// The stored formatted name of a contact (empty when it has none).
+store::Result<std::u16string> formatted_name_of(store::Store& db, CEOID oid);
 
 // Kept lines as stored: each line followed by a line feed.
 std::string joined_lines(const std::vector<std::string>& lines);

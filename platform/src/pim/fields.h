@@ -12,8 +12,7 @@
 namespace vq::pim {
 
 enum class Field : int {
-    // What a collection reads for each of its contacts: the texts its contacts hand out, and the
-    // formatted name the file-as name may follow.
+    // What a collection reads for each of its contacts: the texts its contacts hand out.
     file_as,
     first_name,
     last_name,
@@ -32,8 +31,8 @@ enum class Field : int {
     im1,
     im2,
     im3,
-    formatted_name, // the name as the contact's card wrote it
     // The rest of a phone's contact store, read with a single contact.
+    formatted_name, // the name as the contact's card wrote it
     title,
     middle_name,
     suffix,
@@ -68,7 +67,7 @@ enum class Field : int {
 };
 constexpr int k_field_count = 50;
 // Fields below this one are read by collections.
-constexpr int k_listed_count = static_cast<int>(Field::formatted_name) + 1;
+constexpr int k_listed_count = static_cast<int>(Field::formatted_name);
 
 struct FieldInfo {
     Field field;

@@ -57,7 +57,7 @@ store::Status remove_import(store::Store& db, std::int64_t id, std::int64_t firs
             for (const char* sql :
                  { "DELETE FROM pim_pictures WHERE oid IN"
                    " (SELECT oid FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3)",
-                   "DELETE FROM pim_kept_lines WHERE oid IN"
+                   "DELETE FROM pim_details WHERE oid IN"
                    " (SELECT oid FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3)",
                    "DELETE FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3" }) {
                 auto del = db.prepare(sql);

@@ -201,6 +201,14 @@ namespace {
 // Inside a write transaction: inserts or updates one contact; the finished row in `row`.
 store::Status write_contact(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
 {
+    // A contact read from a collection's row lacks its formatted name, which its file-as name
+    // follows when it has neither a first nor a last name.
+    if (!row.complete && !row.file_as_given && row[Field::first_name].empty() && row[Field::last_name].empty()) {
+        auto formatted = table::formatted_name_of(db, row.oid);
+        if (!formatted.ok())
+            return formatted.status();
+        row[Field::formatted_name] = std::move(formatted.value());
+    }
     normalise(row);
     std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());
     bool created = row.oid == 0;
@@ -262,7 +270,7 @@ store::Status delete_contact(store::Store& db, CEOID oid)
             return store::Status(store::Fault::not_found, "no contact " + std::to_string(oid));
         if (store::Status r = del->run(); !r.ok())
             return r;
-        for (const char* sql : { "DELETE FROM pim_pictures WHERE oid = ?", "DELETE FROM pim_kept_lines WHERE oid = ?" }) {
+        for (const char* sql : { "DELETE FROM pim_pictures WHERE oid = ?", "DELETE FROM pim_details WHERE oid = ?" }) {
             auto gone = db.prepare(sql);
             if (!gone.ok())
                 return gone.status();

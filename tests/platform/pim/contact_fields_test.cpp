@@ -96,6 +96,24 @@ TEST_F(ContactFields, ASaveFromACollectionRowKeepsWhatTheRowDoesNotHold)
     EXPECT_EQ(picture.value()->size(), 3u);
 }
 
+// A collection's rows do not hold the formatted name; a contact saved from one still files as it.
+TEST_F(ContactFields, AContactWithOnlyAFormattedNameKeepsItsFileAsNameWhenSavedFromARow)
+{
+    vq::pim::Contact c;
+    c[Field::formatted_name] = u"Dr. Who";
+    ASSERT_TRUE(vq::pim::save_contact(*db(), c, nullptr).ok());
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    Ref<IContact> row;
+    ASSERT_EQ(items->Item(1, row.out()), S_OK);
+    ASSERT_EQ(row->put_MobileTelephoneNumber(u"0170 1"), S_OK);
+    ASSERT_EQ(row->Save(), S_OK);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Dr. Who" });
+    EXPECT_TRUE(loaded(c.oid)[Field::formatted_name] == u"Dr. Who");
+}
+
 TEST_F(ContactFields, TheFileAsNameFollowsTheNameElseTheFormattedNameElseTheCompany)
 {
     struct Case {

@@ -36,7 +36,7 @@ protected:
         sqlite3* raw = nullptr;
         EXPECT_EQ(sqlite3_open((root() + "/pim.vol").c_str(), &raw), SQLITE_OK);
         std::vector<int> counts;
-        for (const char* table : { "pim_contacts", "pim_pictures", "pim_kept_lines", "pim_imports" }) {
+        for (const char* table : { "pim_contacts", "pim_pictures", "pim_details", "pim_imports" }) {
             sqlite3_stmt* count = nullptr;
             sqlite3_prepare_v2(raw, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &count, nullptr);
             counts.push_back(sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1);
