@@ -182,8 +182,8 @@ store::Status Import::flush()
                 !w.ok())
                 return w;
         }
-        auto range = m_db->prepare("UPDATE pim_imports SET first_oid = CASE first_oid WHEN 0 THEN ?1 ELSE first_oid END,"
-                                   " last_oid = ?2 WHERE id = ?3");
+        auto range = m_db->prepare("UPDATE pim_imports SET last_oid = ?2,"
+                                   " first_oid = CASE first_oid WHEN 0 THEN ?1 ELSE first_oid END WHERE id = ?3");
         if (!range.ok())
             return range.status();
         return range->bind(1, first).bind(2, first + n - 1).bind(3, m_id).run();

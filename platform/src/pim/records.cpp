@@ -381,8 +381,8 @@ store::Result<std::vector<std::u16string>> folder_categories(store::Store& db)
 {
     std::vector<std::u16string> names;
     store::Status s = db.read([&]() -> store::Status {
-        static const std::string sql = std::string("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''"
-                                                   " AND ") + table::k_visible + " UNION SELECT name FROM pim_categories";
+        static const std::string sql = std::string("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''") +
+            " AND " + table::k_visible + " UNION SELECT name FROM pim_categories";
         auto used = db.prepare(sql);
         if (!used.ok())
             return used.status();

@@ -111,7 +111,8 @@ public:
         normalise(c);
         out.warnings = std::move(m_warnings);
         if (oversized())
-            out.refusal = Problem { out.line, "a card larger than " + size_text(m_max_bytes) + "; the card is refused" };
+            out.refusal = Problem { out.line, "a card larger than " + size_text(m_max_bytes) +
+                                                  "; the card is refused" };
         else if (!identified())
             out.refusal = Problem { out.line, "a card with no name, number or address; the card is refused" };
         else
@@ -150,10 +151,12 @@ private:
     {
         std::string_view bytes = p.value;
         std::optional<std::string> transferred;
-        if (std::string encoding = param_value(p, "ENCODING"); !encoding.empty() && encoding != "8BIT" && encoding != "7BIT") {
+        std::string encoding = param_value(p, "ENCODING");
+        if (!encoding.empty() && encoding != "8BIT" && encoding != "7BIT") {
             transferred = transfer_decoded(p);
             if (!transferred) {
-                warn(m_line, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value");
+                warn(m_line, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value"
+                                                            : "a broken base64 value");
                 return std::nullopt;
             }
             bytes = *transferred;
@@ -235,7 +238,8 @@ private:
     {
         m_version_21 = p.value == "2.1";
         if (p.value != "2.1" && p.value != "3.0" && p.value != "4.0")
-            m_warnings.push_back({ m_line, "an unknown vCard version '" + std::string(p.value) + "'; the card is read as 3.0" });
+            m_warnings.push_back(
+                { m_line, "an unknown vCard version '" + std::string(p.value) + "'; the card is read as 3.0" });
     }
 
     void text_into(const Property& p, Field field) { text_into(p, &field, 1); }
@@ -256,7 +260,8 @@ private:
         auto values = parts(p, u';');
         if (!values || empty_parts(*values))
             return;
-        bool taken = std::any_of(std::begin(k_parts), std::end(k_parts), [&](Field f) { return !contact()[f].empty(); });
+        bool taken =
+            std::any_of(std::begin(k_parts), std::end(k_parts), [&](Field f) { return !contact()[f].empty(); });
         if (taken || !empty_parts(*values, std::size(k_parts)))
             return keep(p.name);
         for (size_t i = 0; i < std::size(k_parts) && i < values->size(); ++i)

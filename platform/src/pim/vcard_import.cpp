@@ -48,7 +48,8 @@ FileImport import_file(const std::string& host_path, const std::function<void(co
         return failure(Outcome::store_refused, "cannot open the contact store: " + db.status().message(), db.status());
     auto import = Import::begin(db.value());
     if (!import.ok())
-        return failure(Outcome::store_refused, "no contact was imported: " + import.status().message(), import.status());
+        return failure(Outcome::store_refused, "no contact was imported: " + import.status().message(),
+                       import.status());
 
     FileImport result;
     auto note = [&](const Problem& p) {

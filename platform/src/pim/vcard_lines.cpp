@@ -57,7 +57,8 @@ bool LineReader::fill()
     m_read += n;
     if (!m_started) {
         m_started = true;
-        if (n >= 2 && ((m_buffer[0] == '\xFF' && m_buffer[1] == '\xFE') || (m_buffer[0] == '\xFE' && m_buffer[1] == '\xFF'))) {
+        auto starts = [&](char a, char b) { return n >= 2 && m_buffer[0] == a && m_buffer[1] == b; };
+        if (starts('\xFF', '\xFE') || starts('\xFE', '\xFF')) {
             m_fault = "the input is UTF-16 text; vCards are read in UTF-8 or an 8-bit character set";
             return false;
         }
@@ -139,7 +140,8 @@ bool LineReader::next(LogicalLine& out)
     for (;;) {
         // A soft line break is taken only when a line follows it, so a value never loses its
         // last '=' to the end of the input.
-        bool soft_break = !out.too_long && !out.text.empty() && out.text.back() == '=' && asks_quoted_printable(out.text);
+        bool soft_break =
+            !out.too_long && !out.text.empty() && out.text.back() == '=' && asks_quoted_printable(out.text);
         Physical next;
         if (!read_physical(next))
             break;
