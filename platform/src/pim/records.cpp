@@ -383,7 +383,10 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
     ContactRows read;
     store::Status s = db.read([&]() -> store::Status {
         std::vector<std::u16string> values;
-        std::string sql = select_contacts();
+        // The picture flag follows the texts, read in the same snapshot as the row.
+        std::string sql = "SELECT oid, file_as_given, birthday, " + text_columns() +
+                          ", EXISTS(SELECT 1 FROM pim_pictures WHERE pim_pictures.oid = pim_contacts.oid)"
+                          " FROM pim_contacts";
         for (size_t i = 0; i < where.size(); ++i)
             sql += (i ? " AND (" : " WHERE (") + sql_condition(where[i], values) + ")";
         sql += " ORDER BY sort_key, oid";
@@ -393,7 +396,7 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
         for (size_t i = 0; i < values.size(); ++i)
             query->bind(int(i + 1), std::u16string_view(values[i]));
         return store::for_each_row(query.value(), [&](const store::Statement& r) {
-            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0,
+            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0, r.int64(3 + k_field_count) != 0,
                                      r.is_null(2) ? std::nullopt : std::optional<double>(r.real(2)) });
             for (int i = 0; i < k_field_count; ++i) {
                 read.m_starts.push_back(read.m_texts.size());

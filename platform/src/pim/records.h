@@ -30,6 +30,8 @@ public:
     size_t size() const { return m_heads.size(); }
     CEOID oid(size_t row) const { return m_heads[row].oid; }
     std::optional<double> birthday(size_t row) const { return m_heads[row].birthday; }
+    // Whether the contact had a picture when the rows were read.
+    bool has_picture(size_t row) const { return m_heads[row].has_picture; }
     std::string_view text(size_t row, Field f) const
     {
         size_t at = row * size_t(k_field_count + 1) + static_cast<size_t>(f);
@@ -42,6 +44,7 @@ private:
     struct Head {
         CEOID oid;
         bool file_as_given;
+        bool has_picture;
         std::optional<double> birthday;
     };
     std::vector<Head> m_heads;
@@ -77,7 +80,7 @@ store::Status delete_contact(store::Store& db, CEOID oid);
 store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Store& db, CEOID oid);
 
 // Every contact that passes all of `where` (none: every contact), in file-as order; pictures are
-// not read.
+// not read, only whether each contact has one.
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where);
 store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
 
