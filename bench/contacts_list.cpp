@@ -218,7 +218,8 @@ double median_frame_us(int frames)
 int main(int argc, char** argv)
 {
     auto times = vq::bench::run_benchmarks(argc, argv);
-    vq::bench::print_figure("list.fling_frame_in_program_us", median_frame_us(2000), "us");
+    if (times.count("BM_FlingFrameInProgram"))
+        vq::bench::print_figure("list.fling_frame_in_program_us", median_frame_us(2000), "us");
     for (int size : kSizes) {
         const std::string name = "BM_ContactsReload/" + std::to_string(size);
         if (times.count(name))
