@@ -2,6 +2,7 @@
 // mouse, touch and keyboard turned into the device's input.
 #include "display/display.h"
 #include "display/sdl_input.h"
+#include "display/zoom.h"
 
 #include <SDL.h>
 
@@ -46,10 +47,18 @@ private:
     // Handles what an SDL event means to the display itself and queues its input events.
     void take(const SDL_Event& event);
 
+    // With a graphics card the renderer uploads each frame and scales it there; without one the
+    // frame is zoomed straight into the window's own surface, one pass instead of SDL's three
+    // (upload, clear, scaled copy).
+    bool open_renderer(int w, int h, std::string& error);
+    void present_to_window_surface();
+
     bool m_video = false;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    SDL_Surface* m_frame = nullptr; // the screen pixels as an SDL surface, for SDL's own scaled copy
+    int m_zoom = 1;
     SDL_Cursor* m_arrow = nullptr;
     SDL_Cursor* m_busy = nullptr;
     Uint32 m_wake_type = 0;
@@ -64,6 +73,8 @@ private:
 
 SdlDisplay::~SdlDisplay()
 {
+    if (m_frame)
+        SDL_FreeSurface(m_frame);
     if (m_busy)
         SDL_FreeCursor(m_busy);
     if (m_arrow)
@@ -115,28 +126,17 @@ bool SdlDisplay::open(const Options& options, std::string& error)
         error = std::string("cannot create the SDL window: ") + SDL_GetError();
         return false;
     }
-    // The accelerated renderer may be missing (no GL under a virtual X server): draw in software.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer)
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer) {
-        error = std::string("cannot create an SDL renderer: ") + SDL_GetError();
+    m_zoom = zoom;
+    m_pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    m_surface = gdi::Surface{m_pixels.data(), w, h, w};
+    if (!open_renderer(w, h, error))
         return false;
-    }
-    // SDL's RGB888 is 32-bit XRGB, the surface's own layout, so frames upload without conversion.
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!m_texture) {
-        error = std::string("cannot create the SDL screen texture: ") + SDL_GetError();
-        return false;
-    }
     m_wake_type = SDL_RegisterEvents(1);
     if (m_wake_type == static_cast<Uint32>(-1)) {
         error = "SDL has no user event left for waking the loop";
         return false;
     }
 
-    m_pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    m_surface = gdi::Surface{m_pixels.data(), w, h, w};
     // The system may have no cursors (a window-less video driver): then the shape never changes.
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_busy = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -147,12 +147,61 @@ bool SdlDisplay::open(const Options& options, std::string& error)
     return true;
 }
 
+bool SdlDisplay::open_renderer(int w, int h, std::string& error)
+{
+    // The accelerated renderer may be missing (no GL under a virtual X server): then SDL's
+    // software renderer would only draw into the window surface, which the frame reaches directly.
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    SDL_RendererInfo info{};
+    if (m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        // SDL's RGB888 is 32-bit XRGB, the surface's own layout, so frames upload without conversion.
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!m_texture) {
+            error = std::string("cannot create the SDL screen texture: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    if (m_renderer) {
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    m_frame = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+    if (!m_frame || !SDL_GetWindowSurface(m_window)) {
+        error = std::string("cannot draw into the SDL window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 void SdlDisplay::present()
 {
+    if (!m_renderer) {
+        present_to_window_surface();
+        return;
+    }
     SDL_UpdateTexture(m_texture, nullptr, m_pixels.data(), m_surface.stride * static_cast<int>(sizeof(std::uint32_t)));
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
+}
+
+void SdlDisplay::present_to_window_surface()
+{
+    // Asked for each frame: the window system may have replaced it since (a resize).
+    SDL_Surface* window = SDL_GetWindowSurface(m_window);
+    if (!window)
+        return;
+    const bool exact = window->format->format == SDL_PIXELFORMAT_RGB888 && window->w == m_surface.width * m_zoom &&
+                       window->h == m_surface.height * m_zoom;
+    if (exact && SDL_LockSurface(window) == 0) {
+        zoom_pixels(m_surface, static_cast<std::uint32_t*>(window->pixels), window->pitch / 4, m_zoom);
+        SDL_UnlockSurface(window);
+    } else {
+        // Another layout or size: SDL converts and scales.
+        SDL_BlitScaled(m_frame, nullptr, window, nullptr);
+    }
+    SDL_UpdateWindowSurface(m_window);
 }
 
 void SdlDisplay::take(const SDL_Event& event)

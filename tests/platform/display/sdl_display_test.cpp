@@ -41,6 +41,20 @@ SDL_Window* only_window()
     return nullptr;
 }
 
+// What the window shows, as XRGB: read back from its renderer where it has one, else from the
+// window's own surface (the software path).
+bool read_window(Uint32* out, int width, int height)
+{
+    SDL_Window* window = only_window();
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+        return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->w != width || surface->h != height)
+        return false;
+    return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                             SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
+}
+
 void push(SDL_Event e)
 {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
@@ -113,10 +127,8 @@ TEST_F(SdlDisplayTest, PresentShowsSurfacePixelsZoomed)
     s.row(2)[3] = 0x000000FF;        // blue
     display->present();
 
-    SDL_Renderer* renderer = SDL_GetRenderer(only_window());
-    ASSERT_TRUE(renderer);
     Uint32 out[8 * 6] = {};
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, 8 * 4), 0) << SDL_GetError();
+    ASSERT_TRUE(read_window(out, 8, 6));
     auto at = [&](int x, int y) { return out[y * 8 + x] & 0xFFFFFF; };
     struct Case {
         int x, y;
