@@ -36,8 +36,7 @@ void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool v
     for_each_clip(dc, device, [&](const RECT& part) {
         if (vertical) {
             for (int y = part.top; y < part.bottom; ++y) {
-                std::uint32_t* d = dc.surface.row(y);
-                std::fill(d + part.left, d + part.right, mix(a, b, y - device.top, n));
+                fill_pixels(dc.surface.row(y) + part.left, mix(a, b, y - device.top, n), part.right - part.left);
             }
             return;
         }

@@ -3,6 +3,8 @@
 #include "gdi/raster.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace vq::gdi {
 namespace {
@@ -23,8 +25,18 @@ template <class Op> void source_span(std::uint32_t* d, const std::uint32_t* s, i
         d[i] = Op::f(d[i], s[i]);
 }
 
+// A plain copy is the C library's, which picks its widest moves for the machine.
+template <> void source_span<OpCopy>(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
+}
+
 template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, int w, int phase, int n)
 {
+    if (w == 1 && std::is_same_v<Op, OpCopy>) {
+        fill_pixels(d, p[0], n);
+        return;
+    }
     if (w == 1) {
         const std::uint32_t c = p[0];
         for (int i = 0; i < n; ++i)
@@ -59,6 +71,15 @@ int positive_mod(int a, int m)
 
 } // namespace
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count)
+{
+    for (int i = 0; i < count; ++i)
+        d[i] = pixel;
+}
+
 const RasterOp* find_rop(DWORD code)
 {
     for (const RasterOp& op : k_rops)
@@ -86,8 +107,7 @@ void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
 {
     for_each_clip(dc, device, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
-            std::uint32_t* row = dc.surface.row(y);
-            std::fill(row + part.left, row + part.right, pixel);
+            fill_pixels(dc.surface.row(y) + part.left, pixel, part.right - part.left);
         }
     });
 }
