@@ -33,8 +33,17 @@ template <> void source_span<OpCopy>(std::uint32_t* d, const std::uint32_t* s, i
 
 template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, int w, int phase, int n)
 {
-    if (w == 1 && std::is_same_v<Op, OpCopy>) {
-        fill_pixels(d, p[0], n);
+    if constexpr (std::is_same_v<Op, OpCopy>) {
+        if (w == 1) {
+            fill_pixels(d, p[0], n);
+            return;
+        }
+        // A wider brush row is copied in whole runs: from the phase to its end, then from its start.
+        for (int i = 0, j = phase; i < n; j = 0) {
+            const int run = std::min(w - j, n - i);
+            std::memcpy(d + i, p + j, static_cast<std::size_t>(run) * sizeof *d);
+            i += run;
+        }
         return;
     }
     if (w == 1) {
