@@ -88,8 +88,8 @@ const std::string& device(int contacts)
     return root;
 }
 
-// The program on the headless display over one device: the real main form, and in it the
-// contacts list with its rows loaded.
+// The program on the headless display over one device: the real main form on its contacts tab,
+// the contacts list in it with its rows loaded.
 struct Program {
     explicit Program(int contacts)
     {
@@ -105,14 +105,8 @@ struct Program {
         RegisterMainFormClass(GetModuleHandleW(nullptr));
         main = CreateMainForm(u"", SW_SHOW);
         vq::wm::pump_until_idle();
+        // The form opens on the contacts tab and loads its lists.
         list = GetListContacts();
-        if (!list && main) {
-            // A main form without its lists: the contacts list goes where the form's list area is.
-            ListContacts::Register(GetSkinResources(), GetAppSettings(), GetLanguageStrings(), nullptr);
-            list = ListContacts::Create(main, SW_SHOW, 0, 60, 480, 396);
-            reload();
-        }
-        vq::wm::pump_until_idle();
     }
     ~Program()
     {
@@ -122,7 +116,7 @@ struct Program {
             DestroyWindow(main);
         vq::wm::stop();
     }
-    bool ready() const { return list && ListContacts::GetCount() > 0; }
+    bool ready() const { return list && IsWindowVisible(list) && ListContacts::GetCount() > 0; }
 
     void reload()
     {

@@ -21,6 +21,12 @@ public:
 
     static MENU_STRUCT MakeEntry(int menuId, int itemId, LPCWSTR text, bool enabled, bool hasSubmenu);
     void Append(const MENU_STRUCT& entry) { m_entries.push_back(entry); }
+    // Puts `entry` in place of the one at `index`; an index outside the list changes nothing.
+    void Replace(int index, const MENU_STRUCT& entry)
+    {
+        if (index >= 0 && index < Count())
+            m_entries[static_cast<std::size_t>(index)] = entry;
+    }
     void Clear() { m_entries.clear(); }
     int Count() const { return static_cast<int>(m_entries.size()); }
     // The entry at `index`, which must lie in 0 .. Count() - 1.

@@ -288,3 +288,12 @@ HWND ShowMsgBox(HWND owner, const MsgBoxParams& params, HBITMAP background)
     UpdateWindow(hwnd);
     return hwnd;
 }
+
+bool GetShownMsgBox(MsgBoxParams* params)
+{
+    if (!g_box.hwnd || !IsWindow(g_box.hwnd) || !IsWindowVisible(g_box.hwnd))
+        return false;
+    if (params)
+        *params = g_box.params;
+    return true;
+}

@@ -27,6 +27,8 @@ ATOM RegisterMsgBoxCtrl(SkinResources* skin, AppSettings* settings, LanguageStri
 // Opens the box over `background` (borrowed); the answer arrives at `owner` as MSG_MSGBOX_RESULT.
 // Null when the window cannot be made.
 HWND ShowMsgBox(HWND owner, const MsgBoxParams& params, HBITMAP background);
+// The record of the box on the screen; false while none is shown.
+bool GetShownMsgBox(MsgBoxParams* params);
 
 namespace vq::popups {
 

@@ -3,41 +3,17 @@
 #include "shell/MainForm.h"
 
 #include "MUtils/Drawing.h"
-#include "MUtils/MissedCalls.h"
-#include "MUtils/SoftKey.h"
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
 #include "shell/WinMain.h"
 
+#include <platform/pim.h>
+
 namespace {
 
 MainFormState g_form;
-
-// Soft-key captions and the list shown, per tab.
-struct TabInfo {
-    LangKey leftKey;
-    LangKey rightKey;
-    HWND MainFormState::*list;
-};
-
-const TabInfo kTabs[4] = {
-    { lng_menu_main_contacts_sk1, lng_menu_main_contacts_sk2, &MainFormState::listContacts },
-    { lng_menu_main_sim_sk1, lng_menu_main_sim_sk2, &MainFormState::listSim },
-    { lng_menu_main_favorites_sk1, lng_menu_main_favorites_sk2, &MainFormState::listFavorites },
-    { lng_menu_main_calls_sk1, lng_menu_main_calls_sk2, &MainFormState::listCalls },
-};
-
-void repaint(const MainFormState& form) { InvalidateRect(form.window, nullptr, FALSE); }
-
-void show_child(HWND child, bool show)
-{
-    if (!child)
-        return;
-    ShowWindow(child, show ? SW_SHOW : SW_HIDE);
-    UpdateWindow(child);
-}
 
 void show_startup_error(HWND owner, LPCWSTR text) { MessageBoxW(owner, text, APP_TITLE, MB_ICONERROR); }
 
@@ -66,9 +42,7 @@ LRESULT on_create(HWND hwnd)
     build_main_menus(form);
     RegisterMsgBoxCtrl(form.skin.get(), form.settings.get(), form.language.get());
     RegisterMenuCtrl(form.skin.get(), form.settings.get(), form.language.get());
-    // FIXME: create, hidden and in this order, ListContactsCtrl, ListSimCtrl, ListFavoritesCtrl,
-    // ListCallsCtrl, ContactSearchCtrl, CallsFilterCtrl and ListCategoriesCtrl once those modules
-    // exist; until then their handles stay null and every message to them has no effect.
+    create_main_children(form);
     return 0;
 }
 
@@ -123,6 +97,15 @@ void on_paint(MainFormState& form)
     EndPaint(form.window, &ps);
 }
 
+// One reload answers every store change already queued: an import of thousands of contacts by
+// another program posts one notification per contact, and each reload reads the store whole.
+void coalesce_store_changes(HWND hwnd)
+{
+    MSG queued;
+    while (PeekMessageW(&queued, hwnd, PIM_ITEM_CREATED_LOCAL, PIM_ITEM_CHANGED_REMOTE, PM_REMOVE)) {
+    }
+}
+
 void bring_forward(HWND window)
 {
     if (window && IsWindow(window) && IsWindowVisible(window))
@@ -142,20 +125,6 @@ void on_activate(MainFormState& form, WPARAM wParam, LPARAM lParam)
         bring_forward(FindWindowW(u"MsgBoxCtrl", APP_TITLE));
     }
     SHHandleWMActivate(form.window, wParam, lParam, &form.activateInfo, 0);
-}
-
-LRESULT on_select_tab(MainFormState& form, HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
-    if (wParam > 2)
-        return DefWindowProcW(hwnd, MSG_SELECT_TAB, wParam, lParam);
-    SHSipPreference(hwnd, SIP_FORCEDOWN);
-    if (wParam == 0)
-        SelectTab(static_cast<int>(lParam));
-    else if (wParam == 1 && form.currentTab < TAB_CALLS)
-        SelectTab(form.currentTab + 1);
-    else if (wParam == 2 && form.currentTab > TAB_CONTACTS)
-        SelectTab(form.currentTab - 1);
-    return 0;
 }
 
 } // namespace
@@ -191,8 +160,34 @@ LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
         main_form_pointer_up(form, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
+    case WM_COMMAND:
+        return on_main_command(form, wParam, lParam);
+    case WM_KEYDOWN:
+        on_main_key(form, wParam);
+        return 0;
+    case WM_CHAR:
+        on_main_char(form, wParam, lParam);
+        return 0;
+    case MSG_MENU_RESULT:
+        on_menu_result(form, wParam);
+        return 0;
+    case MSG_MSGBOX_RESULT:
+        on_msgbox_result(form, wParam, lParam);
+        return 0;
     case MSG_SELECT_TAB:
-        return on_select_tab(form, hwnd, wParam, lParam);
+        return on_select_tab(form, wParam, lParam);
+    case MSG_RELOAD_CONTACTS:
+        ReloadContacts();
+        return 0;
+    case PIM_ITEM_CREATED_LOCAL:
+    case PIM_ITEM_DELETED_LOCAL:
+    case PIM_ITEM_CHANGED_LOCAL:
+    case PIM_ITEM_CREATED_REMOTE:
+    case PIM_ITEM_DELETED_REMOTE:
+    case PIM_ITEM_CHANGED_REMOTE:
+        coalesce_store_changes(hwnd);
+        ReloadContacts();
+        return 0;
     case MSG_RELOAD_SIM:
         PostMessageW(form.listSim, WM_COMMAND, CMD_RELOAD, 0);
         return 0;
@@ -217,61 +212,6 @@ ATOM RegisterMainFormClass(HINSTANCE instance)
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = MAIN_FORM_CLASS;
     return RegisterClassW(&wc);
-}
-
-void SelectTab(int tab)
-{
-    MainFormState& form = g_form;
-    form.currentTab = tab;
-    if (tab >= TAB_CONTACTS && tab <= TAB_CALLS) {
-        if (tab == TAB_CALLS)
-            ClearMissedCallCount();
-        const TabInfo& info = kTabs[tab];
-        if (form.menuBar) {
-            SetSoftKey(form.menuBar, 0, form.language->Get(info.leftKey), true);
-            SetSoftKey(form.menuBar, 1, form.language->Get(info.rightKey), true);
-        }
-        // The calls tab hides the others before it shows its list; the rest show theirs first.
-        if (tab != TAB_CALLS)
-            show_child(form.*info.list, true);
-        for (int other = 0; other < 4; ++other)
-            if (other != tab)
-                show_child(form.*kTabs[other].list, false);
-        if (tab == TAB_CALLS)
-            show_child(form.*info.list, true);
-    }
-    ShowContactSearch(false);
-    ShowCategories(false);
-    ShowCallsFilter(false);
-    repaint(form);
-}
-
-void ShowContactSearch(bool show)
-{
-    MainFormState& form = g_form;
-    form.searchShown = show;
-    if (show)
-        ShowCategories(false);
-    show_child(form.contactSearch, show);
-    repaint(form);
-}
-
-void ShowCategories(bool show)
-{
-    MainFormState& form = g_form;
-    form.categoriesShown = show;
-    if (show)
-        ShowContactSearch(false);
-    show_child(form.listCategories, show);
-    repaint(form);
-}
-
-void ShowCallsFilter(bool show)
-{
-    MainFormState& form = g_form;
-    form.filterShown = show;
-    show_child(form.callsFilter, show);
-    repaint(form);
 }
 
 void OpenMenu(const MenuList& menu)

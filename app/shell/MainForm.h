@@ -37,6 +37,9 @@ int GetCurrentTab();
 void ShowContactSearch(bool show);
 void ShowCategories(bool show);
 void ShowCallsFilter(bool show);
+// Reloads the categories, marks the current one again (row 0 when it is gone) and posts the
+// contacts reload under its restriction and the favourites reload.
+void ReloadContacts();
 
 // Opens `menu` (kept unchanged while open) over a new dimmed picture of the client area.
 void OpenMenu(const MenuList& menu);

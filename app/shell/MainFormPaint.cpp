@@ -1,6 +1,7 @@
 // Painting of the main form: background, header band with title and buttons, tab strip. The
 // caller hands a memory DC of the client size, which it then copies to the window in one piece.
 #include "MUtils/Drawing.h"
+#include "contacts/ListCategoriesCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
 
@@ -48,7 +49,7 @@ void paint_header(MainFormState& form, HDC dc)
     const SkinResources& skin = *form.skin;
     const MainFormLayout& l = form.layout;
     FillPattern(dc, l.headerRect, skin.Bitmap(SkinBitmap::Header_Background), PATCOPY);
-    if (LPCWSTR title = main_form_title(form)) {
+    if (WCHAR title[128]; main_form_title(form, title)) {
         HGDIOBJ old = SelectObject(dc, skin.skin_header_font);
         SetTextColor(dc, skin.skin_header_font_color);
         SetBkMode(dc, TRANSPARENT);
@@ -79,22 +80,40 @@ void paint_tab_strip(const MainFormState& form, HDC dc)
 
 } // namespace
 
-LPCWSTR main_form_title(MainFormState& form)
+bool main_form_title(MainFormState& form, WCHAR (&title)[128])
 {
     const LanguageStrings& text = *form.language;
+    LPCWSTR chosen = nullptr;
     switch (form.currentTab) {
-    case TAB_CONTACTS:
-        // FIXME: the text of row currentCategory of the categories list (row 0 when that row is
-        // gone) once ListCategoriesCtrl exists; none while the list is open.
-        return nullptr;
-    case TAB_SIM:
-        return text.Get(lng_header_sim);
-    case TAB_FAVORITES:
-        return text.Get(lng_header_favorites);
-    case TAB_CALLS:
-        return form.callFilter >= 0 && form.callFilter < 4 ? text.Get(kCallTitles[form.callFilter]) : nullptr;
+    case TAB_CONTACTS: {
+        if (form.categoriesShown)
+            return false;
+        // The category the contacts are listed under; a row that is gone gives way to row 0.
+        TOUCH_ITEM category = ListCategories::GetItem(form.currentCategory);
+        if (category.id == -1) {
+            form.currentCategory = 0;
+            category = ListCategories::GetItem(0);
+        }
+        if (category.id == -1)
+            return false;
+        CopyText(title, category.text);
+        return true;
     }
-    return nullptr;
+    case TAB_SIM:
+        chosen = text.Get(lng_header_sim);
+        break;
+    case TAB_FAVORITES:
+        chosen = text.Get(lng_header_favorites);
+        break;
+    case TAB_CALLS:
+        if (form.callFilter >= 0 && form.callFilter < 4)
+            chosen = text.Get(kCallTitles[form.callFilter]);
+        break;
+    }
+    if (!chosen)
+        return false;
+    CopyText(title, chosen);
+    return true;
 }
 
 void paint_main_form(MainFormState& form, HDC dc)

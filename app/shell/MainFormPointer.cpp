@@ -1,5 +1,7 @@
 // Pointer input on the main form: the tab strip switches tab on touch and while sliding along
 // it; a header button arms on press, follows the finger, and acts on release inside.
+#include "contacts/ContactOps.h"
+#include "dialogs/SimEntryDlg.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
@@ -42,16 +44,15 @@ void act(MainFormState& form, int button)
         break;
     case BTN_NEW_CONTACT:
         repaint(form);
-        // FIXME: NewContact with class "MainForm" and title "Velquin" once the contact store's
-        // operations exist.
+        NewContact(MAIN_FORM_CLASS, APP_TITLE);
         break;
     case BTN_CATEGORIES:
         ShowCategories(!form.categoriesShown);
         break;
     case BTN_NEW_SIM:
         repaint(form);
-        // FIXME: ShowSimEntryDialog for a new entry, posting MSG_RELOAD_SIM on IDOK, once the
-        // SIM entry dialog exists.
+        if (ShowSimEntryDialog(form.window, 0, nullptr, nullptr) == IDOK)
+            PostMessageW(form.window, MSG_RELOAD_SIM, 0, 0);
         break;
     }
 }

@@ -64,6 +64,9 @@ struct MainFormState {
     SHACTIVATEINFO activateInfo = {};
     HREGNOTIFY callCountNotify = nullptr;
     MainFormLayout layout = {};
+    // The restriction the contacts list is reloading with: posted by address, so it lives here
+    // until the list has handled the reload.
+    WCHAR contactsRestriction[64] = {};
 };
 
 // The one main form's state.
@@ -73,8 +76,20 @@ MainFormState& main_form();
 MainFormLayout compute_layout(const RECT& client);
 // Builds the six popup menus from the language texts.
 void build_main_menus(MainFormState& form);
-// The header title of the current tab, or null for none.
-LPCWSTR main_form_title(MainFormState& form);
+// Registers and creates the seven child controls, hidden.
+void create_main_children(MainFormState& form);
+// MSG_SELECT_TAB: `how` 0 shows `tab`, 1 the next tab, 2 the previous one (no wrapping).
+LRESULT on_select_tab(MainFormState& form, WPARAM how, LPARAM tab);
+// WM_COMMAND: the soft keys and the notifications of the children.
+LRESULT on_main_command(MainFormState& form, WPARAM wParam, LPARAM lParam);
+// MSG_MENU_RESULT and MSG_MSGBOX_RESULT of the popups the main form opened.
+void on_menu_result(MainFormState& form, WPARAM wParam);
+void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam);
+// WM_KEYDOWN and WM_CHAR.
+void on_main_key(MainFormState& form, WPARAM key);
+void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam);
+// The header title of the current tab into `title`; false for none.
+bool main_form_title(MainFormState& form, WCHAR (&title)[128]);
 // Paints the whole client area (background, header, buttons, tab strip) into `dc`.
 void paint_main_form(MainFormState& form, HDC dc);
 // Pointer input on the header and the tab strip (x, y in client coordinates).

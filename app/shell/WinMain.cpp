@@ -2,8 +2,10 @@
 // cursor, creates the main window and runs the message loop.
 #include "shell/WinMain.h"
 
+#include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
+#include "shell/Restart.h"
 
 #include <platform/shell.h>
 
@@ -75,6 +77,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    RestartIfRequested();
     return static_cast<int>(msg.wParam);
 }
 
@@ -98,11 +101,20 @@ HWND CreateMainForm(LPCWSTR commandLine, int showCommand)
     if (SUCCEEDED(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", hwnd,
                                        MSG_CALL_COUNT_CHANGED, CALL_COUNT_NOTIFY_COOKIE, nullptr, &notification)))
         SetCallCountNotification(notification);
+    FollowContactStore();
     PostMessageW(hwnd, MSG_SELECT_TAB, 0, tab);
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);
     StartInitialLoads();
     return hwnd;
+}
+
+void FollowContactStore()
+{
+    // A window logged on to the store keeps getting its change notifications until it is
+    // destroyed: the contacts follow what other programs write from the first moment on.
+    PoomSession session;
+    session.Open(MAIN_FORM_CLASS, APP_TITLE);
 }
 
 void StartInitialLoads()

@@ -11,6 +11,8 @@ HINSTANCE GetAppInstance();
 HCURSOR GetBusyCursor();
 // Creates, sizes and shows the main window and starts the first loads; null when creation failed.
 HWND CreateMainForm(LPCWSTR commandLine, int showCommand);
+// Logs the main window on to the contact store, so that changes made by other programs reload it.
+void FollowContactStore();
 void StartInitialLoads();
 
 // The tab a command line asks for: the first of "-contacts", "-sim", "-favorites", "-calls"

@@ -20,17 +20,21 @@ class SimSession {
 public:
     SimSession()
     {
-        if (FAILED(SimInitialize(0, nullptr, 0, &m_sim)))
+        m_result = SimInitialize(0, nullptr, 0, &m_sim);
+        if (FAILED(m_result))
             m_sim = nullptr;
     }
     ~SimSession() { SimDeinitialize(m_sim); }
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
     bool ok() const { return m_sim != nullptr; }
+    // No card in the phone, as opposed to a card that cannot be read.
+    bool no_card() const { return m_result == SIM_E_NOSIM; }
     HSIM get() const { return m_sim; }
 
 private:
     HSIM m_sim = nullptr;
+    HRESULT m_result = E_FAIL;
 };
 
 ListSimCtrl::SaveContactFn g_saveContact = SaveNewContact;
@@ -55,8 +59,13 @@ TOUCH_ITEM make_row(DWORD location, const SIMPHONEBOOKENTRY& entry)
 void reload(ListControl& control, LPARAM)
 {
     SimSession sim;
+    if (sim.no_card()) {
+        // The entries of a card taken out of the phone are not there to call, copy or delete.
+        control.List()->Clear();
+        return;
+    }
     if (!sim.ok())
-        return; // no card: the rows shown stay
+        return; // a card that cannot be read: the rows shown stay
     SIMCAPS caps {};
     caps.cbSize = sizeof(SIMCAPS);
     if (FAILED(SimGetDevCaps(sim.get(), SIM_CAPSTYPE_PBINDEXRANGE, &caps)))

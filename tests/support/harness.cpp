@@ -4,6 +4,7 @@
 #include "wm/internal.h"
 #include "wm/runtime.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace vq::test {
@@ -27,6 +28,25 @@ LRESULT CALLBACK recorder_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
     }
     return DefWindowProcW(hwnd, msg, w, l);
 }
+
+} // namespace
+
+LRESULT CALLBACK watcher_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    Platform* p = Platform::current;
+    WNDPROC original = DefWindowProcW;
+    if (p)
+        for (const auto& [watched, proc] : p->m_watched)
+            if (watched == hwnd)
+                original = proc;
+    if (p && std::find(p->swallowed.begin(), p->swallowed.end(), msg) != p->swallowed.end())
+        return 0;
+    if (p && (p->only.empty() || std::find(p->only.begin(), p->only.end(), msg) != p->only.end()))
+        p->record(hwnd, msg, w, l);
+    return CallWindowProcW(original, hwnd, msg, w, l);
+}
+
+namespace {
 
 std::string message_name(UINT m)
 {
@@ -64,6 +84,7 @@ void Platform::SetUp()
 void Platform::TearDown()
 {
     handler = nullptr;
+    m_watched.clear();
     wm::stop();
     current = nullptr;
 }
@@ -84,6 +105,13 @@ void Platform::name(HWND hwnd, const char* n)
     for (Recorded& r : m_log)
         if (r.window == "?")
             r.window = n;
+}
+
+void Platform::watch(HWND hwnd, const char* n)
+{
+    name(hwnd, n);
+    auto original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(watcher_proc)));
+    m_watched.emplace_back(hwnd, original);
 }
 
 void Platform::record(HWND hwnd, UINT msg, WPARAM w, LPARAM l)

@@ -63,6 +63,15 @@ protected:
     // quit, so a modal loop they fail to end cannot hang the test.
     void script(const char* commands);
 
+    // Records the messages `hwnd` (a window of any class, such as the program's own) is sent or
+    // posted, under `name`, before its own procedure handles them; with `only` not empty, just
+    // those messages.
+    void watch(HWND hwnd, const char* name);
+    std::vector<UINT> only;
+    // Messages a watched window never gets (neither recorded nor handled): a flow under test kept
+    // apart from notifications that arrive at moments of their own.
+    std::vector<UINT> swallowed;
+
     // Checks and clears what was recorded (messages in `ignored` are left out).
     void ok_sequence(const std::vector<Expected>& expected, const char* context, const char* file, int line);
     void clear() { m_log.clear(); }
@@ -80,6 +89,8 @@ public:
 private:
     std::vector<Recorded> m_log;
     std::vector<std::pair<HWND, std::string>> m_names;
+    std::vector<std::pair<HWND, WNDPROC>> m_watched;
+    friend LRESULT CALLBACK watcher_proc(HWND, UINT, WPARAM, LPARAM);
     const MSG* m_dispatching = nullptr;
     int m_depth = 0;
 };

@@ -7,15 +7,12 @@
 #include "config/SkinResources.h"
 #include "contacts/PoomSession.h"
 #include "fs/device.h"
+#include "support/contact_store.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
 
 #include <string>
 #include <vector>
-
-struct ContactFields {
-    std::u16string first, last, fileAs, company, mobile, business, home, business2, home2, categories;
-};
 
 class ContactStoreTest : public vq::test::Platform {
 protected:
@@ -34,28 +31,7 @@ protected:
     }
 
     // Saves a contact directly through the store; its oid.
-    long add(const ContactFields& f)
-    {
-        PoomSession s;
-        EXPECT_EQ(s.Open(nullptr, nullptr), S_OK);
-        IContact* c = nullptr;
-        EXPECT_EQ(s.app->CreateItem(olContactItem, &c), S_OK);
-        c->put_FirstName(f.first.c_str());
-        c->put_LastName(f.last.c_str());
-        c->put_FileAs(f.fileAs.c_str());
-        c->put_CompanyName(f.company.c_str());
-        c->put_MobileTelephoneNumber(f.mobile.c_str());
-        c->put_BusinessTelephoneNumber(f.business.c_str());
-        c->put_HomeTelephoneNumber(f.home.c_str());
-        c->put_Business2TelephoneNumber(f.business2.c_str());
-        c->put_Home2TelephoneNumber(f.home2.c_str());
-        c->put_Categories(f.categories.c_str());
-        EXPECT_EQ(c->Save(), S_OK);
-        long oid = -1;
-        c->get_Oid(&oid);
-        c->Release();
-        return oid;
-    }
+    long add(const ContactFields& f) { return vq::test::save_contact(f); }
 
     bool exists(long oid)
     {

@@ -2,7 +2,11 @@
 // message, touch and slide, the header buttons, the popups, painting, activation and destruction.
 #include "main_form_fixture.h"
 
+#include "contacts/ContactOps.h"
+#include "contacts/ListCategoriesCtrl.h"
+#include "contacts/ListContactsCtrl.h"
 #include "shell/Messages.h"
+#include "support/contact_store.h"
 
 #include <string>
 
@@ -227,14 +231,13 @@ TEST_F(MainFormTest, MenusHoldTheirEntriesInTheLanguageOfTheStart)
     EXPECT_EQ(std::u16string(form.simMenu.At(3).itemText), u"Save to Contacts");
 }
 
-TEST_F(MainFormTest, PaintsBackgroundAndTitleInTheSkinsColours)
+TEST_F(MainFormTest, PaintsTheTitleOfEachTabInTheSkinsColours)
 {
     settings(u"Dark", u"English");
     open(u"-calls");
     const SkinResources& skin = *GetSkinResources();
-    ASSERT_NE(skin.skin_list_top_color, RGB(255, 255, 255)); // the dark skin's own colour
-    EXPECT_EQ(pixel(240, 52 + 300), xrgb(skin.skin_list_top_color)); // the free list area
-    // The title of the calls tab is drawn in the header font's colour, centred.
+    ASSERT_NE(skin.skin_header_font_color, RGB(0, 0, 0)); // the dark skin's own colour
+    // The title is drawn in the header font's colour, centred.
     auto title_pixels = [&] {
         int n = 0;
         for (int y = 52 + 10; y < 52 + 50; ++y)
@@ -242,8 +245,11 @@ TEST_F(MainFormTest, PaintsBackgroundAndTitleInTheSkinsColours)
                 n += pixel(x, y) == xrgb(skin.skin_header_font_color);
         return n;
     };
+    EXPECT_GT(title_pixels(), 50); // "Calls (All)"
+    SelectTab(TAB_CONTACTS);       // the name of the category in force: "All Contacts"
+    pump();
     EXPECT_GT(title_pixels(), 50);
-    SelectTab(TAB_CONTACTS); // no title without the categories list
+    ShowCategories(true); // no title while the categories list is open
     pump();
     EXPECT_EQ(title_pixels(), 0);
 }
@@ -341,4 +347,78 @@ TEST_F(MainFormTest, MenusAndMessageBoxesOpenOverTheDimmedClientArea)
     EXPECT_TRUE(IsWindowVisible(box));
     key(VK_RETURN);
     EXPECT_FALSE(IsWindowVisible(box));
+}
+
+TEST_F(MainFormTest, AChosenCategoryNarrowsTheContactsUntilItIsGone)
+{
+    settings(u"Default", u"English");
+    vq::test::save_contact({ .first = u"Ann", .last = u"Adams", .fileAs = u"Adams, Ann", .categories = u"Alpha" });
+    long beta = vq::test::save_contact({ .first = u"Bea", .last = u"Baker", .fileAs = u"Baker, Bea", .categories = u"Beta" });
+    vq::test::save_contact({ .first = u"Carl", .last = u"Clark", .fileAs = u"Clark, Carl" });
+    HWND hwnd = open();
+    MainFormState& form = main_form();
+    // Rows: All Contacts, No Categories, Alpha, Beta.
+    ASSERT_EQ(ListCategories::GetCount(), 4);
+    ASSERT_EQ(ListContacts::GetCount(), 3);
+    auto choose = [&](LPARAM row) {
+        ShowCategories(true);
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_LIST_CATEGORIES, NC_ITEM_ACTIVATED), row);
+        pump();
+    };
+    choose(3);
+    EXPECT_FALSE(form.categoriesShown);
+    EXPECT_EQ(form.currentCategory, 3);
+    ASSERT_EQ(ListContacts::GetCount(), 1);
+    EXPECT_EQ(ListContacts::GetItem(0).id, beta);
+    EXPECT_TRUE(ListCategories::GetItem(3).checked);
+    WCHAR title[128];
+    ASSERT_TRUE(main_form_title(form, title));
+    EXPECT_EQ(std::u16string(title), u"Beta");
+
+    choose(1); // No Categories
+    ASSERT_EQ(ListContacts::GetCount(), 1);
+    EXPECT_EQ(std::u16string(ListContacts::GetItem(0).text), u"Clark, Carl");
+
+    // The store loses the category in force: the next reload lists every contact under row 0.
+    choose(3);
+    ASSERT_EQ(DeleteContact(nullptr, nullptr, beta), S_OK);
+    PostMessageW(hwnd, MSG_RELOAD_CONTACTS, 0, 0);
+    pump();
+    EXPECT_EQ(ListCategories::GetCount(), 3);
+    EXPECT_EQ(form.currentCategory, 0);
+    EXPECT_EQ(ListContacts::GetCount(), 2);
+    EXPECT_TRUE(ListCategories::GetItem(0).checked);
+    ASSERT_TRUE(main_form_title(form, title));
+    EXPECT_EQ(std::u16string(title), u"All Contacts");
+}
+
+TEST_F(MainFormTest, NotificationsWithAnotherCodeOrFromAnotherTabDoNothing)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open(u"-favorites");
+    MainFormState& form = main_form();
+    ShowContactSearch(true);
+    struct Case {
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        { MAKEWPARAM(ID_LIST_CATEGORIES, NC_LETTER_CHOSEN), 2 },  // a known control with another code
+        { MAKEWPARAM(ID_CONTACT_SEARCH, NC_ITEM_ACTIVATED), 2 },
+        { MAKEWPARAM(ID_CALLS_FILTER, NC_ITEM_ACTIVATED), 1 },
+        { MAKEWPARAM(ID_CONTACT_SEARCH, NC_LETTER_CHOSEN), 2 },   // a letter on the favourites tab
+    };
+    for (const Case& c : cases) {
+        PostMessageW(hwnd, WM_COMMAND, c.wParam, c.lParam);
+        pump();
+        EXPECT_EQ(form.currentCategory, 0);
+        EXPECT_EQ(form.callFilter, 0);
+        EXPECT_TRUE(form.searchShown) << c.wParam;
+    }
+    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(ID_CALLS_FILTER, NC_FILTER_CHANGED), 2);
+    pump();
+    EXPECT_EQ(form.callFilter, 2);
+    WCHAR title[128];
+    SelectTab(TAB_CALLS);
+    ASSERT_TRUE(main_form_title(form, title));
+    EXPECT_EQ(std::u16string(title), GetLanguageStrings()->Get(lng_header_outgoing_calls));
 }

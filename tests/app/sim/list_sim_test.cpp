@@ -126,7 +126,7 @@ TEST_F(ListSim, OneRowPerUsedLocationLabelledWithIt)
     EXPECT_EQ(ListSimCtrl::GetSelectedItem().id, 1); // the first row is selected after a reload
 }
 
-TEST_F(ListSim, WithoutCardTheRowsShownStay)
+TEST_F(ListSim, ACardTakenOutEmptiesTheList)
 {
     reload(); // no card at start-up: an empty list
     EXPECT_EQ(ListSimCtrl::GetCount(), 0);
@@ -134,10 +134,11 @@ TEST_F(ListSim, WithoutCardTheRowsShownStay)
     insert({}, { { 2, u"Bo" }, { 3, u"Cy" } });
     reload();
     ASSERT_EQ(names(), (std::vector<std::u16string> { u"Bo", u"Cy" }));
+    ASSERT_EQ(send(CMD_DELETE_SELECTED, 0), 1);
     ASSERT_TRUE(vq::sim::remove_card().ok());
+    EXPECT_EQ(send(CMD_DELETE_SELECTED), 0); // the row shown until the reload names no entry any more
     reload();
-    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Bo", u"Cy" }));
-    EXPECT_EQ(send(CMD_DELETE_SELECTED), 0);
+    EXPECT_EQ(ListSimCtrl::GetCount(), 0);
 }
 
 TEST_F(ListSim, DeletesTheSelectedOrTheCheckedEntries)

@@ -1,0 +1,111 @@
+// WM_COMMAND on the main form: the soft keys of each tab and the notifications its children post
+// (a row activated, a category, a letter or a calls filter chosen). A known control with another
+// code is ignored; anything else goes to the default procedure.
+#include "MUtils/Actions.h"
+#include "shell/MainForm.h"
+#include "shell/MainFormState.h"
+#include "shell/Messages.h"
+#include "sim/ListSimCtrl.h"
+
+namespace {
+
+void repaint(const MainFormState& form) { InvalidateRect(form.window, nullptr, FALSE); }
+
+void category_chosen(MainFormState& form, LPARAM index)
+{
+    ShowCategories(false);
+    if (index == form.currentCategory)
+        return; // the category in force: closing the list is all
+    form.currentCategory = static_cast<int>(index);
+    PostMessageW(form.window, MSG_RELOAD_CONTACTS, 0, 0);
+}
+
+void letter_chosen(MainFormState& form, LPARAM index)
+{
+    HWND target = form.currentTab == TAB_CONTACTS ? form.listContacts
+                  : form.currentTab == TAB_SIM    ? form.listSim
+                                                  : nullptr;
+    if (!target)
+        return;
+    ShowContactSearch(false);
+    PostMessageW(target, WM_COMMAND, CMD_JUMP_TO_LETTER, index);
+}
+
+void filter_chosen(MainFormState& form, LPARAM index)
+{
+    ShowCallsFilter(false);
+    PostMessageW(form.window, MSG_RELOAD_CALLS, 0, index);
+    form.callFilter = static_cast<int>(index);
+    repaint(form); // the title follows the filter
+}
+
+void call_selected_sim_entry(MainFormState&, LPARAM)
+{
+    TOUCH_ITEM entry = ListSimCtrl::GetSelectedItem();
+    MakePhoneCall(entry.subText, entry.text);
+}
+
+void left_soft_key(MainFormState& form)
+{
+    if (form.currentTab == TAB_SIM)
+        call_selected_sim_entry(form, 0);
+}
+
+void right_soft_key(MainFormState& form)
+{
+    const MenuList* menus[4] = { &form.contactsMenu, &form.simMenu, &form.favoritesMenu, &form.callsMenu };
+    if (form.currentTab >= TAB_CONTACTS && form.currentTab <= TAB_CALLS)
+        OpenMenu(*menus[form.currentTab]);
+}
+
+struct Notification {
+    WORD control;
+    WORD code;
+    void (*handle)(MainFormState& form, LPARAM lParam);
+};
+
+const Notification kNotifications[] = {
+    { ID_LIST_SIM, NC_ITEM_ACTIVATED, call_selected_sim_entry },
+    { ID_LIST_CATEGORIES, NC_ITEM_ACTIVATED, category_chosen },
+    { ID_CONTACT_SEARCH, NC_LETTER_CHOSEN, letter_chosen },
+    { ID_CALLS_FILTER, NC_FILTER_CHANGED, filter_chosen },
+};
+
+// The controls whose notifications the main form knows; one of them with another code is ignored.
+bool known_control(WORD control)
+{
+    switch (control) {
+    case ID_LIST_CONTACTS:
+    case ID_LIST_SIM:
+    case ID_LIST_FAVORITES:
+    case ID_LIST_CALLS:
+    case ID_LIST_CATEGORIES:
+    case ID_CONTACT_SEARCH:
+    case ID_CALLS_FILTER:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+LRESULT on_main_command(MainFormState& form, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == IDM_SOFTKEY_LEFT) {
+        left_soft_key(form);
+        return 0;
+    }
+    if (wParam == IDM_SOFTKEY_RIGHT) {
+        right_soft_key(form);
+        return 0;
+    }
+    const WORD control = LOWORD(wParam), code = HIWORD(wParam);
+    for (const Notification& n : kNotifications)
+        if (n.control == control && n.code == code) {
+            n.handle(form, lParam);
+            return 0;
+        }
+    if (known_control(control))
+        return 0;
+    return DefWindowProcW(form.window, WM_COMMAND, wParam, lParam);
+}

@@ -1,0 +1,60 @@
+// The device's keys on the main form: the direction pad moves the selection of the list shown
+// (the categories list while it is open) and switches tabs, Enter acts on the selected row, and
+// typed letters jump in the contacts and SIM lists.
+#include "shell/MainForm.h"
+#include "shell/MainFormState.h"
+#include "shell/Messages.h"
+
+namespace {
+
+// The list the keys act on, or null.
+HWND key_target(const MainFormState& form)
+{
+    switch (form.currentTab) {
+    case TAB_CONTACTS:
+        return form.categoriesShown ? form.listCategories : form.listContacts;
+    case TAB_SIM:
+        return form.listSim;
+    case TAB_FAVORITES:
+        return form.listFavorites;
+    case TAB_CALLS:
+        return form.listCalls;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void on_main_key(MainFormState& form, WPARAM key)
+{
+    HWND target = key_target(form);
+    switch (key) {
+    case VK_RETURN:
+        PostMessageW(target, WM_COMMAND, CMD_ACTIVATE, 0);
+        break;
+    case VK_UP:
+        PostMessageW(target, WM_COMMAND, CMD_SELECT_PREV, 0);
+        break;
+    case VK_DOWN:
+        PostMessageW(target, WM_COMMAND, CMD_SELECT_NEXT, 0);
+        break;
+    case VK_LEFT:
+        PostMessageW(form.window, MSG_SELECT_TAB, 2, 0);
+        break;
+    case VK_RIGHT:
+        PostMessageW(form.window, MSG_SELECT_TAB, 1, 0);
+        break;
+    }
+}
+
+void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam)
+{
+    HWND target = form.currentTab == TAB_CONTACTS ? form.listContacts : form.currentTab == TAB_SIM ? form.listSim : nullptr;
+    if (!target)
+        return;
+    ShowContactSearch(false);
+    if (form.currentTab == TAB_CONTACTS)
+        ShowCategories(false);
+    SHSipPreference(form.window, SIP_FORCEDOWN);
+    PostMessageW(target, WM_CHAR, wParam, lParam);
+}

@@ -1,0 +1,345 @@
+// The commands of the four tabs' popup menus and the answers to the main form's questions: each
+// command reads the list it acts on, asks or tells the user where it must, then posts the list
+// its command and the form its reload, in that order, on the one queue.
+#include "MUtils/Actions.h"
+#include "contacts/ContactOps.h"
+#include "contacts/ListContactsCtrl.h"
+#include "contacts/ListFavoritesCtrl.h"
+#include "calls/ListCallsCtrl.h"
+#include "dialogs/AboutForm.h"
+#include "dialogs/SettingsDlg.h"
+#include "dialogs/SimEntryDlg.h"
+#include "popups/MsgBoxCtrl.h"
+#include "shell/MainForm.h"
+#include "shell/MainFormState.h"
+#include "shell/Messages.h"
+#include "shell/Restart.h"
+#include "sim/ListSimCtrl.h"
+
+namespace {
+
+constexpr int kButtonsOk = 0;
+constexpr int kButtonsYesNo = 2;
+constexpr WCHAR kNotesProgram[] = u"\\Windows\\notes.exe";
+
+// What a menu command reads of its list before it acts.
+struct ListState {
+    int count;
+    int mode; // 0 single selection, 1 multiple selection
+    int checked;
+    TOUCH_ITEM selected;
+};
+
+template <class List>
+ListState state_of()
+{
+    return ListState { List::GetCount(), List::GetSelectionMode(), List::GetCheckedCount(), List::GetSelectedItem() };
+}
+
+LPCWSTR text(const MainFormState& form, LangKey key) { return form.language->Get(key); }
+
+void notice(const MainFormState& form, LangKey key) { ShowMessageBox(0, kButtonsOk, APP_TITLE, text(form, key)); }
+
+void ask(const MainFormState& form, WORD box, LPCWSTR caption, LangKey key)
+{
+    ShowMessageBox(box, kButtonsYesNo, caption, text(form, key));
+}
+
+// The question about the checked rows carries their count in its caption.
+void ask_about_checked(const MainFormState& form, WORD box, int checked, LangKey key)
+{
+    WCHAR caption[MSGBOX_CAPTION_SIZE];
+    FormatMultiSelectionTitle(text(form, lng_msgbox_title_multiselection), checked, caption, MSGBOX_CAPTION_SIZE);
+    ask(form, box, caption, key);
+}
+
+bool post(HWND target, WPARAM command, LPARAM lParam = 0)
+{
+    return target && PostMessageW(target, WM_COMMAND, command, lParam);
+}
+
+void post_reload(const MainFormState& form, UINT message, LPARAM lParam = 0)
+{
+    PostMessageW(form.window, message, 0, lParam);
+}
+
+// The "Selected" entry of a main menu in its single-selection form (with its submenu) or its
+// multiple-selection form ("Cancel Selection").
+struct SelectionEntry {
+    MenuList MainFormState::*menu;
+    int position;
+    WORD single, multiple;
+    LangKey singleText, multipleText;
+};
+constexpr SelectionEntry kContactsSelection { &MainFormState::contactsMenu, 5, IDM_CONTACTS_SELECTED,
+                                              IDM_CONTACTS_CANCEL_SELECTION, lng_menu_main_contacts_item_5_a,
+                                              lng_menu_main_contacts_item_5_b };
+constexpr SelectionEntry kSimSelection { &MainFormState::simMenu, 4, IDM_SIM_SELECTED, IDM_SIM_CANCEL_SELECTION,
+                                         lng_menu_main_sim_item_4_a, lng_menu_main_sim_item_4_b };
+
+void set_selection_entry(MainFormState& form, const SelectionEntry& entry, bool multiple)
+{
+    (form.*entry.menu)
+        .Replace(entry.position,
+                 MenuList::MakeEntry((form.*entry.menu).At(entry.position).menuId, multiple ? entry.multiple : entry.single,
+                                     text(form, multiple ? entry.multipleText : entry.singleText), true, !multiple));
+}
+
+// The notices of a list with nothing to act on.
+struct NothingTexts {
+    LangKey noRows;      // single selection on an empty list
+    LangKey noneChecked; // multiple selection with no row checked
+};
+constexpr NothingTexts kNoContacts { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected };
+constexpr NothingTexts kNoSim { lng_msgbox_nosim, lng_msgbox_nosimselected };
+
+// Posts `single` (the selected row) or `multiple` (the checked rows) by the list's selection
+// mode; false, after the notice, when there is nothing to act on.
+bool post_for_selection(const MainFormState& form, HWND target, const ListState& list, const NothingTexts& nothing,
+                        WPARAM single, WPARAM multiple)
+{
+    if (list.mode == 0 && list.count < 1)
+        notice(form, nothing.noRows);
+    else if (list.mode == 0)
+        return post(target, single);
+    else if (list.mode == 1 && list.checked < 1)
+        notice(form, nothing.noneChecked);
+    else if (list.mode == 1)
+        return post(target, multiple);
+    return false;
+}
+
+// The delete question: about the selected row (its name as the caption) or the checked rows.
+void ask_delete(const MainFormState& form, const ListState& list, const NothingTexts& nothing, WORD singleBox,
+                LangKey singleText, WORD multipleBox, LangKey multipleText)
+{
+    if (list.mode == 0 && list.count < 1)
+        notice(form, nothing.noRows);
+    else if (list.mode == 0)
+        ask(form, singleBox, list.selected.text, singleText);
+    else if (list.mode == 1 && list.checked < 1)
+        notice(form, nothing.noneChecked);
+    else if (list.mode == 1)
+        ask_about_checked(form, multipleBox, list.checked, multipleText);
+}
+
+void open_options(MainFormState& form)
+{
+    if (ShowOptionsDialog(form.window))
+        ask(form, ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
+}
+
+void contacts_command(MainFormState& form, WORD item)
+{
+    const ListState list = state_of<ListContacts>();
+    const bool empty = list.count < 1;
+    HWND target = form.listContacts;
+    switch (item) {
+    case IDM_CONTACTS_NEW:
+        NewContact(MAIN_FORM_CLASS, APP_TITLE);
+        break;
+    case IDM_CONTACTS_EDIT:
+        if (empty)
+            notice(form, lng_msgbox_nocontacts);
+        else
+            EditContact(MAIN_FORM_CLASS, APP_TITLE, list.selected.id);
+        break;
+    case IDM_CONTACTS_DELETE:
+        ask_delete(form, list, kNoContacts, ID_MSGBOX_DELETE_CONTACT, lng_msgbox_deletecontact,
+                   ID_MSGBOX_DELETE_CONTACTS, lng_msgbox_deletecontactselected);
+        break;
+    case IDM_CONTACTS_ADD_FAVORITE:
+        if (post_for_selection(form, target, list, kNoContacts, CMD_ADD_FAVORITE_SELECTED, CMD_ADD_FAVORITE_CHECKED))
+            post_reload(form, MSG_RELOAD_CONTACTS);
+        break;
+    case IDM_CONTACTS_SAVE_TO_SIM:
+        if (post_for_selection(form, target, list, kNoContacts, CMD_SAVE_TO_SIM_SELECTED, CMD_SAVE_TO_SIM_CHECKED))
+            post(form.listSim, CMD_RELOAD);
+        break;
+    case IDM_CONTACTS_SELECTED:
+        if (empty)
+            notice(form, lng_msgbox_nocontacts);
+        else
+            OpenSubmenu(form.contactsSelectMenu);
+        break;
+    case IDM_CONTACTS_CANCEL_SELECTION:
+        set_selection_entry(form, kContactsSelection, false);
+        post(target, CMD_MULTISELECT_OFF);
+        break;
+    case IDM_CONTACTS_OPTIONS:
+        open_options(form);
+        break;
+    case IDM_CONTACTS_ABOUT:
+        form.aboutWindow = ShowAboutWindow(form.window, SW_SHOW);
+        break;
+    case IDM_CONTACTS_EXIT:
+        PostMessageW(form.window, WM_CLOSE, 0, 0);
+        break;
+    case IDM_CONTACTS_SEVERAL:
+    case IDM_CONTACTS_ALL:
+        set_selection_entry(form, kContactsSelection, true);
+        post(target, item == IDM_CONTACTS_SEVERAL ? CMD_MULTISELECT_ON : CMD_CHECK_ALL);
+        break;
+    }
+}
+
+void sim_command(MainFormState& form, WORD item)
+{
+    const ListState list = state_of<ListSimCtrl>();
+    const bool empty = list.count < 1;
+    HWND target = form.listSim;
+    switch (item) {
+    case IDM_SIM_NEW:
+        if (ShowSimEntryDialog(form.window, 0, nullptr, nullptr) == IDOK)
+            post_reload(form, MSG_RELOAD_SIM);
+        break;
+    case IDM_SIM_EDIT:
+        if (empty)
+            notice(form, lng_msgbox_nosim);
+        else if (ShowSimEntryDialog(form.window, static_cast<DWORD>(list.selected.id), list.selected.text,
+                                    list.selected.subText) == IDOK)
+            post_reload(form, MSG_RELOAD_SIM);
+        break;
+    case IDM_SIM_DELETE:
+        ask_delete(form, list, kNoSim, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
+                   lng_msgbox_deletesimselected);
+        break;
+    case IDM_SIM_SAVE_TO_CONTACTS:
+        if (post_for_selection(form, target, list, kNoSim, CMD_SAVE_TO_CONTACTS_SELECTED, CMD_SAVE_TO_CONTACTS_CHECKED))
+            post_reload(form, MSG_RELOAD_CONTACTS);
+        break;
+    case IDM_SIM_SELECTED:
+        if (empty)
+            notice(form, lng_msgbox_nosim);
+        else
+            OpenSubmenu(form.simSelectMenu);
+        break;
+    case IDM_SIM_CANCEL_SELECTION:
+        set_selection_entry(form, kSimSelection, false);
+        post(target, CMD_MULTISELECT_OFF);
+        break;
+    case IDM_SIM_REFRESH:
+        post(target, CMD_RELOAD);
+        break;
+    case IDM_SIM_SEVERAL:
+    case IDM_SIM_ALL:
+        set_selection_entry(form, kSimSelection, true);
+        post(target, item == IDM_SIM_SEVERAL ? CMD_MULTISELECT_ON : CMD_CHECK_ALL);
+        break;
+    }
+}
+
+void favorites_command(MainFormState& form, WORD item)
+{
+    if (ListFavorites::GetCount() < 1) {
+        notice(form, lng_msgbox_nofavorites);
+        return;
+    }
+    TOUCH_ITEM selected = ListFavorites::GetSelectedItem();
+    if (item == IDM_FAVORITES_EDIT)
+        EditContact(MAIN_FORM_CLASS, APP_TITLE, selected.id);
+    else if (item == IDM_FAVORITES_REMOVE)
+        ask(form, ID_MSGBOX_REMOVE_FAVORITE, selected.text, lng_msgbox_removefavorite);
+}
+
+void view_note(const MainFormState& form, const TOUCH_ITEM& call)
+{
+    if (call.userFlag == 0)
+        notice(form, lng_msgbox_nonotesforcall);
+    else if (FileExists(call.path))
+        StartProgram(kNotesProgram, call.path);
+    else
+        notice(form, lng_msgbox_unableopennotescall);
+}
+
+void calls_command(MainFormState& form, WORD item)
+{
+    TOUCH_ITEM selected = ListCallsCtrl::GetSelectedItem();
+    if (item == IDM_CALLS_VIEW_NOTE) {
+        view_note(form, selected); // with no row selected it has no note
+        return;
+    }
+    if (ListCallsCtrl::GetCount() < 1) {
+        notice(form, lng_msgbox_nocalls);
+        return;
+    }
+    switch (item) {
+    case IDM_CALLS_SAVE_TO_CONTACTS:
+        NewContactWithNumber(MAIN_FORM_CLASS, APP_TITLE, selected.subText);
+        break;
+    case IDM_CALLS_DELETE:
+        ask(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall);
+        break;
+    case IDM_CALLS_CALL:
+        MakePhoneCall(selected.subText, selected.text);
+        break;
+    case IDM_CALLS_SEND_SMS:
+        SendTextMessage(selected.subText, selected.text);
+        break;
+    case IDM_CALLS_DELETE_ALL:
+        ask(form, ID_MSGBOX_DELETE_ALL_CALLS, APP_TITLE, lng_msgbox_deleteallcalls);
+        break;
+    }
+}
+
+} // namespace
+
+void on_menu_result(MainFormState& form, WPARAM wParam)
+{
+    const WORD item = HIWORD(wParam);
+    switch (LOWORD(wParam)) {
+    case ID_MENU_CONTACTS:
+        contacts_command(form, item);
+        break;
+    case ID_MENU_SIM:
+        sim_command(form, item);
+        break;
+    case ID_MENU_FAVORITES:
+        favorites_command(form, item);
+        break;
+    case ID_MENU_CALLS:
+        calls_command(form, item);
+        break;
+    }
+}
+
+void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) != NC_MSGBOX_ANSWER || lParam != 1)
+        return;
+    switch (LOWORD(wParam)) {
+    case ID_MSGBOX_DELETE_CONTACT:
+        if (post(form.listContacts, CMD_DELETE_SELECTED))
+            post_reload(form, MSG_RELOAD_CONTACTS);
+        break;
+    case ID_MSGBOX_DELETE_CONTACTS:
+        if (post(form.listContacts, CMD_DELETE_CHECKED))
+            post_reload(form, MSG_RELOAD_CONTACTS);
+        break;
+    case ID_MSGBOX_REMOVE_FAVORITE:
+        // The store's change notification brings the reload.
+        RemoveContactFromCategory(MAIN_FORM_CLASS, APP_TITLE, ListFavorites::GetSelectedItem().id,
+                                  text(form, lng_favoritescategory_name));
+        break;
+    case ID_MSGBOX_DELETE_SIM:
+        if (post(form.listSim, CMD_DELETE_SELECTED))
+            post_reload(form, MSG_RELOAD_SIM);
+        break;
+    case ID_MSGBOX_DELETE_SIMS:
+        if (post(form.listSim, CMD_DELETE_CHECKED))
+            post_reload(form, MSG_RELOAD_SIM);
+        break;
+    case ID_MSGBOX_DELETE_CALL:
+        if (post(form.listCalls, CMD_DELETE_SELECTED))
+            post_reload(form, MSG_RELOAD_CALLS, form.callFilter);
+        break;
+    case ID_MSGBOX_DELETE_ALL_CALLS:
+        if (post(form.listCalls, CMD_DELETE_ALL))
+            post_reload(form, MSG_RELOAD_CALLS, form.callFilter);
+        break;
+    case ID_MSGBOX_RESTART:
+        RequestRestart(form.currentTab);
+        SendMessageW(form.window, WM_CLOSE, 0, 0);
+        break;
+    }
+}

@@ -1,0 +1,124 @@
+// What the main form shows: the tab with its list and soft keys, the three popups over the list
+// area (the search strip and the categories list never open together), and the contacts reload
+// under the category in force.
+#include "MUtils/MissedCalls.h"
+#include "MUtils/SoftKey.h"
+#include "contacts/ListCategoriesCtrl.h"
+#include "shell/MainForm.h"
+#include "shell/MainFormState.h"
+#include "shell/Messages.h"
+
+namespace {
+
+// Soft-key captions and the list shown, per tab.
+struct TabInfo {
+    LangKey leftKey;
+    LangKey rightKey;
+    HWND MainFormState::*list;
+};
+
+const TabInfo kTabs[4] = {
+    { lng_menu_main_contacts_sk1, lng_menu_main_contacts_sk2, &MainFormState::listContacts },
+    { lng_menu_main_sim_sk1, lng_menu_main_sim_sk2, &MainFormState::listSim },
+    { lng_menu_main_favorites_sk1, lng_menu_main_favorites_sk2, &MainFormState::listFavorites },
+    { lng_menu_main_calls_sk1, lng_menu_main_calls_sk2, &MainFormState::listCalls },
+};
+
+void repaint(const MainFormState& form) { InvalidateRect(form.window, nullptr, FALSE); }
+
+void show_child(HWND child, bool show)
+{
+    if (!child)
+        return;
+    ShowWindow(child, show ? SW_SHOW : SW_HIDE);
+    UpdateWindow(child);
+}
+
+} // namespace
+
+void SelectTab(int tab)
+{
+    MainFormState& form = main_form();
+    form.currentTab = tab;
+    if (tab >= TAB_CONTACTS && tab <= TAB_CALLS) {
+        if (tab == TAB_CALLS)
+            ClearMissedCallCount();
+        const TabInfo& info = kTabs[tab];
+        if (form.menuBar) {
+            SetSoftKey(form.menuBar, 0, form.language->Get(info.leftKey), true);
+            SetSoftKey(form.menuBar, 1, form.language->Get(info.rightKey), true);
+        }
+        // The calls tab hides the others before it shows its list; the rest show theirs first.
+        if (tab != TAB_CALLS)
+            show_child(form.*info.list, true);
+        for (int other = 0; other < 4; ++other)
+            if (other != tab)
+                show_child(form.*kTabs[other].list, false);
+        if (tab == TAB_CALLS)
+            show_child(form.*info.list, true);
+    }
+    ShowContactSearch(false);
+    ShowCategories(false);
+    ShowCallsFilter(false);
+    repaint(form);
+}
+
+LRESULT on_select_tab(MainFormState& form, WPARAM how, LPARAM tab)
+{
+    if (how > 2)
+        return DefWindowProcW(form.window, MSG_SELECT_TAB, how, tab);
+    SHSipPreference(form.window, SIP_FORCEDOWN);
+    if (how == 0)
+        SelectTab(static_cast<int>(tab));
+    else if (how == 1 && form.currentTab < TAB_CALLS)
+        SelectTab(form.currentTab + 1);
+    else if (how == 2 && form.currentTab > TAB_CONTACTS)
+        SelectTab(form.currentTab - 1);
+    return 0;
+}
+
+void ShowContactSearch(bool show)
+{
+    MainFormState& form = main_form();
+    form.searchShown = show;
+    if (show)
+        ShowCategories(false);
+    show_child(form.contactSearch, show);
+    repaint(form);
+}
+
+void ShowCategories(bool show)
+{
+    MainFormState& form = main_form();
+    form.categoriesShown = show;
+    if (show)
+        ShowContactSearch(false);
+    show_child(form.listCategories, show);
+    repaint(form);
+}
+
+void ShowCallsFilter(bool show)
+{
+    MainFormState& form = main_form();
+    form.filterShown = show;
+    show_child(form.callsFilter, show);
+    repaint(form);
+}
+
+void ReloadContacts()
+{
+    MainFormState& form = main_form();
+    SendMessageW(form.listCategories, WM_COMMAND, CMD_RELOAD, 0);
+    TOUCH_ITEM category = ListCategories::GetItem(form.currentCategory);
+    if (category.id == -1) {
+        form.currentCategory = 0;
+        form.contactsRestriction[0] = 0;
+    } else {
+        CopyText(form.contactsRestriction, category.subText);
+    }
+    PostMessageW(form.listCategories, WM_COMMAND, CMD_SET_CATEGORY, form.currentCategory);
+    LPARAM restriction = form.contactsRestriction[0] ? reinterpret_cast<LPARAM>(form.contactsRestriction) : 0;
+    PostMessageW(form.listContacts, WM_COMMAND, CMD_RELOAD, restriction);
+    PostMessageW(form.listFavorites, WM_COMMAND, CMD_RELOAD, 0);
+    repaint(form);
+}

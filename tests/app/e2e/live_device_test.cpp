@@ -1,0 +1,59 @@
+// The stores change under the running program: contacts imported and calls taken by the phone's
+// software (vqdevice) show without a restart, each list reloaded as a fresh start would show it.
+#include "program_fixture.h"
+
+#include "config/SkinResources.h"
+
+namespace {
+
+using namespace vq::test;
+
+std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(kStatusBar + y) + "\nidle\n"; }
+std::string tab(int index) { return tap(120 * index + 60, 496); }
+
+class LiveDevice : public ProgramTest {};
+
+TEST_F(LiveDevice, ContactsImportedByAnotherProgramShowOnTheContactsAndFavouritesTabs)
+{
+    const std::string before = vcard("Adams", "Ann", "+1 100") + vcard("Clark", "Carl", "+1 300", "Favorites");
+    const std::string imported = vcard("Baker", "Bea", "+1 200", "Favorites") + vcard("Diaz", "Dan", "+1 400");
+    make_device("device", before);
+    make_device("reference", before + imported);
+    write_file(file("imported.vcf"), imported);
+
+    pid_t running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" + tab(2) +
+                          "shot " + file("favorites.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("before"));
+    tool({ "contacts", "import", file("imported.vcf") });
+    ASSERT_EQ(finish(running), 0);
+
+    auto reference = shots("idle\nshot @ref_contacts\n" + tab(2) + "shot @ref_favorites\n", {}, "reference");
+    EXPECT_GT(differing(shot("before"), reference[0], kListArea), 1000);
+    EXPECT_EQ(differing(shot("after"), reference[0], kListArea), 0);
+    EXPECT_EQ(differing(shot("favorites"), reference[1], kListArea), 0);
+}
+
+TEST_F(LiveDevice, ACallTheDeviceTakesShowsOnTheCallsTabWhenItEnds)
+{
+    make_device("device");
+    tool({ "call", "outgoing", "+1 100", "--name", "Adams, Ann", "--seconds", "30" });
+    tool({ "call", "missed", "+1 200", "--name", "Baker, Bea" });
+    pid_t running = start(tab(3) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("before"));
+    tool({ "call", "incoming", "+1 300", "--name", "Clark, Carl" }); // it started after the others
+    ASSERT_EQ(finish(running), 0);
+
+    AppSettings settings;
+    SkinResources skin;
+    ASSERT_TRUE(skin.Load(settings));
+    const std::vector<COLORREF> inks = { skin.skin_list_primary_font_color, skin.skin_list_secondary_font_color };
+    const std::vector<COLORREF> selected = { skin.skin_list_selected_font_color };
+    Image was = shot("before"), is = shot("after");
+    // The new call is the newest, selected at the top; the two before it moved one row down.
+    EXPECT_GT(row_text_differs(is, 0, was, 0, selected), 100);
+    EXPECT_EQ(row_text_differs(is, 2, was, 1, inks), 0);
+    EXPECT_GT(pixels_of(is, skin.skin_list_primary_font_color, row_band(2)), 20);
+    EXPECT_EQ(pixels_of(was, skin.skin_list_primary_font_color, row_band(2)), 0);
+}
+
+} // namespace

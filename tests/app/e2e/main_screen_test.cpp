@@ -1,0 +1,190 @@
+// The main screen as a user sees it: the rows of every tab, the tab strip under the finger, the
+// header buttons, and the popups over the list: categories, letters and the calls filter.
+#include "program_fixture.h"
+
+#include "config/SkinResources.h"
+
+namespace {
+
+using namespace vq::test;
+
+// Script lines for a tap on the main form at client coordinates (x, y).
+std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(kStatusBar + y) + "\nidle\n"; }
+const std::string kOpenCategories = tap(240, 30);
+const std::string kSearchButton = tap(450, 30);
+const std::string kFilterButton = tap(450, 30);
+std::string tab(int index) { return tap(120 * index + 60, 496); }
+// The letter cell `index` of the 6 × 5 alphabet panel (80 × 47 pixels a cell).
+std::string letter(int index) { return tap(80 * (index % 6) + 40, 60 + 47 * (index / 6) + 23); }
+std::string category_row(int row) { return tap(240, 60 + kRowHeight * row + 33); }
+std::string filter(int index) { return tap(120 * index + 60, 60 + 45); }
+
+class MainScreen : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        make_device("device");
+        AppSettings settings; // read from the device just made
+        ASSERT_TRUE(skin.Load(settings));
+    }
+
+    // Rows of the view that show text in the list's font colour (the selected row's own colour
+    // for row 0, which a reload selects).
+    int rows_with_text(const Image& image) const
+    {
+        int rows = 0;
+        for (int k = 0; k < kVisibleRows; ++k) {
+            COLORREF colour = k == 0 ? skin.skin_list_selected_font_color : skin.skin_list_primary_font_color;
+            rows += pixels_of(image, colour, row_band(k)) > 20;
+        }
+        return rows;
+    }
+
+    SkinResources skin;
+};
+
+TEST_F(MainScreen, EveryTabOfTheDemoDeviceShowsItsRows)
+{
+    tool({ "init", "--demo" }, "demo");
+    auto images = shots("idle\nshot @contacts\n" + tab(1) + "shot @sim\n" + tab(2) + "shot @favorites\n" + tab(3) +
+                            "shot @calls\n",
+                        {}, "demo");
+    auto empty = shots("idle\nshot @empty\n")[0];
+    const RECT thumb { 468, kStatusBar + 60, 480, kStatusBar + 456 };
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(shown_tab(images[t]), t);
+        EXPECT_EQ(rows_with_text(images[t]), kVisibleRows) << t;
+        // The first row is selected, and the view shows a thumb: more rows than fit.
+        EXPECT_GT(pixels_of(images[t], skin.skin_list_item_selected_color, row_band(0)), 400) << t;
+        EXPECT_GT(differing(images[t], empty, thumb), 50) << t;
+    }
+    // Pictures: the contacts tab draws the demo pictures, which are not the default face.
+    auto face = skin_bitmap("VQ_List_DefaultPeople.bmp");
+    ASSERT_GT(face.width, 0);
+    int pictures = 0;
+    for (int k = 0; k < kVisibleRows; ++k) {
+        const auto& p = face.at(face.width / 2, face.height / 3);
+        RECT r = row_band(k);
+        pictures += at(images[0], 7 + 26, r.top + 7 + 17) != (std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+    }
+    EXPECT_GT(pictures, 0);
+    // An empty device shows the lists' empty texts in the primary font colour.
+    EXPECT_GT(pixels_of(empty, skin.skin_list_primary_font_color, kListArea), 50);
+    EXPECT_EQ(pixels_of(empty, skin.skin_list_item_selected_color, kListArea), 0);
+}
+
+TEST_F(MainScreen, TabsFollowTheFingerAlongTheStrip)
+{
+    const int y = kStatusBar + 496;
+    auto images = shots("press 180 " + std::to_string(y) + "\nidle\nshot @pressed\nmove 300 " + std::to_string(y) +
+                        "\nmove 420 " + std::to_string(y) + "\nidle\nshot @slid\nrelease 420 " + std::to_string(y) +
+                        "\nidle\nmove 60 " + std::to_string(y) + "\nidle\nshot @released\n");
+    EXPECT_EQ(shown_tab(images[0]), 1); // on touch, before the finger lifts
+    EXPECT_EQ(shown_tab(images[1]), 3);
+    EXPECT_EQ(shown_tab(images[2]), 3); // no finger, no slide
+}
+
+TEST_F(MainScreen, ANewContactOpensOnlyWhenTheFingerLiftsOnTheButton)
+{
+    const std::string button = std::to_string(30) + " " + std::to_string(kStatusBar + 30);
+    auto images = shots("idle\nshot @start\npress " + button + "\nmove 200 300\nrelease 200 300\nidle\nshot @off\n" +
+                        "press " + button + "\nmove 200 300\nmove " + button + "\nrelease " + button +
+                        "\nidle\nshot @back\n");
+    EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0); // released off the button: nothing
+    EXPECT_EQ(shown_tab(images[2]), -1);                            // the contact editor covers the screen
+    EXPECT_GT(differing(images[0], images[2], kBelowStatusBar), 10000);
+}
+
+TEST_F(MainScreen, SearchAndCategoriesCloseEachOtherAndTabsCloseEveryPopup)
+{
+    tool({ "init", "--demo" }, "demo");
+    auto images = shots("idle\nshot @start\n" + kSearchButton + "shot @search\n" + kOpenCategories + kSearchButton +
+                            "shot @search_after_categories\n" + kOpenCategories + "shot @categories\n" + kSearchButton +
+                            kOpenCategories + "shot @categories_after_search\n" + tab(3) + kFilterButton + tab(0) +
+                            "shot @back\n",
+                        {}, "demo");
+    EXPECT_GT(differing(images[0], images[1], kListArea), 1000);
+    EXPECT_EQ(differing(images[1], images[2], kBelowStatusBar), 0);
+    EXPECT_GT(differing(images[1], images[3], kListArea), 1000);
+    EXPECT_EQ(differing(images[3], images[4], kBelowStatusBar), 0);
+    EXPECT_EQ(differing(images[0], images[5], kBelowStatusBar), 0); // the calls filter and the categories are gone
+}
+
+TEST_F(MainScreen, AChosenCategoryNarrowsTheContactsAndTitlesTheHeader)
+{
+    const std::string business = vcard("Adams", "Ann", "+1 100", "Business") + vcard("Clark", "Carl", "+1 300", "Business");
+    const std::string family = vcard("Baker", "Bea", "+1 200", "Family") + vcard("Evans", "Eve", "+1 500", "Family");
+    const std::string none = vcard("Diaz", "Dan", "+1 400") + vcard("Ford", "Fay", "+1 600");
+    make_device("all", business + family + none);
+    make_device("business", business);
+    make_device("none", none);
+    make_device("everyone", business + family + none);
+    // Rows of the categories list: All Contacts, No Categories, Business, Family.
+    auto images = shots("idle\nshot @all\n" + kOpenCategories + category_row(2) + "shot @business\n" + kOpenCategories +
+                            category_row(1) + "shot @none\n" + kOpenCategories + category_row(0) + "shot @everyone\n",
+                        {}, "all");
+    const char* const references[] = { "business", "none", "everyone" };
+    for (int i = 0; i < 3; ++i) {
+        auto reference = shots("idle\nshot @ref_" + std::string(references[i]) + "\n", {}, references[i])[0];
+        EXPECT_EQ(differing(images[i + 1], reference, kListArea), 0) << references[i];
+    }
+    EXPECT_GT(differing(images[0], images[1], kHeaderArea), 100); // "Business", not "All Contacts"
+    EXPECT_EQ(differing(images[0], images[3], kHeaderArea), 0);
+}
+
+TEST_F(MainScreen, AChosenLetterJumpsTheContactsAndTheSimList)
+{
+    std::string cards, from_f;
+    const char* const names[] = { "Adams", "Baker", "Clark", "Diaz", "Evans", "Ford",
+                                  "Grant", "Hill",  "Irwin", "Jones", "King", "Lopez" };
+    for (int i = 0; i < 12; ++i) {
+        std::string card = vcard(names[i], "Pat", "+1 " + std::to_string(100 + i));
+        cards += card;
+        if (i >= 5)
+            from_f += card;
+    }
+    make_device("letters", cards);
+    make_device("from_f", from_f);
+    tool({ "sim", "insert" }, "letters");
+    tool({ "sim", "insert" }, "from_f");
+    for (int i = 0; i < 12; ++i) {
+        tool({ "sim", "add", names[i], "+1 " + std::to_string(100 + i) }, "letters");
+        if (i >= 5)
+            tool({ "sim", "add", names[i], "+1 " + std::to_string(100 + i) }, "from_f");
+    }
+    auto images = shots(kSearchButton + letter(5) + "shot @contacts\n" + tab(1) + kSearchButton + letter(5) +
+                            "shot @sim\n" + kSearchButton + letter(25) + "shot @nothing_with_z\n",
+                        {}, "letters");
+    auto reference = shots("idle\nshot @ref_contacts\n" + tab(1) + "shot @ref_sim\n", {}, "from_f");
+    EXPECT_EQ(differing(images[0], reference[0], kListArea), 0); // "Ford" selected at the top
+    // The SIM rows show their positions, which differ from the reference card's: compare the names.
+    const RECT names_column { 0, kListArea.top, 300, kListArea.bottom };
+    EXPECT_EQ(differing(images[1], reference[1], names_column), 0);
+    EXPECT_EQ(differing(images[1], images[2], kBelowStatusBar), 0); // no row begins with Z: nothing moves
+}
+
+TEST_F(MainScreen, EachCallsFilterListsItsKindOfCalls)
+{
+    // Newest first: incoming, outgoing, missed, incoming, outgoing, missed.
+    const char* const kinds[] = { "missed", "outgoing", "incoming", "missed", "outgoing", "incoming" };
+    for (int i = 0; i < 6; ++i)
+        tool({ "call", kinds[i], "+1 55" + std::to_string(i), "--name", kinds[i] + std::to_string(i) });
+    auto images = shots(tab(3) + "shot @all\n" + kFilterButton + filter(1) + "shot @missed\n" + kFilterButton + filter(2) +
+                        "shot @outgoing\n" + kFilterButton + filter(3) + "shot @incoming\n" + kFilterButton + filter(0) +
+                        "shot @all_again\n");
+    EXPECT_EQ(rows_with_text(images[0]), 6);
+    // Filter 1 (missed) lists rows 2 and 5 of all calls, 2 (outgoing) rows 1 and 4, 3 (incoming) 0 and 3.
+    const int newest[4] = { 0, 2, 1, 0 };
+    for (int f = 1; f <= 3; ++f) {
+        EXPECT_EQ(rows_with_text(images[f]), 2) << f;
+        // The older call of that kind, in the same texts.
+        const std::vector<COLORREF> inks = { skin.skin_list_primary_font_color, skin.skin_list_secondary_font_color };
+        EXPECT_EQ(row_text_differs(images[f], 1, images[0], newest[f] + 3, inks), 0) << f;
+        EXPECT_GT(pixels_of(images[f], skin.skin_list_primary_font_color, row_band(1)), 20) << f;
+        EXPECT_GT(differing(images[0], images[f], kHeaderArea), 100) << f;     // the title names the filter
+    }
+    EXPECT_EQ(differing(images[0], images[4], kBelowStatusBar), 0);
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The program as a user runs it: velquin started headless on device folders of the test's own,
+// filled by vqdevice as the phone's software would; screenshots read back and compared at known
+// places or against a reference run.
+#pragma once
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+#include "config/AppSettings.h"
+#include "fs/device.h"
+
+#include <platform/shell.h>
+
+#include "bmp.h"
+#include "png_read.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace vq::test {
+
+using Image = vq::skinbmp::RgbaImage;
+
+constexpr int kStatusBar = 52; // the platform's bar above the program's window
+// The list area of the main form on the screen (header 60 below the bar, tab strip 80 above the
+// soft keys), without the scroll thumb's column, which follows the row count.
+constexpr RECT kListArea { 0, kStatusBar + 60, 468, kStatusBar + 456 };
+constexpr RECT kHeaderArea { 0, kStatusBar, 480, kStatusBar + 60 };
+// Everything below the status bar (whose clock runs on real time).
+constexpr RECT kBelowStatusBar { 0, kStatusBar, 480, 640 };
+
+constexpr int kRowHeight = 66;
+constexpr int kVisibleRows = 6;
+// Row `k` of the view of a list in the main form's list area (the thumb's column left out).
+constexpr RECT row_band(int k)
+{
+    return RECT { 0, kStatusBar + 60 + kRowHeight * k, 468, kStatusBar + 60 + kRowHeight * (k + 1) };
+}
+
+inline std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(device());
+        vq::fs::set_device_root(device());
+        vq::fs::set_app_folder(app_folder());
+    }
+
+    static std::string app_folder() { return std::filesystem::path(VQ_VELQUIN_EXE).parent_path().string(); }
+    std::string file(const std::string& name) const { return m_dir.file(name); }
+    // A device folder of this test; "device" is the one the test process's own registry calls use.
+    std::string device(const std::string& name = "device") const { return m_dir.file(name); }
+
+    // vqdevice on a device of this test; fails the test when it does not exit 0.
+    std::string tool(const std::vector<std::string>& args, const std::string& on = "device")
+    {
+        std::vector<std::string> all = { "--device", device(on) };
+        all.insert(all.end(), args.begin(), args.end());
+        ProgramResult r = run_program(VQ_VQDEVICE_EXE, all, {});
+        EXPECT_EQ(r.exit_code, 0) << args[0] << ": " << r.err;
+        return r.out;
+    }
+    // A device made with `init`, holding the cards of `vcards` (when not empty).
+    void make_device(const std::string& on, const std::string& vcards = "")
+    {
+        tool({ "init" }, on);
+        if (vcards.empty())
+            return;
+        std::string path = file(on + ".vcf");
+        write_file(path, vcards);
+        tool({ "contacts", "import", path }, on);
+    }
+
+    // Starts velquin headless on a device with `script`; its process id.
+    pid_t start(const std::string& script, const std::vector<std::string>& args = {}, const std::string& on = "device",
+                const std::string& program = VQ_VELQUIN_EXE)
+    {
+        std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
+        write_file(script_file, script);
+        std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(on),
+                                              "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.path(),
+                                              "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + file("data") };
+        // The sanitizers' settings reach the program too.
+        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
+            if (const char* value = std::getenv(name))
+                env_text.push_back(std::string(name) + "=" + value);
+        std::vector<char*> env, argv;
+        for (std::string& e : env_text)
+            env.push_back(e.data());
+        env.push_back(nullptr);
+        std::vector<std::string> arg_text = { program };
+        arg_text.insert(arg_text.end(), args.begin(), args.end());
+        for (std::string& a : arg_text)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()), 0);
+        return pid;
+    }
+
+    // Its exit code; -1 when it had to be killed after 60 seconds.
+    static int finish(pid_t pid)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int run(const std::string& script, const std::vector<std::string>& args = {}, const std::string& on = "device")
+    {
+        return finish(start(script, args, on));
+    }
+
+    // Runs `script`, which takes the shots it names with `shot @NAME` (NAME.png in the test's
+    // folder), and returns them in order.
+    std::vector<Image> shots(const std::string& script, const std::vector<std::string>& args = {},
+                             const std::string& on = "device")
+    {
+        std::vector<std::string> names;
+        std::string expanded;
+        for (std::size_t at = 0; at < script.size();) {
+            std::size_t mark = script.find('@', at);
+            if (mark == std::string::npos) {
+                expanded += script.substr(at);
+                break;
+            }
+            std::size_t end = script.find('\n', mark);
+            std::string name = script.substr(mark + 1, end - mark - 1);
+            names.push_back(name);
+            expanded += script.substr(at, mark - at) + file(name + ".png");
+            at = end;
+        }
+        EXPECT_EQ(run(expanded, args, on), 0) << script;
+        std::vector<Image> images;
+        for (const std::string& name : names)
+            images.push_back(shot(name));
+        return images;
+    }
+
+    Image shot(const std::string& name)
+    {
+        auto image = vq::skinbmp::read_png(file(name + ".png"));
+        EXPECT_TRUE(image.value) << name;
+        return image.value ? *image.value : Image {};
+    }
+
+    // Waits up to 20 seconds for a shot the program takes while it goes on running.
+    bool wait_for_shot(const std::string& name)
+    {
+        for (int i = 0; i < 1000 && !std::filesystem::exists(file(name + ".png")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::filesystem::exists(file(name + ".png"));
+    }
+
+    static std::uint32_t at(const Image& image, int x, int y)
+    {
+        const auto& p = image.at(x, y);
+        return std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b;
+    }
+
+    // The pixels of `r` that differ between the two images.
+    static int differing(const Image& a, const Image& b, const RECT& r)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return -1;
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += at(a, x, y) != at(b, x, y);
+        return n;
+    }
+
+    // Pixels of `colour` inside `r`.
+    static int pixels_of(const Image& image, COLORREF colour, const RECT& r)
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += at(image, x, y) == xrgb(colour);
+        return n;
+    }
+
+    // The places in row `k` of `a` and row `j` of `b` where one shows a pixel of exactly one of
+    // the `inks` (the text colours) and the other does not: 0 when both rows hold the same texts,
+    // whatever the list's background gradient is behind them.
+    static int row_text_differs(const Image& a, int k, const Image& b, int j, const std::vector<COLORREF>& inks)
+    {
+        auto inked = [&](const Image& image, int x, int y) {
+            for (COLORREF c : inks)
+                if (at(image, x, y) == xrgb(c))
+                    return true;
+            return false;
+        };
+        RECT ra = row_band(k), rb = row_band(j);
+        int n = 0;
+        for (int y = 0; y < kRowHeight; ++y)
+            for (int x = ra.left; x < ra.right; ++x)
+                n += inked(a, x, ra.top + y) != inked(b, x, rb.top + y);
+        return n;
+    }
+
+    // A bitmap of the shipped default skin.
+    static vq::skinbmp::RgbImage skin_bitmap(const char* name)
+    {
+        auto bytes = vq::skinbmp::read_file(app_folder() + "/Skin/Default/" + name);
+        EXPECT_TRUE(bytes.value) << name;
+        if (!bytes.value)
+            return {};
+        auto decoded = vq::skinbmp::decode_bmp(*bytes.value);
+        EXPECT_TRUE(decoded.value) << name;
+        return decoded.value ? decoded.value->image : vq::skinbmp::RgbImage {};
+    }
+
+    // The tab whose cell shows its pressed picture in the default skin, or -1.
+    static int shown_tab(const Image& image)
+    {
+        static const char* const kDown[4] = { "VQ_Tab_Contacts_Down.bmp", "VQ_Tab_Sim_Down.bmp",
+                                              "VQ_Tab_Favorites_Down.bmp", "VQ_Tab_Calls_Down.bmp" };
+        int found = -1;
+        for (int tab = 0; tab < 4; ++tab) {
+            vq::skinbmp::RgbImage down = skin_bitmap(kDown[tab]);
+            bool same = down.width == 120 && down.height == 80;
+            for (int y = 0; same && y < 80; y += 3)
+                for (int x = 0; same && x < 120; x += 3) {
+                    const auto& p = down.at(x, y);
+                    same = at(image, 120 * tab + x, kStatusBar + 456 + y) ==
+                           (std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+                }
+            if (same)
+                found = found == -1 ? tab : -2;
+        }
+        return found;
+    }
+
+    TempDir m_dir;
+    int m_scripts = 0;
+};
+
+// A vCard 3.0 card with a name, a mobile number and categories (comma-separated, may be empty); its
+// formatted name is the store's file-as form, "Last, First".
+inline std::string vcard(const std::string& last, const std::string& first, const std::string& mobile,
+                         const std::string& categories = "")
+{
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nFN:" + last + ", " + first +
+                       "\r\nTEL;TYPE=CELL:" + mobile + "\r\n";
+    if (!categories.empty())
+        card += "CATEGORIES:" + categories + "\r\n";
+    return card + "END:VCARD\r\n";
+}
+
+} // namespace vq::test

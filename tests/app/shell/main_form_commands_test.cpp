@@ -1,0 +1,274 @@
+// The main form's menu commands and the answers to its questions, as message flows on the one
+// queue (menu choice → question → answer → command to the list → reload), with what each leaves
+// in the stores.
+#include "main_form_fixture.h"
+
+#include "contacts/ContactOps.h"
+#include "contacts/ListContactsCtrl.h"
+#include "contacts/ListFavoritesCtrl.h"
+#include "popups/MsgBoxCtrl.h"
+#include "shell/Messages.h"
+#include "sim/ListSimCtrl.h"
+#include "sim/card.h"
+#include "support/contact_store.h"
+
+#include <platform/pim.h>
+#include <platform/sim.h>
+
+namespace {
+
+using vq::test::Expected;
+using vq::test::kPosted;
+using vq::test::kSent;
+using vq::test::kWParam;
+
+class MainFormCommands : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        settings(u"Default", u"English");
+    }
+
+    // Opens the main form and follows the messages of the form and its lists. The store's own
+    // change notifications, which come when its watcher wakes, are kept from the form, so that a
+    // flow shows only what the form does itself.
+    void open_watched(const char16_t* commandLine = u"")
+    {
+        HWND hwnd = open(commandLine);
+        const MainFormState& form = main_form();
+        watch(hwnd, "main");
+        watch(form.listContacts, "contacts");
+        watch(form.listSim, "sim");
+        watch(form.listFavorites, "favorites");
+        watch(form.listCalls, "calls");
+        watch(form.listCategories, "categories");
+        only = { WM_COMMAND, MSG_MENU_RESULT, MSG_MSGBOX_RESULT, MSG_RELOAD_CONTACTS, MSG_RELOAD_SIM, MSG_RELOAD_CALLS };
+        swallowed = { PIM_ITEM_CREATED_LOCAL,  PIM_ITEM_DELETED_LOCAL,  PIM_ITEM_CHANGED_LOCAL,
+                      PIM_ITEM_CREATED_REMOTE, PIM_ITEM_DELETED_REMOTE, PIM_ITEM_CHANGED_REMOTE };
+        pump();
+        clear();
+    }
+
+    void choose(WORD menu, WORD item)
+    {
+        PostMessageW(main_form().window, MSG_MENU_RESULT, MAKEWPARAM(menu, item), 0);
+        pump();
+    }
+    void answer(WORD box, LPARAM yes)
+    {
+        PostMessageW(main_form().window, MSG_MSGBOX_RESULT, MAKEWPARAM(box, NC_MSGBOX_ANSWER), yes);
+        pump();
+    }
+    void command(HWND list, WPARAM command)
+    {
+        PostMessageW(list, WM_COMMAND, command, 0);
+        pump();
+    }
+    // The box on the screen: its id, caption and text; id -1 when none is shown.
+    MsgBoxParams shown()
+    {
+        MsgBoxParams params {};
+        if (!GetShownMsgBox(&params))
+            params.boxId = -1;
+        return params;
+    }
+    void close_box() { key(VK_RETURN); }
+
+    const LanguageStrings& text() { return *GetLanguageStrings(); }
+};
+
+// The reload of the contacts tab, as the form posts it after a change.
+#define RELOAD_CONTACTS(how)                                                                                           \
+    { "main", MSG_RELOAD_CONTACTS, kPosted }, { "categories", WM_COMMAND, kSent | kWParam, CMD_RELOAD },               \
+        { "categories", WM_COMMAND, kPosted | kWParam, CMD_SET_CATEGORY },                                             \
+        { "contacts", WM_COMMAND, kPosted | kWParam, CMD_RELOAD }, { "favorites", WM_COMMAND, kPosted | kWParam, CMD_RELOAD }
+
+TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
+{
+    long ann = vq::test::save_contact({ .first = u"Ann", .last = u"Adams", .fileAs = u"Adams, Ann" });
+    long bea = vq::test::save_contact({ .first = u"Bea", .last = u"Baker", .fileAs = u"Baker, Bea" });
+    open_watched();
+
+    // MSG_MENU_RESULT(contacts, Delete): the question about the selected contact, nothing else.
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted | kWParam,
+                                           MAKEWPARAM(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE) } }),
+                "Delete chosen");
+    MsgBoxParams box = shown();
+    EXPECT_EQ(box.boxId, ID_MSGBOX_DELETE_CONTACT);
+    EXPECT_EQ(std::u16string(box.caption), u"Adams, Ann");
+    EXPECT_EQ(std::u16string(box.text), text().Get(lng_msgbox_deletecontact));
+
+    // MSG_MSGBOX_RESULT(7014, No): nothing.
+    answer(ID_MSGBOX_DELETE_CONTACT, 0);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted } }), "No");
+    EXPECT_EQ(ListContacts::GetCount(), 2);
+
+    // MSG_MSGBOX_RESULT(7014, Yes): the delete, handled before the reload posted after it.
+    answer(ID_MSGBOX_DELETE_CONTACT, 1);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
+                                         { "contacts", WM_COMMAND, kPosted | kWParam, CMD_DELETE_SELECTED },
+                                         RELOAD_CONTACTS() }),
+                "Yes");
+    ASSERT_EQ(ListContacts::GetCount(), 1);
+    EXPECT_EQ(ListContacts::GetItem(0).id, bea);
+    EXPECT_TRUE(FAILED(DeleteContact(nullptr, nullptr, ann))) << "the contact is gone from the store";
+}
+
+TEST_F(MainFormCommands, SeveralCheckedContactsBecomeFavouritesAndTheOthersDoNot)
+{
+    long ids[4];
+    const char16_t* names[4] = { u"Adams, Ann", u"Baker, Bea", u"Clark, Carl", u"Diaz, Dan" };
+    for (int i = 0; i < 4; ++i)
+        ids[i] = vq::test::save_contact({ .fileAs = names[i] });
+    open_watched();
+    MainFormState& form = main_form();
+
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_SEVERAL);
+    EXPECT_EQ(form.contactsMenu.At(5).itemId, IDM_CONTACTS_CANCEL_SELECTION);
+    EXPECT_EQ(std::u16string(form.contactsMenu.At(5).itemText), text().Get(lng_menu_main_contacts_item_5_b));
+    EXPECT_FALSE(form.contactsMenu.HasSubmenu(5));
+    EXPECT_EQ(ListContacts::GetSelectionMode(), 1);
+    // Enter toggles the selected row's mark in multiple selection: the second and fourth rows.
+    command(form.listContacts, CMD_SELECT_NEXT);
+    command(form.listContacts, CMD_ACTIVATE);
+    command(form.listContacts, CMD_SELECT_NEXT);
+    command(form.listContacts, CMD_SELECT_NEXT);
+    command(form.listContacts, CMD_ACTIVATE);
+    ASSERT_EQ(ListContacts::GetCheckedCount(), 2);
+    clear();
+
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_ADD_FAVORITE);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
+                                         { "contacts", WM_COMMAND, kPosted | kWParam, CMD_ADD_FAVORITE_CHECKED },
+                                         RELOAD_CONTACTS() }),
+                "Add to Favorites with two rows checked");
+    std::vector<long> favourites;
+    for (int i = 0; i < ListFavorites::GetCount(); ++i)
+        favourites.push_back(ListFavorites::GetItem(i).id);
+    EXPECT_EQ(favourites, (std::vector<long> { ids[1], ids[3] }));
+
+    // The reload kept multiple selection but not the marks. The delete question of checked rows
+    // counts them in its caption.
+    EXPECT_EQ(ListContacts::GetSelectionMode(), 1);
+    EXPECT_EQ(ListContacts::GetCheckedCount(), 0);
+    command(form.listContacts, CMD_CHECK_ALL);
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
+    EXPECT_EQ(shown().boxId, ID_MSGBOX_DELETE_CONTACTS);
+    EXPECT_EQ(std::u16string(shown().caption), u"4 Selected");
+    close_box();
+
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_CANCEL_SELECTION);
+    EXPECT_EQ(form.contactsMenu.At(5).itemId, IDM_CONTACTS_SELECTED);
+    EXPECT_TRUE(form.contactsMenu.HasSubmenu(5));
+    EXPECT_EQ(ListContacts::GetSelectionMode(), 0);
+    EXPECT_EQ(ListContacts::GetCheckedCount(), 0);
+}
+
+TEST_F(MainFormCommands, CopiesBetweenTheSimAndTheContactsReloadTheOtherTab)
+{
+    vq::sim::CardLayout layout;
+    layout.max_name = 6; // a card that keeps five characters of a name
+    ASSERT_TRUE(vq::sim::insert_card(layout).ok());
+    vq::test::save_contact({ .first = u"Annabel", .fileAs = u"Annabel", .mobile = u"+1 100" });
+    open_watched();
+
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_SAVE_TO_SIM);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
+                                         { "contacts", WM_COMMAND, kPosted | kWParam, CMD_SAVE_TO_SIM_SELECTED },
+                                         { "sim", WM_COMMAND, kPosted | kWParam, CMD_RELOAD } }),
+                "Save to SIM");
+    ASSERT_EQ(ListSimCtrl::GetCount(), 1);
+    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).text), u"Annab"); // cut to the card's length
+    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).subText), u"+1 100");
+
+    choose(ID_MENU_SIM, IDM_SIM_SAVE_TO_CONTACTS);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
+                                         { "sim", WM_COMMAND, kPosted | kWParam, CMD_SAVE_TO_CONTACTS_SELECTED },
+                                         RELOAD_CONTACTS() }),
+                "Save to Contacts");
+    ASSERT_EQ(ListContacts::GetCount(), 2);
+    EXPECT_EQ(std::u16string(ListContacts::GetItem(0).text), u"Annab"); // before "Annabel"
+}
+
+TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)
+{
+    open_watched();
+    struct Case {
+        WORD menu, item;
+        LangKey notice;
+    } cases[] = {
+        { ID_MENU_CONTACTS, IDM_CONTACTS_EDIT, lng_msgbox_nocontacts },
+        { ID_MENU_CONTACTS, IDM_CONTACTS_DELETE, lng_msgbox_nocontacts },
+        { ID_MENU_CONTACTS, IDM_CONTACTS_ADD_FAVORITE, lng_msgbox_nocontacts },
+        { ID_MENU_CONTACTS, IDM_CONTACTS_SAVE_TO_SIM, lng_msgbox_nocontacts },
+        { ID_MENU_CONTACTS, IDM_CONTACTS_SELECTED, lng_msgbox_nocontacts },
+        { ID_MENU_SIM, IDM_SIM_EDIT, lng_msgbox_nosim },
+        { ID_MENU_SIM, IDM_SIM_DELETE, lng_msgbox_nosim },
+        { ID_MENU_SIM, IDM_SIM_SAVE_TO_CONTACTS, lng_msgbox_nosim },
+        { ID_MENU_SIM, IDM_SIM_SELECTED, lng_msgbox_nosim },
+        { ID_MENU_FAVORITES, IDM_FAVORITES_EDIT, lng_msgbox_nofavorites },
+        { ID_MENU_FAVORITES, IDM_FAVORITES_REMOVE, lng_msgbox_nofavorites },
+        { ID_MENU_CALLS, IDM_CALLS_SAVE_TO_CONTACTS, lng_msgbox_nocalls },
+        { ID_MENU_CALLS, IDM_CALLS_DELETE, lng_msgbox_nocalls },
+        { ID_MENU_CALLS, IDM_CALLS_CALL, lng_msgbox_nocalls },
+        { ID_MENU_CALLS, IDM_CALLS_SEND_SMS, lng_msgbox_nocalls },
+        { ID_MENU_CALLS, IDM_CALLS_DELETE_ALL, lng_msgbox_nocalls },
+        { ID_MENU_CALLS, IDM_CALLS_VIEW_NOTE, lng_msgbox_nonotesforcall }, // no row has no note
+    };
+    for (const Case& c : cases) {
+        choose(c.menu, c.item);
+        MsgBoxParams box = shown();
+        EXPECT_EQ(box.boxId, 0) << c.item;
+        EXPECT_EQ(std::u16string(box.caption), u"Velquin") << c.item;
+        EXPECT_EQ(std::u16string(box.text), text().Get(c.notice)) << c.item;
+        close_box();
+        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
+                                             { "main", MSG_MSGBOX_RESULT, kPosted | kWParam,
+                                               MAKEWPARAM(0, NC_MSGBOX_ANSWER) } }),
+                    "a notice only");
+    }
+    // Multiple selection with nothing checked.
+    vq::test::save_contact({ .fileAs = u"Adams, Ann" });
+    ReloadContacts();
+    pump();
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_SEVERAL);
+    for (WORD item : { IDM_CONTACTS_DELETE, IDM_CONTACTS_ADD_FAVORITE, IDM_CONTACTS_SAVE_TO_SIM }) {
+        clear();
+        choose(ID_MENU_CONTACTS, item);
+        EXPECT_EQ(std::u16string(shown().text), text().Get(lng_msgbox_nocontactsselected)) << item;
+        close_box();
+        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted }, { "main", MSG_MSGBOX_RESULT, kPosted } }),
+                    "nothing checked");
+    }
+}
+
+TEST_F(MainFormCommands, AnswersOtherThanYesAndUnknownMenusDoNothing)
+{
+    long ann = vq::test::save_contact({ .fileAs = u"Adams, Ann" });
+    open_watched();
+    const MainFormState& form = main_form();
+    PostMessageW(form.window, MSG_MSGBOX_RESULT, MAKEWPARAM(ID_MSGBOX_DELETE_CONTACT, NC_ITEM_ACTIVATED), 1);
+    answer(ID_MSGBOX_DELETE_CONTACT, 0);
+    answer(ID_MSGBOX_CCARD_DELETE_CONTACT, 1); // the card's own question
+    choose(ID_MENU_CCARD, IDM_CCARD_DELETE);
+    choose(7100, IDM_CONTACTS_DELETE);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
+                                         { "main", MSG_MSGBOX_RESULT, kPosted },
+                                         { "main", MSG_MSGBOX_RESULT, kPosted },
+                                         { "main", MSG_MENU_RESULT, kPosted },
+                                         { "main", MSG_MENU_RESULT, kPosted } }),
+                "ignored");
+    EXPECT_EQ(shown().boxId, -1);
+    EXPECT_EQ(ListContacts::GetItem(0).id, ann);
+}
+
+TEST_F(MainFormCommands, TheRestartQuestionClosesTheProgram)
+{
+    open_watched(u"-sim");
+    answer(ID_MSGBOX_RESTART, 1);
+    EXPECT_FALSE(IsWindow(main_form().window));
+}
+
+} // namespace
