@@ -118,7 +118,7 @@ struct Program {
     }
     bool ready() const { return list && IsWindowVisible(list) && ListContacts::GetCount() > 0; }
 
-    void reload()
+    [[gnu::noinline]] void reload() // out of line, so that a profiler can count it
     {
         SendMessageW(list, WM_COMMAND, CMD_RELOAD, 0);
         vq::wm::pump_until_idle();
@@ -144,7 +144,7 @@ struct Program {
     bool flinging() const { return g_listContacts.touch.IsFlinging(); }
     // One frame: the clock moves a fling period, the fling timer falls due, the list steps and
     // paints, and the screen is presented.
-    void frame()
+    [[gnu::noinline]] void frame() // out of line, so that a profiler can count it
     {
         advance(FLING_PERIOD_MS);
         vq::wm::pump_until_idle();
