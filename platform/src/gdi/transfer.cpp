@@ -34,6 +34,16 @@ void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, i
     }
 }
 
+// One destination row of a scaled transfer: the source pixel under each destination pixel.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void gather_pixels(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = row[cols[i]];
+}
+
 } // namespace
 
 bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
@@ -81,18 +91,16 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     thread_local std::vector<std::uint32_t> gathered;
     for_each_clip(dst, dest, [&](const RECT& part) {
         const int n = part.right - part.left;
-        const int i0 = part.left - dx0;
+        const int* const col = cols.data() + (part.left - dx0);
         if (!same_width)
             gathered.resize(static_cast<std::size_t>(n));
+        std::uint32_t* const buffer = gathered.data();
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint32_t* srow = source.row(rows[static_cast<std::size_t>(y - dy0)]);
-            const std::uint32_t* s;
-            if (same_width) {
-                s = srow + cols[static_cast<std::size_t>(i0)];
-            } else {
-                for (int i = 0; i < n; ++i)
-                    gathered[static_cast<std::size_t>(i)] = srow[cols[static_cast<std::size_t>(i0 + i)]];
-                s = gathered.data();
+            const std::uint32_t* s = srow + col[0];
+            if (!same_width) {
+                gather_pixels(buffer, srow, col, n);
+                s = buffer;
             }
             op(dst.surface.row(y) + part.left, s, n);
         }
