@@ -38,11 +38,18 @@ template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, 
             fill_pixels(d, p[0], n);
             return;
         }
-        // A wider brush row is copied in whole runs: from the phase to its end, then from its start.
-        for (int i = 0, j = phase; i < n; j = 0) {
-            const int run = std::min(w - j, n - i);
+        // A wider brush row: one period from the phase, then the row so far (whole periods)
+        // copied after itself, doubling.
+        const int first = std::min(w, n);
+        for (int i = 0, j = phase; i < first; j = 0) {
+            const int run = std::min(w - j, first - i);
             std::memcpy(d + i, p + j, static_cast<std::size_t>(run) * sizeof *d);
             i += run;
+        }
+        for (int done = first; done < n;) {
+            const int run = std::min(done, n - done);
+            std::memcpy(d + done, d, static_cast<std::size_t>(run) * sizeof *d);
+            done += run;
         }
         return;
     }

@@ -9,9 +9,25 @@ namespace vq::gdi {
 namespace {
 
 // Source index of every destination index (pixel centres: floor((2i + 1) * src_len / (2 * dst_len)),
-// stepped without a division per entry); the valid range is returned in lo, hi.
-void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, int src_limit, int& lo, int& hi)
+// stepped without a division per entry) and the range [lo, hi) of those inside the source. Kept
+// for the next transfer, which mostly draws the same picture at the same size again.
+struct Map {
+    std::vector<int> index;
+    int dst_len = -1, src_start = 0, src_len = 0, src_limit = 0;
+    int lo = 0, hi = 0;
+};
+
+void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
 {
+    if (m.dst_len == dst_len && m.src_start == src_start && m.src_len == src_len && m.src_limit == src_limit)
+        return;
+    m.dst_len = dst_len;
+    m.src_start = src_start;
+    m.src_len = src_len;
+    m.src_limit = src_limit;
+    std::vector<int>& map = m.index;
+    int& lo = m.lo;
+    int& hi = m.hi;
     map.resize(static_cast<std::size_t>(dst_len));
     const long long den = 2LL * dst_len, step = 2LL * src_len;
     const long long step_q = step / den, step_r = step % den;
@@ -78,10 +94,12 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         source = Surface{copy.data(), w, h, w};
     }
 
-    thread_local std::vector<int> cols, rows;
-    int clo, chi, rlo, rhi;
-    build_map(cols, t.width, sx0 - cx, t.src_width, source.width, clo, chi);
-    build_map(rows, t.height, sy0 - cy, t.src_height, source.height, rlo, rhi);
+    thread_local Map col_map, row_map;
+    build_map(col_map, t.width, sx0 - cx, t.src_width, source.width);
+    build_map(row_map, t.height, sy0 - cy, t.src_height, source.height);
+    const std::vector<int>& cols = col_map.index;
+    const std::vector<int>& rows = row_map.index;
+    const int clo = col_map.lo, chi = col_map.hi, rlo = row_map.lo, rhi = row_map.hi;
     if (clo >= chi || rlo >= rhi)
         return true;
     const bool same_width = t.width == t.src_width;
