@@ -2,6 +2,8 @@
 // S source, P pattern), and the row loops they run.
 #include "gdi/raster.h"
 
+#include "gdi/row_kernel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -87,10 +89,7 @@ int positive_mod(int a, int m)
 
 } // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count)
+VQ_ROW_KERNEL void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count)
 {
     for (int i = 0; i < count; ++i)
         d[i] = pixel;
@@ -122,9 +121,8 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
 void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
 {
     for_each_clip(dc, device, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
+        for (int y = part.top; y < part.bottom; ++y)
             fill_pixels(dc.surface.row(y) + part.left, pixel, part.right - part.left);
-        }
     });
 }
 

@@ -2,6 +2,8 @@
 // the source surface, then one call per clipped row span.
 #include "gdi/transfer.h"
 
+#include "gdi/row_kernel.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -51,10 +53,7 @@ void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
 }
 
 // One destination row of a scaled transfer: the source pixel under each destination pixel.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void gather_pixels(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols, int n)
+VQ_ROW_KERNEL void gather_pixels(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols, int n)
 {
     for (int i = 0; i < n; ++i)
         out[i] = row[cols[i]];
