@@ -1,5 +1,6 @@
 // Reading the 300 newest calls as the calls list does, from a log of 1,000 and of 100,000
 // records; prints the ratio of the two times.
+#include "figures.h"
 #include "fs/device.h"
 #include "phone/call_log.h"
 
@@ -54,19 +55,6 @@ void read_newest_300(benchmark::State& state)
 }
 BENCHMARK(read_newest_300)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each run.
-class Collect : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            if (!r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,12 +66,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double small = reporter.times["read_newest_300/1000"], large = reporter.times["read_newest_300/100000"];
+    auto times = vq::bench::run_benchmarks(argc, argv);
+    double small = times["read_newest_300/1000"], large = times["read_newest_300/100000"];
     if (small > 0 && large > 0)
-        std::printf("figure clog.read300_100k_vs_1k %.3f x\n", large / small);
+        vq::bench::print_figure("clog.read300_100k_vs_1k", large / small, "x");
     for (const auto& [n, dir] : g_devices)
         std::filesystem::remove_all(dir);
     return 0;

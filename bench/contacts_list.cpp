@@ -212,14 +212,12 @@ double median_frame_us(int frames)
 int main(int argc, char** argv)
 {
     auto times = vq::bench::run_benchmarks(argc, argv);
-    if (times.count("BM_FlingFrameInProgram"))
+    if (times["BM_FlingFrameInProgram"] > 0)
         vq::bench::print_figure("list.fling_frame_in_program_us", median_frame_us(2000), "us");
-    for (int size : kSizes) {
-        const std::string name = "BM_ContactsReload/" + std::to_string(size);
-        if (times.count(name))
+    for (int size : kSizes)
+        if (const double ns = times["BM_ContactsReload/" + std::to_string(size)]; ns > 0)
             vq::bench::print_figure("list.contacts_reload_us_per_contact_" + std::to_string(size / 1000) + "k",
-                                    times[name] / 1000 / size, "us");
-    }
+                                    ns / 1000 / size, "us");
     for (const auto& [size, root] : g_devices)
         if (!root.empty())
             std::filesystem::remove_all(root);

@@ -1,6 +1,7 @@
 // Speed of the raster core: a full list frame by our GDI, by cairo and as a plain memcpy of its
 // bytes, and full-screen StretchBlt, BitBlt per raster operation and AlphaBlend. Ends with one
 // "figure NAME VALUE UNIT" line per result, ratios from this same run.
+#include "figures.h"
 #include "gdi/window_dc.h"
 
 #include <platform/gdi.h>
@@ -10,9 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -370,47 +369,27 @@ void BM_AlphaBlend(benchmark::State& state)
 }
 BENCHMARK(BM_AlphaBlend);
 
-// Keeps each benchmark's time per iteration (in ns) for the figures.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    Collector() : ConsoleReporter(OO_Tabular) {} // no colour codes: the figure lines must start the line
-    std::map<std::string, double> ns;
-    std::map<std::string, double> counters;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0)
-                continue;
-            ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-            for (const auto& [name, counter] : r.counters)
-                counters[name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-    auto& t = collector.ns;
+    const vq::bench::Runs runs = vq::bench::run_benchmarks(argc, argv);
     const double pixels = double(k_screen_w) * k_screen_h;
-    auto& c = collector.counters;
-    if (c.count("gdi_us") && c["cairo_us"] > 0 && c["memcpy_us"] > 0) {
-        std::printf("figure gdi.frame_us %.1f us\n", c["gdi_us"]);
-        std::printf("figure gdi.frame_vs_cairo %.3f x\n", c["gdi_us"] / c["cairo_us"]);
-        std::printf("figure gdi.frame_vs_memcpy %.2f x\n", c["gdi_us"] / c["memcpy_us"]);
+    auto counter = [&](const char* name) {
+        auto it = runs.counters.find(name);
+        return it == runs.counters.end() ? 0.0 : it->second;
+    };
+    if (counter("gdi_us") > 0 && counter("cairo_us") > 0 && counter("memcpy_us") > 0) {
+        vq::bench::print_figure("gdi.frame_us", counter("gdi_us"), "us");
+        vq::bench::print_figure("gdi.frame_vs_cairo", counter("gdi_us") / counter("cairo_us"), "x");
+        vq::bench::print_figure("gdi.frame_vs_memcpy", counter("gdi_us") / counter("memcpy_us"), "x");
     }
     const std::pair<const char*, const char*> ops[] = {
         {"BM_BitBlt/13369376", "gdi.bitblt_srccopy"}, {"BM_BitBlt/8913094", "gdi.bitblt_srcand"},
         {"BM_BitBlt/15597702", "gdi.bitblt_srcpaint"}, {"BM_BitBlt/15728673", "gdi.bitblt_patcopy"},
         {"BM_StretchBlt", "gdi.stretchblt"},          {"BM_AlphaBlend", "gdi.alphablend"}};
     for (const auto& [name, figure] : ops)
-        if (t.count(name))
-            std::printf("figure %s %.3f px/ns\n", figure, pixels / t[name]);
+        if (runs[name] > 0)
+            vq::bench::print_figure(figure, pixels / runs[name], "px/ns");
     return 0;
 }

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    for (const auto& [name, ns] : vq::bench::run_benchmarks(argc, argv)) {
+    for (const auto& [name, ns] : vq::bench::run_benchmarks(argc, argv).ns) {
         std::string zoom = name.substr(name.find('/') + 1);
         vq::bench::print_figure("display.sdl_present_zoom" + zoom + "_us", ns / 1000.0, "us");
     }

@@ -2,6 +2,7 @@
 // is down; the parent hears of a new filter only when the press ends on another button.
 #include "calls/CallsFilterCtrl.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "config/SkinResources.h"
@@ -60,16 +61,9 @@ int button_at(POINT at)
 
 void paint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(g_strip.hwnd, &ps);
+    BufferedPaint paint(g_strip.hwnd);
+    HDC memory = paint.Dc();
     const RECT& client = g_strip.client;
-    if (client.right <= 0 || client.bottom <= 0) {
-        EndPaint(g_strip.hwnd, &ps);
-        return;
-    }
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
     FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (g_strip.skin) {
         FillPattern(memory, client, g_strip.skin->Bitmap(SkinBitmap::CallsFilter_Background), PATCOPY);
@@ -78,11 +72,6 @@ void paint()
             DrawBitmapStretched(memory, g_strip.buttons[i], g_strip.skin->Bitmap(which), SRCCOPY);
         }
     }
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    EndPaint(g_strip.hwnd, &ps);
 }
 
 // The chosen look follows the finger onto any button; off the buttons it stays.

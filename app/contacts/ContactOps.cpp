@@ -1,23 +1,11 @@
 // The contact operations, each in its own store session, and the reading of contact pictures.
 #include "contacts/ContactOps.h"
 
+#include "contacts/StoreRefs.h"
+
 #include <algorithm>
 
 namespace {
-
-// Releases one store reference at the end of a scope.
-template <class T>
-struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held()
-    {
-        if (p)
-            p->Release();
-    }
-};
 
 // Opens a session and hands the step the session and the window it logged on with.
 template <class Step>

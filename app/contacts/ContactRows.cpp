@@ -4,17 +4,16 @@
 #include "MUtils/Text.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
+#include "contacts/StoreRefs.h"
 
 namespace vq::contacts {
 
 namespace {
 
-using TextGetter = HRESULT (IContact::*)(BSTR*);
-
 // A text property as the store hands it out, freed when it goes; the rows copy straight from it.
 class Text {
 public:
-    Text(IContact* contact, TextGetter get) : m_hr((contact->*get)(&m_value)) { }
+    Text(IContact* contact, ContactTextGetter get) : m_hr((contact->*get)(&m_value)) { }
     ~Text() { SysFreeString(m_value); }
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
@@ -29,7 +28,7 @@ private:
 
 // The numbers of the second line, in the order they are looked at, with their labels.
 struct NumberKind {
-    TextGetter get;
+    ContactTextGetter get;
     LangKey label;
 };
 constexpr NumberKind kNumbers[] = {
@@ -40,7 +39,7 @@ constexpr NumberKind kNumbers[] = {
     { &IContact::get_Home2TelephoneNumber, lng_list_contacts_home2 },
 };
 
-HRESULT copy_text(IContact* contact, TextGetter get, WCHAR* name, std::size_t capacity)
+HRESULT copy_text(IContact* contact, ContactTextGetter get, WCHAR* name, std::size_t capacity)
 {
     Text text(contact, get);
     CopyText(name, capacity, SUCCEEDED(text.Result()) ? text.Get() : u"");

@@ -1,6 +1,7 @@
 // The letter panel: its grid geometry, the press-slide-release highlight and its paint.
 #include "contacts/ContactSearchCtrl.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "config/SkinResources.h"
@@ -72,21 +73,11 @@ void paint_cells(HDC dc)
 
 void on_paint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(g_state.hwnd, &ps);
-    int width = g_state.client.right - g_state.client.left, height = g_state.client.bottom - g_state.client.top;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    FillSolidRect(memory, g_state.client, RGB(255, 255, 255));
+    BufferedPaint paint(g_state.hwnd);
+    FillSolidRect(paint.Dc(), g_state.client, RGB(255, 255, 255));
     if (g_state.skin)
-        FillPattern(memory, g_state.client, g_state.skin->Bitmap(SkinBitmap::ContactSearch_Background), PATCOPY);
-    paint_cells(memory);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    EndPaint(g_state.hwnd, &ps);
+        FillPattern(paint.Dc(), g_state.client, g_state.skin->Bitmap(SkinBitmap::ContactSearch_Background), PATCOPY);
+    paint_cells(paint.Dc());
 }
 
 void on_release(LPARAM lParam)

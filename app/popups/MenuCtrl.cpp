@@ -1,6 +1,7 @@
 // The popup menu window: layout, painting, touch on top of KineticScroll, keys, and the result.
 #include "popups/MenuCtrl.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "MUtils/SoftKey.h"
@@ -179,9 +180,11 @@ LRESULT CALLBACK MenuCtrlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         on_size(m);
         return 0;
-    case WM_PAINT:
-        paint_double_buffered(hwnd, paint_menu);
+    case WM_PAINT: {
+        BufferedPaint paint(hwnd);
+        paint_menu(paint.Dc());
         return 0;
+    }
     case WM_ERASEBKGND:
         return 0;
     case WM_ACTIVATE:

@@ -1,6 +1,7 @@
 // The message box window: layout, painting, the buttons under the stylus and the keys, the answer.
 #include "popups/MsgBoxCtrl.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "config/LanguageStrings.h"
@@ -190,9 +191,11 @@ LRESULT CALLBACK MsgBoxCtrlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         GetClientRect(hwnd, &b.client);
         b.layout = msgbox_layout(b.client, b.params.buttons, b.params.icon);
         return 0;
-    case WM_PAINT:
-        paint_double_buffered(hwnd, paint_box);
+    case WM_PAINT: {
+        BufferedPaint paint(hwnd);
+        paint_box(paint.Dc());
         return 0;
+    }
     case WM_ERASEBKGND:
         return 0;
     case WM_ACTIVATE:

@@ -41,24 +41,6 @@ void paint_popup_background(HDC dc, const RECT& client, HBITMAP background)
                    SRCCOPY);
 }
 
-void paint_double_buffered(HWND hwnd, void (*paint)(HDC dc))
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    int width = client.right - client.left, height = client.bottom - client.top;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    paint(memory);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    EndPaint(hwnd, &ps);
-}
-
 void popup_activate(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO& info)
 {
     if (becomes_active(LOWORD(wParam)))

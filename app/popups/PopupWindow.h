@@ -1,5 +1,5 @@
 // What the popup menu and the message box share: their full-screen top-level window with a menu
-// bar, the dimmed background behind them, the double-buffered paint and the activation rule.
+// bar, the dimmed background behind them and the activation rule.
 #pragma once
 
 #include <platform/shell.h>
@@ -15,8 +15,6 @@ void fit_above_menu_bar(HWND hwnd, HWND menuBar);
 HWND create_popup_menu_bar(HWND parent, UINT toolBarId);
 // Black, then the top-left client-sized part of `background` (which may be null).
 void paint_popup_background(HDC dc, const RECT& client, HBITMAP background);
-// Runs `paint` on an off-screen bitmap of the client's size and copies it to the window at once.
-void paint_double_buffered(HWND hwnd, void (*paint)(HDC dc));
 // Forces the input panel down when the popup becomes active; passes the message to the shell.
 void popup_activate(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO& info);
 // True when `state` (the low word of WM_ACTIVATE's wParam) makes the window active.

@@ -2,6 +2,7 @@
 // switching, the popups and the reload messages.
 #include "shell/MainForm.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/Drawing.h"
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
@@ -81,20 +82,8 @@ void on_size(MainFormState& form)
 
 void on_paint(MainFormState& form)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(form.window, &ps);
-    RECT client;
-    GetClientRect(form.window, &client);
-    int width = client.right - client.left, height = client.bottom - client.top;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    paint_main_form(form, memory);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    EndPaint(form.window, &ps);
+    BufferedPaint paint(form.window);
+    paint_main_form(form, paint.Dc());
 }
 
 // One reload answers every store change already queued: an import of thousands of contacts by

@@ -63,35 +63,64 @@ void post_reload(const MainFormState& form, UINT message, LPARAM lParam = 0)
     PostMessageW(form.window, message, 0, lParam);
 }
 
-// The "Selected" entry of a main menu in its single-selection form (with its submenu) or its
-// multiple-selection form ("Cancel Selection").
-struct SelectionEntry {
-    MenuList MainFormState::*menu;
-    int position;
-    WORD single, multiple;
-    LangKey singleText, multipleText;
-};
-constexpr SelectionEntry kContactsSelection { &MainFormState::contactsMenu, 5, IDM_CONTACTS_SELECTED,
-                                              IDM_CONTACTS_CANCEL_SELECTION, lng_menu_main_contacts_item_5_a,
-                                              lng_menu_main_contacts_item_5_b };
-constexpr SelectionEntry kSimSelection { &MainFormState::simMenu, 4, IDM_SIM_SELECTED, IDM_SIM_CANCEL_SELECTION,
-                                         lng_menu_main_sim_item_4_a, lng_menu_main_sim_item_4_b };
-
-void set_selection_entry(MainFormState& form, const SelectionEntry& entry, bool multiple)
-{
-    (form.*entry.menu)
-        .Replace(entry.position,
-                 MenuList::MakeEntry((form.*entry.menu).At(entry.position).menuId, multiple ? entry.multiple : entry.single,
-                                     text(form, multiple ? entry.multipleText : entry.singleText), true, !multiple));
-}
-
 // The notices of a list with nothing to act on.
 struct NothingTexts {
     LangKey noRows;      // single selection on an empty list
     LangKey noneChecked; // multiple selection with no row checked
 };
-constexpr NothingTexts kNoContacts { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected };
-constexpr NothingTexts kNoSim { lng_msgbox_nosim, lng_msgbox_nosimselected };
+
+// What the contacts and the SIM menus share: the "Selected" entry at `position`, in its
+// single-selection form (with the Several / All submenu) or its multiple-selection form
+// ("Cancel Selection"), and the list it switches.
+struct SelectionMenu {
+    MenuList MainFormState::*menu;
+    MenuList MainFormState::*submenu;
+    HWND MainFormState::*list;
+    int position;
+    WORD selected, cancel, several, all;
+    LangKey selectedText, cancelText;
+    NothingTexts nothing;
+};
+constexpr SelectionMenu kContactsSelection {
+    &MainFormState::contactsMenu, &MainFormState::contactsSelectMenu, &MainFormState::listContacts, 5,
+    IDM_CONTACTS_SELECTED, IDM_CONTACTS_CANCEL_SELECTION, IDM_CONTACTS_SEVERAL, IDM_CONTACTS_ALL,
+    lng_menu_main_contacts_item_5_a, lng_menu_main_contacts_item_5_b,
+    { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected },
+};
+constexpr SelectionMenu kSimSelection {
+    &MainFormState::simMenu, &MainFormState::simSelectMenu, &MainFormState::listSim, 4,
+    IDM_SIM_SELECTED, IDM_SIM_CANCEL_SELECTION, IDM_SIM_SEVERAL, IDM_SIM_ALL,
+    lng_menu_main_sim_item_4_a, lng_menu_main_sim_item_4_b,
+    { lng_msgbox_nosim, lng_msgbox_nosimselected },
+};
+
+void set_selection_entry(MainFormState& form, const SelectionMenu& m, bool multiple)
+{
+    MenuList& menu = form.*m.menu;
+    menu.Replace(m.position, MenuList::MakeEntry(menu.At(m.position).menuId, multiple ? m.cancel : m.selected,
+                                                 text(form, multiple ? m.cancelText : m.selectedText), true, !multiple));
+}
+
+// Selected, its submenu's Several and All, and Cancel Selection; false for any other item.
+bool selection_command(MainFormState& form, const SelectionMenu& m, WORD item, const ListState& list)
+{
+    HWND target = form.*m.list;
+    if (item == m.selected) {
+        if (list.count < 1)
+            notice(form, m.nothing.noRows);
+        else
+            OpenSubmenu(form.*m.submenu);
+    } else if (item == m.cancel) {
+        set_selection_entry(form, m, false);
+        post(target, CMD_MULTISELECT_OFF);
+    } else if (item == m.several || item == m.all) {
+        set_selection_entry(form, m, true);
+        post(target, item == m.several ? CMD_MULTISELECT_ON : CMD_CHECK_ALL);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 // Posts `single` (the selected row) or `multiple` (the checked rows) by the list's selection
 // mode; false, after the notice, when there is nothing to act on.
@@ -132,6 +161,8 @@ void open_options(MainFormState& form)
 void contacts_command(MainFormState& form, WORD item)
 {
     const ListState list = state_of<ListContacts>();
+    if (selection_command(form, kContactsSelection, item, list))
+        return;
     const bool empty = list.count < 1;
     HWND target = form.listContacts;
     switch (item) {
@@ -145,26 +176,16 @@ void contacts_command(MainFormState& form, WORD item)
             EditContact(MAIN_FORM_CLASS, APP_TITLE, list.selected.id);
         break;
     case IDM_CONTACTS_DELETE:
-        ask_delete(form, list, kNoContacts, ID_MSGBOX_DELETE_CONTACT, lng_msgbox_deletecontact,
+        ask_delete(form, list, kContactsSelection.nothing, ID_MSGBOX_DELETE_CONTACT, lng_msgbox_deletecontact,
                    ID_MSGBOX_DELETE_CONTACTS, lng_msgbox_deletecontactselected);
         break;
     case IDM_CONTACTS_ADD_FAVORITE:
-        if (post_for_selection(form, target, list, kNoContacts, CMD_ADD_FAVORITE_SELECTED, CMD_ADD_FAVORITE_CHECKED))
+        if (post_for_selection(form, target, list, kContactsSelection.nothing, CMD_ADD_FAVORITE_SELECTED, CMD_ADD_FAVORITE_CHECKED))
             post_reload(form, MSG_RELOAD_CONTACTS);
         break;
     case IDM_CONTACTS_SAVE_TO_SIM:
-        if (post_for_selection(form, target, list, kNoContacts, CMD_SAVE_TO_SIM_SELECTED, CMD_SAVE_TO_SIM_CHECKED))
+        if (post_for_selection(form, target, list, kContactsSelection.nothing, CMD_SAVE_TO_SIM_SELECTED, CMD_SAVE_TO_SIM_CHECKED))
             post(form.listSim, CMD_RELOAD);
-        break;
-    case IDM_CONTACTS_SELECTED:
-        if (empty)
-            notice(form, lng_msgbox_nocontacts);
-        else
-            OpenSubmenu(form.contactsSelectMenu);
-        break;
-    case IDM_CONTACTS_CANCEL_SELECTION:
-        set_selection_entry(form, kContactsSelection, false);
-        post(target, CMD_MULTISELECT_OFF);
         break;
     case IDM_CONTACTS_OPTIONS:
         open_options(form);
@@ -175,17 +196,14 @@ void contacts_command(MainFormState& form, WORD item)
     case IDM_CONTACTS_EXIT:
         PostMessageW(form.window, WM_CLOSE, 0, 0);
         break;
-    case IDM_CONTACTS_SEVERAL:
-    case IDM_CONTACTS_ALL:
-        set_selection_entry(form, kContactsSelection, true);
-        post(target, item == IDM_CONTACTS_SEVERAL ? CMD_MULTISELECT_ON : CMD_CHECK_ALL);
-        break;
     }
 }
 
 void sim_command(MainFormState& form, WORD item)
 {
     const ListState list = state_of<ListSimCtrl>();
+    if (selection_command(form, kSimSelection, item, list))
+        return;
     const bool empty = list.count < 1;
     HWND target = form.listSim;
     switch (item) {
@@ -201,30 +219,15 @@ void sim_command(MainFormState& form, WORD item)
             post_reload(form, MSG_RELOAD_SIM);
         break;
     case IDM_SIM_DELETE:
-        ask_delete(form, list, kNoSim, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
+        ask_delete(form, list, kSimSelection.nothing, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
                    lng_msgbox_deletesimselected);
         break;
     case IDM_SIM_SAVE_TO_CONTACTS:
-        if (post_for_selection(form, target, list, kNoSim, CMD_SAVE_TO_CONTACTS_SELECTED, CMD_SAVE_TO_CONTACTS_CHECKED))
+        if (post_for_selection(form, target, list, kSimSelection.nothing, CMD_SAVE_TO_CONTACTS_SELECTED, CMD_SAVE_TO_CONTACTS_CHECKED))
             post_reload(form, MSG_RELOAD_CONTACTS);
-        break;
-    case IDM_SIM_SELECTED:
-        if (empty)
-            notice(form, lng_msgbox_nosim);
-        else
-            OpenSubmenu(form.simSelectMenu);
-        break;
-    case IDM_SIM_CANCEL_SELECTION:
-        set_selection_entry(form, kSimSelection, false);
-        post(target, CMD_MULTISELECT_OFF);
         break;
     case IDM_SIM_REFRESH:
         post(target, CMD_RELOAD);
-        break;
-    case IDM_SIM_SEVERAL:
-    case IDM_SIM_ALL:
-        set_selection_entry(form, kSimSelection, true);
-        post(target, item == IDM_SIM_SEVERAL ? CMD_MULTISELECT_ON : CMD_CHECK_ALL);
         break;
     }
 }

@@ -29,7 +29,6 @@ public:
     POINT PressPoint() const { return m_pressPoint; }
     double Velocity() const { return m_velocity; }
     bool IsPressed() const { return m_pressed; }
-    bool IsDragging() const { return m_dragging; }
     bool IsFlinging() const { return m_flinging; }
 
 private:

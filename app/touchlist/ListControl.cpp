@@ -2,6 +2,7 @@
 // shared commands, touch handling on top of KineticScroll, and the double-buffered paint.
 #include "touchlist/ListControl.h"
 
+#include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "shell/Messages.h"
@@ -155,22 +156,8 @@ void ListControl::OnSize()
 
 void ListControl::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    int width = clientRect.right - clientRect.left, height = clientRect.bottom - clientRect.top;
-    if (backBuffer && (backBufferSize.cx != width || backBufferSize.cy != height))
-        DeleteGdiObject(&backBuffer);
-    if (!backBuffer) {
-        backBuffer = CreateCompatibleBitmap(dc, width, height);
-        backBufferSize = SIZE { width, height };
-    }
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, backBuffer);
-    PaintListControl(memory, listRect, *list, def.selectionGradient, Text(emptyText));
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    EndPaint(hwnd, &ps);
+    BufferedPaint paint(hwnd, backBuffer);
+    PaintListControl(paint.Dc(), listRect, *list, def.selectionGradient, Text(emptyText));
 }
 
 void ListControl::OnChar(WCHAR c)

@@ -96,7 +96,6 @@ struct ListControl {
     // The off-screen bitmap, kept from paint to paint while the client size stays the same: a
     // new one each frame cost about a tenth of a fling frame (allocation, clearing, page faults).
     HBITMAP backBuffer = nullptr;
-    SIZE backBufferSize {};
     KineticScroll touch;
     LangKey emptyText; // the calls list changes it with its filter
     bool threadStarted = false;

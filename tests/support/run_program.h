@@ -29,19 +29,34 @@ inline std::string read_all(int fd)
     return text;
 }
 
+// This process's environment with `settings` ("NAME=value") on top.
+inline std::vector<std::string> environment_with(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e)
+        env_strings.emplace_back(*e);
+    for (const std::string& setting : settings) {
+        std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
+        env_strings.push_back(setting);
+    }
+    return env_strings;
+}
+
+// The settings that keep a program a test starts inside `folder`: its home and data folder, its
+// device (`folder`/device) and the folder of its endpoints.
+inline std::vector<std::string> private_home(const std::string& folder)
+{
+    return { "HOME=" + folder, "XDG_DATA_HOME=" + folder + "/.local/share", "VELQUIN_DEVICE=" + folder + "/device",
+             "XDG_RUNTIME_DIR=" + folder };
+}
+
 // `environment` entries are "NAME=value" and come on top of this process's environment.
 inline ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
                                  const std::vector<std::string>& environment)
 {
     ProgramResult result;
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e)
-        env_strings.emplace_back(*e);
-    for (const std::string& setting : environment) {
-        std::string name = setting.substr(0, setting.find('=') + 1);
-        std::erase_if(env_strings, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
-        env_strings.push_back(setting);
-    }
+    std::vector<std::string> env_strings = environment_with(environment);
     std::vector<char*> envp, argv;
     for (std::string& s : env_strings)
         envp.push_back(s.data());

@@ -59,9 +59,10 @@ done
 DISPLAY=:$(head -n1 "$work/display")
 export DISPLAY
 
-mkdir -m 0700 "$work/runtime"
+mkdir -m 0700 "$work/runtime" "$work/home"
 : >"$work/out" # there before the first look, however soon the sample starts
-XDG_RUNTIME_DIR=$work/runtime VELQUIN_DEVICE=$work/device VELQUIN_DISPLAY=sdl VELQUIN_ZOOM=$zoom \
+HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_RUNTIME_DIR=$work/runtime VELQUIN_DEVICE=$work/device \
+  VELQUIN_DISPLAY=sdl VELQUIN_ZOOM=$zoom \
   "$sample" >>"$work/out" 2>"$work/err" &
 sample_pid=$!
 

@@ -1,5 +1,6 @@
-// Writes the decoder corpus into a folder: valid BMP files of every header, depth and compression,
-// PNG and JPEG files, and broken files (truncated, inconsistent, absurdly large) made from them.
+// Writes the decoder corpus into a folder: valid BMP files of every header (Windows, OS/2 1.x and
+// 2.x), depth and compression, PNG and JPEG files, broken files (truncated, inconsistent, absurdly
+// large) made from them, and BMP files of kinds the decoder refuses (embedded JPEG or PNG, 64 bits).
 // Usage: gdi_corpus OUTPUT_DIR
 #include "corpus_pattern.h"
 
@@ -58,10 +59,25 @@ void set32(Bytes& b, std::size_t at, std::uint32_t v)
 
 // ---- BMP -----------------------------------------------------------------------------------
 
-enum Compression : std::uint32_t { RGB = 0, RLE8 = 1, RLE4 = 2, BITFIELDS = 3 };
+// The compression field's values; RLE24 and HUFFMAN are OS/2 2.x's, JPEG and PNG the Windows headers'.
+enum Compression : std::uint32_t {
+    RGB = 0,
+    RLE8 = 1,
+    RLE4 = 2,
+    BITFIELDS = 3,
+    HUFFMAN = 3,
+    RLE24 = 4,
+    JPEG = 4,
+    PNG = 5,
+};
+
+bool is_rle(std::uint32_t compression, int header)
+{
+    return compression == RLE8 || compression == RLE4 || (compression == RLE24 && (header == 16 || header == 64));
+}
 
 struct BmpSpec {
-    int header = 40;
+    int header = 40; // 12: OS/2 1.x; 16 and 64: OS/2 2.x; 40, 108, 124: Windows
     int bits = 24;
     std::uint32_t compression = RGB;
     bool top_down = false;
@@ -90,39 +106,51 @@ std::uint32_t pack_bitfields(std::uint32_t rgb, const std::uint32_t (&masks)[3])
     return v;
 }
 
-void rle_row(Bytes& out, const std::vector<int>& idx, bool four)
+// One row of RLE8, RLE4 or RLE24: runs of equal values, absolute blocks of changing ones (three at
+// least; shorter ones as runs of one), then an end of line. Values are palette indices, or 0xRRGGBB
+// colours for RLE24.
+void rle_row(Bytes& out, const std::vector<std::uint32_t>& values, std::uint32_t compression)
 {
-    const int w = static_cast<int>(idx.size());
+    const bool four = compression == RLE4, direct = compression == RLE24;
+    // A run's value; for RLE4 the byte's two nibbles alternate, the second unused by a run of one.
+    auto put_run = [&](int count, std::uint32_t v) {
+        out.push_back(std::uint8_t(count));
+        if (direct)
+            out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)});
+        else
+            out.push_back(std::uint8_t(four ? (v << 4) | (count > 1 ? v : 0) : v));
+    };
+    const int w = static_cast<int>(values.size());
     int i = 0;
     while (i < w) {
         int run = 1;
-        while (i + run < w && idx[i + run] == idx[i] && run < 255)
+        while (i + run < w && values[i + run] == values[i] && run < 255)
             ++run;
         if (run >= 2) {
-            out.push_back(std::uint8_t(run));
-            out.push_back(std::uint8_t(four ? (idx[i] << 4) | idx[i] : idx[i]));
+            put_run(run, values[i]);
             i += run;
             continue;
         }
         int n = 1;
-        while (i + n < w && n < 255 && (i + n + 1 >= w || idx[i + n] != idx[i + n + 1]))
+        while (i + n < w && n < 255 && (i + n + 1 >= w || values[i + n] != values[i + n + 1]))
             ++n;
         if (n < 3) {
-            for (int k = 0; k < n; ++k) {
-                out.push_back(1);
-                out.push_back(std::uint8_t(four ? idx[i + k] << 4 : idx[i + k]));
-            }
+            for (int k = 0; k < n; ++k)
+                put_run(1, values[i + k]);
         } else {
             out.push_back(0);
             out.push_back(std::uint8_t(n));
             Bytes data;
             for (int k = 0; k < n; ++k) {
-                if (!four)
-                    data.push_back(std::uint8_t(idx[i + k]));
+                const std::uint32_t v = values[i + k];
+                if (direct)
+                    data.insert(data.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)});
+                else if (!four)
+                    data.push_back(std::uint8_t(v));
                 else if (k % 2 == 0)
-                    data.push_back(std::uint8_t(idx[i + k] << 4));
+                    data.push_back(std::uint8_t(v << 4));
                 else
-                    data.back() |= std::uint8_t(idx[i + k]);
+                    data.back() |= std::uint8_t(v);
             }
             if (data.size() % 2)
                 data.push_back(0);
@@ -136,13 +164,17 @@ void rle_row(Bytes& out, const std::vector<int>& idx, bool four)
 Bytes pixel_data(const BmpSpec& s, int w, int h)
 {
     Bytes data;
-    if (s.compression == RLE8 || s.compression == RLE4) {
+    if (is_rle(s.compression, s.header)) {
         for (int row = 0; row < h; ++row) {
             const int y = h - 1 - row;
-            std::vector<int> idx(w);
-            for (int x = 0; x < w; ++x)
-                idx[x] = s.busy_runs ? index_at(x, y, s.colors) : run_index_at(x, y, s.colors);
-            rle_row(data, idx, s.compression == RLE4);
+            std::vector<std::uint32_t> values(w);
+            for (int x = 0; x < w; ++x) {
+                if (s.compression == RLE24)
+                    values[x] = s.busy_runs ? direct_color(x, y) : run_color(x, y);
+                else
+                    values[x] = std::uint32_t(s.busy_runs ? index_at(x, y, s.colors) : run_index_at(x, y, s.colors));
+            }
+            rle_row(data, values, s.compression);
         }
         data.insert(data.end(), {0, 1});
         return data;
@@ -155,6 +187,7 @@ Bytes pixel_data(const BmpSpec& s, int w, int h)
             const std::uint32_t c = direct_color(x, y);
             switch (s.bits) {
             case 1: line[x / 8] |= std::uint8_t(index_at(x, y, s.colors) << (7 - x % 8)); break;
+            case 2: line[x / 4] |= std::uint8_t(index_at(x, y, s.colors) << (6 - 2 * (x % 4))); break;
             case 4: line[x / 2] |= std::uint8_t(index_at(x, y, s.colors) << (x % 2 ? 0 : 4)); break;
             case 8: line[x] = std::uint8_t(index_at(x, y, s.colors)); break;
             case 16: {
@@ -175,6 +208,13 @@ Bytes pixel_data(const BmpSpec& s, int w, int h)
                     line[4 * x + k] = std::uint8_t(v >> (8 * k));
                 break;
             }
+            case 64: // blue, green, red and alpha as 16-bit fixed point with 13 fraction bits
+                for (int k = 0; k < 4; ++k) {
+                    const std::uint32_t v = k == 3 ? 8192 : ((c >> (8 * k)) & 0xFF) * 8192 / 255;
+                    line[8 * x + 2 * k] = std::uint8_t(v);
+                    line[8 * x + 2 * k + 1] = std::uint8_t(v >> 8);
+                }
+                break;
             }
         }
         data.insert(data.end(), line.begin(), line.end());
@@ -192,6 +232,12 @@ Bytes make_bmp(const BmpSpec& s, int w = k_width, int h = k_height)
         put16(info, h);
         put16(info, 1);
         put16(info, s.bits);
+    } else if (s.header == 16) { // OS/2 2.x cut after its depth: the rest is taken as zero
+        put32(info, 16);
+        put32(info, std::uint32_t(w));
+        put32(info, std::uint32_t(h));
+        put16(info, 1);
+        put16(info, s.bits);
     } else {
         put32(info, s.header);
         put32(info, std::uint32_t(w));
@@ -204,7 +250,9 @@ Bytes make_bmp(const BmpSpec& s, int w = k_width, int h = k_height)
         put32(info, 2835);
         put32(info, s.colors && s.colors != (1 << s.bits) ? s.colors : 0);
         put32(info, 0);
-        if (s.header >= 108) {
+        if (s.header == 64) {
+            info.resize(info.size() + 24, 0); // OS/2 2.x: units, rendering, colour encoding: all defaults
+        } else if (s.header >= 108) {
             for (std::uint32_t m : s.masks)
                 put32(info, m);
             put32(info, 0);          // alpha mask
@@ -246,6 +294,26 @@ Bytes make_rle8_delta()
     const Bytes data{2, 1, 0, 2, 2, 1, 2, 2, 0, 0, 6, 3, 0, 1};
     file.insert(file.end(), data.begin(), data.end());
     set32(file, 2, std::uint32_t(file.size()));
+    return file;
+}
+
+// A BMP file whose pixel data is a whole JPEG or PNG file, as Windows headers allow for printers.
+Bytes make_embedded(const Bytes& picture, std::uint32_t compression)
+{
+    Bytes file{'B', 'M'};
+    put32(file, 14 + 40 + std::uint32_t(picture.size()));
+    put32(file, 0);
+    put32(file, 14 + 40);
+    put32(file, 40);
+    put32(file, k_width);
+    put32(file, k_height);
+    put16(file, 1);
+    put16(file, 0); // the depth is the embedded picture's
+    put32(file, compression);
+    put32(file, std::uint32_t(picture.size()));
+    for (int i = 0; i < 4; ++i)
+        put32(file, i < 2 ? 2835 : 0);
+    file.insert(file.end(), picture.begin(), picture.end());
     return file;
 }
 
@@ -386,10 +454,13 @@ int main(int argc, char** argv)
         return s;
     };
     save("core_1.bmp", make_bmp(layout(12, 1, RGB, 2)));
+    save("core_2.bmp", make_bmp(layout(12, 2, RGB, 4)));
     save("core_4.bmp", make_bmp(layout(12, 4, RGB, 16)));
     save("core_8.bmp", make_bmp(layout(12, 8, RGB, 256)));
     save("core_24.bmp", make_bmp(layout(12, 24, RGB, 0)));
     save("v3_1.bmp", make_bmp(layout(40, 1, RGB, 2)));
+    save("v3_2.bmp", make_bmp(layout(40, 2, RGB, 4)));
+    save("v3_2_short_palette.bmp", make_bmp(layout(40, 2, RGB, 3)));
     save("v3_4.bmp", make_bmp(layout(40, 4, RGB, 16)));
     save("v3_8.bmp", make_bmp(layout(40, 8, RGB, 256)));
     save("v3_8_short_palette.bmp", make_bmp(layout(40, 8, RGB, 5)));
@@ -411,6 +482,19 @@ int main(int argc, char** argv)
     save("v4_16_565.bmp", make_bmp(with_masks(layout(108, 16, BITFIELDS, 0), rgb565)));
     save("v5_32_bitfields.bmp", make_bmp(with_masks(layout(124, 32, BITFIELDS, 0), xbgr)));
     save("v5_8.bmp", make_bmp(layout(124, 8, RGB, 256)));
+    save("os2_1.bmp", make_bmp(layout(64, 1, RGB, 2)));
+    save("os2_2.bmp", make_bmp(layout(64, 2, RGB, 4)));
+    save("os2_4.bmp", make_bmp(layout(64, 4, RGB, 16)));
+    save("os2_8.bmp", make_bmp(layout(64, 8, RGB, 256)));
+    save("os2_24.bmp", make_bmp(layout(64, 24, RGB, 0)));
+    save("os2_short_8.bmp", make_bmp(layout(16, 8, RGB, 256)));
+    save("os2_short_24.bmp", make_bmp(layout(16, 24, RGB, 0)));
+    save("os2_rle8.bmp", make_bmp(layout(64, 8, RLE8, 7)));
+    save("os2_rle4.bmp", make_bmp(layout(64, 4, RLE4, 11)));
+    save("os2_rle24.bmp", make_bmp(layout(64, 24, RLE24, 0)));
+    BmpSpec busy24 = layout(64, 24, RLE24, 0);
+    busy24.busy_runs = true;
+    save("os2_rle24_absolute.bmp", make_bmp(busy24));
 
     // Broken BMP files.
     const Bytes good24 = make_bmp(layout(40, 24, RGB, 0));
@@ -440,6 +524,14 @@ int main(int argc, char** argv)
                                               [](Bytes& b) { set32(b, 54, 0xF0F00000); }));
     save("bad_bitfields_on_8_bits.bmp", with(good8, [](Bytes& b) { set32(b, 30, BITFIELDS); }));
     save("bad_compression_unknown.bmp", with(good24, [](Bytes& b) { set32(b, 30, 9); }));
+    const Bytes rle24 = make_bmp(layout(64, 24, RLE24, 0));
+    save("bad_rle24_truncated.bmp", cut(rle24, rle24.size() - 12));
+    save("bad_rle24_wrong_depth.bmp", with(make_bmp(layout(64, 8, RGB, 256)), [](Bytes& b) { set32(b, 30, RLE24); }));
+    save("bad_rle24_run_cut.bmp", with(cut(rle24, 14 + 64), [](Bytes& b) { b.insert(b.end(), {3, 0x10, 0x20}); }));
+
+    // Kinds of BMP file the decoder refuses on purpose.
+    save("bad_64_bits.bmp", make_bmp(layout(40, 64, RGB, 0)));
+    save("bad_os2_huffman.bmp", make_bmp(layout(64, 1, HUFFMAN, 2)));
 
     // PNG and JPEG files, valid and broken.
     write_png("png_rgb.png", PNG_COLOR_TYPE_RGB, 8, false);
@@ -466,6 +558,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 4; ++i)
             b[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
     }));
+    save("bad_embedded_jpeg.bmp", make_embedded(jpeg, JPEG));
+    save("bad_embedded_png.bmp", make_embedded(png, PNG));
     save("bad_jpeg_soi_only.jpg", cut(jpeg, 3));
     save("bad_jpeg_truncated.jpg", cut(jpeg, jpeg.size() / 2));
     save("bad_jpeg_absurd_size.jpg", with(jpeg, [](Bytes& b) {

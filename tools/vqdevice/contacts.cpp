@@ -1,6 +1,7 @@
 // The contact store from the command line: list, import from vCard files, export to one.
 #include "commands.h"
 
+#include "base/host_file.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
 
@@ -97,18 +98,9 @@ int export_contacts(const Args& args)
         out += vq::pim::vcard::write({ std::move(c), std::move(picture.value()) }, version);
     }
     // Written aside and renamed, so a failure leaves no half-written file.
-    std::string temp = path + ".part";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(out.data(), std::streamsize(out.size())) || !file.flush()) {
-            std::remove(temp.c_str());
-            return failed("cannot write " + path);
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return failed("cannot write " + path);
-    }
+    std::string why;
+    if (!vq::base::write_replacing(path, [&](int fd) { return vq::base::write_all(fd, out); }, why))
+        return failed("cannot write " + why);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "fs/device.h"
+#include "store/store.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
             return bad_input(std::string("wrong number of arguments; usage: vqdevice ") + c.usage);
         if (c.needs_device && !is_folder(vq::fs::device_root()))
             return failed("no device at " + vq::fs::device_root() + " (make one with: vqdevice init)");
+        // The phone's software loses no record to a busy store: it waits for the other writers.
+        vq::store::WaitForOtherWriters patient;
         return c.run(*args);
     }
     std::fprintf(stderr, "vqdevice: unknown command %s\n", words[0].c_str());

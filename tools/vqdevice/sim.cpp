@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "sim/card.h"
+#include "store/failure_note.h"
 
 #include <platform/sim.h>
 
@@ -31,7 +32,9 @@ private:
 
 int no_card(HRESULT hr)
 {
-    return failed(hr == SIM_E_NOSIM ? "no SIM card is inserted (vqdevice sim insert)" : "the SIM card cannot be read");
+    if (hr == SIM_E_NOSIM)
+        return failed("no SIM card is inserted (vqdevice sim insert)");
+    return failed("the SIM card cannot be read: " + vq::store::explain(hr));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "base/text.h"
 #include "cedb/database.h"
 #include "fs/device.h"
+#include "store/failure_note.h"
 
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ DWORD error_from_fault(store::Fault fault)
     case store::Fault::version: return ERROR_BADDB;
     default: return ERROR_INVALID_DATA;
     }
+}
+
+// The error for a failed store operation; its message stays with the thread for the caller.
+DWORD error_of(const store::Status& status)
+{
+    DWORD error = error_from_fault(status.fault());
+    store::note_failure(error, status);
+    return error;
 }
 
 template<typename T>
@@ -60,7 +69,7 @@ BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS*, DWORD flags)
         return fail(ERROR_ALREADY_EXISTS, FALSE);
     auto opened = cedb::open_volume(host.path, mode);
     if (!opened.ok())
-        return fail(error_from_fault(opened.status().fault()), FALSE);
+        return fail(error_of(opened.status()), FALSE);
     *guid = cedb::mount(opened.value());
     return TRUE;
 }
@@ -88,7 +97,7 @@ HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SO
     }
     auto found = cedb::find_database(*volume, name ? std::u16string(name) : std::u16string(), wanted);
     if (!found.ok())
-        return fail(error_from_fault(found.status().fault()), INVALID_HANDLE_VALUE);
+        return fail(error_of(found.status()), INVALID_HANDLE_VALUE);
     if (!found.value())
         return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     const cedb::DatabaseInfo& info = *found.value();
@@ -114,7 +123,7 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* 
     std::vector<cedb::Property> props;
     auto read = db->read(propIds ? &ids : nullptr, props);
     if (!read.ok())
-        return fail(error_from_fault(read.status().fault()), CEOID(0));
+        return fail(error_of(read.status()), CEOID(0));
     if (read.value() == 0)
         return fail(ERROR_NO_MORE_ITEMS, CEOID(0));
     std::size_t needed = cedb::packed_size(props);
@@ -148,7 +157,7 @@ CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, WORD, LPDWO
         return fail(ERROR_INVALID_PARAMETER, CEOID(0));
     auto found = seekType == CEDB_SEEK_BEGINNING ? db->seek_beginning() : db->seek_oid(value);
     if (!found.ok())
-        return fail(error_from_fault(found.status().fault()), CEOID(0));
+        return fail(error_of(found.status()), CEOID(0));
     if (!found.value())
         return fail(ERROR_INVALID_PARAMETER, CEOID(0));
     return found.value();
@@ -163,7 +172,7 @@ BOOL CeDeleteRecord(HANDLE database, CEOID record)
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     auto removed = db->remove(record);
     if (!removed.ok())
-        return fail(error_from_fault(removed.status().fault()), FALSE);
+        return fail(error_of(removed.status()), FALSE);
     if (!removed.value())
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     return TRUE;
@@ -193,7 +202,7 @@ CEOID CeWriteRecordProps(HANDLE database, CEOID record, WORD count, CEPROPVAL* v
     auto written = db->write(record, set, remove);
     if (!written.ok())
         return fail(written.status().fault() == store::Fault::not_found ? DWORD(ERROR_INVALID_PARAMETER)
-                                                                         : error_from_fault(written.status().fault()),
+                                                                         : error_of(written.status()),
                     CEOID(0));
     return written.value();
 }

@@ -3,6 +3,7 @@
 // makes a sorted read a seek, however long the database.
 #include "cedb/volume.h"
 
+#include "fs/device_store.h"
 #include "store/rows.h"
 
 #include <mutex>
@@ -57,7 +58,7 @@ store::Result<std::shared_ptr<store::Store>> open_volume(const std::string& host
             return ::stat(kept->path().c_str(), &st) != 0;
         });
     }
-    auto opened = store::Store::open(host_path, mode);
+    auto opened = fs::open_device_store(host_path, mode);
     if (!opened.ok())
         return opened.status();
     if (store::Status s = opened.value()->migrate("cedb", k_migrations); !s.ok())

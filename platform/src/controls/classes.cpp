@@ -40,6 +40,11 @@ void register_classes()
     }
 }
 
+const wm::Part controls_part {
+    .start = register_classes,
+    .stop = release_default_font,
+};
+
 void notify_parent(HWND control, WORD code)
 {
     HWND parent = GetParent(control);

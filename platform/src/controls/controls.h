@@ -2,6 +2,8 @@
 // state accessor and the locale comparison the lists sort and search with.
 #pragma once
 
+#include "wm/parts.h"
+
 #include <platform/win.h>
 
 #include <string>
@@ -9,8 +11,12 @@
 namespace vq::controls {
 
 // Registers STATIC, BUTTON, EDIT, COMBOBOX, the drop list and the dialog class; the platform
-// calls it when it starts, and again is harmless.
+// does when it starts (controls_part), and again is harmless.
 void register_classes();
+
+// The controls as a part of the platform: their classes when it starts, their default font
+// released when it stops (wm/parts.h).
+extern const wm::Part controls_part;
 
 // WM_COMMAND (control id, code) with the control's handle, sent to its parent.
 void notify_parent(HWND control, WORD code);

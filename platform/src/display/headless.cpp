@@ -1,13 +1,14 @@
 // The headless display and the script runner behind it.
 #include "display/headless.h"
 
+#include "base/host_file.h"
 #include "base/utf.h"
 #include "gdi/window_dc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace vq::display {
 
@@ -19,6 +20,7 @@ namespace {
 IdleDecision again() { return IdleDecision { Action::Again, -1, 0 }; }
 
 constexpr int kDragStepMs = 10; // one pointer move per 10 ms of a drag
+constexpr std::size_t kMaxScriptBytes = 16 << 20; // far more than any scenario; a mistake beyond
 
 } // namespace
 
@@ -130,12 +132,14 @@ IdleDecision HeadlessDisplay::step(const IdleState& state)
             return again();
         }
         if (m_substep <= steps) {
-            std::uint32_t target = m_sleep_base + static_cast<std::uint32_t>(c.args[4] * m_substep / steps);
+            // Step i of n lies i/n along the way; 64-bit products, as a long drag overflows int.
+            auto along = [&](int from, int to) {
+                return static_cast<int>(from + std::int64_t(to - from) * m_substep / steps);
+            };
+            std::uint32_t target = m_sleep_base + static_cast<std::uint32_t>(along(0, c.args[4]));
             if (!run_clock_to(target))
                 return again();
-            int x = c.args[0] + (c.args[2] - c.args[0]) * m_substep / steps;
-            int y = c.args[1] + (c.args[3] - c.args[1]) * m_substep / steps;
-            pointer(InputKind::PointerMove, x, y);
+            pointer(InputKind::PointerMove, along(c.args[0], c.args[2]), along(c.args[1], c.args[3]));
             ++m_substep;
             return again();
         }
@@ -183,8 +187,8 @@ IdleDecision HeadlessDisplay::step(const IdleState& state)
     case Kind::Idle:
         return done();
     case Kind::Shot:
-        if (!gdi::write_png(m_screen, c.text.c_str()))
-            return fail(c, "cannot write " + c.text);
+        if (std::string why; !gdi::write_png(m_screen, c.text.c_str(), &why))
+            return fail(c, "cannot write " + why);
         return done();
     case Kind::Quit:
         m_next = m_script.size();
@@ -197,15 +201,13 @@ std::unique_ptr<Display> create_headless(const Options& options, std::string& er
 {
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            error = "cannot read the script " + options.script;
+        std::string why;
+        std::optional<std::string> source = base::read_regular_file(options.script, kMaxScriptBytes, why);
+        if (!source) {
+            error = "cannot read the script " + why;
             return nullptr;
         }
-        std::stringstream source;
-        source << in.rdbuf();
-        std::string why;
-        if (!parse_script(source.str(), commands, why)) {
+        if (!parse_script(*source, commands, why)) {
             error = options.script + ": " + why;
             return nullptr;
         }

@@ -35,6 +35,7 @@ const std::map<std::string, Syntax>& syntax()
 }
 
 constexpr int kLimit = 1000000; // coordinates and times beyond this are typing mistakes
+constexpr std::size_t kMaxLine = 4096;
 
 bool parse_int(const std::string& word, int& value)
 {
@@ -120,6 +121,10 @@ bool parse_script(const std::string& source, std::vector<ScriptCommand>& command
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
+        if (raw.size() > kMaxLine) {
+            error = "line " + std::to_string(line) + ": longer than " + std::to_string(kMaxLine) + " bytes";
+            return false;
+        }
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         std::string content = trim(raw);

@@ -1,7 +1,7 @@
-// File handles on device paths: CreateFileW with the platform's dispositions and sharing modes
-// (honoured between this process's handles, and open stores' files count as held without
-// sharing), ReadFile, WriteFile, SetFilePointer, GetFileSize, DeleteFileW, CreateDirectoryW,
-// GetFileAttributesW.
+// File handles on device paths: CreateFileW of regular files, with the platform's dispositions
+// and sharing modes (honoured between this process's handles, and open stores' files count as
+// held without sharing), ReadFile, WriteFile, SetFilePointer, GetFileSize, DeleteFileW,
+// CreateDirectoryW, GetFileAttributesW.
 #include "base/handles.h"
 #include "base/text.h"
 #include "fs/device.h"
@@ -89,7 +89,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
         return fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
 
     bool reads = desiredAccess & GENERIC_READ, writes = desiredAccess & GENERIC_WRITE;
-    int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
+    // Non-blocking, so that a pipe planted at the path cannot hold the open; only regular files
+    // are taken, and their reads and writes never block anyway.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
     switch (creationDisposition) {
     case CREATE_NEW:
         flags |= O_CREAT | O_EXCL;
@@ -101,7 +103,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     }
     struct stat before {};
     bool existed = ::stat(host.path.c_str(), &before) == 0;
-    if (existed && S_ISDIR(before.st_mode))
+    if (existed && !S_ISREG(before.st_mode))
         return fail(ERROR_ACCESS_DENIED), INVALID_HANDLE_VALUE;
     // An open store holds its files without sharing.
     if (existed && vq::store::Store::holds_file(before.st_dev, before.st_ino))
@@ -112,7 +114,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     if (file->fd < 0)
         return fail(vq::fs::error_from_errno(errno, host.path)), INVALID_HANDLE_VALUE;
     struct stat st {};
-    if (fstat(file->fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode))
         return fail(ERROR_ACCESS_DENIED), INVALID_HANDLE_VALUE;
     file->access = desiredAccess & (GENERIC_READ | GENERIC_WRITE);
     file->share = shareMode;

@@ -1,9 +1,13 @@
 // SHLoadImageFile: a BMP, PNG or JPEG file of the device read whole through the file calls and
-// decoded; null for a missing, unreadable, empty, oversized or undecodable file.
+// decoded; null for a missing, unreadable, empty, oversized or undecodable file. A file it cannot
+// decode is named on stderr with the reason, for whoever made it (a skin's author, say).
+#include "base/text.h"
 #include "gdi/picture.h"
 
 #include <platform/shell.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,5 +33,13 @@ HBITMAP SHLoadImageFile(LPCWSTR fileName)
         ok = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
     }
     CloseHandle(file);
-    return ok ? vq::gdi::bitmap_from_bytes(vq::gdi::Bytes(bytes.data(), bytes.size())) : nullptr;
+    if (!ok)
+        return nullptr;
+    std::string refusal;
+    HBITMAP bitmap = vq::gdi::bitmap_from_bytes(vq::gdi::Bytes(bytes.data(), bytes.size()), &refusal);
+    if (!bitmap && !refusal.empty()) {
+        const std::string name = vq::text::to_utf8(fileName).value_or("?");
+        std::fprintf(stderr, "velquin: cannot draw %s: %s\n", name.c_str(), refusal.c_str());
+    }
+    return bitmap;
 }

@@ -5,15 +5,22 @@
 
 namespace vq::gdi {
 
-std::optional<Picture> decode_picture(Bytes bytes)
+std::optional<Picture> decode_picture(Bytes bytes, std::string* refusal)
 {
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        return decode_bmp(bytes);
-    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P')
-        return decode_png(bytes);
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8)
-        return decode_jpeg(bytes);
-    return std::nullopt;
+        return decode_bmp(bytes, refusal);
+    std::optional<Picture> picture;
+    const char* why = "it is not a BMP, PNG or JPEG file";
+    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') {
+        picture = decode_png(bytes);
+        why = "its PNG data is damaged or of a kind that cannot be read";
+    } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        picture = decode_jpeg(bytes);
+        why = "its JPEG data is damaged or of a kind that cannot be read";
+    }
+    if (!picture && refusal)
+        *refusal = why;
+    return picture;
 }
 
 HBITMAP bitmap_from_picture(const Picture& picture)
@@ -28,9 +35,9 @@ HBITMAP bitmap_from_picture(const Picture& picture)
     return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, bitmap));
 }
 
-HBITMAP bitmap_from_bytes(Bytes bytes)
+HBITMAP bitmap_from_bytes(Bytes bytes, std::string* refusal)
 {
-    auto picture = decode_picture(bytes);
+    auto picture = decode_picture(bytes, refusal);
     return picture ? bitmap_from_picture(*picture) : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vq::gdi {
@@ -20,11 +21,12 @@ struct Picture {
 
 using Bytes = std::span<const std::uint8_t>;
 
-std::optional<Picture> decode_bmp(Bytes bytes);
+// Nothing when the file is refused; then `refusal`, when given, says why, for whoever made the file.
+std::optional<Picture> decode_bmp(Bytes bytes, std::string* refusal = nullptr);
 std::optional<Picture> decode_png(Bytes bytes);
 std::optional<Picture> decode_jpeg(Bytes bytes);
-// Any of the three, told apart by their signatures.
-std::optional<Picture> decode_picture(Bytes bytes);
+// Any of the three, told apart by their signatures; `refusal` as for decode_bmp.
+std::optional<Picture> decode_picture(Bytes bytes, std::string* refusal = nullptr);
 
 // True when a picture of this size may be decoded at all.
 bool picture_size_ok(long long width, long long height);
@@ -34,8 +36,9 @@ Picture resample_area(const Picture& picture, int width, int height);
 
 // A bitmap of the picture, its transparent parts over black; null on failure.
 HBITMAP bitmap_from_picture(const Picture& picture);
-// The image file loader's core: a BMP, PNG or JPEG file's bytes to a bitmap; null when they are not one.
-HBITMAP bitmap_from_bytes(Bytes bytes);
+// The image file loader's core: a BMP, PNG or JPEG file's bytes to a bitmap; null when they are not
+// one, with `refusal` as for decode_bmp.
+HBITMAP bitmap_from_bytes(Bytes bytes, std::string* refusal = nullptr);
 // Draws the picture over what the DC holds, scaled by area averaging into the logical rectangle.
 void draw_picture(Dc& dc, const Picture& picture, const RECT& target);
 

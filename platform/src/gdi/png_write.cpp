@@ -2,11 +2,14 @@
 // half-written picture behind.
 #include "gdi/window_dc.h"
 
+#include "base/host_file.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vq::gdi {
@@ -43,20 +46,28 @@ bool write_rows(const Surface& surface, std::FILE* file)
 
 } // namespace
 
-bool write_png(const Surface& surface, const char* path)
+bool write_png(const Surface& surface, const char* path, std::string* error)
 {
-    if (!path || !surface.pixels || surface.width <= 0 || surface.height <= 0)
-        return false;
-    const std::string temp = std::string(path) + ".part";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = write_rows(surface, file);
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path) == 0)
-        return true;
-    std::remove(temp.c_str());
-    return false;
+    std::string why;
+    bool ok = path && surface.pixels && surface.width > 0 && surface.height > 0;
+    if (!ok)
+        why = "nothing to write";
+    else
+        ok = base::write_replacing(path, [&](int fd) {
+            // The stream gets a descriptor of its own: closing it leaves `fd` to its owner.
+            int own = dup(fd);
+            std::FILE* file = own >= 0 ? fdopen(own, "wb") : nullptr;
+            if (!file) {
+                if (own >= 0)
+                    close(own);
+                return false;
+            }
+            bool written = write_rows(surface, file);
+            return (std::fclose(file) == 0) && written;
+        }, why);
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
 } // namespace vq::gdi

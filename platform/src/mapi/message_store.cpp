@@ -2,6 +2,7 @@
 #include "mapi/message_store.h"
 
 #include "fs/device.h"
+#include "fs/device_store.h"
 #include "store/rows.h"
 
 namespace vq::mapi {
@@ -19,7 +20,7 @@ constexpr const char* k_migrations[] = {
 
 store::Result<std::shared_ptr<store::Store>> open_message_file(store::OpenMode mode)
 {
-    auto opened = store::Store::open(fs::device_root() + "/messages.db", mode);
+    auto opened = fs::open_device_store(fs::device_root() + "/messages.db", mode);
     if (!opened.ok())
         return opened.status();
     if (store::Status s = opened.value()->migrate("messages", k_migrations); !s.ok())

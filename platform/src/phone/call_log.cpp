@@ -3,6 +3,7 @@
 
 #include "cedb/database.h"
 #include "fs/device.h"
+#include "store/failure_note.h"
 
 namespace vq::phone {
 
@@ -12,8 +13,9 @@ std::u16string volume_name() { return u"pim.vol"; }
 
 store::Status failure(const char* what)
 {
-    return store::Status(GetLastError() == ERROR_FILE_NOT_FOUND ? store::Fault::not_found : store::Fault::other,
-                         std::string(what) + " failed with error " + std::to_string(GetLastError()));
+    DWORD error = GetLastError();
+    return store::Status(error == ERROR_FILE_NOT_FOUND ? store::Fault::not_found : store::Fault::other,
+                         std::string(what) + " failed: " + store::explain(error));
 }
 
 // Opens clog.db, sorted newest first when `sorted`.
@@ -164,7 +166,7 @@ store::Result<std::vector<Call>> newest_calls(std::size_t limit)
     LocalFree(buffer);
     CloseHandle(log);
     if (error != ERROR_NO_MORE_ITEMS && calls.size() < limit && error != ERROR_SUCCESS)
-        return store::Status(store::Fault::other, "reading the call log failed with error " + std::to_string(error));
+        return store::Status(store::Fault::other, "reading the call log failed: " + store::explain(error));
     return calls;
 }
 

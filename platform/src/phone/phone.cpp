@@ -2,6 +2,8 @@
 #include "phone/phone.h"
 
 #include "phone/contact_lookup.h"
+#include "registry/registry_store.h"
+#include "store/failure_note.h"
 
 #include <platform/locale.h>
 #include <platform/phone.h>
@@ -17,13 +19,27 @@ constexpr const char16_t* k_state_key = u"System\\State\\Phone";
 
 store::Status registry_failure(const char* what, HRESULT hr)
 {
-    return store::Status(store::Fault::other, std::string("setting ") + what + " failed with " + std::to_string(hr));
+    return store::Status(store::Fault::other, std::string("setting ") + what + " failed: " + store::explain(hr));
+}
+
+// Missed Call Count + 1, read and raised in one transaction.
+HRESULT count_missed_call()
+{
+    registry::Location where;
+    if (HRESULT hr = registry::locate(HKEY_CURRENT_USER, k_state_key, u"Missed Call Count", where); FAILED(hr))
+        return hr;
+    return registry::update(where, [](const std::optional<registry::Value>& present) {
+        DWORD missed = present && present->type == registry::type_dword ? present->dword : 0;
+        return registry::Value { registry::type_dword, missed + 1, {} };
+    });
 }
 
 } // namespace
 
 store::Status take_call(const Call& given)
 {
+    // A call is never lost to a lock: its writes wait out any other writer.
+    store::WaitForOtherWriters patient;
     Call call = given;
     if (!call.name && call.number)
         call.name = contact_name_for(*call.number); // as the phone shows the caller
@@ -37,13 +53,9 @@ store::Status take_call(const Call& given)
         return recorded.status();
     if (FAILED(lowered))
         return registry_failure("the active call count", lowered);
-    if (call.type == k_type_missed) {
-        DWORD missed = 0;
-        if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, k_state_key, u"Missed Call Count", &missed)))
-            missed = 0;
-        if (HRESULT hr = RegistrySetDWORD(HKEY_CURRENT_USER, k_state_key, u"Missed Call Count", missed + 1); FAILED(hr))
+    if (call.type == k_type_missed)
+        if (HRESULT hr = count_missed_call(); FAILED(hr))
             return registry_failure("the missed call count", hr);
-    }
     return {};
 }
 

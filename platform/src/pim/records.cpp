@@ -5,6 +5,7 @@
 #include "pim/sort_key.h"
 #include "base/utf.h"
 #include "fs/device.h"
+#include "fs/device_store.h"
 #include "locale/settings.h"
 #include "store/change_feed.h"
 #include "store/rows.h"
@@ -139,7 +140,7 @@ store::Result<std::shared_ptr<store::Store>> open_pim()
 {
     if (!vq::fs::make_device_root())
         return store::Status(store::Fault::cannot_open, "no device folder");
-    auto db = store::Store::open(vq::fs::device_root() + "/pim.vol");
+    auto db = vq::fs::open_device_store(vq::fs::device_root() + "/pim.vol", store::OpenMode::create);
     if (!db.ok())
         return db.status();
     if (store::Status s = db.value()->migrate("pim", k_migrations); !s.ok())

@@ -1,9 +1,13 @@
 // CreateProcessW: a device program runs in the platform; a host program is spawned with the
 // argument text as its one argument.
 #include "base/text.h"
+#include "fs/device.h"
 #include "process/command_line.h"
 #include "process/device_programs.h"
 #include "process/spawn.h"
+
+#include <optional>
+#include <string_view>
 
 using namespace vq;
 
@@ -18,6 +22,19 @@ BOOL started(std::shared_ptr<process::Process> p, LPPROCESS_INFORMATION info)
         info->hProcess = base::insert_handle(std::move(p));
     }
     return TRUE;
+}
+
+bool in_app_folder(std::u16string_view path)
+{
+    std::u16string_view mount = fs::app_mount;
+    if (path.size() <= mount.size())
+        return false;
+    for (std::size_t i = 0; i < mount.size(); ++i) {
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+        if (lower(path[i]) != lower(mount[i]))
+            return false;
+    }
+    return true;
 }
 
 BOOL failed(DWORD error)
@@ -44,10 +61,20 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
             return FALSE;
         return started(std::make_shared<process::Process>(DWORD(0)), info);
     }
-    // Device paths other than the device programs name nothing that can run here.
-    if (what.program.front() == u'\\')
-        return failed(ERROR_FILE_NOT_FOUND);
-    auto program = text::to_utf8(what.program);
+    std::optional<std::string> program;
+    if (what.program.front() == u'\\') {
+        // The executable's own folder is mounted in the device, so this program can start itself
+        // by its module name; every other device path names nothing that can run here (the
+        // device folder holds the user's data, not programs).
+        if (!in_app_folder(what.program))
+            return failed(ERROR_FILE_NOT_FOUND);
+        fs::HostPath host = fs::to_host(what.program);
+        if (!host.ok())
+            return failed(host.error);
+        program = host.path;
+    } else {
+        program = text::to_utf8(what.program);
+    }
     auto arguments = text::to_utf8(what.arguments);
     if (!program || !arguments)
         return failed(ERROR_INVALID_PARAMETER);

@@ -4,7 +4,9 @@
 
 #include "base/text.h"
 #include "fs/device.h"
+#include "fs/device_store.h"
 #include "store/change_feed.h"
+#include "store/failure_note.h"
 
 #include <cstdio>
 #include <mutex>
@@ -14,9 +16,6 @@
 namespace vq::registry {
 
 namespace {
-
-constexpr std::size_t max_key_name = 255;
-constexpr std::size_t max_value_name = 16383;
 
 const char* const migrations[] = {
     "CREATE TABLE reg_keys ("
@@ -56,7 +55,7 @@ void report(const store::Status& status)
     static std::set<std::string> shown;
     std::lock_guard guard(lock);
     if (shown.insert(status.message()).second)
-        std::fprintf(stderr, "velquin: registry: %s\n", status.message().c_str());
+        std::fprintf(stderr, "%s: registry: %s\n", fs::executable_name().c_str(), status.message().c_str());
 }
 
 std::optional<std::string> fold_utf8(std::u16string_view text) { return text::to_utf8(text::fold(text)); }
@@ -65,38 +64,62 @@ std::optional<std::string> fold_utf8(std::u16string_view text) { return text::to
 
 std::string Location::topic() const { return (hive == 1 ? "HKLM\\" : "HKCU\\") + key_fold; }
 
-HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out)
+HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out, std::string* why)
 {
+    auto refuse = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return E_INVALIDARG;
+    };
     if (root == HKEY_LOCAL_MACHINE)
         out.hive = 1;
     else if (root == HKEY_CURRENT_USER)
         out.hive = 2;
     else
-        return E_INVALIDARG;
+        return refuse("the key is under neither HKLM nor HKCU");
     std::u16string_view key = text::view(subKey);
     out.path.clear();
-    std::u16string folded_path;
     if (!key.empty()) {
         std::size_t start = 0;
         for (;;) {
+            if (out.path.size() == max_key_depth)
+                return refuse("the key is more than " + std::to_string(max_key_depth) + " levels deep");
             std::size_t end = key.find(u'\\', start);
             std::u16string_view part = key.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
-            if (part.empty() || part.size() > max_key_name)
-                return E_INVALIDARG;
+            if (part.empty())
+                return refuse("the key has an empty name in its path (a leading, trailing or doubled \\)");
+            if (part.size() > max_key_name)
+                return refuse("a name in the key's path is longer than " + std::to_string(max_key_name) + " characters");
             out.path.emplace_back(part);
             if (end == std::u16string_view::npos)
                 break;
             start = end + 1;
         }
     }
-    std::optional<std::string> key_fold = fold_utf8(key);
     out.value_name = text::view(valueName);
+    if (out.value_name.size() > max_value_name)
+        return refuse("the value name is longer than " + std::to_string(max_value_name) + " characters");
+    std::optional<std::string> key_fold = fold_utf8(key);
     std::optional<std::string> value_fold = fold_utf8(out.value_name);
-    if (!key_fold || !value_fold || out.value_name.size() > max_value_name)
-        return E_INVALIDARG;
+    if (!key_fold || !value_fold)
+        return refuse("the key or value name has an unpaired surrogate");
     out.key_fold = *key_fold;
     out.value_fold = *value_fold;
     return S_OK;
+}
+
+HRESULT check_value(const Value& value, std::string* why)
+{
+    std::string reason;
+    if (value.type == type_string && value.text.size() > max_text)
+        reason = "the text is longer than the " + std::to_string(max_text) + " characters a value holds";
+    else if (!text::to_utf8(value.text))
+        reason = "the text has an unpaired surrogate";
+    else
+        return S_OK;
+    if (why)
+        *why = reason;
+    return E_INVALIDARG;
 }
 
 HRESULT hresult_of(const store::Status& status)
@@ -104,15 +127,20 @@ HRESULT hresult_of(const store::Status& status)
     if (status.ok())
         return S_OK;
     report(status);
+    HRESULT hr = HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED);
     switch (status.fault()) {
     case store::Fault::busy:
-        return HRESULT_FROM_WIN32(ERROR_BUSY);
+        hr = HRESULT_FROM_WIN32(ERROR_BUSY);
+        break;
     case store::Fault::corrupt:
     case store::Fault::version:
-        return HRESULT_FROM_WIN32(ERROR_BADDB);
+        hr = HRESULT_FROM_WIN32(ERROR_BADDB);
+        break;
     default:
-        return HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED);
+        break;
     }
+    store::note_failure(hr, status);
+    return hr;
 }
 
 store::Result<std::shared_ptr<store::Store>> open_store()
@@ -124,7 +152,7 @@ store::Result<std::shared_ptr<store::Store>> open_store()
     g_opened = Opened {};
     if (!fs::make_device_root())
         return store::Status(store::Fault::cannot_open, "cannot make the device folder " + fs::device_root());
-    store::Result<std::shared_ptr<store::Store>> opened = store::Store::open(path);
+    store::Result<std::shared_ptr<store::Store>> opened = fs::open_device_store(path, store::OpenMode::create);
     if (!opened.ok())
         return opened.status();
     if (store::Status s = opened.value()->migrate("registry", migrations); !s.ok())
@@ -205,19 +233,34 @@ HRESULT get(const Location& where, Value& out)
 
 HRESULT set(const Location& where, const Value& value)
 {
-    std::optional<std::string> text = text::to_utf8(value.text);
+    if (HRESULT hr = check_value(value); FAILED(hr))
+        return hr;
+    return update(where, [&](const std::optional<Value>&) { return value; });
+}
+
+HRESULT update(const Location& where, const std::function<Value(const std::optional<Value>& present)>& next)
+{
     std::optional<std::string> name = text::to_utf8(where.value_name);
-    if (!text || !name)
+    if (!name)
         return E_INVALIDARG;
     store::Result<std::shared_ptr<store::Store>> opened = open_store();
     if (!opened.ok())
         return hresult_of(opened.status());
     store::Store& db = *opened.value();
-    return hresult_of(db.write([&]() -> store::Status {
+    bool bad_text = false;
+    HRESULT hr = hresult_of(db.write([&]() -> store::Status {
         bool found = false;
         Value old;
-        if (store::Status s = read_value(db, where, found, old); !s.ok() || (found && old == value))
+        if (store::Status s = read_value(db, where, found, old); !s.ok())
             return s;
+        Value value = next(found ? std::optional<Value>(old) : std::nullopt);
+        std::optional<std::string> text = text::to_utf8(value.text);
+        if (!text || FAILED(check_value(value))) {
+            bad_text = true;
+            return {};
+        }
+        if (found && old == value)
+            return {};
         std::int64_t key = 0;
         if (store::Status s = make_key(db, where, key); !s.ok())
             return s;
@@ -241,6 +284,7 @@ HRESULT set(const Location& where, const Value& value)
             changed_text = *text;
         return store::record_change(db, where.topic(), where.value_fold, dword, changed_text);
     }));
+    return bad_text ? E_INVALIDARG : hr;
 }
 
 } // namespace vq::registry

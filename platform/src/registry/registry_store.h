@@ -7,7 +7,9 @@
 
 #include <platform/shell.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +37,18 @@ struct Location {
     std::string topic() const;
 };
 
+// The platform's limits, kept when a value is set.
+constexpr std::size_t max_key_name = 255;     // characters of each name in a key's path
+constexpr std::size_t max_key_depth = 32;     // names in a key's path below its hive
+constexpr std::size_t max_value_name = 16383; // characters
+constexpr std::size_t max_text = 32767;       // characters of a string value: a 32 K buffer takes it whole
+
 // E_INVALIDARG for a root other than the two hives, an empty component (`a\\b`, a leading or
-// trailing `\`), a key name over 255 or value name over 16383 characters, or an unpaired surrogate.
-HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out);
+// trailing `\`), a key or value name beyond the limits, or an unpaired surrogate; the reason
+// for people goes to `why` when given.
+HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out, std::string* why = nullptr);
+// E_INVALIDARG for a text beyond the limit or not UTF-16 (an unpaired surrogate), with the reason.
+HRESULT check_value(const Value& value, std::string* why = nullptr);
 
 // The registry store of the current device root, opened and migrated once per process.
 store::Result<std::shared_ptr<store::Store>> open_store();
@@ -47,5 +58,8 @@ HRESULT hresult_of(const store::Status& status);
 HRESULT get(const Location& where, Value& out);
 // Writes nothing (and records no change) when the value already has this type and data.
 HRESULT set(const Location& where, const Value& value);
+// Sets the value to what `next` makes of the present one (nullopt when there is none), read and
+// written in one transaction: no other writer's change comes between and is lost.
+HRESULT update(const Location& where, const std::function<Value(const std::optional<Value>& present)>& next);
 
 } // namespace vq::registry

@@ -239,6 +239,14 @@ HWND menu_bar_of(HWND owner)
     return nullptr;
 }
 
+void repaint_menu_bars()
+{
+    for (MenuBar* b : g_bars)
+        InvalidateRect(b->hwnd, nullptr, FALSE);
+}
+
+namespace {
+
 void press_soft_key(int index)
 {
     MenuBar* bar = bar_of(menu_bar_of(wm::foreground_window()));
@@ -246,25 +254,26 @@ void press_soft_key(int index)
         act(*bar, index);
 }
 
-void repaint_menu_bars()
-{
-    for (MenuBar* b : g_bars)
-        InvalidateRect(b->hwnd, nullptr, FALSE);
-}
-
+// Only the foreground window's bar shows.
 void foreground_changed(HWND, HWND now)
 {
     for (MenuBar* b : std::vector<MenuBar*>(g_bars))
         ShowWindow(b->hwnd, b->owner == now && now ? SW_SHOWNA : SW_HIDE);
-    repaint_status_bar();
 }
 
-void reset_shell()
+void forget_menu_bars()
 {
     g_bars.clear();
-    reset_status_bar();
     set_sip(false);
 }
+
+} // namespace
+
+const wm::Part menu_bar_part {
+    .stop = forget_menu_bars,
+    .foreground_changed = foreground_changed,
+    .soft_key = press_soft_key,
+};
 
 } // namespace vq::shell
 

@@ -134,7 +134,15 @@ HWND make_bar_window(LPCWSTR className, const RECT& r, HWND owner, bool visible)
     return hwnd;
 }
 
-bool create_status_bar()
+void repaint_status_bar()
+{
+    if (g_status_bar)
+        InvalidateRect(g_status_bar, nullptr, FALSE);
+}
+
+namespace {
+
+void create_status_bar()
 {
     WNDCLASSW wc {};
     wc.lpfnWndProc = status_bar_proc;
@@ -145,8 +153,16 @@ bool create_status_bar()
     g_status_bar = make_bar_window(kClassName, RECT { 0, 0, screen.right, kBarHeight }, nullptr, true);
     if (g_status_bar)
         SetTimer(g_status_bar, kClockTimer, kClockPeriodMs, nullptr);
-    return g_status_bar != nullptr;
 }
+
+void forget_status_bar()
+{
+    g_status_bar = nullptr;
+    g_button_pressed = false;
+}
+
+// The bar shows the foreground window's title and button.
+void foreground_changed(HWND, HWND) { repaint_status_bar(); }
 
 void title_changed(HWND hwnd)
 {
@@ -171,16 +187,15 @@ bool press_back()
     return false;
 }
 
-void repaint_status_bar()
-{
-    if (g_status_bar)
-        InvalidateRect(g_status_bar, nullptr, FALSE);
-}
+} // namespace
 
-void reset_status_bar()
-{
-    g_status_bar = nullptr;
-    g_button_pressed = false;
-}
+const wm::Part status_bar_part {
+    .start = create_status_bar,
+    .stop = forget_status_bar,
+    .top_rows = kBarHeight,
+    .foreground_changed = foreground_changed,
+    .title_changed = title_changed,
+    .back_key = press_back,
+};
 
 } // namespace vq::shell

@@ -3,6 +3,7 @@
 #include "sim/card.h"
 
 #include "fs/device.h"
+#include "fs/device_store.h"
 #include "store/rows.h"
 
 #include <cstdio>
@@ -42,7 +43,7 @@ store::Status insert_card(const CardLayout& layout)
         return store::Status(store::Fault::constraint, "a SIM card is inserted already");
     if (!fs::make_device_root())
         return store::Status(store::Fault::cannot_open, "cannot make the device folder " + fs::device_root());
-    auto opened = store::Store::open(path, store::OpenMode::create);
+    auto opened = fs::open_device_store(path, store::OpenMode::create);
     store::Status s = opened.ok() ? opened.value()->migrate("sim", k_migrations) : opened.status();
     if (s.ok()) {
         store::Store& db = *opened.value();
@@ -75,7 +76,7 @@ store::Status remove_card()
 
 store::Result<Card> Card::open()
 {
-    auto opened = store::Store::open(card_path(), store::OpenMode::existing);
+    auto opened = fs::open_device_store(card_path(), store::OpenMode::existing);
     if (!opened.ok())
         return opened.status();
     store::Store& db = *opened.value();

@@ -3,6 +3,7 @@
 #include "base/handles.h"
 #include "base/text.h"
 #include "sim/card.h"
+#include "store/failure_note.h"
 
 #include <platform/sim.h>
 
@@ -17,13 +18,15 @@ public:
     bool closes_with_close_handle() const override { return false; }
 };
 
-HRESULT from_fault(store::Fault fault)
+HRESULT from_status(const store::Status& status)
 {
-    switch (fault) {
-    case store::Fault::not_found: return SIM_E_NOSIM;
-    case store::Fault::busy: return SIM_E_SIMBUSY;
-    default: return SIM_E_SIMFAILURE;
-    }
+    HRESULT hr = SIM_E_SIMFAILURE;
+    if (status.fault() == store::Fault::not_found)
+        hr = SIM_E_NOSIM;
+    else if (status.fault() == store::Fault::busy)
+        hr = SIM_E_SIMBUSY;
+    store::note_failure(hr, status);
+    return hr;
 }
 
 // The card for a call on `sim`, or the failure to return.
@@ -33,7 +36,7 @@ HRESULT card_for(HSIM sim, std::optional<sim::Card>& card)
         return SIM_E_BADPARAM;
     auto opened = sim::Card::open();
     if (!opened.ok())
-        return from_fault(opened.status().fault());
+        return from_status(opened.status());
     card.emplace(std::move(opened.value()));
     return S_OK;
 }
@@ -65,7 +68,7 @@ HRESULT SimInitialize(DWORD, SIMCALLBACK, DWORD, LPHSIM sim)
     *sim = nullptr;
     auto card = sim::Card::open();
     if (!card.ok())
-        return from_fault(card.status().fault());
+        return from_status(card.status());
     *sim = reinterpret_cast<HSIM>(base::insert_handle(std::make_shared<Session>()));
     return S_OK;
 }
@@ -114,7 +117,7 @@ HRESULT SimReadPhonebookEntry(HSIM sim, DWORD storage, DWORD index, LPSIMPHONEBO
         return hr;
     auto found = card->read(index);
     if (!found.ok())
-        return from_fault(found.status().fault());
+        return from_status(found.status());
     if (!found.value())
         return SIM_E_NOTFOUND;
     const sim::Entry& e = *found.value();
@@ -151,7 +154,7 @@ HRESULT SimWritePhonebookEntry(HSIM sim, DWORD storage, DWORD index, LPSIMPHONEB
         return SIM_E_BADPARAM;
     auto written = card->write(index == SIM_PBINDEX_FIRSTAVAILABLE ? std::nullopt : std::optional<std::uint32_t>(index), e);
     if (!written.ok())
-        return from_fault(written.status().fault());
+        return from_status(written.status());
     return written.value() ? S_OK : SIM_E_MEMORYFULL;
 }
 
@@ -162,6 +165,6 @@ HRESULT SimDeletePhonebookEntry(HSIM sim, DWORD storage, DWORD index)
         return hr;
     auto removed = card->remove(index);
     if (!removed.ok())
-        return from_fault(removed.status().fault());
+        return from_status(removed.status());
     return removed.value() ? S_OK : SIM_E_NOTFOUND;
 }

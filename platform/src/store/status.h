@@ -4,6 +4,7 @@
 #include <cassert>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vq::store {
@@ -36,6 +37,15 @@ private:
     Fault m_fault = Fault::none;
     std::string m_message;
 };
+
+// Fault::corrupt for the store file at `path`, naming the file and the way back.
+inline Status damaged(const std::string& path, std::string_view why)
+{
+    return Status(Fault::corrupt, "store " + path + " is damaged (" + std::string(why) +
+                                      "); nothing more is written to it. To go on, move it aside and put back a "
+                                      "copy, or let a new empty one be made; `sqlite3 " + path +
+                                      " .recover` saves what can still be read");
+}
 
 // A value or the Status that explains its absence.
 template <typename T>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@ namespace vq::store {
 namespace {
 
 constexpr int default_busy_timeout_ms = 2000;
+
+thread_local int t_waiting_writers = 0; // WaitForOtherWriters alive on this thread
 
 // Open connections of this process, found again by the file's identity so that two spellings
 // of one path never make a second handle.
@@ -30,7 +33,43 @@ std::vector<OpenEntry> g_open;
 
 Status open_failure(Fault fault, const std::string& path, std::string_view why)
 {
+    if (fault == Fault::corrupt)
+        return damaged(path, why);
     return Status(fault, "cannot open store " + path + ": " + std::string(why));
+}
+
+const char* kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+// Before a connection is made: the store file is a regular file and not empty (an empty file
+// would silently become a new store), and the files SQLite and the change signal keep beside it
+// are plain files: a link there would have their writes land elsewhere.
+Status check_files(const std::string& path, bool exists, const struct stat& st)
+{
+    if (exists && !S_ISREG(st.st_mode))
+        return open_failure(Fault::cannot_open, path, std::string("it is ") + kind_of(st.st_mode) + ", not a store file");
+    // SQLite writes a store's first page as it is made: an empty file was cut short.
+    if (exists && st.st_size == 0)
+        return Status(Fault::corrupt, "store " + path + " is an empty file, cut short: put back a copy of it, or "
+                                                        "remove it to have a new empty store made");
+    for (const char* suffix : { "-wal", "-shm", "-journal", "-changed" }) {
+        std::string side = path + suffix;
+        struct stat side_st {};
+        if (::lstat(side.c_str(), &side_st) == 0 && !S_ISREG(side_st.st_mode))
+            return open_failure(Fault::cannot_open, path, side + " beside it is " + kind_of(side_st.st_mode) +
+                                                             ", where only a plain file may be: remove it");
+    }
+    return {};
 }
 
 // One-row pragma query; its text result.
@@ -51,6 +90,20 @@ Result<std::string> pragma_text(sqlite3* db, const char* sql)
     if (!status.ok())
         return status;
     return text;
+}
+
+// The first problem PRAGMA quick_check reports, without its "*** in database main ***" line.
+Status check_pages(sqlite3* db, const std::string& path)
+{
+    Result<std::string> check = pragma_text(db, "PRAGMA quick_check(1)");
+    if (!check.ok())
+        return open_failure(check.status().fault(), path, check.status().message());
+    std::string problem = check.value();
+    if (problem == "ok")
+        return {};
+    if (problem.rfind("***", 0) == 0 && problem.find('\n') != std::string::npos)
+        problem.erase(0, problem.find('\n') + 1);
+    return damaged(path, problem);
 }
 
 Status configure(sqlite3* db, const std::string& path)
@@ -74,7 +127,39 @@ Status configure(sqlite3* db, const std::string& path)
     Result<std::string> tables = pragma_text(db, "SELECT count(*) FROM sqlite_schema");
     if (!tables.ok())
         return open_failure(tables.status().fault(), path, tables.status().message());
-    return {};
+    // Damage anywhere in the file is found before anything is written to it; a check of every
+    // page costs about a millisecond per megabyte.
+    return check_pages(db, path);
+}
+
+// A new store file is made whole under a name of its own and moved to its name only where no
+// file is: so a store's name never shows a file still empty (one found there was cut short),
+// and two processes making the same store at once both go on with the one that was first.
+Status make_store_file(const std::string& path)
+{
+    std::string temp = path + ".new-" + std::to_string(getpid());
+    ::unlink(temp.c_str()); // left by a process of this pid that died making it
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return open_failure(Fault::cannot_open, path, std::strerror(errno));
+    ::close(fd);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); // writes the first page
+    Status made;
+    if (rc != SQLITE_OK)
+        made = open_failure(Fault::cannot_open, path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    if (made.ok() && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        // File systems without that rename still make a second name for a file atomically.
+        bool unsupported = errno == EINVAL || errno == ENOSYS;
+        bool placed = errno == EEXIST || (unsupported && (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST));
+        if (!placed)
+            made = open_failure(Fault::cannot_open, path, std::strerror(errno));
+    }
+    ::unlink(temp.c_str());
+    return made;
 }
 
 } // namespace
@@ -86,7 +171,8 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     std::erase_if(g_open, [&](const OpenEntry& e) { return e.pid != pid || e.store.expired(); });
 
     struct stat st {};
-    if (::stat(host_path.c_str(), &st) == 0) {
+    bool exists = ::stat(host_path.c_str(), &st) == 0;
+    if (exists) {
         for (const OpenEntry& e : g_open)
             if (e.dev == st.st_dev && e.ino == st.st_ino)
                 if (std::shared_ptr<Store> store = e.store.lock())
@@ -95,9 +181,18 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
         return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
     } else if (mode == OpenMode::existing) {
         return open_failure(Fault::not_found, host_path, "no such file");
+    } else if (Status made = make_store_file(host_path); !made.ok()) {
+        return made;
+    } else if (::stat(host_path.c_str(), &st) != 0) {
+        return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
+    } else {
+        exists = true;
     }
+    if (Status status = check_files(host_path, exists, st); !status.ok())
+        return status;
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (mode == OpenMode::create ? SQLITE_OPEN_CREATE : 0);
+    // Never SQLITE_OPEN_CREATE: a file that went away since is not made again empty.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(host_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -136,6 +231,10 @@ bool Store::holds_file(dev_t dev, ino_t ino)
     }
     return false;
 }
+
+WaitForOtherWriters::WaitForOtherWriters() { ++t_waiting_writers; }
+
+WaitForOtherWriters::~WaitForOtherWriters() { --t_waiting_writers; }
 
 Store::Store(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db), m_pid(getpid()) {}
 
@@ -196,8 +295,15 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
             return Status(Fault::misuse, "store " + m_path + ": connection was made before a fork");
         if (m_in_transaction)
             return Status(Fault::misuse, "store " + m_path + ": transactions do not nest");
-        if (Status status = exec(begin); !status.ok())
-            return Status(status.fault(), "store " + m_path + ": " + status.message());
+        // Writing on a damaged file spreads the damage: once found, the store is only read.
+        if (writing && !m_damage.ok())
+            return m_damage;
+        Status begun = exec(begin);
+        // Each try waited the busy timeout already.
+        while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
+            begun = exec(begin);
+        if (!begun.ok())
+            return note_damage(Status(begun.fault(), "store " + m_path + ": " + begun.message()));
         m_in_transaction = true;
         m_changed = false;
         Status status = body();
@@ -207,7 +313,7 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
             (void)exec("ROLLBACK");
         m_in_transaction = false;
         if (!status.ok())
-            return status;
+            return note_damage(status);
         if (writing && m_changed) {
             signal_commit();
             for (auto& [id, listener] : m_commit_listeners)
@@ -219,10 +325,25 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
     return {};
 }
 
+Status Store::note_damage(const Status& status)
+{
+    if (status.fault() == Fault::corrupt && m_damage.ok())
+        m_damage = damaged(m_path, status.message());
+    return status.fault() == Fault::corrupt ? m_damage : status;
+}
+
 void Store::signal_commit()
 {
-    if (m_signal_fd < 0)
-        m_signal_fd = ::open(signal_path(m_path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link planted at the name, never waiting on a pipe there.
+    if (m_signal_fd < 0) {
+        int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        m_signal_fd = ::open(signal_path(m_path).c_str(), flags, 0644);
+        struct stat st {};
+        if (m_signal_fd >= 0 && (fstat(m_signal_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            close(m_signal_fd);
+            m_signal_fd = -1;
+        }
+    }
     // A failed signal loses no data: other processes learn of the change at its next signal.
     if (m_signal_fd >= 0)
         (void)!pwrite(m_signal_fd, "c", 1, 0);

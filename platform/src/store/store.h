@@ -26,6 +26,17 @@ enum class OpenMode {
     existing, // a missing file fails with Fault::not_found
 };
 
+// While one lives on a thread, that thread's writes wait for every other writer of a store to
+// finish, however long that takes, instead of failing busy at the busy timeout: for records that
+// must never be lost, such as a call the phone takes.
+class WaitForOtherWriters {
+public:
+    WaitForOtherWriters();
+    ~WaitForOtherWriters();
+    WaitForOtherWriters(const WaitForOtherWriters&) = delete;
+    WaitForOtherWriters& operator=(const WaitForOtherWriters&) = delete;
+};
+
 class Store {
 public:
     // Every open of the same file in one process returns the same connection; a connection made
@@ -48,7 +59,8 @@ public:
     Result<int> version(std::string_view component);
 
     // Runs `body` in a transaction (write: BEGIN IMMEDIATE; read: BEGIN) and commits when it
-    // returns ok; rolls back otherwise. Transactions do not nest.
+    // returns ok; rolls back otherwise. Transactions do not nest. Once a transaction finds the
+    // file damaged (Fault::corrupt), every later write fails with that fault without running.
     Status write(const std::function<Status()>& body);
     Status read(const std::function<Status()>& body);
 
@@ -67,6 +79,8 @@ public:
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    // A corrupt result marks the store damaged; the status to report.
+    Status note_damage(const Status& status);
     void signal_commit();
 
     std::string m_path;
@@ -75,6 +89,7 @@ private:
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
     bool m_changed = false;
+    Status m_damage; // not ok once SQLite found the file damaged: then it is never written again
     int m_signal_fd = -1;
     struct Cached {
         sqlite3_stmt* stmt;

@@ -2,8 +2,6 @@
 #include "wm/internal.h"
 #include "wm/remote.h"
 
-#include "shell/bars.h"
-
 #include <algorithm>
 
 namespace vq::wm {
@@ -67,7 +65,7 @@ void activate(HWND hwnd, bool by_click)
     send(hwnd, WM_ACTIVATE, MAKEWPARAM(by_click ? WA_CLICKACTIVE : WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
     if (g_foreground == hwnd && find(hwnd) && !is_descendant(g_focus, hwnd))
         change_focus(hwnd);
-    shell::foreground_changed(old, g_foreground);
+    tell_foreground_changed(old, g_foreground);
 }
 
 void after_visibility_change(HWND hwnd, HWND owner)
@@ -81,7 +79,7 @@ void after_visibility_change(HWND hwnd, HWND owner)
         if (next)
             activate(next, false);
         else
-            shell::foreground_changed(old, nullptr);
+            tell_foreground_changed(old, nullptr);
     } else if (!g_foreground) {
         if (HWND next = next_candidate(nullptr, owner))
             activate(next, false);
@@ -104,7 +102,7 @@ void forget_window(HWND hwnd)
     if (g_focus && is_descendant(g_focus, hwnd))
         g_focus = nullptr;
     if (g_foreground == hwnd && find(hwnd) && find(hwnd)->destroying)
-        g_foreground = nullptr, shell::foreground_changed(hwnd, nullptr);
+        g_foreground = nullptr, tell_foreground_changed(hwnd, nullptr);
 }
 
 void reset_activation() { g_foreground = g_focus = g_capture = nullptr; }

@@ -1,8 +1,6 @@
 // The default window procedure: what a window does with a message it leaves alone.
 #include "wm/internal.h"
 
-#include "shell/bars.h"
-
 #include <platform/gdi.h>
 
 #include <algorithm>
@@ -34,7 +32,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT:
         w->title = to_u16(reinterpret_cast<LPCWSTR>(lParam));
-        vq::shell::title_changed(hwnd);
+        vq::wm::tell_title_changed(hwnd);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPWSTR>(lParam);

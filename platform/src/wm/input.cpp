@@ -4,14 +4,12 @@
 // The messages are posted, so they queue behind everything posted before them.
 #include "wm/internal.h"
 
-#include "shell/bars.h"
-
 namespace vq::wm {
 
 namespace {
 
 bool g_pointer_down = false;
-bool g_back_taken = false; // the shell acted on Esc: its key-up goes nowhere
+bool g_back_taken = false; // a part of the platform acted on Esc: its key-up goes nowhere
 
 HWND child_at(HWND hwnd, POINT p)
 {
@@ -99,10 +97,10 @@ void deliver_input(const display::InputEvent& e)
         return;
     case display::InputKind::KeyDown:
         if (e.vk == VK_F1 || e.vk == VK_F2) {
-            shell::press_soft_key(e.vk == VK_F1 ? 0 : 1);
+            tell_soft_key(e.vk == VK_F1 ? 0 : 1);
             return;
         }
-        if (e.vk == VK_ESCAPE && (g_back_taken = shell::press_back()))
+        if (e.vk == VK_ESCAPE && (g_back_taken = tell_back_key()))
             return;
         if (HWND target = key_target())
             PostMessageW(target, WM_KEYDOWN, e.vk, 1);

@@ -31,6 +31,15 @@ void forget_window(HWND hwnd);           // drop focus, capture, activation of a
 HWND foreground_window();
 void reset_activation();
 
+// The platform's parts built on the window system (part_events.cpp, wm/parts.h).
+void start_parts();
+void stop_parts();
+int top_rows_of_parts();
+void tell_foreground_changed(HWND old_foreground, HWND new_foreground);
+void tell_title_changed(HWND hwnd);
+void tell_soft_key(int index);
+bool tell_back_key(); // true when a part acted on it
+
 // Painting (paint.cpp).
 void invalidate_tree(HWND hwnd, bool erase);
 void invalidate_appearing_tree(HWND hwnd); // a window that appears: it and every child, clipped or not

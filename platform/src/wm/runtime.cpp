@@ -1,9 +1,6 @@
 // The running platform: its display, start and stop, and the program entry PlatformMain.
 #include "wm/runtime.h"
 
-#include "controls/controls.h"
-#include "controls/look.h"
-#include "shell/bars.h"
 #include "wm/internal.h"
 #include "wm/remote.h"
 
@@ -47,7 +44,7 @@ RECT screen_bounds()
 RECT work_area()
 {
     RECT r = screen_bounds();
-    r.top += shell::kBarHeight;
+    r.top += top_rows_of_parts();
     return r;
 }
 
@@ -55,8 +52,7 @@ void start(std::unique_ptr<display::Display> display)
 {
     g_display = std::move(display);
     g_current = g_display.get();
-    shell::create_status_bar();
-    controls::register_classes();
+    start_parts();
 }
 
 void stop()
@@ -68,10 +64,9 @@ void stop()
     clear_queue();
     clear_cursors();
     clear_classes();
-    controls::release_default_font();
     reset_activation();
     reset_input();
-    shell::reset_shell();
+    stop_parts();
     take_screen_dirty();
     g_current = nullptr;
     g_display.reset();

@@ -3,6 +3,7 @@
 #include "MUtils/Drawing.h"
 
 #include "display/headless.h"
+#include "support/canvas.h"
 #include "wm/runtime.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-// A memory DC with its own bitmap, filled with one colour.
-struct Canvas {
-    Canvas(int w, int h, COLORREF fill)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bitmap);
-        FillSolidRect(dc, RECT { 0, 0, w, h }, fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
+using vq::test::Canvas;
 
 // A bitmap of one colour, with single pixels set differently.
 HBITMAP make_bitmap(int w, int h, COLORREF fill, std::initializer_list<std::tuple<int, int, COLORREF>> pixels = {})
@@ -52,7 +34,7 @@ TEST(Drawing, CenteredBitmapOffsetsTruncateTowardZero)
 {
     Canvas target(120, 80, kWhite);
     HBITMAP square = make_bitmap(64, 64, kRed);
-    DrawBitmapCentered(target.dc, RECT { 0, 0, 100, 50 }, square, SRCCOPY);
+    DrawBitmapCentered(target.dc(), RECT { 0, 0, 100, 50 }, square, SRCCOPY);
     // (100 - 64) / 2 = 18, (50 - 64) / 2 = -7: the bitmap spans x 18..81 and y -7..56.
     EXPECT_EQ(target.at(18, 0), kRed);
     EXPECT_EQ(target.at(17, 0), kWhite);
@@ -68,11 +50,11 @@ TEST(Drawing, MaskedDrawingKeepsTheTargetWhereTheMaskIsWhite)
     Canvas target(4, 4, background);
     HBITMAP mask = make_bitmap(4, 4, kWhite, { { 1, 1, kBlack } });
     HBITMAP image = make_bitmap(4, 4, kBlack, { { 1, 1, kRed } });
-    DrawBitmapMasked(target.dc, RECT { 0, 0, 4, 4 }, image, mask);
+    DrawBitmapMasked(target.dc(), RECT { 0, 0, 4, 4 }, image, mask);
     EXPECT_EQ(target.at(0, 0), background);
     EXPECT_EQ(target.at(3, 2), background);
     EXPECT_EQ(target.at(1, 1), kRed);
-    DrawBitmapMasked(target.dc, RECT { 0, 0, 4, 4 }, image, nullptr); // no mask: nothing drawn
+    DrawBitmapMasked(target.dc(), RECT { 0, 0, 4, 4 }, image, nullptr); // no mask: nothing drawn
     EXPECT_EQ(target.at(0, 0), background);
     DeleteObject(mask);
     DeleteObject(image);
@@ -82,11 +64,11 @@ TEST(Drawing, StretchedBitmapFillsTheRectangleAndNullDrawsNothing)
 {
     Canvas target(10, 10, kWhite);
     HBITMAP dot = make_bitmap(1, 1, kRed);
-    DrawBitmapStretched(target.dc, RECT { 2, 2, 6, 6 }, dot, SRCCOPY);
+    DrawBitmapStretched(target.dc(), RECT { 2, 2, 6, 6 }, dot, SRCCOPY);
     EXPECT_EQ(target.at(2, 2), kRed);
     EXPECT_EQ(target.at(5, 5), kRed);
     EXPECT_EQ(target.at(6, 6), kWhite);
-    DrawBitmapStretched(target.dc, RECT { 0, 0, 10, 10 }, nullptr, SRCCOPY);
+    DrawBitmapStretched(target.dc(), RECT { 0, 0, 10, 10 }, nullptr, SRCCOPY);
     EXPECT_EQ(target.at(0, 0), kWhite);
     DeleteObject(dot);
 }
@@ -96,7 +78,7 @@ TEST(Drawing, PatternStartsAtTheRectangleCorner)
     Canvas target(12, 12, kWhite);
     const COLORREF blue = RGB(0, 0, 255);
     HBITMAP tile = make_bitmap(3, 3, blue, { { 0, 0, kRed } });
-    FillPattern(target.dc, RECT { 1, 2, 10, 11 }, tile, PATCOPY);
+    FillPattern(target.dc(), RECT { 1, 2, 10, 11 }, tile, PATCOPY);
     EXPECT_EQ(target.at(1, 2), kRed);
     EXPECT_EQ(target.at(4, 5), kRed);
     EXPECT_EQ(target.at(2, 2), blue);
@@ -108,9 +90,9 @@ TEST(Drawing, PatternStartsAtTheRectangleCorner)
 TEST(Drawing, SolidFillLeavesTheBackgroundColourAlone)
 {
     Canvas target(4, 4, kWhite);
-    SetBkColor(target.dc, RGB(1, 2, 3));
-    FillSolidRect(target.dc, RECT { 1, 1, 3, 3 }, kRed);
-    EXPECT_EQ(GetBkColor(target.dc), RGB(1, 2, 3));
+    SetBkColor(target.dc(), RGB(1, 2, 3));
+    FillSolidRect(target.dc(), RECT { 1, 1, 3, 3 }, kRed);
+    EXPECT_EQ(GetBkColor(target.dc()), RGB(1, 2, 3));
     EXPECT_EQ(target.at(1, 1), kRed);
     EXPECT_EQ(target.at(3, 3), kWhite);
 }
@@ -119,13 +101,13 @@ TEST(Drawing, GradientOfEqualColoursIsFlatAndOthersRunTheirDirection)
 {
     Canvas target(50, 50, kWhite);
     const COLORREF grey = RGB(120, 130, 140);
-    FillGradientRect(target.dc, RECT { 0, 0, 50, 50 }, grey, grey, 1);
+    FillGradientRect(target.dc(), RECT { 0, 0, 50, 50 }, grey, grey, 1);
     EXPECT_EQ(target.at(0, 0), grey);
     EXPECT_EQ(target.at(49, 49), grey);
-    FillGradientRect(target.dc, RECT { 0, 0, 50, 50 }, kBlack, kWhite, 1);
+    FillGradientRect(target.dc(), RECT { 0, 0, 50, 50 }, kBlack, kWhite, 1);
     EXPECT_EQ(target.at(10, 0), target.at(40, 0)) << "vertical: each row is one colour";
     EXPECT_LT(GetRValue(target.at(0, 5)), GetRValue(target.at(0, 45)));
-    FillGradientRect(target.dc, RECT { 0, 0, 50, 50 }, kBlack, kWhite, 0);
+    FillGradientRect(target.dc(), RECT { 0, 0, 50, 50 }, kBlack, kWhite, 0);
     EXPECT_EQ(target.at(0, 10), target.at(0, 40)) << "horizontal: each column is one colour";
     EXPECT_LT(GetRValue(target.at(5, 0)), GetRValue(target.at(45, 0)));
 }

@@ -5,6 +5,7 @@
 #include "config/LanguageStrings.h"
 
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -139,6 +140,12 @@ TEST_F(LanguageTest, UnreadableFilesGiveTheDefaultsAndFalse)
     AppSettings folder;
     EXPECT_FALSE(strings->Load(folder));
     EXPECT_EQ(text(strings->Get(lng_menu_sk2)), u"Close");
+    // Nor is a pipe, and nobody waits for one to be written.
+    ASSERT_EQ(mkfifo((app() + "/Language/Pipe.vql").c_str(), 0600), 0);
+    set(u"CurrentLanguage", u"Pipe");
+    AppSettings pipe;
+    EXPECT_FALSE(strings->Load(pipe));
+    EXPECT_EQ(text(strings->Get(lng_generic_ok)), u"Ok");
 }
 
 TEST_F(LanguageTest, ALoadThatFailsAfterOneThatWorkedFallsBackToEnglish)

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 using vq::config::FontValue;
 using vq::config::parse_colour;
@@ -230,6 +231,16 @@ TEST_F(SkinTest, EmptySkinFolderAndOddFilesAreNoCrash)
         EXPECT_TRUE(loaded) << c.bytes.substr(0, 40);
         EXPECT_EQ(s->skin_list_top_color, c.top) << c.bytes.substr(0, 40);
     }
+}
+
+TEST_F(SkinTest, SkinFileThatIsAPipeIsNotWaitedFor)
+{
+    std::filesystem::create_directories(app() + "/Skin/Test");
+    ASSERT_EQ(mkfifo((app() + "/Skin/Test/Test.vqs").c_str(), 0600), 0);
+    AppSettings settings;
+    SkinResources skin;
+    EXPECT_FALSE(skin.Load(settings));
+    EXPECT_EQ(skin.skin_list_item_selected_color, RGB(90, 162, 0));
 }
 
 TEST(SkinBitmapNames, InLoadOrder)

@@ -88,9 +88,11 @@ protected:
     {
         std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
         write_file(script_file, script);
+        last_script = script_file;
         std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(on),
                                               "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.path(),
                                               "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + file("data") };
+        env_text.insert(env_text.end(), environment.begin(), environment.end());
         // The sanitizers' settings reach the program too.
         for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
             if (const char* value = std::getenv(name))
@@ -251,8 +253,36 @@ protected:
         return found;
     }
 
+    // The process ids of the copies of velquin running with this test's runtime folder (each
+    // keeps an endpoint named after its process there).
+    std::vector<pid_t> running_copies() const
+    {
+        std::vector<pid_t> pids;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.file("velquin"), ec)) {
+            std::string name = entry.path().filename().string();
+            pid_t pid = static_cast<pid_t>(std::atoi(name.c_str()));
+            if (pid > 0 && kill(pid, 0) == 0)
+                pids.push_back(pid);
+        }
+        return pids;
+    }
+
+    // A stand-in for the desktop's opener on the PATH the program gets: it notes what it was
+    // asked to open, one line a call, in `log`.
+    void fake_opener(const std::string& log)
+    {
+        std::string bin = file("bin");
+        std::filesystem::create_directories(bin);
+        write_file(bin + "/xdg-open", "#!/bin/sh\necho \"$*\" >> '" + log + "'\n");
+        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+        environment.push_back("PATH=" + bin + ":/usr/bin:/bin");
+    }
+
     TempDir m_dir;
     int m_scripts = 0;
+    std::vector<std::string> environment; // more settings for the programs started
+    std::string last_script;              // the script file of the program started last
 };
 
 // A vCard 3.0 card with a name, a mobile number and categories (comma-separated, may be empty); its

@@ -9,11 +9,14 @@
 #include "popups/MsgBoxCtrl.h"
 #include "shell/Messages.h"
 #include "sim/ListSimCtrl.h"
+#include "pim/records.h"
 #include "sim/card.h"
 #include "support/contact_store.h"
 
 #include <platform/pim.h>
 #include <platform/sim.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -190,6 +193,45 @@ TEST_F(MainFormCommands, CopiesBetweenTheSimAndTheContactsReloadTheOtherTab)
                 "Save to Contacts");
     ASSERT_EQ(ListContacts::GetCount(), 2);
     EXPECT_EQ(std::u16string(ListContacts::GetItem(0).text), u"Annab"); // before "Annabel"
+}
+
+TEST_F(MainFormCommands, ACopyThatFillsTheSimWritesWhatFitsAndNothingHalf)
+{
+    vq::sim::CardLayout layout;
+    layout.last_location = 2; // room for two entries
+    ASSERT_TRUE(vq::sim::insert_card(layout).ok());
+    for (const char16_t* name : { u"Adams, Ann", u"Baker, Bea", u"Clark, Carl" })
+        vq::test::save_contact({ .fileAs = name, .mobile = u"+1 100" });
+    open_watched();
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_ALL);
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_SAVE_TO_SIM);
+    ASSERT_EQ(ListSimCtrl::GetCount(), 2);
+    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).text), u"Adams, Ann");
+    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(1).text), u"Baker, Bea");
+    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(1).subText), u"+1 100");
+}
+
+TEST_F(MainFormCommands, AStoreLockedByAnotherProgramLeavesTheContactsAsTheyWere)
+{
+    for (const char16_t* name : { u"Adams, Ann", u"Baker, Bea" })
+        vq::test::save_contact({ .fileAs = name });
+    open_watched();
+    auto store = vq::pim::open_pim();
+    ASSERT_TRUE(store.ok());
+    store.value()->set_busy_timeout(20);
+    // Another program's connection holds the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((m_dir.file("device") + "/pim.vol").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_ALL);
+    answer(ID_MSGBOX_DELETE_CONTACTS, 1);
+    EXPECT_EQ(ListContacts::GetCount(), 2);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // Once the lock is free the same answer deletes both.
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_ALL);
+    answer(ID_MSGBOX_DELETE_CONTACTS, 1);
+    EXPECT_EQ(ListContacts::GetCount(), 0);
 }
 
 TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)

@@ -60,21 +60,6 @@ TOUCH_ITEM make_row(const std::u16string& text, int layout)
     return row;
 }
 
-Canvas::Canvas(int width, int height, COLORREF fill)
-{
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateCompatibleBitmap(dc, width, height);
-    old = SelectObject(dc, bitmap);
-    FillSolidRect(dc, RECT { 0, 0, width, height }, fill);
-}
-
-Canvas::~Canvas()
-{
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-}
-
 HBITMAP make_bitmap(int width, int height, COLORREF fill)
 {
     HDC dc = CreateCompatibleDC(nullptr);

@@ -1,6 +1,7 @@
 // What the list tests share: a style of distinct colours, rows, and a memory canvas to paint on.
 #pragma once
 
+#include "support/canvas.h"
 #include "touchlist/TouchList.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,6 @@ struct TestStyle {
 };
 
 TOUCH_ITEM make_row(const std::u16string& text, int layout = LAYOUT_SINGLE);
-
-// A memory DC holding a bitmap of its own, filled with one colour.
-struct Canvas {
-    Canvas(int width, int height, COLORREF fill = RGB(0, 0, 0));
-    ~Canvas();
-    COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
 
 // A bitmap of one colour.
 HBITMAP make_bitmap(int width, int height, COLORREF fill);

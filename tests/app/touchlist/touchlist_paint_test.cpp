@@ -41,7 +41,7 @@ struct OneRow {
         : list(style ? *style : test.style)
     {
         list.SetSelectionMode(mode);
-        list.PaintRow(canvas.dc, RECT { 0, 0, 480, 66 }, row, selected);
+        list.PaintRow(canvas.dc(), RECT { 0, 0, 480, 66 }, row, selected);
     }
     TestStyle test;
     TouchList list;
@@ -272,7 +272,7 @@ TEST(TouchListPaint, ScrollThumbStaysInItsTrack)
         list.Scroll(c.offset, true);
         ASSERT_EQ(list.GetScrollOffset(), c.offset);
         Canvas canvas(480, 396, kBlack);
-        list.Paint(canvas.dc);
+        list.Paint(canvas.dc());
         std::optional<std::pair<int, int>> found;
         for (int y = 0; y < 396; ++y)
             if (canvas.at(474, y) == kThumb)
@@ -296,7 +296,7 @@ TEST(TouchListPaint, OnlyTheRowsInViewArePaintedFromTheOffset)
         list.AddItem(make_row(u""));
     list.Scroll(33, true);
     Canvas canvas(480, 300, kRed);
-    list.PaintRows(canvas.dc);
+    list.PaintRows(canvas.dc());
     // Row 0's separator lands at 100 - 33 + 65; row 3 starts at 100 - 33 + 198 and is painted
     // whole, being the first below the view is row 4, which is not.
     EXPECT_EQ(canvas.at(0, 132), kSeparator);
@@ -312,7 +312,7 @@ TEST(ListControlPaint, AnEmptyListShowsItsTextCentredInTheUpperPart)
     TouchList list(test.style);
     list.SetBounds(RECT { 0, 0, 480, 396 }, 0);
     Canvas canvas(480, 396, kRed);
-    PaintListControl(canvas.dc, RECT { 0, 0, 480, 396 }, list, false, u"No Contacts to display.");
+    PaintListControl(canvas.dc(), RECT { 0, 0, 480, 396 }, list, false, u"No Contacts to display.");
     auto box = ink(canvas, 0, 0, 480, 396, kBlack);
     ASSERT_TRUE(box);
     EXPECT_GE(box->left, 10);
@@ -323,7 +323,7 @@ TEST(ListControlPaint, AnEmptyListShowsItsTextCentredInTheUpperPart)
 
     list.AddItem(make_row(u""));
     Canvas withRows(480, 396, kRed);
-    PaintListControl(withRows.dc, RECT { 0, 0, 480, 396 }, list, false, u"No Contacts to display.");
+    PaintListControl(withRows.dc(), RECT { 0, 0, 480, 396 }, list, false, u"No Contacts to display.");
     EXPECT_FALSE(ink(withRows, 0, 66, 480, 396, kBlack));
 }
 
@@ -340,7 +340,7 @@ TEST(ListControlPaint, TheSelectionGradientOnlyInMultiSelectionOfListsThatHaveIt
         list.SetBounds(RECT { 0, 0, 480, 396 }, 0);
         list.SetSelectionMode(c.mode);
         Canvas canvas(480, 396, kRed);
-        PaintListControl(canvas.dc, RECT { 0, 0, 480, 396 }, list, c.selectionGradient, nullptr);
+        PaintListControl(canvas.dc(), RECT { 0, 0, 480, 396 }, list, c.selectionGradient, nullptr);
         EXPECT_EQ(canvas.at(240, 200), c.expected);
     }
 }

@@ -54,16 +54,21 @@ TEST(EndpointFolder, FolderOthersCouldUseIsRefused)
     struct Case {
         const char* what;
         std::function<std::string()> make;
+        const char* reason; // in the refusal, which also names the folder
     } cases[] = {
-        { "group may enter", [&] { std::string p = base + "/g"; mkdir(p.c_str(), 0750); chmod(p.c_str(), 0750); return p; } },
-        { "others may enter", [&] { std::string p = base + "/o"; mkdir(p.c_str(), 0701); chmod(p.c_str(), 0701); return p; } },
-        { "others may write", [&] { std::string p = base + "/w"; mkdir(p.c_str(), 0777); chmod(p.c_str(), 01777); return p; } },
-        { "symbolic link to a private folder", [&] { std::string p = base + "/link"; symlink((base + "/target").c_str(), p.c_str()); return p; } },
-        { "plain file", [&] { std::string p = base + "/file"; close(open(p.c_str(), O_CREAT | O_WRONLY, 0600)); return p; } },
-        { "parent missing", [&] { return base + "/none/velquin"; } },
+        { "group may enter", [&] { std::string p = base + "/g"; mkdir(p.c_str(), 0750); chmod(p.c_str(), 0750); return p; }, "mode 0750" },
+        { "others may enter", [&] { std::string p = base + "/o"; mkdir(p.c_str(), 0701); chmod(p.c_str(), 0701); return p; }, "mode 0701" },
+        { "others may write", [&] { std::string p = base + "/w"; mkdir(p.c_str(), 0777); chmod(p.c_str(), 01777); return p; }, "mode 1777" },
+        { "symbolic link to a private folder", [&] { std::string p = base + "/link"; symlink((base + "/target").c_str(), p.c_str()); return p; }, "not a folder" },
+        { "plain file", [&] { std::string p = base + "/file"; close(open(p.c_str(), O_CREAT | O_WRONLY, 0600)); return p; }, "not a folder" },
+        { "parent missing", [&] { return base + "/none/velquin"; }, "No such file" },
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(open_private_folder(c.make())) << c.what;
+    for (const auto& c : cases) {
+        std::string path = c.make(), why;
+        EXPECT_FALSE(open_private_folder(path, &why)) << c.what;
+        EXPECT_NE(why.find(path), std::string::npos) << c.what << ": " << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
 }
 
 TEST(EndpointFolder, FolderOfAnotherUserIsRefused)

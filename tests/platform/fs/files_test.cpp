@@ -70,6 +70,9 @@ TEST_F(DeviceTest, CreateDispositions)
 TEST_F(DeviceTest, OpenFailures)
 {
     std::filesystem::create_directories(root() + "/dir");
+    // What is not a regular file is refused at once: a pipe nobody writes would block the open.
+    ASSERT_EQ(mkfifo((root() + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", root() + "/zeros");
     struct Case {
         const char16_t* path;
         DWORD disposition;
@@ -78,6 +81,8 @@ TEST_F(DeviceTest, OpenFailures)
         { u"\\no\\such\\folder\\f.txt", CREATE_ALWAYS, ERROR_PATH_NOT_FOUND },
         { u"\\no\\such.txt", OPEN_EXISTING, ERROR_PATH_NOT_FOUND },
         { u"\\dir", OPEN_EXISTING, ERROR_ACCESS_DENIED },
+        { u"\\pipe", OPEN_EXISTING, ERROR_ACCESS_DENIED },
+        { u"\\zeros", OPEN_EXISTING, ERROR_ACCESS_DENIED },
         { u"\\..\\outside.txt", CREATE_ALWAYS, ERROR_ACCESS_DENIED },
         { u"\\star*.txt", CREATE_ALWAYS, ERROR_INVALID_NAME },
         { nullptr, OPEN_EXISTING, ERROR_INVALID_PARAMETER },

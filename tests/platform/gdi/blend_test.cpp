@@ -1,5 +1,5 @@
 // StretchBlt by nearest pixel, constant-alpha AlphaBlend and rectangle gradients.
-#include "canvas.h"
+#include "support/canvas.h"
 
 using vq::test::Canvas;
 

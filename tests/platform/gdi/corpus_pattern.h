@@ -31,6 +31,8 @@ inline std::uint32_t palette_color(int i)
 inline int index_at(int x, int y, int n) { return (x + 3 * y) % n; }
 // Palette index of a run-length picture (runs of three).
 inline int run_index_at(int x, int y, int n) { return (x / 3 + y) % n; }
+// The colour of a run-length picture of colours (runs of three).
+inline std::uint32_t run_color(int x, int y) { return direct_color(x / 3 * 3, y); }
 
 constexpr int k_width = 13; // odd, so rows need padding
 constexpr int k_height = 7;

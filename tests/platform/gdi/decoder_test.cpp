@@ -65,10 +65,13 @@ const int W = k_width, H = k_height;
 
 const Valid k_valid[] = {
     {"core_1.bmp", W, H, indexed(2)},
+    {"core_2.bmp", W, H, indexed(4)},
     {"core_4.bmp", W, H, indexed(16)},
     {"core_8.bmp", W, H, indexed(256)},
     {"core_24.bmp", W, H, direct()},
     {"v3_1.bmp", W, H, indexed(2)},
+    {"v3_2.bmp", W, H, indexed(4)},
+    {"v3_2_short_palette.bmp", W, H, indexed(3)},
     {"v3_4.bmp", W, H, indexed(16)},
     {"v3_8.bmp", W, H, indexed(256)},
     {"v3_8_short_palette.bmp", W, H, indexed(5)},
@@ -88,6 +91,17 @@ const Valid k_valid[] = {
     {"v4_16_565.bmp", W, H, bits565()},
     {"v5_32_bitfields.bmp", W, H, direct()},
     {"v5_8.bmp", W, H, indexed(256)},
+    {"os2_1.bmp", W, H, indexed(2)},
+    {"os2_2.bmp", W, H, indexed(4)},
+    {"os2_4.bmp", W, H, indexed(16)},
+    {"os2_8.bmp", W, H, indexed(256)},
+    {"os2_24.bmp", W, H, direct()},
+    {"os2_short_8.bmp", W, H, indexed(256)},
+    {"os2_short_24.bmp", W, H, direct()},
+    {"os2_rle8.bmp", W, H, runs(7)},
+    {"os2_rle4.bmp", W, H, runs(11)},
+    {"os2_rle24.bmp", W, H, run_color},
+    {"os2_rle24_absolute.bmp", W, H, direct()},
     {"png_rgb.png", W, H, direct()},
     {"png_rgba.png", W, H, direct(), 0, true},
     {"png_palette.png", W, H, indexed(16)},
@@ -114,9 +128,13 @@ TEST(GdiDecoders, ValidCorpusFilesDecodeToTheirReference)
         const auto bytes = read_file(corpus_dir() / v.file);
         ASSERT_FALSE(bytes.empty()) << v.file << " is missing: run tools/gdi_corpus";
         auto picture = vq::gdi::decode_picture(bytes);
-        ASSERT_TRUE(picture.has_value()) << v.file;
-        ASSERT_EQ(picture->width, v.width) << v.file;
-        ASSERT_EQ(picture->height, v.height) << v.file;
+        EXPECT_TRUE(picture.has_value()) << v.file;
+        if (!picture)
+            continue; // the other files still report
+        EXPECT_EQ(picture->width, v.width) << v.file;
+        EXPECT_EQ(picture->height, v.height) << v.file;
+        if (picture->width != v.width || picture->height != v.height)
+            continue;
         EXPECT_EQ(picture->has_alpha, v.alpha) << v.file;
         int worst = 0, bad_alpha = 0;
         for (int y = 0; y < v.height; ++y)
@@ -145,11 +163,44 @@ TEST(GdiDecoders, BrokenCorpusFilesDecodeToNothing)
         ++broken;
         const auto bytes = read_file(entry.path());
         EXPECT_FALSE(vq::gdi::decode_picture(bytes).has_value()) << name;
-        EXPECT_FALSE(vq::gdi::decode_bmp(bytes).has_value()) << name;
+        std::string refusal;
+        EXPECT_FALSE(vq::gdi::decode_bmp(bytes, &refusal).has_value()) << name;
+        EXPECT_FALSE(refusal.empty()) << name << " is refused without a reason";
         EXPECT_FALSE(vq::gdi::decode_png(bytes).has_value()) << name;
         EXPECT_FALSE(vq::gdi::decode_jpeg(bytes).has_value()) << name;
     }
     EXPECT_GT(broken, 0) << "no broken files found in " << corpus_dir();
+}
+
+// What the decoder says of the files it refuses; the kinds it does not draw say so and what to do.
+TEST(GdiDecoders, RefusedBmpFilesSayWhy)
+{
+    const struct {
+        const char* file;
+        const char* reason; // a part of it
+    } cases[] = {
+        {"bad_embedded_jpeg.bmp", "holds a JPEG picture, which is not drawn from a BMP file: save it as a plain BMP"},
+        {"bad_embedded_png.bmp", "holds a PNG picture, which is not drawn from a BMP file: save it as a plain BMP"},
+        {"bad_64_bits.bmp", "64 bits per pixel, which are not supported: save it with 32 or 24"},
+        {"bad_os2_huffman.bmp", "Huffman 1D compression, which is not supported"},
+        {"bad_rle24_wrong_depth.bmp", "bits per pixel do not go with its compression"},
+        {"bad_rle24_truncated.bmp", "ends before its end mark"},
+        {"bad_rle24_run_cut.bmp", "ends inside a run"},
+        {"bad_rle_absolute_past_end.bmp", "ends inside a block of pixels"},
+        {"bad_rle_top_down.bmp", "top-down"},
+        {"bad_magic.bmp", "not a BMP file"},
+        {"bad_header_size.bmp", "header is of a size no BMP header has"},
+        {"bad_compression_unknown.bmp", "compression is not a BMP's"},
+        {"bad_truncated_rows.bmp", "pixel data is cut short"},
+        {"bad_truncated_palette.bmp", "palette is cut short"},
+        {"bad_absurd_size.bmp", "larger than a bitmap may be"},
+        {"bad_bitfields_gappy_mask.bmp", "not one run of bits"},
+    };
+    for (const auto& c : cases) {
+        std::string refusal;
+        EXPECT_FALSE(vq::gdi::decode_bmp(read_file(corpus_dir() / c.file), &refusal).has_value()) << c.file;
+        EXPECT_NE(refusal.find(c.reason), std::string::npos) << c.file << ": " << refusal;
+    }
 }
 
 // Every prefix of a valid file is a truncated file: none may crash or claim success with rows missing.

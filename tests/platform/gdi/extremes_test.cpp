@@ -1,6 +1,6 @@
 // Coordinates at the ends of the integer range: every call draws what lies on the surface (here
 // nothing) and never overflows; the sanitizer build turns any overflow into a failure.
-#include "canvas.h"
+#include "support/canvas.h"
 
 #include <climits>
 

@@ -1,5 +1,5 @@
 // Fonts: the face fontconfig picks for a description, the cell height, the glyph cache.
-#include "canvas.h"
+#include "support/canvas.h"
 #include "gdi/font.h"
 
 #include <filesystem>

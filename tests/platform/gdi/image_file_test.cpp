@@ -54,6 +54,33 @@ TEST_F(ImageFile, LoadsEachFormatByDevicePathAndRefusesTheRest)
     EXPECT_EQ(SHLoadImageFile(nullptr), nullptr);
 }
 
+// A skin's author learns which file was not drawn and why.
+TEST_F(ImageFile, AFileThatCannotBeDrawnIsNamedWithTheReason)
+{
+    struct Case {
+        const char* corpus_file;
+        const char16_t* path;
+        const char* says;
+    } cases[] = {
+        { "bad_64_bits.bmp", u"\\Skin\\VQ_Deep.bmp", "cannot draw \\Skin\\VQ_Deep.bmp: it has 64 bits per pixel" },
+        { "bad_embedded_png.bmp", u"\\Skin\\VQ_Png.bmp", "cannot draw \\Skin\\VQ_Png.bmp: it holds a PNG picture" },
+        { "bad_png_crc.png", u"\\photo.png", "cannot draw \\photo.png: its PNG data is damaged" },
+        { "bad_unknown_format.bin", u"\\photo.gif", "cannot draw \\photo.gif: it is not a BMP, PNG or JPEG file" },
+    };
+    fs::create_directories(fs::path(root()) / "Skin");
+    for (const Case& c : cases) {
+        std::string host = vq::fs::to_host(c.path).path;
+        fs::copy_file(corpus(c.corpus_file), host);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SHLoadImageFile(c.path), nullptr) << c.corpus_file;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.corpus_file << ": " << said;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(SHLoadImageFile(u"\\missing.bmp"), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a missing file is no fault of its maker";
+}
+
 TEST_F(ImageFile, BitmapResourcesAreWholeBmpFiles)
 {
     std::string bytes = vq::test::read_file(corpus("core_24.bmp").string());

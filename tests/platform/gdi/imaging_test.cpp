@@ -1,5 +1,5 @@
 // The imaging library: images from streams, their size, thumbnails by area averaging, drawing.
-#include "canvas.h"
+#include "support/canvas.h"
 
 #include <platform/imaging.h>
 

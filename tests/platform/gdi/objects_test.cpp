@@ -1,6 +1,6 @@
 // Handles and objects: stale and wrong-type handles are refused; selection returns the previous
 // object; bitmaps report their size; stock objects survive deletion.
-#include "canvas.h"
+#include "support/canvas.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Raster operations as bitwise operations on the colour bits, masking, pattern brushes and the
 // edges of the surface.
-#include "canvas.h"
+#include "support/canvas.h"
 
 #include <functional>
 

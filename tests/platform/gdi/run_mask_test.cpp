@@ -1,7 +1,7 @@
 // Text runs drawn again are blended from one mask of the whole run and the layers where glyphs
 // ink a pixel twice: every pixel must come out as the first drawing, glyph by glyph, made it, for
 // runs, clips and limits of every kind.
-#include "canvas.h"
+#include "support/canvas.h"
 #include "gdi/font.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"

@@ -1,5 +1,5 @@
 // Pens and shapes: the line end point, dashes, null pens, rectangles and rounded rectangles.
-#include "canvas.h"
+#include "support/canvas.h"
 
 using vq::test::Canvas;
 

@@ -1,6 +1,6 @@
 // Text output measured, not compared with pictures: colours, backgrounds, extents, alignment,
 // ellipsis, word breaking, UTF-16.
-#include "canvas.h"
+#include "support/canvas.h"
 #include "gdi/font.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // Surface DCs for the window system: drawing at an origin, clipped to a visible region; PNG output.
-#include "canvas.h"
+#include "support/canvas.h"
 #include "gdi/window_dc.h"
 
 #include <png.h>

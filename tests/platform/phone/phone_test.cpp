@@ -1,7 +1,10 @@
 // Placing a call: the answers of PhoneMakeCall, the call in the log, and the active-call count
 // pulsed so that a watcher sees the call arrive.
+#include "cedb/volume.h"
 #include "phone/phone.h"
+#include "registry/registry_store.h"
 #include "registry/watch.h"
+#include "support/child_process.h"
 #include "support/device_fixture.h"
 #include "support/task_queue.h"
 
@@ -9,6 +12,9 @@
 #include <platform/phone.h>
 #include <platform/pim.h>
 #include <platform/shell.h>
+
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -149,4 +155,73 @@ TEST_F(Phone, ACallWithoutANameIsNamedAfterTheContactWithItsNumber)
         ASSERT_TRUE(vq::phone::take_call(call).ok());
         EXPECT_EQ(calls().front().name, c.logged);
     }
+}
+
+namespace {
+
+vq::phone::Call missed_call(std::u16string number)
+{
+    vq::phone::Call call;
+    call.start = call.end = now_ticks();
+    call.type = vq::phone::k_type_missed;
+    call.number = std::move(number);
+    return call;
+}
+
+// The phone of another process: 50 missed calls into the device folder it is given.
+vq::test::RegisterChildRole missed_calls_role("phone.missed_calls", [](const std::string& device) {
+    vq::fs::set_device_root(device);
+    for (int i = 0; i < 50; ++i)
+        if (!vq::phone::take_call(missed_call(u"555 " + std::u16string(1, char16_t(u'0' + i % 10)))).ok())
+            return 2;
+    return 0;
+});
+
+} // namespace
+
+// Each call reads and raises the counter in one transaction: eight phones at once lose none.
+TEST_F(Phone, MissedCallsOfManyProcessesAtOnceAreAllCounted)
+{
+    ASSERT_TRUE(vq::phone::create_call_log().ok());
+    std::vector<pid_t> phones;
+    for (int i = 0; i < 8; ++i)
+        phones.push_back(vq::test::spawn_child("phone.missed_calls", root()));
+    for (pid_t pid : phones)
+        EXPECT_EQ(vq::test::wait_child(pid), 0);
+    DWORD count = 0;
+    ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, k_phone_key, u"Missed Call Count", &count), S_OK);
+    EXPECT_EQ(count, 400u);
+    EXPECT_EQ(calls().size(), 400u);
+}
+
+// Another writer holds a store's write lock far past the busy timeout: the call waits it out,
+// and is logged and counted once the lock frees.
+TEST_F(Phone, ACallWaitsOutAnotherWriter)
+{
+    ASSERT_TRUE(vq::phone::create_call_log().ok());
+    auto volume = vq::cedb::open_volume(root() + "/pim.vol", vq::store::OpenMode::existing);
+    auto registry = vq::registry::open_store();
+    ASSERT_TRUE(volume.ok() && registry.ok());
+    volume.value()->set_busy_timeout(20);
+    registry.value()->set_busy_timeout(20);
+    int taken = 0;
+    for (const char* file : { "pim.vol", "registry.db" }) {
+        // A raw connection, as another program's would be.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((root() + "/" + file).c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << file;
+        std::thread release([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // fifteen busy timeouts
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        vq::store::Status status = vq::phone::take_call(missed_call(u"0800 1"));
+        release.join();
+        sqlite3_close(other);
+        EXPECT_TRUE(status.ok()) << file << ": " << status.message();
+        taken += status.ok();
+    }
+    DWORD count = 0;
+    ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, k_phone_key, u"Missed Call Count", &count), S_OK);
+    EXPECT_EQ(count, DWORD(taken));
+    EXPECT_EQ(calls().size(), 2u);
 }

@@ -89,6 +89,25 @@ TEST_F(Programs, HostProgramGetsTheArgumentTextAsOneArgumentWithoutAShell)
     EXPECT_EQ(code, 1u);
 }
 
+TEST_F(Programs, AProgramInTheExecutablesFolderRunsByItsDevicePath)
+{
+    // The executable's folder, mounted at \Program Files\Velquin\, holds a program of its own.
+    std::string app = m_bin.file("app");
+    std::filesystem::create_directory(app);
+    std::filesystem::copy_file("/usr/bin/touch", app + "/velquin");
+    vq::fs::set_app_folder(app);
+    DWORD code = 99;
+    ASSERT_TRUE(start(u"\\Program Files\\Velquin\\velquin", u16(m_bin.file("touched")), &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(std::filesystem::exists(m_bin.file("touched")));
+    // The device's own folders hold data, not programs.
+    std::filesystem::copy_file("/usr/bin/touch", m_device.file("touch"));
+    SetLastError(0);
+    EXPECT_FALSE(start(u"\\touch", u16(m_bin.file("not"))));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(std::filesystem::exists(m_bin.file("not")));
+}
+
 TEST_F(Programs, HostProgramInheritsNoHandles)
 {
     int fd = ::open(m_bin.file("open").c_str(), O_CREAT | O_WRONLY, 0600); // no close-on-exec

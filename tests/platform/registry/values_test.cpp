@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -167,6 +168,57 @@ TEST_F(DeviceTest, BadArgumentsFailAndWriteNothing)
         EXPECT_EQ(c.result, E_INVALIDARG) << c.what;
     EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"K", u"v", &v), not_found);
     EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"K\\L", u"v", &v), not_found);
+}
+
+namespace {
+
+// `parts` key names of `length` characters each, joined by backslashes.
+std::u16string key_path(std::size_t parts, std::size_t length = 1)
+{
+    std::u16string path;
+    for (std::size_t i = 0; i < parts; ++i)
+        path += (i ? u"\\" : u"") + std::u16string(length, u'k');
+    return path;
+}
+
+} // namespace
+
+// The platform's limits hold at `set`: key names of 255 characters, 32 levels below the hive,
+// value names of 16383 characters and texts of 32767 (what a reader's 32 K buffer takes back
+// whole). At each limit the value is written and read back; one past it, nothing is written.
+TEST_F(DeviceTest, LimitsHoldAtSetAndTheirEdgesReadBack)
+{
+    struct Case {
+        const char* what;
+        std::u16string key, name, text;
+        bool kept;
+    } cases[] = {
+        { "key name of 255", key_path(1, 255), u"v", u"x", true },
+        { "key name of 256", key_path(1, 256), u"v", u"x", false },
+        { "32 levels of 255", key_path(32, 255), u"v", u"x", true },
+        { "33 levels", key_path(33), u"v", u"x", false },
+        { "16000 levels", key_path(16000), u"v", u"x", false },
+        { "value name of 16383", u"K", std::u16string(16383, u'n'), u"x", true },
+        { "value name of 16384", u"K", std::u16string(16384, u'n'), u"x", false },
+        { "text of 32767", u"K", u"at limit", std::u16string(32767, u't'), true },
+        { "text of 32768", u"K", u"past it", std::u16string(32768, u't'), false },
+        { "text of 130000", u"K", u"far past it", std::u16string(130000, u't'), false },
+    };
+    std::vector<WCHAR> buffer(32768);
+    for (const Case& c : cases) {
+        HRESULT set = RegistrySetString(HKEY_CURRENT_USER, c.key.c_str(), c.name.c_str(), c.text.c_str());
+        HRESULT got = RegistryGetString(HKEY_CURRENT_USER, c.key.c_str(), c.name.c_str(), buffer.data(), UINT(buffer.size()));
+        if (c.kept) {
+            EXPECT_EQ(set, S_OK) << c.what;
+            EXPECT_EQ(got, S_OK) << c.what;
+            EXPECT_TRUE(std::u16string(buffer.data()) == c.text) << c.what;
+        } else {
+            EXPECT_EQ(set, E_INVALIDARG) << c.what;
+            EXPECT_NE(got, S_OK) << c.what;
+        }
+    }
+    // What was refused left no key behind: the store holds only what was kept.
+    EXPECT_LT(std::filesystem::file_size(root() + "/registry.db"), 2u << 20);
 }
 
 TEST_F(DeviceTest, ValuesDirectlyUnderTheHiveAndTheDefaultValue)

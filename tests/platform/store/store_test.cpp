@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using vq::store::Fault;
 using vq::store::OpenMode;
 using vq::store::Result;
@@ -91,6 +97,8 @@ TEST(Store, OpensOneConnectionPerFileWithWalAndFullSync)
 TEST(Store, OpenFailures)
 {
     vq::test::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.db").c_str(), 0600), 0); // nobody writes: a read would wait forever
+    vq::test::write_file(dir.file("empty.db"), "");
     struct Case {
         const char* what;
         std::string path;
@@ -100,6 +108,11 @@ TEST(Store, OpenFailures)
         { "missing file, must exist", dir.file("none.db"), OpenMode::existing, Fault::not_found },
         { "missing folder", dir.file("no/such/folder.db"), OpenMode::create, Fault::cannot_open },
         { "a folder", dir.path(), OpenMode::create, Fault::cannot_open },
+        { "a pipe", dir.file("pipe.db"), OpenMode::create, Fault::cannot_open },
+        // An empty file is no store (a store file is never empty, even while it is made): it
+        // was cut short, and opening it never makes a new store of it.
+        { "an empty file, must exist", dir.file("empty.db"), OpenMode::existing, Fault::corrupt },
+        { "an empty file", dir.file("empty.db"), OpenMode::create, Fault::corrupt },
     };
     for (const Case& c : cases) {
         Result<std::shared_ptr<Store>> store = Store::open(c.path, c.mode);
@@ -108,6 +121,8 @@ TEST(Store, OpenFailures)
         EXPECT_NE(store.status().message().find(c.path), std::string::npos) << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.db")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("empty.db")), 0u);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.db")));
 }
 
 TEST(Store, FileThatIsNotADatabaseFailsToOpenAndIsLeftAsItWas)
@@ -130,37 +145,189 @@ TEST(Store, FileThatIsNotADatabaseFailsToOpenAndIsLeftAsItWas)
     }
 }
 
-TEST(Store, DamagedPageFailsTheReadWithCorrupt)
+namespace {
+
+// A store of 2000 notes of 1000 bytes at `path`, closed again.
+void make_big_store(const std::string& path)
+{
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([&] {
+        for (int i = 0; i < 2000; ++i)
+            if (Status s = add_note(*store, std::string(1000, char('a' + i % 26))); !s.ok())
+                return s;
+        return Status();
+    }).ok());
+}
+
+// Overwrites 4 KB in the middle of the file, as a failing disk or a stray writer would.
+std::string damage_middle(const std::string& path)
+{
+    std::string bytes = vq::test::read_file(path);
+    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end; ++i)
+        bytes[i] = char(i * 7 + 3);
+    vq::test::write_file(path, bytes);
+    return bytes;
+}
+
+void expect_damage_reported(const Status& status, const std::string& path)
+{
+    EXPECT_EQ(status.fault(), Fault::corrupt) << status.message();
+    EXPECT_NE(status.message().find(path), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find("move it aside"), std::string::npos) << "the way back: " << status.message();
+}
+
+} // namespace
+
+TEST(Store, DamagedStoreFailsToOpenAndIsLeftAsItWas)
 {
     vq::test::TempDir dir;
-    std::string path = dir.file("damaged.db");
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> damage; // the bytes it leaves
+    } cases[] = {
+        { "4 KB of noise in the middle", damage_middle },
+        { "cut to half", [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+             return vq::test::read_file(path);
+         } },
+        { "cut to its first two pages", [](const std::string& path) {
+             std::filesystem::resize_file(path, 8192);
+             return vq::test::read_file(path);
+         } },
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.file("damaged.db");
+        make_big_store(path);
+        std::string damaged = c.damage(path);
+        // The schema page is intact; the open still finds the damage, before anything is written.
+        Result<std::shared_ptr<Store>> store = Store::open(path);
+        ASSERT_FALSE(store.ok()) << c.what;
+        expect_damage_reported(store.status(), path);
+        EXPECT_TRUE(vq::test::read_file(path) == damaged) << c.what << ": the damaged file was written";
+        std::filesystem::remove(path);
+    }
+}
+
+// Another user's store, or one whose file and folder may not be written: refused with its name,
+// and nothing is written to it.
+TEST(Store, StoreThatCannotBeWrittenFailsToOpenAndIsLeftAsItWas)
+{
+    vq::test::TempDir dir;
+    std::string folder = dir.file("device");
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/s.db";
+    make_big_store(path);
+    std::string bytes = vq::test::read_file(path);
+    chmod(path.c_str(), 0444);
+    chmod(folder.c_str(), 0555);
+    chmod(dir.path().c_str(), 0755); // a child that gave up root reaches it
+    int code = vq::test::run_child("store.open_read_only", path);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(vq::test::read_file(path) == bytes) << "the store was written";
+}
+
+// A writer killed inside its transaction: its rows are gone, the rows before stay, and the
+// next writer gets the lock.
+TEST(Store, WriterKilledInsideItsTransactionLeavesTheStoreWhole)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("k.db");
     {
         auto store = open_notes(path);
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->write([&] {
-            for (int i = 0; i < 200; ++i)
-                if (Status s = add_note(*store, std::string(100, 'a' + i % 26)); !s.ok())
-                    return s;
-            return Status();
-        }).ok());
+        ASSERT_TRUE(store->write([&] { return add_note(*store, "before"); }).ok());
     }
-    // The store closed: its journal is folded back into the file. Overwrite the notes pages.
-    std::string bytes = vq::test::read_file(path);
-    ASSERT_GT(bytes.size(), 4096u * 4);
-    for (std::size_t i = 4096 * 2; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7);
-    vq::test::write_file(path, bytes);
+    pid_t writer = vq::test::spawn_child("store.write_and_hang", path);
+    ASSERT_GT(writer, 0);
+    // The writer leaves a mark once its rows are in, inside the open transaction.
+    for (int i = 0; i < 2000 && !std::filesystem::exists(path + ".inside"); ++i)
+        usleep(10000);
+    ASSERT_TRUE(std::filesystem::exists(path + ".inside")) << "the writer never got inside its transaction";
+    kill(writer, SIGKILL);
+    EXPECT_EQ(vq::test::wait_child(writer), -1);
 
-    // The schema page is intact, so the open succeeds; reading the notes finds the damage.
-    Result<std::shared_ptr<Store>> store = Store::open(path);
+    auto store = Store::open(path);
     ASSERT_TRUE(store.ok()) << store.status().message();
-    Status status = store.value()->read([&]() -> Status {
-        Result<Statement> q = store.value()->prepare("SELECT sum(length(body)) FROM notes");
-        if (!q.ok())
-            return q.status();
-        return q->run();
+    EXPECT_EQ(count_notes(*store.value()), 1);
+    EXPECT_TRUE(store.value()->write([&] { return add_note(*store.value(), "after"); }).ok());
+    EXPECT_EQ(count_notes(*store.value()), 2);
+}
+
+TEST(Store, StoreFoundDamagedWhileOpenIsNeverWrittenAgain)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("damaged.db");
+    make_big_store(path);
+    auto store = Store::open(path).value();
+    // Only the damaged pages' next read can find the damage: keep few pages cached.
+    ASSERT_TRUE(store->exec("PRAGMA cache_size = 10").ok());
+    std::string damaged = damage_middle(path);
+
+    Status read = store->read([&]() -> Status {
+        Result<Statement> q = store->prepare("SELECT sum(length(body)) FROM notes");
+        return q.ok() ? q->run() : q.status();
     });
-    EXPECT_EQ(status.fault(), Fault::corrupt) << status.message();
+    expect_damage_reported(read, path);
+    bool body_ran = false;
+    Status write = store->write([&] {
+        body_ran = true;
+        return add_note(*store, "more");
+    });
+    expect_damage_reported(write, path);
+    EXPECT_FALSE(body_ran);
+    EXPECT_TRUE(vq::test::read_file(path) == damaged) << "the damaged file was written";
+}
+
+// Files SQLite and the change signal keep beside a store: a link or a pipe planted at one of
+// their names makes the open fail with the name, and nothing is written through it.
+TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("s.db");
+    {
+        auto store = open_notes(path);
+        ASSERT_TRUE(store);
+    }
+    std::string victim = dir.file("victim");
+    vq::test::write_file(victim, "keep me");
+    for (const char* suffix : { "-wal", "-shm", "-changed" }) {
+        std::string side = path + suffix;
+        for (bool pipe : { false, true }) {
+            std::string what = std::string(suffix) + (pipe ? " pipe" : " link");
+            if (pipe)
+                ASSERT_EQ(mkfifo(side.c_str(), 0600), 0);
+            else
+                std::filesystem::create_symlink(victim, side);
+            Result<std::shared_ptr<Store>> store = Store::open(path);
+            ASSERT_FALSE(store.ok()) << what;
+            EXPECT_EQ(store.status().fault(), Fault::cannot_open) << what;
+            EXPECT_NE(store.status().message().find(side), std::string::npos) << what << ": " << store.status().message();
+            std::filesystem::remove(side);
+        }
+    }
+    EXPECT_EQ(vq::test::read_file(victim), "keep me");
+}
+
+// A link planted at the change signal's name while the store is open: the commit still lands
+// and nothing is written through the link.
+TEST(Store, CommitSignalNeverWritesThroughALink)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("s.db");
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    std::string victim = dir.file("victim");
+    vq::test::write_file(victim, "keep me");
+    std::filesystem::remove(Store::signal_path(path));
+    std::filesystem::create_symlink(victim, Store::signal_path(path));
+    EXPECT_TRUE(store->write([&] {
+        store->mark_changed();
+        return add_note(*store, "signalled");
+    }).ok());
+    EXPECT_EQ(count_notes(*store), 1);
+    EXPECT_EQ(vq::test::read_file(victim), "keep me");
 }
 
 TEST(Store, MigrationsRunInOrderOnceAndRecordTheVersion)
@@ -315,6 +482,44 @@ vq::test::RegisterChildRole add_note_role("store.add_note", [](const std::string
     return s.ok() ? 0 : 3;
 });
 
+vq::test::RegisterChildRole make_and_add_role("store.make_and_add", [](const std::string& path) {
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    if (!store.ok()) {
+        std::fprintf(stderr, "%s\n", store.status().message().c_str());
+        return 2;
+    }
+    if (!store.value()->migrate("notes", notes_v1).ok())
+        return 3;
+    Status s = store.value()->write([&] { return add_note(*store.value(), "made at once"); });
+    return s.ok() ? 0 : 4;
+});
+
+vq::test::RegisterChildRole read_only_role("store.open_read_only", [](const std::string& path) {
+    // Root writes every file: as root, be nobody first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        return 2;
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    if (store.ok())
+        return 3;
+    bool named = store.status().message().find(path) != std::string::npos;
+    return store.status().fault() == Fault::read_only && named ? 0 : 4;
+});
+
+vq::test::RegisterChildRole write_and_hang_role("store.write_and_hang", [](const std::string& path) {
+    Result<std::shared_ptr<Store>> store = Store::open(path);
+    if (!store.ok())
+        return 2;
+    Status s = store.value()->write([&]() -> Status {
+        for (int i = 0; i < 1000; ++i)
+            if (Status added = add_note(*store.value(), "lost with its writer"); !added.ok())
+                return added;
+        vq::test::write_file(path + ".inside", "");
+        pause(); // killed here
+        return Status();
+    });
+    return s.ok() ? 0 : 3;
+});
+
 } // namespace
 
 TEST(Store, ASecondProcessWritesThroughItsOwnConnection)
@@ -325,6 +530,22 @@ TEST(Store, ASecondProcessWritesThroughItsOwnConnection)
     ASSERT_TRUE(store);
     EXPECT_EQ(vq::test::run_child("store.add_note", path), 0);
     EXPECT_EQ(count_notes(*store), 1);
+}
+
+// Processes that find a store missing all make it at once: each goes on with the one store that
+// was made first, and none ever meets it while it is still an empty file.
+TEST(Store, ProcessesMakingTheSameStoreAtOnceShareOne)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("new.db");
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i)
+        children.push_back(vq::test::spawn_child("store.make_and_add", path));
+    for (pid_t pid : children)
+        EXPECT_EQ(vq::test::wait_child(pid), 0);
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(count_notes(*store), 8);
 }
 
 TEST(Store, ConnectionIsNotCarriedAcrossFork)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <filesystem>
 #include <fstream>
 
 namespace vq::test {
@@ -18,7 +20,7 @@ using display::ScriptCommand;
 TEST(ScriptParser, RefusesBadLinesWithTheirNumber)
 {
     struct Case {
-        const char* source;
+        std::string source;
         const char* error;
     } cases[] = {
         { "tap 1", "line 1: tap takes 2 whole numbers" },
@@ -31,6 +33,7 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumber)
         { "softkey middle", "line 1: softkey takes left or right" },
         { "shot", "line 1: shot needs a file name" },
         { "tap 99999999 1", "line 1: tap takes 2 whole numbers" },
+        { "idle\n\ntext " + std::string(5000, 'x'), "line 3: longer than 4096 bytes" },
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -54,6 +57,41 @@ TEST(ScriptParser, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(commands[1].args[4], 100);
     EXPECT_EQ(commands[2].text, " two words ");
     EXPECT_EQ(commands[8].text, "out.png");
+}
+
+// A script file is read whole before the run; what is not a regular file of a sane size is
+// refused at once with the reason, and never waited for.
+TEST(ScriptFile, OnlyARegularFileOfBoundedSizeIsTaken)
+{
+    std::string folder = ::testing::TempDir() + "/script_files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/a folder");
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    std::ofstream(folder + "/huge") << std::string(17 << 20, '\n');
+    std::ofstream(folder + "/good") << "tap 1 2\n";
+    struct Case {
+        std::string path;
+        const char* error; // null: taken
+    } cases[] = {
+        { folder + "/good", nullptr },
+        { folder + "/a folder", "is a folder, not a regular file" },
+        { folder + "/pipe", "is a pipe, not a regular file" },
+        { "/dev/zero", "is a device, not a regular file" },
+        { folder + "/huge", "is larger than" },
+        { folder + "/missing", "No such file" },
+    };
+    for (const Case& c : cases) {
+        display::Options options;
+        options.script = c.path;
+        std::string error;
+        std::unique_ptr<display::Display> display = display::create_headless(options, error);
+        EXPECT_EQ(display != nullptr, c.error == nullptr) << c.path << ": " << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A run: a window records what reaches it while the script drives the display.
@@ -121,6 +159,41 @@ TEST(ScriptRun, DragMovesInTenMillisecondStepsAndWaitRunsTimers)
     EXPECT_EQ(g_events, expected);
 }
 
+// A long drag far across the screen: every step lies on the line from start to end, in order,
+// on a clock that only moves forwards, and the last one is the end at the drag's full time.
+TEST(ScriptRun, LongDragStaysOnItsLineAndItsClock)
+{
+    struct Case {
+        const char* drag;
+        int x0, y0, x1, y1;
+        unsigned ms;
+    } cases[] = {
+        { "drag 0 100 479 600 150000", 0, 48, 479, 548, 150000 },
+        { "drag 479 600 0 100 999999", 479, 548, 0, 48, 999999 },
+    };
+    for (const Case& c : cases) {
+        g_events.clear();
+        EXPECT_EQ(run(std::string(c.drag) + "\n"), 0) << c.drag;
+        int x = c.x0, y = c.y0, moves = 0;
+        unsigned t = 0;
+        for (const std::string& e : g_events) {
+            int ex = 0, ey = 0;
+            unsigned et = 0;
+            if (std::sscanf(e.c_str(), "move %d,%d t=%u", &ex, &ey, &et) != 3)
+                continue;
+            ++moves;
+            ASSERT_TRUE((ex - x) * (c.x1 - c.x0) >= 0 && (ey - y) * (c.y1 - c.y0) >= 0) << c.drag << ": " << e;
+            ASSERT_GE(et, t) << c.drag << ": " << e;
+            ASSERT_LE(et, c.ms) << c.drag << ": " << e;
+            x = ex, y = ey, t = et;
+        }
+        EXPECT_EQ(moves, int(c.ms / 10)) << c.drag;
+        EXPECT_EQ(std::to_string(x) + "," + std::to_string(y) + " t=" + std::to_string(t),
+                  std::to_string(c.x1) + "," + std::to_string(c.y1) + " t=" + std::to_string(c.ms))
+            << c.drag;
+    }
+}
+
 // A loop that takes only one window's messages leaves another window's timer due; the script's
 // clock still moves on to the end of its wait.
 TEST(ScriptRun, WaitEndsUnderALoopThatLeavesAnotherWindowsTimerDue)
@@ -153,6 +226,27 @@ TEST(ScriptRun, AShotWritesThePngOfTheScreen)
     char magic[8] = {};
     png.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// A shot replaces its file and nothing else: a link planted at the old temporary name is left
+// alone, and a link at the shot's own name is refused, its target unchanged.
+TEST(ScriptRun, AShotWritesNoFileButItsOwn)
+{
+    std::string folder = ::testing::TempDir() + "/script_shot_links";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string victim = folder + "/victim", shot = folder + "/shot.png", link = folder + "/link.png";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_symlink(victim, shot + ".part");
+    std::filesystem::create_symlink(victim, link);
+    EXPECT_EQ(run("shot " + shot + "\n"), 0);
+    EXPECT_EQ(run("shot " + link + "\n"), 2);
+    std::ifstream in(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "keep me") << "the shot wrote into the linked file";
+    EXPECT_TRUE(std::filesystem::is_symlink(shot + ".part"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(shot)));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The device tool end to end: the built vqdevice run on a temporary device folder, its output
 // read back, and bad input refused with a message, a non-zero status and nothing written.
 #include "fs/device.h"
+#include "support/lines.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <platform/win.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,9 +17,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
-
-extern char** environ;
+#include <thread>
 
 namespace {
 
@@ -26,22 +29,18 @@ struct Outcome {
     std::string err;
 };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using vq::test::fields_of;
+using vq::test::lines_of;
 
-std::vector<std::string> fields_of(const std::string& line)
+// What the tool prints on stderr is its own and in words: no other program's name, no bare
+// error number.
+void expect_own_words(const std::string& err, const std::string& what)
 {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, '\t');)
-        fields.push_back(f);
-    return fields;
+    for (const std::string& line : lines_of(err)) {
+        EXPECT_EQ(line.find("velquin:"), std::string::npos) << what << ": " << line;
+        EXPECT_EQ(line.find("error -"), std::string::npos) << what << ": " << line;
+        EXPECT_EQ(line.find("with error"), std::string::npos) << what << ": " << line;
+    }
 }
 
 class Tool : public ::testing::Test {
@@ -60,8 +59,14 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // A home of the test's own: whatever the tool would find there without --device is the test's.
+        std::vector<std::string> env_text = vq::test::environment_with(vq::test::private_home(m_dir.path()));
+        std::vector<char*> envp;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0)
             return { -1, "", "cannot start the tool" };
@@ -246,6 +251,7 @@ TEST_F(Tool, BadInputIsRefusedAndWritesNothing)
         std::string what = c.args.empty() ? "(nothing)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         EXPECT_EQ(r.status, c.status) << what;
         EXPECT_FALSE(r.err.empty()) << what;
+        expect_own_words(r.err, what);
         EXPECT_EQ(r.out, "") << what;
     }
     EXPECT_EQ(snapshot(), before);
@@ -342,4 +348,151 @@ TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedOnes)
     Outcome missing = run({ "contacts", "import", m_dir.file("absent.vcf") });
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 2u);
+}
+
+// What a user or another program left at the export's path: a file, or a link planted at the
+// name of a temporary file, is never written through; a pipe gets the cards and stays a pipe.
+TEST_F(Tool, ExportWritesNoFileButItsOwn)
+{
+    ok({ "init", "--demo" });
+    std::string victim = m_dir.file("victim.txt");
+    vq::test::write_file(victim, "keep me");
+    std::string out = m_dir.file("out.vcf");
+    std::filesystem::create_symlink(victim, out + ".part");
+    ok({ "contacts", "export", out });
+    EXPECT_TRUE(vq::test::read_file(victim) == "keep me") << "the export wrote into the linked file";
+    EXPECT_EQ(vq::test::read_file(out).rfind("BEGIN:VCARD", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_symlink(out + ".part"));
+
+    // A link at the export's own name is refused: the write would land in the linked file.
+    std::string link = m_dir.file("link.vcf");
+    std::filesystem::create_symlink(victim, link);
+    Outcome refused = run({ "contacts", "export", link });
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("symbolic link"), std::string::npos) << refused.err;
+    EXPECT_TRUE(vq::test::read_file(victim) == "keep me") << "the export wrote into the linked file";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    // Only the export and what was there before are in the folder: no temporary is left.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string> { "device", "err", "link.vcf", "out", "out.vcf", "out.vcf.part", "victim.txt" }));
+}
+
+TEST_F(Tool, ExportIntoAPipeWritesThroughItAndLeavesThePipe)
+{
+    ok({ "init", "--demo" });
+    std::string pipe = m_dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The reader drains the pipe while the tool writes, until the tool is done and the pipe empty.
+    std::string received;
+    std::atomic<bool> tool_done = false;
+    std::thread drain([&] {
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, std::size_t(n));
+            else if (tool_done)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Outcome r = run({ "contacts", "export", pipe });
+    tool_done = true;
+    drain.join();
+    close(reader);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_NE(received.find("END:VCARD"), std::string::npos);
+
+    // A pipe nobody reads fails at once instead of waiting for a reader.
+    Outcome unread = run({ "contacts", "export", pipe });
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_NE(unread.err.find("nobody reads"), std::string::npos) << unread.err;
+}
+
+// A store file cut to nothing is reported, by reading and writing commands alike, and stays as
+// it is: no command makes a new, empty store of it.
+TEST_F(Tool, EmptyStoreFilesAreReportedAndLeftEmpty)
+{
+    ok({ "init", "--demo" });
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+    } cases[] = {
+        { "pim.vol", { "calls", "list" } },
+        { "pim.vol", { "contacts", "list" } },
+        { "pim.vol", { "call", "incoming", "123" } },
+        { "sim.db", { "sim", "list" } },
+        { "messages.db", { "outbox", "list" } },
+        { "registry.db", { "reg", "get", "HKLM\\System\\State\\Phone", "Active Call Count" } },
+    };
+    for (const Case& c : cases) {
+        std::string path = device() + "/" + c.file;
+        std::string kept = path + ".kept";
+        std::filesystem::rename(path, kept);
+        vq::test::write_file(path, "");
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("empty"), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << c.args[0] << " " << c.args[1] << " made a store of it";
+        expect_own_words(r.err, c.args[0] + " " + c.args[1]);
+        std::filesystem::rename(kept, path);
+    }
+}
+
+// A key, name or value beyond the registry's limits is refused before anything is written,
+// with the limit it breaks.
+TEST_F(Tool, RegistryLimitsAreNamedWhenRefused)
+{
+    ok({ "init" });
+    std::string deep = "HKCU";
+    for (int i = 0; i < 33; ++i)
+        deep += "\\k";
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        { { "reg", "set", deep, "Name", "1" }, "more than 32 levels deep" },
+        { { "reg", "set", "HKCU\\" + std::string(256, 'k'), "Name", "1" }, "longer than 255 characters" },
+        { { "reg", "set", "HKCU\\K", std::string(16384, 'n'), "1" }, "value name is longer than 16383 characters" },
+        { { "reg", "get", "HKCU\\K", std::string(16384, 'n') }, "value name is longer than 16383 characters" },
+        { { "reg", "set", "HKCU\\K", "Name", std::string(32768, 't') }, "longer than the 32767 characters" },
+        { { "reg", "set", "HKCU\\a\\\\b", "Name", "1" }, "empty name" },
+    };
+    std::string before = snapshot();
+    for (const Case& c : cases) {
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.reason << ": " << r.err.substr(0, 200);
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(run({ "reg", "get", "HKCU\\K", "Name" }).status, 1);
+}
+
+// 4 KB of noise in the middle of the contact store: listing, importing and taking a call all
+// fail with the file's name and the way back, and the file is never written again.
+TEST_F(Tool, DamagedStoreIsReportedAndNeverWritten)
+{
+    ok({ "init", "--demo" });
+    std::string path = device() + "/pim.vol";
+    std::string bytes = vq::test::read_file(path);
+    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end; ++i)
+        bytes[i] = char(i * 7 + 3);
+    vq::test::write_file(path, bytes);
+    vq::test::write_file(m_dir.file("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:New;Card\r\nEND:VCARD\r\n");
+    for (auto args : { std::vector<std::string> { "contacts", "list" }, { "contacts", "import", m_dir.file("one.vcf") },
+                       { "call", "incoming", "123" }, { "calls", "list" } }) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
+        EXPECT_NE(r.err.find(path + " is damaged"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("move it aside"), std::string::npos) << r.err;
+        EXPECT_TRUE(vq::test::read_file(path) == bytes) << args[0] << " " << args[1] << " wrote on the damaged store";
+    }
 }

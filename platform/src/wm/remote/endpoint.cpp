@@ -44,12 +44,16 @@ Endpoint::Endpoint(LocalOps& ops, Server::Dispatch dispatch, Pump pump)
 {
 }
 
-bool Endpoint::start(const std::string& folder)
+bool Endpoint::start(const std::string& folder, std::string* why)
 {
-    if (!open_private_folder(folder))
+    if (!open_private_folder(folder, why))
         return false;
     m_folder = folder;
-    return m_server.start(socket_path(folder, getpid()));
+    if (m_server.start(socket_path(folder, getpid())))
+        return true;
+    if (why)
+        *why = "cannot listen at " + socket_path(folder, getpid());
+    return false;
 }
 
 void Endpoint::stop() { m_server.stop(); }

@@ -13,8 +13,9 @@ public:
     Endpoint(LocalOps& ops, Server::Dispatch dispatch, Pump pump);
 
     // Uses `folder` (created when missing, refused when not private) and listens there. False
-    // when it cannot listen; other endpoints are still reachable if the folder was usable.
-    bool start(const std::string& folder);
+    // with the reason in `why` (when given) when it cannot listen; other endpoints are still
+    // reachable if the folder was usable.
+    bool start(const std::string& folder, std::string* why = nullptr);
     void stop();
 
     HWND find_window(LPCWSTR className, LPCWSTR windowName);

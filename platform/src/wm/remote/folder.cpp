@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vq::wm::remote {
 
@@ -40,14 +42,26 @@ std::string default_folder()
     return "/tmp/velquin-" + std::to_string(getuid());
 }
 
-bool open_private_folder(const std::string& path)
+bool open_private_folder(const std::string& path, std::string* why)
 {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    auto refuse = [&](const std::string& reason) {
+        if (why)
+            *why = "the endpoint folder " + path + " " + reason;
         return false;
+    };
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+    if ((mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) || lstat(path.c_str(), &st) != 0)
+        return refuse(std::string("cannot be made: ") + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return refuse("is not a folder: remove it");
+    if (st.st_uid != getuid())
+        return refuse("belongs to another user: remove it or set XDG_RUNTIME_DIR to a folder of yours");
+    if (st.st_mode & 077) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        return refuse(std::string("is open to other users (mode ") + mode + "): make it private with chmod 700 " + path);
+    }
+    return true;
 }
 
 std::string socket_path(const std::string& folder, pid_t pid)

@@ -13,8 +13,9 @@ namespace vq::wm::remote {
 std::string default_folder();
 
 // Creates `path` (mode 0700) when missing. False when it is not a plain directory of ours, or
-// group or others may enter it: another user could then plant or read endpoints there.
-bool open_private_folder(const std::string& path);
+// group or others may enter it: another user could then plant or read endpoints there. The
+// reason, naming the folder and the mend, goes to `why` when given.
+bool open_private_folder(const std::string& path, std::string* why = nullptr);
 
 std::string socket_path(const std::string& folder, pid_t pid);
 

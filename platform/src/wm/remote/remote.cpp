@@ -2,10 +2,12 @@
 // UI-thread tasks on real windows, and a waiting sender keeps running this process's UI tasks.
 #include "wm/remote.h"
 
+#include "fs/device.h"
 #include "wm/remote/endpoint.h"
 #include "wm/remote/folder.h"
 #include "wm/ui_thread.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace vq::wm::remote {
@@ -48,7 +50,13 @@ bool start()
     if (g_endpoint)
         return true;
     g_endpoint = std::make_unique<Endpoint>(g_ops, run_on_ui_thread, run_pending_ui_tasks);
-    return g_endpoint->start(default_folder());
+    std::string why;
+    if (g_endpoint->start(default_folder(), &why))
+        return true;
+    // The program runs on; other processes of the user cannot find its windows, so say why.
+    std::fprintf(stderr, "%s: %s; other starts of the program cannot find this one\n", fs::executable_name().c_str(),
+                 why.c_str());
+    return false;
 }
 
 void stop()

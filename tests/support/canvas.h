@@ -1,4 +1,5 @@
-// Test helper: a memory DC on a small bitmap whose pixels a test sets and reads as COLORREFs.
+// Test helper: a memory DC on a small bitmap of its own, white unless the test gives another fill,
+// whose pixels a test sets and reads as COLORREFs.
 #pragma once
 
 #include <platform/gdi.h>

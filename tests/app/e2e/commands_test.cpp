@@ -1,0 +1,240 @@
+// The soft keys, menus, questions, dialogs and keys of the four tabs, as a user works them in the
+// running program: each run's effect read back from the device with vqdevice and from the screen.
+#include "program_fixture.h"
+
+#include "config/SkinResources.h"
+#include "support/lines.h"
+
+#include <csignal>
+
+namespace {
+
+using namespace vq::test;
+
+std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nidle\n"; }
+std::string tab(int index) { return tap(120 * index + 60, kStatusBar + 496); }
+std::string keys(const std::string& name, int times = 1)
+{
+    std::string script;
+    for (int i = 0; i < times; ++i)
+        script += "key " + name + "\n";
+    return script + "idle\n";
+}
+const std::string kMenu = "softkey right\nidle\n";
+// A tap on entry `index` of an open menu of `entries` entries: its rows end at the soft-key bar,
+// and a menu of more than seven shows its first seven.
+std::string entry(int entries, int index)
+{
+    const int shown = entries < 7 ? entries : 7;
+    return tap(240, 588 - 66 * shown + 66 * index + 33);
+}
+// The message box's buttons, by keys: its focus starts on the second one.
+const std::string kYes = keys("Left") + keys("Enter");
+const std::string kNo = keys("Enter");
+
+// Contacts menu entries: New, Edit, Delete, Add to Favorites, Save to SIM, Selected, Options,
+// About, Exit; its Selected submenu: Several, All.
+constexpr int kContactsMenu = 9;
+enum { C_NEW, C_EDIT, C_DELETE, C_FAVORITE, C_TO_SIM, C_SELECTED, C_OPTIONS, C_ABOUT, C_EXIT };
+// SIM menu: New, Edit, Delete, Save to Contacts, Selected, Refresh.
+constexpr int kSimMenu = 6;
+enum { S_NEW, S_EDIT, S_DELETE, S_TO_CONTACTS, S_SELECTED, S_REFRESH };
+// Calls menu: Save to Contacts, View Note, Delete, Call, Send Text Message, Delete All Calls.
+constexpr int kCallsMenu = 6;
+enum { K_SAVE, K_NOTE, K_DELETE, K_CALL, K_SMS, K_DELETE_ALL };
+
+// The names of `vqdevice contacts list` (oid, file-as name, first number).
+std::vector<std::string> names_in(const std::string& listing)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : lines_of(listing))
+        names.push_back(fields_of(line).at(1));
+    return names;
+}
+
+class Commands : public ProgramTest {};
+
+TEST_F(Commands, ADeleteAsksAndActsOnlyOnYes)
+{
+    const std::string rest = vcard("Baker", "Bea", "+1 200") + vcard("Clark", "Carl", "+1 300");
+    make_device("device", vcard("Adams", "Ann", "+1 100") + rest);
+    make_device("reference", rest);
+    auto images = shots("idle\nshot @start\n" + kMenu + entry(kContactsMenu, C_DELETE) + "shot @question\n" + kNo +
+                        "shot @kept\n" + kMenu + entry(kContactsMenu, C_DELETE) + kYes + "shot @deleted\n");
+    EXPECT_GT(differing(images[0], images[1], kListArea), 10000); // the question over the dimmed list
+    EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0);
+    auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
+    EXPECT_EQ(differing(images[3], reference, kListArea), 0);
+    EXPECT_EQ(names_in(tool({ "contacts", "list" })), (std::vector<std::string> { "Baker, Bea", "Clark, Carl" }));
+}
+
+TEST_F(Commands, SeveralContactsChosenBecomeFavourites)
+{
+    const std::string bea = vcard("Baker", "Bea", "+1 200"), dan = vcard("Diaz", "Dan", "+1 400");
+    make_device("device", vcard("Adams", "Ann", "+1 100") + bea + vcard("Clark", "Carl", "+1 300") + dan);
+    make_device("reference", vcard("Baker", "Bea", "+1 200", "Favorites") + vcard("Diaz", "Dan", "+1 400", "Favorites"));
+    // Selected → Several, the second and fourth rows ticked with a tap each, Add to Favorites.
+    const std::string row2 = tap(240, kStatusBar + 60 + 66 + 33), row4 = tap(240, kStatusBar + 60 + 66 * 3 + 33);
+    auto images = shots(kMenu + entry(kContactsMenu, C_SELECTED) + entry(2, 0) + row2 + row4 + "shot @ticked\n" + kMenu +
+                        "shot @menu\n" + entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n");
+    auto reference = shots(tab(2) + "shot @reference\n", {}, "reference")[0];
+    EXPECT_EQ(differing(images[2], reference, kListArea), 0);
+    // Multiple selection shows the menu's "Cancel Selection" in place of "Selected".
+    auto single = shots(kMenu + "shot @single\n")[0];
+    const RECT selected_entry { 20, 126 + 66 * C_SELECTED, 460, 126 + 66 * (C_SELECTED + 1) };
+    EXPECT_GT(differing(images[1], single, selected_entry), 100);
+    const RECT delete_entry { 20, 126 + 66 * C_DELETE, 460, 126 + 66 * (C_DELETE + 1) };
+    EXPECT_EQ(differing(images[1], single, delete_entry), 0);
+}
+
+TEST_F(Commands, CopiesGoFromTheContactsToTheSimAndBack)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200"));
+    tool({ "sim", "insert" });
+    tool({ "sim", "add", "Zoe", "+1 900" });
+    // The first contact to the SIM; then, on the SIM tab, Refresh and the first entry (Ann, at
+    // the first free location) back; the SIM's Zoe as well.
+    shots(kMenu + entry(kContactsMenu, C_TO_SIM) + tab(1) + "shot @sim\n" + kMenu + entry(kSimMenu, S_REFRESH) +
+          keys("Down") + kMenu + entry(kSimMenu, S_TO_CONTACTS) + tab(0) + "shot @contacts\n");
+    auto sim = lines_of(tool({ "sim", "list" }));
+    ASSERT_EQ(sim.size(), 2u);
+    EXPECT_EQ(sim[0], "1\tZoe\t+1 900");
+    EXPECT_EQ(sim[1], "2\tAdams, Ann\t+1 100");
+    EXPECT_EQ(names_in(tool({ "contacts", "list" })),
+              (std::vector<std::string> { "Adams, Ann", "Adams, Ann", "Baker, Bea" }));
+}
+
+TEST_F(Commands, ACallsNoteOpensWithTheNotesProgramUnlessItIsGone)
+{
+    make_device("device");
+    std::string opened = file("opened.txt");
+    fake_opener(opened);
+    tool({ "call", "incoming", "+1 100", "--name", "Adams, Ann", "--note", "call back at noon" });
+    auto images = shots(tab(3) + kMenu + entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @opened\n");
+    std::string log = read_file(opened);
+    ASSERT_NE(log.find(".txt"), std::string::npos) << log; // the note file was handed on
+    std::string note = log.substr(0, log.find('\n'));
+    ASSERT_TRUE(std::filesystem::exists(note)) << note;
+    EXPECT_EQ(read_file(note).find("call back at noon") != std::string::npos, true);
+
+    std::filesystem::remove(note);
+    auto gone = shots(tab(3) + kMenu + entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @gone\n")[0];
+    EXPECT_EQ(lines_of(read_file(opened)).size(), 1u) << "the notes program is not started for a missing note";
+    EXPECT_GT(differing(images[0], gone, kListArea), 10000); // the notice over the list
+}
+
+TEST_F(Commands, DeleteAllUnderTheMissedFilterLeavesTheOtherCalls)
+{
+    make_device("device");
+    for (const char* kind : { "missed", "incoming", "missed", "outgoing" })
+        tool({ "call", kind, "+1 100", "--name", kind });
+    const std::string filter_button = tap(450, kStatusBar + 30), missed = tap(180, kStatusBar + 60 + 45);
+    // No keeps every call; Yes deletes the two missed ones.
+    shots(tab(3) + filter_button + missed + kMenu + entry(kCallsMenu, K_DELETE_ALL) + kNo + "shot @kept\n");
+    EXPECT_EQ(lines_of(tool({ "calls", "list" })).size(), 4u);
+    shots(tab(3) + filter_button + missed + kMenu + entry(kCallsMenu, K_DELETE_ALL) + kYes + "shot @deleted\n");
+    auto left = lines_of(tool({ "calls", "list" }));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind("outgoing", 0), 0u);
+    EXPECT_EQ(left[1].rfind("incoming", 0), 0u);
+}
+
+TEST_F(Commands, CallAndTextFromTheCallsTabReachThePhoneAndTheOutbox)
+{
+    make_device("device");
+    fake_opener(file("opened.txt"));
+    tool({ "call", "missed", "+1 555 100", "--name", "Adams, Ann" });
+    shots(tab(3) + kMenu + entry(kCallsMenu, K_CALL) + kMenu + entry(kCallsMenu, K_SMS) + "sleep 300\n");
+    auto calls = lines_of(tool({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].rfind("outgoing\t+1 555 100", 0), 0u) << calls[0];
+    std::string outbox = tool({ "outbox", "list" });
+    EXPECT_NE(outbox.find("+1 555 100"), std::string::npos) << outbox;
+}
+
+TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
+{
+    make_device("device");
+    make_device("reference");
+    tool({ "reg", "set", "HKLM\\Software\\Quenfold\\Velquin\\Settings", "CurrentSkin", "Dark" }, "reference");
+    tool({ "reg", "set", "HKLM\\Software\\Quenfold\\Velquin\\Settings", "CurrentLanguage", "Deutsch" }, "reference");
+    auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
+
+    // Options: the skin list's Dark and the language list's Deutsch, OK, then Yes to the restart
+    // question. The new copy starts on the tab shown and runs the script the test writes for it
+    // while the question is open (a copy started again reads the script file again).
+    std::string restarted = file("restarted.png");
+    pid_t first = start(kMenu + entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 29) +
+                        tap(310, 127) + tap(310, kStatusBar + 69) + tap(310, 167) + "softkey left\nidle\nshot " +
+                        file("question.png") + "\nsleep 1500\n" + kYes);
+    ASSERT_TRUE(wait_for_shot("question"));
+    write_file(last_script, "idle\nshot " + restarted + "\n");
+    ASSERT_EQ(finish(first), 0);
+    ASSERT_TRUE(wait_for_shot("restarted"));
+    for (int i = 0; i < 500 && !running_copies().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(running_copies().empty()) << "the restarted copy ends with its script";
+    EXPECT_EQ(differing(shot("restarted"), reference, kBelowStatusBar), 0);
+}
+
+TEST_F(Commands, ExitEndsTheProgramAndAboutShowsItsWindow)
+{
+    make_device("device");
+    auto about = shots(kMenu + keys("Down", C_ABOUT) + keys("Enter") + "shot @about\n")[0];
+    auto start = shots("idle\nshot @start\n")[0];
+    EXPECT_GT(differing(about, start, kBelowStatusBar), 10000);
+    EXPECT_EQ(shown_tab(about), -1);
+    // Exit: the program ends before the rest of its script.
+    EXPECT_EQ(run(kMenu + keys("Down", C_EXIT) + keys("Enter") + "shot " + file("never.png") + "\n"), 0);
+    EXPECT_FALSE(std::filesystem::exists(file("never.png")));
+}
+
+TEST_F(Commands, TheKeysMoveTheSelectionSwitchTabsAndJumpToLetters)
+{
+    std::string cards, from_clark;
+    for (const char* last : { "Adams", "Baker", "Clark", "Diaz", "Evans", "Ford", "Grant", "Hill" }) {
+        std::string card = vcard(last, "Pat", "+1 100", std::string(last) == "Clark" ? "Favorites" : "");
+        cards += card;
+        if (last[0] >= 'C')
+            from_clark += card;
+    }
+    make_device("device", cards);
+    make_device("from_clark", from_clark);
+    tool({ "sim", "insert" });
+    for (const char* name : { "Ann", "Bob", "Cid" })
+        tool({ "sim", "add", name, "+1 200" });
+    auto images = shots(keys("Down", 2) + "shot @down2\n" + "text c\nidle\nshot @c\n" +
+                        "text e\nidle\nshot @letter\n" + keys("Left") + "shot @still_contacts\n" + keys("Right") +
+                        "text c\nidle\nshot @sim_letter\n" + keys("Right") + "shot @favorites\ntext h\nidle\nshot @typed\n" +
+                        keys("Right", 2) + "shot @calls\n" + keys("Up") + "shot @calls_up\n");
+    auto start = shots("idle\nshot @start\n")[0];
+    // Two Downs move the selection from the first row to the third; the second stays as it was.
+    EXPECT_GT(differing(images[0], start, row_band(0)), 1000);
+    EXPECT_EQ(differing(images[0], start, row_band(1)), 0);
+    EXPECT_GT(differing(images[0], start, row_band(2)), 1000);
+    // "c" selects Clark and shows it at the top, as a device of Clark and those after shows them.
+    auto clark = shots("idle\nshot @clark\n", {}, "from_clark")[0];
+    EXPECT_EQ(differing(images[1], clark, kListArea), 0);
+    EXPECT_GT(differing(images[2], images[1], kListArea), 1000); // "e": Evans
+    EXPECT_EQ(shown_tab(images[3]), 0);                          // no tab left of the first
+    EXPECT_EQ(shown_tab(images[4]), 1);
+    EXPECT_EQ(shown_tab(images[5]), 2);
+    EXPECT_EQ(differing(images[5], images[6], kBelowStatusBar), 0); // typing on the favourites tab does nothing
+    EXPECT_EQ(shown_tab(images[7]), 3);                             // no tab right of the last
+    EXPECT_EQ(differing(images[7], images[8], kBelowStatusBar), 0); // an empty list has nothing to move
+    // On the SIM tab "c" selected Cid, the third row.
+    auto sim = shots(tab(1) + keys("Down", 2) + "shot @sim_down2\n")[0];
+    EXPECT_EQ(differing(images[4], sim, kListArea), 0);
+}
+
+TEST_F(Commands, EnterChoosesACategoryWhileTheCategoriesAreOpen)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100", "Business") + vcard("Baker", "Bea", "+1 200"));
+    make_device("reference", vcard("Baker", "Bea", "+1 200"));
+    // Rows: All Contacts, No Categories, Business. Down in the open list moves its selection.
+    auto chosen = shots(tap(240, kStatusBar + 30) + keys("Down") + keys("Enter") + "shot @chosen\n")[0];
+    auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
+    EXPECT_EQ(differing(chosen, reference, kListArea), 0);
+}
+
+} // namespace
