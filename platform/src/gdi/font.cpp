@@ -31,10 +31,11 @@ constexpr int k_max_height = 1024;
 // The glyphs kept beyond ASCII; past this the cache starts afresh, so text in many scripts cannot
 // grow it without end.
 constexpr std::size_t k_max_cached_bytes = 16u * 1024 * 1024;
-// Run masks kept per font: runs of a list row's length, up to a screenful of them and more.
+// Run masks kept per font: runs of a list row's length (some 10 KB each), a few screenfuls of
+// them; past that the runs start afresh.
 constexpr std::size_t k_max_run_codes = 256;
 constexpr long long k_max_run_pixels = 256 * 1024;
-constexpr std::size_t k_max_run_bytes = 4u * 1024 * 1024;
+constexpr std::size_t k_max_run_bytes = 1024u * 1024;
 constexpr std::size_t k_max_run_layers = 4096;
 
 FT_Library freetype()
