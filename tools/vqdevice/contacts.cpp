@@ -4,10 +4,10 @@
 #include "base/host_file.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
+#include "pim/vcard_import.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace vqdevice {
 
@@ -62,23 +62,16 @@ int list_contacts(const Args&)
 int import_contacts(const Args& args)
 {
     const std::string& path = args.positional[0];
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return bad_input("cannot read " + path);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    vq::pim::vcard::ReadResult read = vq::pim::vcard::read(bytes.str());
-    for (const auto& p : read.problems)
+    vq::pim::vcard::FileImport result = vq::pim::vcard::import_file(path);
+    using Outcome = vq::pim::vcard::FileImport::Outcome;
+    if (result.outcome == Outcome::unreadable)
+        return bad_input(result.message);
+    for (const auto& p : result.problems)
         std::fprintf(stderr, "vqdevice: %s:%d: %s; the card is skipped\n", path.c_str(), p.line, p.message.c_str());
-    std::string error;
-    auto db = open_or_report(error);
-    if (!db)
-        return failed(error);
-    // One transaction: a store that fails part way keeps none of the file's contacts.
-    if (vq::store::Status s = vq::pim::save_contacts(*db, read.cards); !s.ok())
-        return failed("no contact was imported: " + s.message());
-    std::printf("%zu contacts imported\n", read.cards.size());
-    return read.problems.empty() ? 0 : 1;
+    if (result.outcome == Outcome::store_refused)
+        return failed(result.message);
+    std::printf("%zu contacts imported\n", result.imported);
+    return result.problems.empty() ? 0 : 1;
 }
 
 int export_contacts(const Args& args)

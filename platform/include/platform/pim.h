@@ -170,3 +170,16 @@ HRESULT CreatePimApplication(IPOutlookApp2** app);
 // The contact whose file-as name equals `text` (FMCF_FINDFILEAS; compared without regard to case
 // in the user's locale). HRESULT_FROM_WIN32(ERROR_NOT_FOUND) when there is none.
 HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem** item, CEPROPID* matched);
+
+// A vCard file (2.1, 3.0 or 4.0) of the host's file system imported into the contact store.
+struct PIMVCARDIMPORT {
+    DWORD cbSize;            // sizeof(PIMVCARDIMPORT)
+    UINT cImported;          // contacts saved
+    UINT cSkipped;           // malformed cards left out
+    UINT uFirstSkippedLine;  // the line where the first of them went wrong, 0 when none did
+};
+// Saves every well-formed card of the file at `hostPath` (as GetHostFullPathW gives it) in one
+// transaction, with what has no field kept, as the device tool's import does. S_OK when every
+// card was saved, S_FALSE when some were skipped; HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when
+// the file cannot be read and the store's error when it refused: nothing was saved then.
+HRESULT PimImportVCardFile(LPCWSTR hostPath, PIMVCARDIMPORT* result);

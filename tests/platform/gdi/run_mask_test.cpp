@@ -86,8 +86,9 @@ TEST(GdiRunMask, ARunDrawnAgainHasThePixelsOfItsFirstDrawing)
         ASSERT_NE(f, nullptr);
         const vq::gdi::RunMask* mask = f->run_mask(codes.data(), codes.size());
         EXPECT_EQ(mask != nullptr, c.masked) << c.name;
-        if (mask && c.layered)
+        if (mask && c.layered) {
             EXPECT_FALSE(mask->layers.empty()) << c.name;
+        }
         int inked = 0;
         for (int y = 0; y < first.height(); ++y)
             for (int x = 0; x < first.width(); ++x) {

@@ -347,6 +347,8 @@ TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedOnes)
 
     Outcome missing = run({ "contacts", "import", m_dir.file("absent.vcf") });
     EXPECT_EQ(missing.status, 2);
+    Outcome folder = run({ "contacts", "import", m_dir.path() });
+    EXPECT_EQ(folder.status, 2) << folder.out;
     EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 2u);
 }
 
