@@ -7,6 +7,7 @@
 #include "display/sdl_input.h"
 #include "display/window_zoom.h"
 #include "display/x11_resources.h"
+#include "display/zoom.h"
 
 #include "base/utf.h"
 
@@ -71,10 +72,19 @@ private:
     void window_resized();
     PointerGeometry geometry() const;
 
+    // With a graphics card the renderer uploads each frame and scales it there; without one the
+    // frame is zoomed straight into the window's own surface, one pass instead of SDL's three
+    // (upload, clear, scaled copy).
+    bool open_renderer(int w, int h, std::string& error);
+    // The window's size in output pixels, what the frame is fitted into.
+    void output_size(int& width, int& height) const;
+    void present_to_window_surface(const View& view);
+
     bool m_video = false;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    SDL_Surface* m_frame = nullptr; // the screen pixels as an SDL surface, for SDL's own scaled copies
     SDL_Cursor* m_arrow = nullptr;
     SDL_Cursor* m_busy = nullptr;
     Uint32 m_wake_type = 0;
@@ -96,6 +106,8 @@ SdlDisplay::~SdlDisplay()
 {
     if (m_zoom_changed)
         save_zoom(window_settings_path(), m_zoom);
+    if (m_frame)
+        SDL_FreeSurface(m_frame);
     if (m_busy)
         SDL_FreeCursor(m_busy);
     if (m_arrow)
@@ -156,31 +168,19 @@ bool SdlDisplay::open(const Options& options, std::string& error)
         return false;
     }
 
-    // The accelerated renderer may be missing (no GL under a virtual X server): draw in software.
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer)
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer) {
-        error = std::string("cannot create an SDL renderer: ") + SDL_GetError();
+    m_pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    m_surface = gdi::Surface{m_pixels.data(), w, h, w};
+    if (!open_renderer(w, h, error))
         return false;
-    }
     // Half the device screen each way is still usable (a phone's narrow screen, a tiled desktop).
     // Set once the renderer is made: making it may recreate the window, which forgets the limit.
     SDL_SetWindowMinimumSize(m_window, std::max(1, w / 2), std::max(1, h / 2));
-    // SDL's RGB888 is 32-bit XRGB, the surface's own layout, so frames upload without conversion.
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!m_texture) {
-        error = std::string("cannot create the SDL screen texture: ") + SDL_GetError();
-        return false;
-    }
     m_wake_type = SDL_RegisterEvents(1);
     if (m_wake_type == static_cast<Uint32>(-1)) {
         error = "SDL has no user event left for waking the loop";
         return false;
     }
 
-    m_pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    m_surface = gdi::Surface{m_pixels.data(), w, h, w};
     // The system may have no cursors (a window-less video driver): then the shape never changes.
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_busy = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -265,11 +265,84 @@ void SdlDisplay::window_resized()
     }
 }
 
+bool SdlDisplay::open_renderer(int w, int h, std::string& error)
+{
+    // The accelerated renderer may be missing (no GL under a virtual X server): then SDL's
+    // software renderer would only draw into the window surface, which the frame reaches directly.
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    SDL_RendererInfo info{};
+    if (m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        // SDL's RGB888 is 32-bit XRGB, the surface's own layout, so frames upload without conversion.
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!m_texture) {
+            error = std::string("cannot create the SDL screen texture: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    if (m_renderer) {
+        SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+    }
+    m_frame = SDL_CreateRGBSurfaceWithFormatFrom(m_pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+    if (!m_frame || !SDL_GetWindowSurface(m_window)) {
+        error = std::string("cannot draw into the SDL window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlDisplay::output_size(int& width, int& height) const
+{
+    width = height = 0;
+    if (m_renderer) {
+        SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(m_window)) {
+        width = surface->w;
+        height = surface->h;
+    }
+}
+
+void SdlDisplay::present_to_window_surface(const View& view)
+{
+    // Asked for each frame: the window system replaces it when the window changes size.
+    SDL_Surface* window = SDL_GetWindowSurface(m_window);
+    if (!window)
+        return;
+    const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+    const SDL_Rect target{view.x, view.y, view.width, view.height};
+    // The borders around the picture, when the window is not a whole multiple of the screen.
+    const SDL_Rect borders[] = {{0, 0, window->w, view.y},
+                                {0, view.y + view.height, window->w, window->h - view.y - view.height},
+                                {0, view.y, view.x, view.height},
+                                {view.x + view.width, view.y, window->w - view.x - view.width, view.height}};
+    for (const SDL_Rect& r : borders)
+        if (r.w > 0 && r.h > 0)
+            SDL_FillRect(window, &r, black);
+    const int zoom = view.whole ? view.width / m_surface.width : 0;
+    if (zoom > 0 && window->format->format == SDL_PIXELFORMAT_RGB888 && SDL_LockSurface(window) == 0) {
+        auto* pixels = static_cast<std::uint32_t*>(window->pixels);
+        const int stride = window->pitch / 4;
+        zoom_pixels(m_surface, pixels + static_cast<std::ptrdiff_t>(view.y) * stride + view.x, stride, zoom);
+        SDL_UnlockSurface(window);
+    } else if (!view.whole && window->format->format == SDL_PIXELFORMAT_RGB888) {
+        SDL_SoftStretchLinear(m_frame, nullptr, window, &target); // scaled down: smoothed
+    } else {
+        SDL_Rect to = target; // another layout: SDL converts and scales
+        SDL_BlitScaled(m_frame, nullptr, window, &to);
+    }
+    SDL_UpdateWindowSurface(m_window);
+}
+
 void SdlDisplay::present()
 {
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    output_size(ow, oh);
     View view = fit_view(ow, oh, m_surface.width, m_surface.height);
+    if (!m_renderer) {
+        present_to_window_surface(view);
+        return;
+    }
     if (view.whole == m_scaled_down) {
         m_scaled_down = !view.whole;
         SDL_SetTextureScaleMode(m_texture, view.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -287,7 +360,7 @@ PointerGeometry SdlDisplay::geometry() const
     PointerGeometry g{m_surface.width, m_surface.height, 0, 0};
     SDL_GetWindowSize(m_window, &g.window_width, &g.window_height);
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    output_size(ow, oh);
     if (ow <= 0 || oh <= 0)
         return g;
     // The view is in output pixels; pointer positions come in window units.

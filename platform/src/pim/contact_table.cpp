@@ -148,8 +148,9 @@ const char k_visible[] = "(import_id IS NULL OR import_id NOT IN (SELECT id FROM
 
 const std::string& select_listed()
 {
-    static const std::string sql =
-        "SELECT oid, file_as_given, birthday, " + columns(0, k_listed_count, "", "") + " FROM pim_contacts";
+    // The picture flag is read in the same snapshot as the row.
+    static const std::string sql = "SELECT oid, file_as_given, birthday, " + columns(0, k_listed_count, "", "") +
+        ", EXISTS(SELECT 1 FROM pim_pictures WHERE pim_pictures.oid = pim_contacts.oid) FROM pim_contacts";
     return sql;
 }
 

@@ -14,7 +14,8 @@ store::Status migrate(store::Store& db);
 // still under way.
 extern const char k_visible[];
 
-// oid, file_as_given, birthday, then the listed fields' columns from column 3.
+// oid, file_as_given, birthday, the listed fields' columns from column 3, then whether the
+// contact has a picture.
 const std::string& select_listed();
 // oid, file_as_given, birthday, anniversary, kept lines, picture (or NULL: with_picture false),
 // then every field's column from column 6; pim_contacts is named `c` (joined with pim_details

@@ -329,7 +329,7 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
         for (size_t i = 0; i < values.size(); ++i)
             query->bind(int(i + 1), std::u16string_view(values[i]));
         return store::for_each_row(query.value(), [&](const store::Statement& r) {
-            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0,
+            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0, r.int64(3 + k_listed_count) != 0,
                                      r.is_null(2) ? std::nullopt : std::optional<double>(r.real(2)) });
             for (int i = 0; i < k_listed_count; ++i) {
                 read.m_starts.push_back(read.m_texts.size());

@@ -39,6 +39,8 @@ public:
     size_t size() const { return m_heads.size(); }
     CEOID oid(size_t row) const { return m_heads[row].oid; }
     std::optional<double> birthday(size_t row) const { return m_heads[row].birthday; }
+    // Whether the contact had a picture when the rows were read.
+    bool has_picture(size_t row) const { return m_heads[row].has_picture; }
     // Only a listed field (below k_listed_count).
     std::string_view text(size_t row, Field f) const
     {
@@ -52,6 +54,7 @@ private:
     struct Head {
         CEOID oid;
         bool file_as_given;
+        bool has_picture;
         std::optional<double> birthday;
     };
     std::vector<Head> m_heads;
@@ -96,7 +99,7 @@ store::Status delete_contact(store::Store& db, CEOID oid);
 store::Result<std::optional<std::vector<std::uint8_t>>> load_picture(store::Store& db, CEOID oid);
 
 // Every contact that passes all of `where` (none: every contact), in file-as order; pictures are
-// not read.
+// not read, only whether each contact has one.
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where);
 store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
 // Every contact whole (every field, the kept lines and, when asked for, the picture), in file-as

@@ -46,6 +46,20 @@ SDL_Window* only_window()
     return nullptr;
 }
 
+// What the window shows, as XRGB: read back from its renderer where it has one, else from the
+// window's own surface (the software path).
+bool read_window(Uint32* out, int width, int height)
+{
+    SDL_Window* window = only_window();
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+        return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->w != width || surface->h != height)
+        return false;
+    return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                             SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
+}
+
 void push(SDL_Event e)
 {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
@@ -153,10 +167,8 @@ TEST_F(SdlDisplayTest, PresentShowsSurfacePixelsZoomed)
     s.row(2)[3] = 0x000000FF;        // blue
     display->present();
 
-    SDL_Renderer* renderer = SDL_GetRenderer(only_window());
-    ASSERT_TRUE(renderer);
     Uint32 out[8 * 6] = {};
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, 8 * 4), 0) << SDL_GetError();
+    ASSERT_TRUE(read_window(out, 8, 6));
     auto at = [&](int x, int y) { return out[y * 8 + x] & 0xFFFFFF; };
     struct Case {
         int x, y;
@@ -376,9 +388,8 @@ TEST_F(SdlDisplayTest, AResizedWindowShowsTheScreenWholeCentredAndMapsThePointer
         SDL_SetWindowSize(only_window(), 11, 8); // as a user's drag would
         all_input(*display);
         display->present();
-        SDL_Renderer* renderer = SDL_GetRenderer(only_window());
         Uint32 out[11 * 8] = {};
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, 11 * 4), 0) << SDL_GetError();
+        ASSERT_TRUE(read_window(out, 11, 8)) << SDL_GetError();
         auto at = [&](int x, int y) { return out[y * 11 + x] & 0xFFFFFF; };
         // Zoom 2 fits (8 x 6), one pixel in from the left and the top.
         struct Case {
@@ -409,6 +420,31 @@ TEST_F(SdlDisplayTest, AResizedWindowShowsTheScreenWholeCentredAndMapsThePointer
         all_input(*display);
     }
     EXPECT_EQ(read_saved_zoom(saved), 3);
+    std::filesystem::remove(saved);
+}
+
+TEST_F(SdlDisplayTest, AWindowSmallerThanTheScreenShowsAllOfItScaledDown)
+{
+    std::string saved = window_settings_path();
+    std::filesystem::remove(saved);
+    {
+        auto display = open(8, 6, 1);
+        ASSERT_TRUE(display);
+        vq::gdi::Surface& s = display->screen();
+        // The left half red, the right half blue: scaled to half, each half keeps its colour.
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                s.row(y)[x] = x < 4 ? 0x00FF0000 : 0x000000FF;
+        SDL_SetWindowSize(only_window(), 4, 3);
+        all_input(*display);
+        display->present();
+        Uint32 out[4 * 3] = {};
+        ASSERT_TRUE(read_window(out, 4, 3)) << SDL_GetError();
+        for (int y = 0; y < 3; ++y) {
+            EXPECT_EQ(out[y * 4] & 0xFFFFFF, 0xFF0000u) << y;
+            EXPECT_EQ(out[y * 4 + 3] & 0xFFFFFF, 0x0000FFu) << y;
+        }
+    }
     std::filesystem::remove(saved);
 }
 
