@@ -93,7 +93,7 @@ bool LineReader::read_physical(Physical& out)
             if (out.text.size() > m_limits.line) {
                 out.too_long = true;
                 out.first = out.text[0];
-                out.text = std::string();
+                out.text = std::string(); // its room goes too
             }
         }
         if (feed)
@@ -121,43 +121,42 @@ void LineReader::append(LogicalLine& out, std::string_view more)
 
 bool LineReader::next(LogicalLine& out)
 {
-    Physical first;
-    int number = 0;
-    do {
-        if (m_pending) {
-            first = std::move(*m_pending);
-            number = m_pending_number;
-            m_pending.reset();
+    // The first physical line that is not empty: the one read ahead, else a new one.
+    for (;;) {
+        if (m_have_ahead) {
+            std::swap(m_next, m_ahead);
+            m_have_ahead = false;
+            out.number = m_ahead_number;
         } else {
-            if (!read_physical(first))
+            if (!read_physical(m_next))
                 return false;
-            number = m_number;
+            out.number = m_number;
         }
-    } while (first.text.empty() && !first.too_long);
-    out.number = number;
-    out.text = std::move(first.text);
-    out.too_long = first.too_long;
+        if (!m_next.text.empty() || m_next.too_long)
+            break;
+    }
+    std::swap(out.text, m_next.text);
+    out.too_long = m_next.too_long;
     for (;;) {
         // A soft line break is taken only when a line follows it, so a value never loses its
         // last '=' to the end of the input.
         bool soft_break =
             !out.too_long && !out.text.empty() && out.text.back() == '=' && asks_quoted_printable(out.text);
-        Physical next;
-        if (!read_physical(next))
+        if (!read_physical(m_ahead))
             break;
-        if (!soft_break && !is_blank(next.first)) {
-            m_pending = std::move(next);
-            m_pending_number = m_number;
+        if (!soft_break && !is_blank(m_ahead.first)) {
+            m_have_ahead = true;
+            m_ahead_number = m_number;
             break;
         }
-        if (next.too_long) {
+        if (m_ahead.too_long) {
             out.too_long = true;
-            out.text = std::string();
+            out.text.clear();
         } else if (soft_break) {
             out.text.pop_back();
-            append(out, next.text);
+            append(out, m_ahead.text);
         } else {
-            append(out, std::string_view(next.text).substr(1));
+            append(out, std::string_view(m_ahead.text).substr(1));
         }
     }
     return true;

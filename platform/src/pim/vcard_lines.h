@@ -51,8 +51,11 @@ private:
     std::uint64_t m_read = 0;
     int m_number = 0;
     bool m_started = false;
-    std::optional<Physical> m_pending; // the physical line read ahead to see whether it continues
-    int m_pending_number = 0;
+    // The physical lines in hand (their buffers are kept from line to line): the one read ahead
+    // to see whether it continues the line before, and the next.
+    Physical m_ahead, m_next;
+    bool m_have_ahead = false;
+    int m_ahead_number = 0;
     std::optional<std::string> m_fault;
 };
 
