@@ -139,6 +139,7 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
     if (FAILED(hr))
         return hr;
     control.List()->Clear();
+    control.List()->Reserve(count);
     pictures.Clear();
     HBITMAP defaultPicture = control.skin ? control.skin->Bitmap(SkinBitmap::List_DefaultPeople) : nullptr;
     for (int i = 1; i <= count; ++i) {

@@ -278,6 +278,9 @@ TEST_F(Store, ARowKeepsThePictureStateItWasReadWith)
     Ref<IPOutlookItemCollection> items;
     ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
     ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    int count = 0;
+    ASSERT_EQ(items->get_Count(&count), S_OK); // the collection reads its rows here
+    ASSERT_EQ(count, 1);
     Ref<IItem> fresh;
     ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, fresh.out()), S_OK);
     const BYTE bytes[] = { 1, 2, 3 };
