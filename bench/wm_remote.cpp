@@ -25,6 +25,10 @@ public:
     bool post(std::uint64_t, UINT, WPARAM, LPARAM) override { return true; }
     bool foreground(std::uint64_t, bool) override { return true; }
     bool alive(std::uint64_t) override { return true; }
+    std::int64_t copy_data(std::uint64_t, std::uint64_t, std::span<const std::uint8_t> data) override
+    {
+        return std::int64_t(data.size());
+    }
 };
 
 // A UI thread that runs the tasks it is handed, in order.

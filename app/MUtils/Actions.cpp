@@ -11,6 +11,8 @@ namespace {
 
 constexpr WCHAR k_messaging_program[] = u"tmail.exe";
 constexpr DWORD k_make_call_record_size = 28;
+// The desktop's opener of addresses, found on the program search path.
+constexpr WCHAR k_desktop_opener[] = u"xdg-open";
 
 // Starts the messaging program with the pieces joined into `-service "SERVICE" -to "RECIPIENT"`;
 // a line that would be cut is refused rather than sent to a shortened recipient.
@@ -22,6 +24,24 @@ HRESULT start_messaging(const LPCWSTR (&pieces)[N])
         if (!AppendText(line, MESSAGE_COMMAND_LINE_MAX + 1, piece))
             return E_INVALIDARG;
     return StartProgram(k_messaging_program, line);
+}
+
+// The scheme an address starts with, in lower case ("http" of "HTTP://x"); empty when it starts
+// with none ("www.example.org", "example.org:8080/a://b").
+std::u16string scheme_of(LPCWSTR address)
+{
+    std::u16string scheme;
+    for (LPCWSTR at = address; *at; ++at) {
+        WCHAR c = *at;
+        if (c == u':')
+            return at[1] == u'/' && at[2] == u'/' ? scheme : std::u16string();
+        bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        bool later = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        if (!letter && !(later && !scheme.empty()))
+            return {};
+        scheme += letter && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c;
+    }
+    return {};
 }
 
 } // namespace
@@ -57,6 +77,9 @@ HRESULT StartProgram(LPCWSTR program, LPCWSTR argument)
 {
     if (!program || !argument)
         return E_INVALIDARG;
+    // With no program the platform would run the argument's first word instead.
+    if (!*program)
+        return E_FAIL;
     // The platform may write into the command line, so it gets a copy of its own.
     std::u16string line(argument);
     PROCESS_INFORMATION info {};
@@ -64,6 +87,25 @@ HRESULT StartProgram(LPCWSTR program, LPCWSTR argument)
         return E_FAIL;
     CloseHandle(info.hProcess);
     return S_OK;
+}
+
+HRESULT BrowseWebPage(LPCWSTR browserPath, LPCWSTR address)
+{
+    if (!address)
+        return E_INVALIDARG;
+    if (browserPath && *browserPath) {
+        HRESULT hr = StartProgram(browserPath, address);
+        // A browser that exists but cannot start is a failure; only a missing one is replaced.
+        if (SUCCEEDED(hr) || GetLastError() != ERROR_FILE_NOT_FOUND)
+            return hr;
+    }
+    // The desktop hands what it is given to whatever handles it, programs included: it gets web
+    // addresses only.
+    std::u16string scheme = scheme_of(address);
+    if (!scheme.empty() && scheme != u"http" && scheme != u"https")
+        return E_INVALIDARG;
+    std::u16string page = scheme.empty() ? u"http://" + std::u16string(address) : std::u16string(address);
+    return StartProgram(k_desktop_opener, page.c_str());
 }
 
 bool FileExists(LPCWSTR path)

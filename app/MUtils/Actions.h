@@ -17,7 +17,12 @@ HRESULT SendTextMessage(LPCWSTR number, LPCWSTR name);
 // or empty). Fails as SendTextMessage does.
 HRESULT SendEmail(LPCWSTR account, LPCWSTR address);
 // Starts `program` with `argument` as its command line and does not wait for it. E_INVALIDARG
-// for a null argument or program, E_FAIL when it cannot be started.
+// for a null argument or program, E_FAIL for an empty program or one that cannot be started.
 HRESULT StartProgram(LPCWSTR program, LPCWSTR argument);
+// Opens the web page `address` with the browser `browserPath`. When that names no program that
+// exists (or nothing), the desktop's own handler of web addresses opens it instead, given only
+// http and https addresses ("www.example.org" becomes "http://www.example.org"). E_INVALIDARG
+// for a null address or another scheme, E_FAIL when nothing could be started.
+HRESULT BrowseWebPage(LPCWSTR browserPath, LPCWSTR address);
 // True when the file can be opened for reading (sharing reading and writing); it is closed at once.
 bool FileExists(LPCWSTR path);

@@ -2,9 +2,8 @@
 // clock text per call, icons by kind and note, deletes, and activation by the caller's contact.
 #include "calls/ListCallsCtrl.h"
 
-#include "MUtils/TimeText.h"
 #include "calls/CallLog.h"
-#include "config/SkinResources.h"
+#include "calls/CallRows.h"
 #include "contacts/ContactOps.h"
 #include "shell/Messages.h"
 #include "touchlist/ListAccess.h"
@@ -18,55 +17,24 @@ namespace {
 constexpr LangKey kEmptyTexts[] = { lng_list_nocallstodisplay, lng_list_nomissedcallstodisplay,
                                     lng_list_nooutgoingcallstodisplay, lng_list_noincomingcallstodisplay };
 
-struct KindIcons {
-    CallKind kind;
-    SkinBitmap plain;
-    SkinBitmap withNote;
-};
-constexpr KindIcons kIcons[] = {
-    { CallKind::Missed, SkinBitmap::List_MissedCall, SkinBitmap::List_MissedCall_Note },
-    { CallKind::Incoming, SkinBitmap::List_IncomingCall, SkinBitmap::List_IncomingCall_Note },
-    { CallKind::Outgoing, SkinBitmap::List_OutgoingCall, SkinBitmap::List_OutgoingCall_Note },
-};
-
-HBITMAP icon_for(const SkinResources* skin, CallKind kind, bool note)
-{
-    if (!skin)
-        return nullptr;
-    for (const KindIcons& k : kIcons)
-        if (k.kind == kind)
-            return skin->Bitmap(note ? k.withNote : k.plain);
-    return nullptr; // Other calls have no icon
-}
-
 TOUCH_ITEM make_row(const ListControl& control, const CallLogEntry& entry, CallKind kind)
 {
     TOUCH_ITEM row {};
     row.id = -1;
     row.auxId = static_cast<std::int32_t>(entry.oid);
     bool note = kind != CallKind::Other && entry.notePath;
-    row.image = icon_for(control.skin, kind, note);
+    row.image = CallKindIcon(control.skin, kind, note);
     if (entry.name)
         CopyText(row.text, entry.name);
     else if (control.language)
         CopyText(row.text, control.language->Get(lng_list_calls_unknownpeople));
     CopyText(row.subText, entry.number);
-    WCHAR day[32];
-    int dayNumber = GetLocalDayAndTime(entry.startTime, row.subRightText, 32);
-    if (control.language) {
-        FormatDayLabel(dayNumber, day, 32, *control.language);
-        CopyText(row.rightText, day);
-    }
+    FormatCallDayAndTime(entry.startTime, control.language, row.rightText, row.subRightText);
     if (note) {
         CopyText(row.path, entry.notePath);
         row.userFlag = 1;
     }
-    row.layout = LAYOUT_FOUR_TEXTS;
-    row.imagePosition = 1;
-    row.imageKind = 1;
-    row.tag = 1;
-    row.imageFrame = 1;
-    row.enabled = 1;
+    SetCallRowLook(row);
     return row;
 }
 

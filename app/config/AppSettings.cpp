@@ -1,4 +1,5 @@
-// The user's settings, read once from the registry; the paths of the language file and the skin.
+// The user's settings, read once from the registry; the paths of the language file and the skin,
+// in the user's own data folder or beside the program.
 #include "config/AppSettings.h"
 
 #include "MUtils/Text.h"
@@ -26,6 +27,22 @@ int read_number(LPCWSTR name)
     return static_cast<int>(value);
 }
 
+// The user's data folder when it holds `relative` (a file, or with `isFolder` a folder), else the
+// application folder. A setting with no name never picks the user's folder.
+LPCWSTR data_folder(LPCWSTR applicationFolder, LPCWSTR relative, const WCHAR* name, bool isFolder)
+{
+    if (!name[0])
+        return applicationFolder;
+    WCHAR path[kTextSize];
+    CopyText(path, kTextSize, USER_DATA_FOLDER);
+    if (!AppendText(path, kTextSize, relative))
+        return applicationFolder;
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != isFolder)
+        return applicationFolder;
+    return USER_DATA_FOLDER;
+}
+
 } // namespace
 
 AppSettings::AppSettings()
@@ -41,17 +58,20 @@ AppSettings::AppSettings()
     CopyText(applicationFolder, kTextSize, module);
 
     WCHAR value[kTextSize];
+    WCHAR relative[kTextSize];
     read_text(u"CurrentLanguage", value);
-    CopyText(languageFilePath, kTextSize, applicationFolder);
-    AppendText(languageFilePath, kTextSize, u"Language\\");
-    AppendText(languageFilePath, kTextSize, value);
-    AppendText(languageFilePath, kTextSize, u".vql");
+    CopyText(relative, kTextSize, u"Language\\");
+    AppendText(relative, kTextSize, value);
+    AppendText(relative, kTextSize, u".vql");
+    CopyText(languageFilePath, kTextSize, data_folder(applicationFolder, relative, value, false));
+    AppendText(languageFilePath, kTextSize, relative);
 
     read_text(u"CurrentSkin", value);
-    CopyText(skinFolder, kTextSize, applicationFolder);
-    AppendText(skinFolder, kTextSize, u"Skin\\");
-    AppendText(skinFolder, kTextSize, value);
-    AppendText(skinFolder, kTextSize, u"\\");
+    CopyText(relative, kTextSize, u"Skin\\");
+    AppendText(relative, kTextSize, value);
+    AppendText(relative, kTextSize, u"\\");
+    CopyText(skinFolder, kTextSize, data_folder(applicationFolder, relative, value, true));
+    AppendText(skinFolder, kTextSize, relative);
     CopyText(skinFilePath, kTextSize, skinFolder);
     AppendText(skinFilePath, kTextSize, value);
     AppendText(skinFilePath, kTextSize, u".vqs");

@@ -10,6 +10,10 @@ constexpr WCHAR SETTINGS_KEY[] = u"Software\\Quenfold\\Velquin\\Settings";
 
 constexpr int SETTINGS_TEXT_MAX = 259; // characters, without the terminator
 
+// The user's own Skin\ and Language\ folders live here; a skin or language of theirs is used in
+// place of the program's own of the same name.
+constexpr WCHAR USER_DATA_FOLDER[] = u"\\Application Data\\Velquin\\";
+
 class AppSettings {
 public:
     // Reads the registry and the executable's resources; never fails (what cannot be read keeps
@@ -20,6 +24,8 @@ public:
     AppSettings& operator=(const AppSettings&) = delete;
 
     WCHAR applicationFolder[SETTINGS_TEXT_MAX + 1] = {}; // up to and including the last backslash
+    // The folders below are the user's data folder when it holds that language file or skin
+    // folder, else the application folder.
     WCHAR languageFilePath[SETTINGS_TEXT_MAX + 1] = {};  // folder + Language\ + CurrentLanguage + .vql
     WCHAR skinFolder[SETTINGS_TEXT_MAX + 1] = {};        // folder + Skin\ + CurrentSkin + \ .
     WCHAR skinFilePath[SETTINGS_TEXT_MAX + 1] = {};      // skin folder + CurrentSkin + .vqs

@@ -137,6 +137,12 @@ const LanguageKeyInfo language_keys[LANG_KEY_COUNT] = {
     { "lng_optionsdlg_cmb_nameformat_company", u"Company" },
     { "lng_simdlg_lbl_name", u"Name:" },
     { "lng_simdlg_lbl_phonenumber1", u"Phone Number 1:" },
+    { "lng_msgbox_vcard_title", u"Import Contacts" },
+    { "lng_msgbox_vcard_ask", u"Import the contacts of %s?" },
+    { "lng_msgbox_vcard_skipped", u"%d contacts imported. %d cards could not be read and were left out." },
+    { "lng_msgbox_vcard_empty", u"The file holds no contacts." },
+    { "lng_msgbox_vcard_unreadable", u"The file could not be read." },
+    { "lng_msgbox_vcard_notsaved", u"No contact was imported: the contacts could not be saved." },
 };
 
 } // namespace vq::config

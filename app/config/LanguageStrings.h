@@ -142,6 +142,13 @@ enum LangKey {
     lng_optionsdlg_cmb_nameformat_company,
     lng_simdlg_lbl_name,
     lng_simdlg_lbl_phonenumber1,
+    // Opening a vCard file from the desktop.
+    lng_msgbox_vcard_title,
+    lng_msgbox_vcard_ask,
+    lng_msgbox_vcard_skipped,
+    lng_msgbox_vcard_empty,
+    lng_msgbox_vcard_unreadable,
+    lng_msgbox_vcard_notsaved,
     LANG_KEY_COUNT
 };
 

@@ -1,23 +1,11 @@
 // The contact operations, each in its own store session, and the reading of contact pictures.
 #include "contacts/ContactOps.h"
 
+#include "contacts/StoreRefs.h"
+
 #include <algorithm>
 
 namespace {
-
-// Releases one store reference at the end of a scope.
-template <class T>
-struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held()
-    {
-        if (p)
-            p->Release();
-    }
-};
 
 // Opens a session and hands the step the session and the window it logged on with.
 template <class Step>
@@ -142,16 +130,12 @@ HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, lo
     });
 }
 
-HRESULT GetContactPicture(PoomSession* session, long id, HBITMAP* bitmap, UINT width, UINT height)
+namespace {
+
+HRESULT item_picture(IItem* item, HBITMAP* bitmap, UINT width, UINT height)
 {
-    if (!session || !session->app || !bitmap)
-        return E_INVALIDARG;
-    Held<IItem> item;
-    HRESULT hr = session->app->GetItemFromOidEx(static_cast<CEOID>(id), 0, &item.p);
-    if (FAILED(hr))
-        return hr;
     Held<IStream> stream;
-    hr = item.p->OpenProperty(PIMPR_PICTURE, GENERIC_READ_PROPERTY, &stream.p);
+    HRESULT hr = item->OpenProperty(PIMPR_PICTURE, GENERIC_READ_PROPERTY, &stream.p);
     if (FAILED(hr))
         return hr;
     std::uint64_t length = 0;
@@ -167,6 +151,30 @@ HRESULT GetContactPicture(PoomSession* session, long id, HBITMAP* bitmap, UINT w
     if (SUCCEEDED(hr))
         *bitmap = decoded;
     return hr;
+}
+
+} // namespace
+
+HRESULT GetContactPicture(PoomSession* session, long id, HBITMAP* bitmap, UINT width, UINT height)
+{
+    if (!session || !session->app || !bitmap)
+        return E_INVALIDARG;
+    Held<IItem> item;
+    HRESULT hr = session->app->GetItemFromOidEx(static_cast<CEOID>(id), 0, &item.p);
+    if (FAILED(hr))
+        return hr;
+    return item_picture(item.p, bitmap, width, height);
+}
+
+HRESULT ContactPicture(IContact* contact, HBITMAP* bitmap, UINT width, UINT height)
+{
+    if (!contact || !bitmap)
+        return E_INVALIDARG;
+    Held<IItem> item;
+    HRESULT hr = contact->QueryInterface(&item.p);
+    if (FAILED(hr))
+        return hr;
+    return item_picture(item.p, bitmap, width, height);
 }
 
 HRESULT DecodePicture(IStream* stream, HBITMAP* bitmap, UINT* width, UINT* height)

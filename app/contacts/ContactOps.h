@@ -23,6 +23,9 @@ HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, lo
 // Replaces *bitmap with the contact's picture as a width x height bitmap; on any failure *bitmap
 // is left as it was (the caller's default picture).
 HRESULT GetContactPicture(PoomSession* session, long id, HBITMAP* bitmap, UINT width, UINT height);
+// The same for a contact in hand (a row of a collection): its picture is read without reading
+// the contact again.
+HRESULT ContactPicture(IContact* contact, HBITMAP* bitmap, UINT width, UINT height);
 // Decodes the stream into a *width x *height bitmap; *width and *height then hold the picture's
 // own size.
 HRESULT DecodePicture(IStream* stream, HBITMAP* bitmap, UINT* width, UINT* height);

@@ -1,27 +1,34 @@
 // Reading contacts of the store into list rows.
 #include "contacts/ContactRows.h"
 
+#include "MUtils/Text.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
+#include "contacts/StoreRefs.h"
 
 namespace vq::contacts {
 
 namespace {
 
-using TextGetter = HRESULT (IContact::*)(BSTR*);
+// A text property as the store hands it out, freed when it goes; the rows copy straight from it.
+class Text {
+public:
+    Text(IContact* contact, ContactTextGetter get) : m_hr((contact->*get)(&m_value)) { }
+    ~Text() { SysFreeString(m_value); }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    HRESULT Result() const { return m_hr; }
+    bool Empty() const { return SysStringLen(m_value) == 0; }
+    LPCWSTR Get() const { return m_value ? m_value : u""; }
 
-HRESULT read(IContact* contact, TextGetter get, std::u16string& text)
-{
-    BSTR value = nullptr;
-    HRESULT hr = (contact->*get)(&value);
-    text = SUCCEEDED(hr) && value ? std::u16string(value, SysStringLen(value)) : std::u16string();
-    SysFreeString(value);
-    return hr;
-}
+private:
+    BSTR m_value = nullptr;
+    HRESULT m_hr;
+};
 
 // The numbers of the second line, in the order they are looked at, with their labels.
 struct NumberKind {
-    TextGetter get;
+    ContactTextGetter get;
     LangKey label;
 };
 constexpr NumberKind kNumbers[] = {
@@ -32,36 +39,47 @@ constexpr NumberKind kNumbers[] = {
     { &IContact::get_Home2TelephoneNumber, lng_list_contacts_home2 },
 };
 
-// "first last" and "last, first": both, either one alone, else the file-as name.
-HRESULT two_part_name(IContact* contact, bool lastFirst, std::u16string& name)
+HRESULT copy_text(IContact* contact, ContactTextGetter get, WCHAR* name, std::size_t capacity)
 {
-    std::u16string first, last;
-    HRESULT hr = read(contact, &IContact::get_FirstName, first);
-    if (SUCCEEDED(hr))
-        hr = read(contact, &IContact::get_LastName, last);
-    if (FAILED(hr))
-        return hr;
-    if (!first.empty() && !last.empty())
-        name = lastFirst ? last + u", " + first : first + u" " + last;
-    else if (!first.empty() || !last.empty())
-        name = first + last;
-    else
-        return read(contact, &IContact::get_FileAs, name);
+    Text text(contact, get);
+    CopyText(name, capacity, SUCCEEDED(text.Result()) ? text.Get() : u"");
+    return text.Result();
+}
+
+// "first last" and "last, first": both, either one alone, else the file-as name.
+HRESULT two_part_name(IContact* contact, bool lastFirst, WCHAR* name, std::size_t capacity)
+{
+    Text first(contact, &IContact::get_FirstName);
+    if (FAILED(first.Result()))
+        return first.Result();
+    Text last(contact, &IContact::get_LastName);
+    if (FAILED(last.Result()))
+        return last.Result();
+    if (first.Empty() && last.Empty())
+        return copy_text(contact, &IContact::get_FileAs, name, capacity);
+    const Text& lead = lastFirst && !last.Empty() ? last : first;
+    const Text& follow = &lead == &first ? last : first;
+    CopyText(name, capacity, lead.Get());
+    if (!first.Empty() && !last.Empty())
+        AppendText(name, capacity, lastFirst ? u", " : u" ");
+    AppendText(name, capacity, follow.Get());
     return S_OK;
 }
 
-HRESULT company_name(IContact* contact, std::u16string& name)
+HRESULT company_name(IContact* contact, WCHAR* name, std::size_t capacity)
 {
-    std::u16string fileAs, company;
-    HRESULT hr = read(contact, &IContact::get_FileAs, fileAs);
-    if (SUCCEEDED(hr))
-        hr = read(contact, &IContact::get_CompanyName, company);
-    if (FAILED(hr))
-        return hr;
-    if (fileAs.empty())
-        name.clear();
-    else
-        name = (company.empty() ? std::u16string(u"UNKNOW") : company) + u", " + fileAs;
+    Text fileAs(contact, &IContact::get_FileAs);
+    if (FAILED(fileAs.Result()))
+        return fileAs.Result();
+    Text company(contact, &IContact::get_CompanyName);
+    if (FAILED(company.Result()))
+        return company.Result();
+    CopyText(name, capacity, u"");
+    if (!fileAs.Empty()) {
+        AppendText(name, capacity, company.Empty() ? u"UNKNOW" : company.Get());
+        AppendText(name, capacity, u", ");
+        AppendText(name, capacity, fileAs.Get());
+    }
     return S_OK;
 }
 
@@ -74,29 +92,28 @@ void Pictures::Clear()
     m_bitmaps.clear();
 }
 
-HRESULT display_name(IContact* contact, int format, std::u16string& name)
+HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity)
 {
     switch (format) {
     case NAME_FIRST_LAST:
     case NAME_LAST_FIRST:
-        return two_part_name(contact, format == NAME_LAST_FIRST, name);
+        return two_part_name(contact, format == NAME_LAST_FIRST, name, capacity);
     case NAME_COMPANY:
-        return company_name(contact, name);
+        return company_name(contact, name, capacity);
     default:
-        return read(contact, &IContact::get_FileAs, name);
+        return copy_text(contact, &IContact::get_FileAs, name, capacity);
     }
 }
 
 HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row)
 {
     for (const NumberKind& kind : kNumbers) {
-        std::u16string number;
-        HRESULT hr = read(contact, kind.get, number);
-        if (FAILED(hr))
-            return hr;
-        if (row.tag || number.empty())
+        Text number(contact, kind.get);
+        if (FAILED(number.Result()))
+            return number.Result();
+        if (row.tag || number.Empty())
             continue;
-        CopyText(row.subText, number.c_str());
+        CopyText(row.subText, number.Get());
         CopyText(row.subRightText, language ? language->Get(kind.label) : u"");
         row.tag = 1;
     }
@@ -122,6 +139,7 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
     if (FAILED(hr))
         return hr;
     control.List()->Clear();
+    control.List()->Reserve(count);
     pictures.Clear();
     HBITMAP defaultPicture = control.skin ? control.skin->Bitmap(SkinBitmap::List_DefaultPeople) : nullptr;
     for (int i = 1; i <= count; ++i) {
@@ -130,15 +148,15 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
             continue;
         TOUCH_ITEM row {};
         long oid = NO_CONTACT;
-        std::u16string name;
         hr = contact->get_Oid(&oid);
         if (SUCCEEDED(hr))
-            hr = display_name(contact, options.nameFormat, name);
+            hr = display_name(contact, options.nameFormat, row.text, std::size(row.text));
         if (SUCCEEDED(hr))
             hr = fill_number(contact, control.language, row);
         if (SUCCEEDED(hr) && options.pictures) {
+            // The picture of the contact in hand: no second read of the contact by its oid.
             row.image = defaultPicture;
-            if (SUCCEEDED(GetContactPicture(&session, oid, &row.image, 52, 52)) && row.image != defaultPicture)
+            if (SUCCEEDED(ContactPicture(contact, &row.image, 52, 52)) && row.image != defaultPicture)
                 pictures.Keep(row.image);
             row.imagePosition = 1;
             row.imageKind = 1;
@@ -148,7 +166,6 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
             return hr;
         row.id = static_cast<std::int32_t>(oid);
         row.imageFrame = 1;
-        CopyText(row.text, name.c_str());
         row.layout = options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
         row.enabled = 1;
         control.List()->AddItem(row);

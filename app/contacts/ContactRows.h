@@ -33,8 +33,9 @@ private:
     std::vector<HBITMAP> m_bitmaps;
 };
 
-// The contact's name in `format`; only the properties the format uses are read.
-HRESULT display_name(IContact* contact, int format, std::u16string& name);
+// The contact's name in `format` into `name` (cut to `capacity` units with the terminator); only
+// the properties the format uses are read.
+HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity);
 // Reads all five numbers; the first non-empty one goes to subText with its label, tag 1.
 HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row);
 

@@ -1,4 +1,5 @@
 // The options dialog: fills its controls from the registry on opening and writes them back on OK.
+// Skins and languages are those beside the program and those in the user's own data folder.
 #include "dialogs/SettingsDlg.h"
 
 #include "config/AppSettings.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,23 +120,39 @@ std::u16string application_folder()
     return fresh.applicationFolder;
 }
 
-void fill_skins(HWND dialog, const std::u16string& folder)
+// The program's own folder and the user's data folder: both offer skins and languages, and a name
+// in both is one entry (the user's copy is the one loaded).
+std::vector<std::u16string> data_folders() { return { application_folder(), USER_DATA_FOLDER }; }
+
+void add_entries(HWND dialog, WORD id, const std::set<std::u16string>& names)
 {
-    for_each_file(folder + u"Skin\\*", [&](const WIN32_FIND_DATAW& data) {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            add_entry(dialog, IDC_OPT_CMB_SKIN, data.cFileName);
-    });
+    for (const std::u16string& name : names)
+        add_entry(dialog, id, name.c_str());
+}
+
+void fill_skins(HWND dialog)
+{
+    std::set<std::u16string> names;
+    for (const std::u16string& folder : data_folders())
+        for_each_file(folder + u"Skin\\*", [&](const WIN32_FIND_DATAW& data) {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                names.insert(data.cFileName);
+        });
+    add_entries(dialog, IDC_OPT_CMB_SKIN, names);
     select_stored(dialog, IDC_OPT_CMB_SKIN, u"CurrentSkin");
 }
 
-void fill_languages(HWND dialog, const std::u16string& folder)
+void fill_languages(HWND dialog)
 {
-    for_each_file(folder + u"Language\\*.vql", [&](const WIN32_FIND_DATAW& data) {
-        std::u16string name(data.cFileName);
-        name.resize(std::min<std::size_t>(name.size(), kOptionListTextMax));
-        name.resize(name.size() >= 4 ? name.size() - 4 : 0); // the extension
-        add_entry(dialog, IDC_OPT_CMB_LANGUAGE, name.c_str());
-    });
+    std::set<std::u16string> names;
+    for (const std::u16string& folder : data_folders())
+        for_each_file(folder + u"Language\\*.vql", [&](const WIN32_FIND_DATAW& data) {
+            std::u16string name(data.cFileName);
+            name.resize(std::min<std::size_t>(name.size(), kOptionListTextMax));
+            name.resize(name.size() >= 4 ? name.size() - 4 : 0); // the extension
+            names.insert(name);
+        });
+    add_entries(dialog, IDC_OPT_CMB_LANGUAGE, names);
     select_stored(dialog, IDC_OPT_CMB_LANGUAGE, u"CurrentLanguage");
 }
 
@@ -206,9 +224,8 @@ void init(HWND dialog)
         add_entry(dialog, IDC_OPT_CMB_NAMEFORMAT, DialogText(key));
 
     SetFocus(GetDlgItem(dialog, IDC_OPT_CMB_SKIN));
-    const std::u16string folder = application_folder();
-    fill_skins(dialog, folder);
-    fill_languages(dialog, folder);
+    fill_skins(dialog);
+    fill_languages(dialog);
     fill_checks(dialog);
     fill_accounts(dialog);
     fill_browser_and_format(dialog);

@@ -8,6 +8,7 @@
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
+#include "shell/VcardOpen.h"
 #include "shell/WinMain.h"
 
 #include <platform/pim.h>
@@ -49,6 +50,10 @@ LRESULT on_create(HWND hwnd)
 
 void on_destroy(MainFormState& form)
 {
+    // The card is a window of its own, not a child: it goes with the form that opened it.
+    if (form.cardWindow && IsWindow(form.cardWindow))
+        DestroyWindow(form.cardWindow);
+    form.cardWindow = nullptr;
     if (form.callCountNotify) {
         RegistryCloseNotification(form.callCountNotify);
         form.callCountNotify = nullptr;
@@ -123,6 +128,8 @@ MainFormState& main_form() { return g_form; }
 LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     MainFormState& form = g_form;
+    if (LRESULT result = 0; HandleVcardOpenMessage(hwnd, msg, wParam, lParam, &result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         return on_create(hwnd);

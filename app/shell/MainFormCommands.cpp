@@ -1,7 +1,13 @@
 // WM_COMMAND on the main form: the soft keys of each tab and the notifications its children post
-// (a row activated, a category, a letter or a calls filter chosen). A known control with another
+// (a row activated: a contact card opened or a SIM entry called; a category, a letter or a calls
+// filter chosen). A known control with another
 // code is ignored; anything else goes to the default procedure.
 #include "MUtils/Actions.h"
+#include "calls/ListCallsCtrl.h"
+#include "card/ContactCardForm.h"
+#include "contacts/ContactOps.h"
+#include "contacts/ListContactsCtrl.h"
+#include "contacts/ListFavoritesCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
@@ -45,10 +51,49 @@ void call_selected_sim_entry(MainFormState&, LPARAM)
     MakePhoneCall(entry.subText, entry.text);
 }
 
+void open_card(MainFormState& form, LPCWSTR page, long contactId)
+{
+    form.cardWindow = OpenContactCard(form.window, page, SW_SHOW, contactId);
+}
+
+void card_of_selected_contact(MainFormState& form, LPARAM)
+{
+    open_card(form, u"-card", ListContacts::GetSelectedItem().id);
+}
+
+void card_of_selected_favorite(MainFormState& form, LPARAM)
+{
+    open_card(form, u"-card", ListFavorites::GetSelectedItem().id);
+}
+
+// The calls list found the caller's contact itself; its identifier comes with the notification.
+void card_of_call(MainFormState& form, LPARAM contactId) { open_card(form, u"-calls", static_cast<long>(contactId)); }
+
+// The left soft key on the calls tab: the contact filed under the selected call's name, if any.
+void card_of_selected_call(MainFormState& form)
+{
+    long contactId = NO_CONTACT;
+    if (SUCCEEDED(FindContactId(nullptr, nullptr, ListCallsCtrl::GetSelectedItem().text, &contactId)) &&
+        contactId != NO_CONTACT)
+        card_of_call(form, contactId);
+}
+
 void left_soft_key(MainFormState& form)
 {
-    if (form.currentTab == TAB_SIM)
+    switch (form.currentTab) {
+    case TAB_CONTACTS:
+        card_of_selected_contact(form, 0);
+        break;
+    case TAB_SIM:
         call_selected_sim_entry(form, 0);
+        break;
+    case TAB_FAVORITES:
+        card_of_selected_favorite(form, 0);
+        break;
+    case TAB_CALLS:
+        card_of_selected_call(form);
+        break;
+    }
 }
 
 void right_soft_key(MainFormState& form)
@@ -65,7 +110,10 @@ struct Notification {
 };
 
 const Notification kNotifications[] = {
+    { ID_LIST_CONTACTS, NC_ITEM_ACTIVATED, card_of_selected_contact },
     { ID_LIST_SIM, NC_ITEM_ACTIVATED, call_selected_sim_entry },
+    { ID_LIST_FAVORITES, NC_ITEM_ACTIVATED, card_of_selected_favorite },
+    { ID_LIST_CALLS, NC_ITEM_ACTIVATED, card_of_call },
     { ID_LIST_CATEGORIES, NC_ITEM_ACTIVATED, category_chosen },
     { ID_CONTACT_SEARCH, NC_LETTER_CHOSEN, letter_chosen },
     { ID_CALLS_FILTER, NC_FILTER_CHANGED, filter_chosen },

@@ -20,6 +20,9 @@ constexpr UINT MSG_CALL_COUNT_CHANGED = 1029; // lParam: CALL_COUNT_NOTIFY_COOKI
 constexpr UINT MSG_MENU_RESULT = 1030;        // wParam: menu id | item id << 16; lParam: entry index
 constexpr UINT MSG_MSGBOX_RESULT = 1031;      // wParam: box id | NC_MSGBOX_ANSWER << 16; lParam: 1 = first button
 
+// Opening a vCard file handed to the program: ask about the next file waiting (posted to itself).
+constexpr UINT MSG_OPEN_VCARD = 1100;
+
 constexpr DWORD CALL_COUNT_NOTIFY_COOKIE = 11000;
 
 // Control identifiers (low word of notifications).
@@ -109,6 +112,8 @@ constexpr WORD ID_MSGBOX_DELETE_CALL = 7019;
 constexpr WORD ID_MSGBOX_DELETE_ALL_CALLS = 7020;
 constexpr WORD ID_MSGBOX_CCARD_DELETE_CONTACT = 7021;
 constexpr WORD ID_MSGBOX_RESTART = 7022;
+constexpr WORD ID_MSGBOX_IMPORT_VCARD = 7100;   // "Import the contacts of ...?" (Yes / No)
+constexpr WORD ID_MSGBOX_VCARD_IMPORTED = 7101; // what the import did, when it did not simply succeed
 
 // Soft keys of the menu bar (resource 300) and the string ids its buttons carry.
 constexpr WORD IDM_SOFTKEY_LEFT = 1200;

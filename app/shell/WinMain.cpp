@@ -1,11 +1,12 @@
-// The program's entry: hands a second launch's tab request to the running copy, or loads the busy
-// cursor, creates the main window and runs the message loop.
+// The program's entry: hands a second launch's tab request and vCard files to the running copy,
+// or loads the busy cursor, creates the main window, hands it the files and runs the message loop.
 #include "shell/WinMain.h"
 
 #include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
 #include "shell/Restart.h"
+#include "shell/VcardOpen.h"
 
 #include <platform/shell.h>
 
@@ -66,12 +67,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
         int tab = TabFromCommandLine(commandLine);
         if (tab >= 0)
             SendMessageW(running, MSG_SELECT_TAB, 0, tab);
+        OpenVcardFiles(running, commandLine);
         return 0;
     }
     g_busy = LoadAnimatedCursor(instance, IDB_BUSY_FIRST, BUSY_FRAME_COUNT, BUSY_FRAME_MS);
     RegisterMainFormClass(instance);
-    if (!CreateMainForm(commandLine, showCommand))
+    HWND form = CreateMainForm(commandLine, showCommand);
+    if (!form)
         return 0;
+    OpenVcardFiles(form, commandLine);
     MSG msg {};
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

@@ -39,6 +39,16 @@ bool TouchList::AddItem(const TOUCH_ITEM& item)
     return true;
 }
 
+bool TouchList::Reserve(int rows)
+{
+    try {
+        m_items.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    } catch (const std::exception&) {
+        return false; // bad_alloc, or more rows than a vector holds
+    }
+    return true;
+}
+
 void TouchList::Trim()
 {
     try {

@@ -18,6 +18,9 @@ public:
     // memory for the row cannot be had.
     void Clear();
     bool AddItem(const TOUCH_ITEM& item);
+    // Makes room for `rows` rows at once, so a reload that knows its count appends without
+    // moving the rows again; false, changing nothing, when the memory cannot be had.
+    bool Reserve(int rows);
     // Gives back the room kept for further appends; a control calls it once its rows are in.
     void Trim();
     int GetCount() const { return m_count; }

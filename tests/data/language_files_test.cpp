@@ -149,8 +149,14 @@ constexpr LanguageKey kKeys[] = {
     {"lng_optionsdlg_cmb_nameformat_company", "Company"},
     {"lng_simdlg_lbl_name", "Name:"},
     {"lng_simdlg_lbl_phonenumber1", "Phone Number 1:"},
+    {"lng_msgbox_vcard_title", "Import Contacts"},
+    {"lng_msgbox_vcard_ask", "Import the contacts of %s?"},
+    {"lng_msgbox_vcard_skipped", "%d contacts imported. %d cards could not be read and were left out."},
+    {"lng_msgbox_vcard_empty", "The file holds no contacts."},
+    {"lng_msgbox_vcard_unreadable", "The file could not be read."},
+    {"lng_msgbox_vcard_notsaved", "No contact was imported: the contacts could not be saved."},
 };
-static_assert(std::size(kKeys) == 132);
+static_assert(std::size(kKeys) == 138);
 
 constexpr std::size_t kFileLimit = 8192;  // bytes the program reads of a language file
 

@@ -1,4 +1,4 @@
-// A device root and an application folder of their own for each test.
+// A device root, an application folder and a user's folder of their own for each test.
 #pragma once
 
 #include "fs/device.h"
@@ -16,10 +16,13 @@ protected:
         std::filesystem::create_directories(app());
         vq::fs::set_device_root(root());
         vq::fs::set_app_folder(app());
+        vq::fs::set_user_folder(user());
     }
 
     std::string root() const { return m_dir.file("device"); }
     std::string app() const { return m_dir.file("app"); }
+    // Not made: a user has no folder of the program's until they add something to it.
+    std::string user() const { return m_dir.file("user"); }
 
     vq::test::TempDir m_dir;
 };

@@ -83,6 +83,9 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
         vq::fs::set_device_root(m_sandbox + "/devices/" + std::to_string(getpid()) + "-" + std::to_string(++m_tests));
+        // The user's own data folder (skins, languages) back to the sandbox's, whatever the test
+        // before pointed it at.
+        vq::fs::set_user_folder("");
     }
 
 private:

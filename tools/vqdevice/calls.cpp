@@ -5,6 +5,7 @@
 #include "phone/phone.h"
 
 #include <platform/locale.h>
+#include <platform/shell.h>
 
 #include <cstdio>
 
@@ -108,6 +109,16 @@ int list_calls(const Args&)
                     utf8_of(c.name.value_or(u"")).c_str(), local_time_text(c.start).c_str(), seconds,
                     utf8_of(c.note.value_or(u"")).c_str());
     }
+    return 0;
+}
+
+int clear_calls(const Args&)
+{
+    if (vq::store::Status s = vq::phone::clear_calls(); !s.ok())
+        return failed("the call log was not cleared: " + s.message());
+    // No call is left to have been missed.
+    if (FAILED(RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", 0)))
+        return failed("the call log was cleared, but the missed call count was not reset");
     return 0;
 }
 

@@ -1,13 +1,12 @@
-// The contact store from the command line: list, import from vCard files, export to one.
+// The contact store from the command line: list, show, delete, import from and export to vCard files.
 #include "commands.h"
 
 #include "base/host_file.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
+#include "pim/vcard_import.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace vqdevice {
 
@@ -15,7 +14,42 @@ namespace {
 
 using vq::pim::Field;
 
-std::shared_ptr<vq::store::Store> open_or_report(std::string& error)
+// One line per value: backslashes, tabs and line breaks written as escapes.
+std::string one_line(const std::u16string& text)
+{
+    std::string out;
+    for (char c : utf8_of(text)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string date_text(double date)
+{
+    int y, m, d;
+    vq::pim::vcard::civil_of(date, y, m, d);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    return text;
+}
+
+std::optional<CEOID> oid_of(const std::string& text)
+{
+    auto n = parse_number(text, 0xFFFFFFFEull);
+    if (!n || *n == 0)
+        return std::nullopt;
+    return static_cast<CEOID>(*n);
+}
+
+} // namespace
+
+std::shared_ptr<vq::store::Store> open_contacts(std::string& error)
 {
     auto db = vq::pim::open_pim();
     if (!db.ok()) {
@@ -25,31 +59,16 @@ std::shared_ptr<vq::store::Store> open_or_report(std::string& error)
     return db.value();
 }
 
-// The store and its contacts in store order; false with the message in `error`.
-bool read_contacts(std::shared_ptr<vq::store::Store>& db, std::vector<vq::pim::Contact>& contacts, std::string& error)
-{
-    db = open_or_report(error);
-    if (!db)
-        return false;
-    auto all = vq::pim::list_contacts(*db, {});
-    if (!all.ok()) {
-        error = "cannot read the contacts: " + all.status().message();
-        return false;
-    }
-    contacts = std::move(all.value());
-    return true;
-}
-
-} // namespace
-
 int list_contacts(const Args&)
 {
     std::string error;
-    std::shared_ptr<vq::store::Store> db;
-    std::vector<vq::pim::Contact> contacts;
-    if (!read_contacts(db, contacts, error))
+    auto db = open_contacts(error);
+    if (!db)
         return failed(error);
-    for (const auto& c : contacts) {
+    auto contacts = vq::pim::list_contacts(*db, {});
+    if (!contacts.ok())
+        return failed("cannot read the contacts: " + contacts.status().message());
+    for (const auto& c : contacts.value()) {
         std::u16string number;
         for (Field f : vq::pim::k_numbers)
             if (number.empty())
@@ -59,26 +78,73 @@ int list_contacts(const Args&)
     return 0;
 }
 
+int show_contact(const Args& args)
+{
+    auto oid = oid_of(args.positional[0]);
+    if (!oid)
+        return bad_input("'" + args.positional[0] + "' is no contact's oid");
+    std::string error;
+    auto db = open_contacts(error);
+    if (!db)
+        return failed(error);
+    auto contact = vq::pim::load_contact(*db, *oid);
+    if (!contact.ok())
+        return failed(contact.status().fault() == vq::store::Fault::not_found
+                          ? "no contact has the oid " + std::to_string(*oid)
+                          : "cannot read the contact: " + contact.status().message());
+    auto picture = vq::pim::load_picture(*db, *oid);
+    if (!picture.ok())
+        return failed("cannot read the contact's picture: " + picture.status().message());
+    const vq::pim::Contact& c = contact.value();
+    std::printf("Oid\t%u\n", c.oid);
+    for (const auto& f : vq::pim::fields())
+        if (!c[f.field].empty())
+            std::printf("%s\t%s\n", utf8_of(f.name).c_str(), one_line(c[f.field]).c_str());
+    if (c.file_as_given)
+        std::printf("FileAsGiven\tyes\n");
+    if (c.birthday)
+        std::printf("Birthday\t%s\n", date_text(*c.birthday).c_str());
+    if (c.anniversary)
+        std::printf("Anniversary\t%s\n", date_text(*c.anniversary).c_str());
+    if (picture.value())
+        std::printf("Picture\t%zu bytes\n", picture.value()->size());
+    for (const auto& line : c.kept_lines)
+        std::printf("Kept\t%s\n", line.c_str());
+    return 0;
+}
+
+int delete_contact(const Args& args)
+{
+    auto oid = oid_of(args.positional[0]);
+    if (!oid)
+        return bad_input("'" + args.positional[0] + "' is no contact's oid");
+    std::string error;
+    auto db = open_contacts(error);
+    if (!db)
+        return failed(error);
+    vq::store::Status s = vq::pim::delete_contact(*db, *oid);
+    if (s.fault() == vq::store::Fault::not_found)
+        return failed("no contact has the oid " + std::to_string(*oid));
+    if (!s.ok())
+        return failed("the contact was not deleted: " + s.message());
+    return 0;
+}
+
 int import_contacts(const Args& args)
 {
     const std::string& path = args.positional[0];
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return bad_input("cannot read " + path);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    vq::pim::vcard::ReadResult read = vq::pim::vcard::read(bytes.str());
-    for (const auto& p : read.problems)
-        std::fprintf(stderr, "vqdevice: %s:%d: %s; the card is skipped\n", path.c_str(), p.line, p.message.c_str());
-    std::string error;
-    auto db = open_or_report(error);
-    if (!db)
-        return failed(error);
-    // One transaction: a store that fails part way keeps none of the file's contacts.
-    if (vq::store::Status s = vq::pim::save_contacts(*db, read.cards); !s.ok())
-        return failed("no contact was imported: " + s.message());
-    std::printf("%zu contacts imported\n", read.cards.size());
-    return read.problems.empty() ? 0 : 1;
+    auto done = vq::pim::vcard::import_file(path, [&](const vq::pim::vcard::Problem& p) {
+        std::fprintf(stderr, "vqdevice: %s:%d: %s\n", path.c_str(), p.line, p.message.c_str());
+    });
+    using Outcome = vq::pim::vcard::FileImport::Outcome;
+    if (done.outcome == Outcome::unreadable)
+        return bad_input(done.message + "; no contact was imported");
+    if (done.outcome == Outcome::store_refused)
+        return failed(done.message);
+    std::printf("%zu %s imported (%zu kept with warnings), %zu %s refused\n", done.imported,
+                done.imported == 1 ? "contact" : "contacts", done.warned, done.refused,
+                done.refused == 1 ? "card" : "cards");
+    return done.problems ? 1 : 0;
 }
 
 int export_contacts(const Args& args)
@@ -86,20 +152,23 @@ int export_contacts(const Args& args)
     const std::string& path = args.positional[0];
     int version = args.has("--v4") ? 4 : 3;
     std::string error;
-    std::shared_ptr<vq::store::Store> db;
-    std::vector<vq::pim::Contact> contacts;
-    if (!read_contacts(db, contacts, error))
+    auto db = open_contacts(error);
+    if (!db)
         return failed(error);
-    std::string out;
-    for (auto& c : contacts) {
-        auto picture = vq::pim::load_picture(*db, c.oid);
-        if (!picture.ok())
-            return failed("cannot read a picture: " + picture.status().message());
-        out += vq::pim::vcard::write({ std::move(c), std::move(picture.value()) }, version);
-    }
-    // Written aside and renamed, so a failure leaves no half-written file.
+    // Written aside, one card at a time, and renamed: a failure leaves no half-written file.
+    vq::store::Status read;
     std::string why;
-    if (!vq::base::write_replacing(path, [&](int fd) { return vq::base::write_all(fd, out); }, why))
+    bool written = vq::base::write_replacing(path, [&](int fd) {
+        bool ok = true;
+        read = vq::pim::for_each_contact(*db, true, [&](vq::pim::NewRecord& card) -> vq::store::Status {
+            ok = vq::base::write_all(fd, vq::pim::vcard::write(card, version));
+            return ok ? vq::store::Status() : vq::store::Status(vq::store::Fault::io, "the file failed");
+        });
+        return ok && read.ok();
+    }, why);
+    if (!read.ok() && read.fault() != vq::store::Fault::io)
+        return failed("nothing was exported: " + read.message());
+    if (!written)
         return failed("cannot write " + why);
     return 0;
 }

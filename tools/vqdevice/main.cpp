@@ -20,30 +20,44 @@ struct Command {
     bool needs_device;
     int (*run)(const Args&);
     const char* usage;
+    const char* summary; // what it does, for --help
 };
 
 const Command k_commands[] = {
-    { "init", 0, { { "--demo", false } }, false, init_device, "init [--demo]" },
+    { "init", 0, { { "--demo", false } }, false, init_device, "init [--demo]",
+      "makes a new device; --demo fills it with contacts, calls, a SIM card and pictures" },
     { "call", 2, { { "--name", true }, { "--seconds", true }, { "--note", true } }, true, take_call,
-      "call incoming|outgoing|missed NUMBER [--name TEXT] [--seconds N] [--note TEXT]" },
-    { "calls list", 0, {}, true, list_calls, "calls list" },
+      "call incoming|outgoing|missed NUMBER [--name TEXT] [--seconds N] [--note TEXT]",
+      "records a call as the phone takes it, with a note file when asked" },
+    { "calls list", 0, {}, true, list_calls, "calls list", "lists the call log, newest first" },
+    { "calls clear", 0, {}, true, clear_calls, "calls clear", "removes every call and resets the missed calls" },
     { "sim insert", 0, { { "--names", true }, { "--numbers", true } }, true, insert_sim,
-      "sim insert [--names N --numbers N]" },
-    { "sim remove", 0, {}, true, remove_sim, "sim remove" },
-    { "sim list", 0, {}, true, list_sim, "sim list" },
-    { "sim add", 2, {}, true, add_sim_entry, "sim add NAME NUMBER" },
-    { "reg get", 2, {}, true, get_registry_value, "reg get KEY NAME" },
-    { "reg set", 3, { { "--dword", false } }, true, set_registry_value, "reg set KEY NAME VALUE [--dword]" },
-    { "outbox list", 0, {}, true, list_outbox, "outbox list" },
-    { "accounts list", 0, {}, true, list_accounts, "accounts list" },
-    { "contacts list", 0, {}, true, list_contacts, "contacts list" },
-    { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf" },
-    { "contacts export", 1, { { "--v4", false } }, true, export_contacts, "contacts export FILE.vcf [--v4]" },
+      "sim insert [--names N --numbers N]", "inserts an empty SIM card that keeps names and numbers of these lengths" },
+    { "sim remove", 0, {}, true, remove_sim, "sim remove", "takes the SIM card out" },
+    { "sim list", 0, {}, true, list_sim, "sim list", "lists the SIM card's phonebook: location, name, number" },
+    { "sim add", 2, {}, true, add_sim_entry, "sim add NAME NUMBER", "adds an entry at the first free location" },
+    { "sim delete", 1, {}, true, delete_sim_entry, "sim delete POSITION", "empties one location of the phonebook" },
+    { "reg get", 2, {}, true, get_registry_value, "reg get KEY NAME", "prints a registry value" },
+    { "reg set", 3, { { "--dword", false } }, true, set_registry_value, "reg set KEY NAME VALUE [--dword]",
+      "sets a registry value (a text, or a number with --dword)" },
+    { "outbox list", 0, {}, true, list_outbox, "outbox list", "lists the messages sent from the device" },
+    { "accounts list", 0, {}, true, list_accounts, "accounts list", "lists the message stores" },
+    { "contacts list", 0, {}, true, list_contacts, "contacts list",
+      "lists the contacts in file-as order: oid, file-as name, first number" },
+    { "contacts show", 1, {}, true, show_contact, "contacts show OID",
+      "prints every field of a contact and the vCard lines kept with it" },
+    { "contacts delete", 1, {}, true, delete_contact, "contacts delete OID", "deletes a contact" },
+    { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf",
+      "adds the cards of a vCard file (2.1, 3.0 or 4.0), all of them or, when the store fails, none" },
+    { "contacts export", 1, { { "--v4", false } }, true, export_contacts, "contacts export FILE.vcf [--v4]",
+      "writes every contact to a vCard file (3.0, or 4.0 with --v4)" },
     { "sync account", 1,
       { { "--user", true }, { "--password-file", true }, { "--secret-service", false }, { "--ca-file", true } }, true,
-      set_sync_account, "sync account URL --user NAME (--password-file FILE | --secret-service) [--ca-file FILE]" },
+      set_sync_account, "sync account URL --user NAME (--password-file FILE | --secret-service) [--ca-file FILE]",
+      "keeps the CardDAV account to sync with: a server (its address book found) or an address book's URL" },
     { "sync", 0, { { "--once", false }, { "--watch", false }, { "--interval", true } }, true, run_sync,
-      "sync --once | sync --watch [--interval SECONDS]" },
+      "sync --once | sync --watch [--interval SECONDS]",
+      "syncs the contacts with the account's address book once, or on every change until stopped" },
 };
 
 int usage()
@@ -52,6 +66,30 @@ int usage()
     for (const auto& c : k_commands)
         std::fprintf(stderr, "  %s\n", c.usage);
     return 2;
+}
+
+bool is_help(const std::string& word) { return word == "--help" || word == "-h"; }
+
+// Prints the usage and summary of every command whose words begin with `prefix` (all of them
+// for none); how many it printed.
+int help(const std::string& prefix)
+{
+    int printed = 0;
+    bool all = prefix.empty();
+    if (all)
+        std::printf("usage: vqdevice [--device DIR] COMMAND [ARGUMENTS]\n"
+                    "Plays the phone's own software on a Velquin device folder: DIR, else $VELQUIN_DEVICE,\n"
+                    "else $XDG_DATA_HOME/velquin/device.\n\ncommands:\n");
+    for (const auto& c : k_commands) {
+        std::string words = c.words;
+        if (all || words == prefix || words.rfind(prefix + " ", 0) == 0) {
+            std::printf(all ? "  %s\n      %s\n" : "usage: vqdevice [--device DIR] %s\n  %s\n", c.usage, c.summary);
+            ++printed;
+        }
+    }
+    if (all)
+        std::printf("\nvqdevice COMMAND --help tells of one command.\n");
+    return printed;
 }
 
 bool is_folder(const std::string& path)
@@ -73,6 +111,13 @@ int main(int argc, char** argv)
     }
     if (words.empty())
         return usage();
+    if (is_help(words[0])) {
+        help("");
+        return 0;
+    }
+    if (words.size() >= 2 && is_help(words[1]) && help(words[0]) > 0)
+        return 0; // a command's words, or the first of them
+
     for (const auto& c : k_commands) {
         std::string name = words[0];
         size_t used = 1;
@@ -82,6 +127,11 @@ int main(int argc, char** argv)
         }
         if (name != c.words)
             continue;
+        for (size_t i = used; i < words.size(); ++i)
+            if (is_help(words[i])) {
+                help(c.words);
+                return 0;
+            }
         std::string error;
         auto args = parse_args({ words.begin() + used, words.end() }, c.options, error);
         if (!args)

@@ -123,4 +123,27 @@ int add_sim_entry(const Args& args)
     return 0;
 }
 
+int delete_sim_entry(const Args& args)
+{
+    auto position = parse_number(args.positional[0], 0xFFFFFFFFull);
+    if (!position)
+        return bad_input("'" + args.positional[0] + "' is no SIM location");
+    Session session;
+    if (FAILED(session.result()))
+        return no_card(session.result());
+    SIMCAPS caps {};
+    caps.cbSize = sizeof caps;
+    if (FAILED(SimGetDevCaps(session.sim(), SIM_CAPSTYPE_PBINDEXRANGE, &caps)))
+        return failed("cannot read the SIM card's locations");
+    if (*position < caps.dwMinPBIndex || *position > caps.dwMaxPBIndex)
+        return bad_input("the SIM card's locations are " + std::to_string(caps.dwMinPBIndex) + " to " +
+                         std::to_string(caps.dwMaxPBIndex));
+    HRESULT hr = SimDeletePhonebookEntry(session.sim(), SIM_PBSTORAGE_SIM, DWORD(*position));
+    if (hr == SIM_E_NOTFOUND)
+        return failed("SIM location " + std::to_string(*position) + " is empty");
+    if (FAILED(hr))
+        return failed("the SIM card refused to delete location " + std::to_string(*position));
+    return 0;
+}
+
 } // namespace vqdevice

@@ -170,3 +170,18 @@ HRESULT CreatePimApplication(IPOutlookApp2** app);
 // The contact whose file-as name equals `text` (FMCF_FINDFILEAS; compared without regard to case
 // in the user's locale). HRESULT_FROM_WIN32(ERROR_NOT_FOUND) when there is none.
 HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem** item, CEPROPID* matched);
+
+// A vCard file (2.1, 3.0 or 4.0) of the host's file system imported into the contact store.
+struct PIMVCARDIMPORT {
+    DWORD cbSize;            // sizeof(PIMVCARDIMPORT)
+    UINT cImported;          // contacts saved
+    UINT cSkipped;           // cards left out: with no name, number or address of any kind
+    UINT uFirstSkippedLine;  // the line where the first of them begins, 0 when none was
+    UINT cWithWarnings;      // contacts saved without a property that could not be read
+};
+// Saves the cards of the file at `hostPath` (as GetHostFullPathW gives it), all of them seen at
+// once, with what has no field kept, as the device tool's import does. S_OK when every card was
+// saved whole, S_FALSE when a card or a property was left out; HRESULT_FROM_WIN32(
+// ERROR_FILE_NOT_FOUND) when the file cannot be read (or is no regular file, or too large) and
+// the store's error when it refused: nothing was saved then.
+HRESULT PimImportVCardFile(LPCWSTR hostPath, PIMVCARDIMPORT* result);

@@ -134,6 +134,7 @@ struct SIZE {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_COPYDATA 0x004A
 #define WM_NOTIFY 0x004E
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -338,6 +339,18 @@ struct MSG {
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// WM_COPYDATA, sent (never posted): lParam points at a COPYDATASTRUCT. Sent to a window of another
+// process, the bytes (at most VQ_COPYDATA_MAX) are copied across and wParam arrives as 0; the
+// receiver's copy is valid only while it handles the message.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    LPVOID lpData;
+};
+typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
+#define VQ_COPYDATA_MAX 32768
+
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
@@ -450,15 +463,27 @@ void SetLastError(DWORD error);
 // ---------------------------------------------------------------------------------------------
 // Process entry: a program's main() hands its arguments to the platform, which opens the display
 // (VELQUIN_DISPLAY), mounts the device and calls WinMain with the module handle and the command
-// line (the arguments after the program name, joined by blanks). Returns WinMain's result.
+// line (the arguments after the program name, joined by blanks; one that is empty or holds a blank
+// or a quote is quoted, as CommandLineToArgvW reads it back). Returns WinMain's result.
 
 typedef int (*WINMAINPROC)(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
 int PlatformMain(int argc, char** argv, WINMAINPROC winMain);
 
+// The items of a command line, split by the platform's rules (blanks separate, double quotes
+// group, \" is a quote; the same rules for every item, as WinMain's line holds no program name).
+// One LocalAlloc block, freed with LocalFree; *count gets the number of items.
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
+// The absolute form of a path of the host's file system named on the command line (a file a
+// desktop file manager hands over): a relative path is taken from the folder the process was
+// started in, `.` and `..` are resolved lexically. Returns the length written without the
+// terminator, the size needed with it when `buffer` is too small, 0 when the path is unusable.
+DWORD GetHostFullPathW(LPCWSTR path, LPWSTR buffer, DWORD size);
+
 // ---------------------------------------------------------------------------------------------
 // Files, folders and the module's path. Paths are device paths with `\` (or `/`) separators:
-// `\` is the device root and `\Program Files\Velquin\` the executable's own folder. A path that
-// climbs out of its mount with `..` is refused.
+// `\` is the device root, `\Program Files\Velquin\` the executable's own folder and
+// `\Application Data\Velquin\` the user's own folder of the program on the host
+// ($XDG_DATA_HOME/velquin). A path that climbs out of its mount with `..` is refused.
 
 #define MAX_PATH 260
 

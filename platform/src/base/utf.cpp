@@ -5,29 +5,29 @@ namespace vq::base {
 
 namespace {
 
-void append_utf16(std::u16string& out, char32_t cp)
+char16_t* put_utf16(char16_t* out, char32_t cp)
 {
     if (cp >= 0x10000) {
         cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-        out.push_back(static_cast<char16_t>(cp));
+        *out++ = static_cast<char16_t>(cp);
     }
+    return out;
 }
 
 } // namespace
 
-std::u16string utf8_to_utf16(std::string_view text)
+std::size_t utf8_to_utf16(std::string_view text, char16_t* out)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    char16_t* const start = out;
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
         if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(u'\uFFFD');
+            *out++ = u'\uFFFD';
             ++i;
             continue;
         }
@@ -43,13 +43,20 @@ std::u16string utf8_to_utf16(std::string_view text)
         }
         static constexpr char32_t kMin[] = { 0, 0x80, 0x800, 0x10000 };
         if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(u'\uFFFD');
+            *out++ = u'\uFFFD';
             ++i;
             continue;
         }
-        append_utf16(out, cp);
+        out = put_utf16(out, cp);
         i += 1 + extra;
     }
+    return static_cast<std::size_t>(out - start);
+}
+
+std::u16string utf8_to_utf16(std::string_view text)
+{
+    std::u16string out(text.size(), u'\0');
+    out.resize(utf8_to_utf16(text, out.data()));
     return out;
 }
 

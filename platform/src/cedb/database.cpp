@@ -1,10 +1,14 @@
 // Reading in sort order without walking the database: each step is one index seek for the next
-// (key, oid) after the last one passed, then one lookup of that record's properties.
+// (key, oid) after the last one passed, then one lookup of that record's properties; a listing's
+// steps are taken a batch per transaction.
 #include "cedb/database.h"
 
 #include "store/rows.h"
 
+#include <algorithm>
 #include <limits>
+#include <tuple>
+#include <unordered_map>
 
 namespace vq::cedb {
 
@@ -13,15 +17,49 @@ namespace {
 constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
 
+// Records taken per transaction besides the one asked for: a listing of the calls lists' 300
+// takes three transactions and reads nothing it does not use.
+constexpr int k_read_ahead = 99;
+
 const char* const k_next_sorted[2] = {
     "SELECT ival, record_oid FROM cedb_props WHERE db_oid = ?1 AND prop_id = ?2 AND (ival, record_oid) > (?3, ?4)"
-    " ORDER BY ival, record_oid LIMIT 1",
+    " ORDER BY ival, record_oid LIMIT ?5",
     "SELECT ival, record_oid FROM cedb_props WHERE db_oid = ?1 AND prop_id = ?2 AND (ival, record_oid) < (?3, ?4)"
-    " ORDER BY ival DESC, record_oid DESC LIMIT 1",
+    " ORDER BY ival DESC, record_oid DESC LIMIT ?5",
 };
 const char* const k_next_unsorted =
     "SELECT 0, r.oid FROM cedb_records r WHERE r.db_oid = ?1 AND r.oid > ?4 AND (?2 = 0 OR NOT EXISTS"
-    " (SELECT 1 FROM cedb_props p WHERE p.record_oid = r.oid AND p.prop_id = ?2)) ORDER BY r.oid LIMIT 1";
+    " (SELECT 1 FROM cedb_props p WHERE p.record_oid = r.oid AND p.prop_id = ?2)) ORDER BY r.oid LIMIT ?5";
+
+// The same positions with every property of their records, one row per property (a record
+// without any gives one row of nulls), in no particular order: sorting here would copy every
+// property once more, while the reader puts the few records in order itself.
+const char* const k_ahead_sorted[2] = {
+    "SELECT s.ival, s.record_oid, p.prop_id, p.ival, p.rval, p.tval, p.bval FROM (SELECT ival, record_oid FROM"
+    " cedb_props WHERE db_oid = ?1 AND prop_id = ?2 AND (ival, record_oid) > (?3, ?4) ORDER BY ival, record_oid"
+    " LIMIT ?5) s LEFT JOIN cedb_props p ON p.record_oid = s.record_oid",
+    "SELECT s.ival, s.record_oid, p.prop_id, p.ival, p.rval, p.tval, p.bval FROM (SELECT ival, record_oid FROM"
+    " cedb_props WHERE db_oid = ?1 AND prop_id = ?2 AND (ival, record_oid) < (?3, ?4) ORDER BY ival DESC,"
+    " record_oid DESC LIMIT ?5) s LEFT JOIN cedb_props p ON p.record_oid = s.record_oid",
+};
+const char* const k_ahead_unsorted =
+    "SELECT 0, s.oid, p.prop_id, p.ival, p.rval, p.tval, p.bval FROM (SELECT r.oid FROM cedb_records r"
+    " WHERE r.db_oid = ?1 AND r.oid > ?4 AND (?2 = 0 OR NOT EXISTS (SELECT 1 FROM cedb_props q"
+    " WHERE q.record_oid = r.oid AND q.prop_id = ?2)) ORDER BY r.oid LIMIT ?5) s"
+    " LEFT JOIN cedb_props p ON p.record_oid = s.oid";
+
+// A property from a row's columns `at` (identifier), ival, rval, tval, bval.
+Property property_of(const store::Statement& r, int at)
+{
+    Property p { static_cast<CEPROPID>(r.int64(at)) };
+    p.integer = r.int64(at + 1);
+    p.real = r.real(at + 2);
+    if (TypeFromPropID(p.id) == CEVT_LPWSTR)
+        p.text = r.text16(at + 3);
+    if (TypeFromPropID(p.id) == CEVT_BLOB)
+        p.blob = r.blob(at + 4);
+    return p;
+}
 
 } // namespace
 
@@ -51,27 +89,71 @@ Database::Position Database::phase_start(int phase) const
     return { phase, k_max, k_max };
 }
 
+store::Status Database::positions_after(const Position& from, int limit, std::vector<Position>& out)
+{
+    auto query = m_volume->prepare(unknown_phase(from.phase) ? k_next_unsorted : k_next_sorted[m_sort->descending ? 1 : 0]);
+    if (!query.ok())
+        return query.status();
+    bind_after(query.value(), from, limit);
+    return store::for_each_row(query.value(), [&](const store::Statement& r) {
+        out.push_back(Position { from.phase, r.int64(0), r.int64(1) });
+    });
+}
+
+void Database::bind_after(store::Statement& query, const Position& from, int limit) const
+{
+    query.bind(1, std::int64_t(m_oid))
+        .bind(2, std::int64_t(m_sort ? m_sort->prop : 0))
+        .bind(3, from.key)
+        .bind(4, from.oid)
+        .bind(5, std::int64_t(limit));
+}
+
 store::Result<std::optional<Database::Position>> Database::next_after(const Position& from)
 {
     Position at = from;
     int phases = m_sort ? 2 : 1;
     while (at.phase < phases) {
-        bool unknown = unknown_phase(at.phase);
-        auto query = m_volume->prepare(unknown ? k_next_unsorted : k_next_sorted[m_sort->descending ? 1 : 0]);
-        if (!query.ok())
-            return query.status();
-        query->bind(1, std::int64_t(m_oid))
-            .bind(2, std::int64_t(m_sort ? m_sort->prop : 0))
-            .bind(3, at.key)
-            .bind(4, at.oid);
-        auto row = query->step();
-        if (!row.ok())
-            return row.status();
-        if (row.value())
-            return std::optional<Position>(Position { at.phase, query->int64(0), query->int64(1) });
+        std::vector<Position> next;
+        if (store::Status s = positions_after(at, 1, next); !s.ok())
+            return s;
+        if (!next.empty())
+            return std::optional<Position>(next.front());
         at = phase_start(at.phase + 1);
     }
     return std::optional<Position>();
+}
+
+store::Status Database::read_ahead(const Position& at)
+{
+    auto query = m_volume->prepare(unknown_phase(at.phase) ? k_ahead_unsorted : k_ahead_sorted[m_sort->descending ? 1 : 0]);
+    if (!query.ok())
+        return query.status();
+    bind_after(query.value(), at, k_read_ahead);
+    std::vector<Ahead> batch;
+    std::unordered_map<std::int64_t, std::size_t> index_of; // record oid -> its place in the batch
+    store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) {
+        Position p { at.phase, r.int64(0), r.int64(1) };
+        auto [it, added] = index_of.try_emplace(p.oid, batch.size());
+        if (added)
+            batch.push_back(Ahead { p, {} });
+        if (!r.is_null(2))
+            batch[it->second].props.push_back(property_of(r, 2));
+    });
+    if (!s.ok())
+        return s;
+    std::sort(batch.begin(), batch.end(), [&](const Ahead& a, const Ahead& b) { return reads_before(a.at, b.at); });
+    for (Ahead& a : batch)
+        m_ahead.push_back(std::move(a));
+    return {};
+}
+
+bool Database::reads_before(const Position& a, const Position& b) const
+{
+    if (unknown_phase(a.phase))
+        return a.oid < b.oid;
+    auto first = std::tie(a.key, a.oid), second = std::tie(b.key, b.oid);
+    return m_sort->descending ? first > second : first < second;
 }
 
 store::Result<std::optional<Database::Position>> Database::position_of(CEOID record)
@@ -95,28 +177,21 @@ store::Result<std::optional<Database::Position>> Database::position_of(CEOID rec
     return std::optional<Position>(Position { phase, has_key ? query->int64(1) : 0, query->int64(0) });
 }
 
-store::Status Database::read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out)
+store::Status Database::read_properties(CEOID record, std::vector<Property>& all)
 {
     auto query = m_volume->prepare("SELECT prop_id, ival, rval, tval, bval FROM cedb_props WHERE record_oid = ?");
     if (!query.ok())
         return query.status();
     query->bind(1, std::int64_t(record));
-    std::vector<Property> all;
-    store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) {
-        Property p { static_cast<CEPROPID>(r.int64(0)) };
-        p.integer = r.int64(1);
-        p.real = r.real(2);
-        if (TypeFromPropID(p.id) == CEVT_LPWSTR)
-            p.text = r.text16(3);
-        if (TypeFromPropID(p.id) == CEVT_BLOB)
-            p.blob = r.blob(4);
-        all.push_back(std::move(p));
-    });
-    if (!s.ok())
-        return s;
+    all.clear();
+    return store::for_each_row(query.value(), [&](const store::Statement& r) { all.push_back(property_of(r, 0)); });
+}
+
+void Database::select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids, std::vector<Property>& out)
+{
     if (!ids) {
-        out = std::move(all);
-        return {};
+        out = all;
+        return;
     }
     out.clear();
     for (CEPROPID id : *ids) {
@@ -129,12 +204,19 @@ store::Status Database::read_properties(CEOID record, const std::vector<CEPROPID
             out.push_back(missing);
         }
     }
-    return {};
 }
 
 store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, std::vector<Property>& out)
 {
+    if (!m_current && !m_ahead.empty()) {
+        const Ahead& next = m_ahead.front();
+        m_read = next.at;
+        m_read_ahead = true;
+        select(next.props, ids, out);
+        return static_cast<CEOID>(next.at.oid);
+    }
     CEOID oid = 0;
+    std::vector<Property> all;
     store::Status s = m_volume->read([&]() -> store::Status {
         std::optional<Position> at = m_current;
         if (at) {
@@ -144,6 +226,7 @@ store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, std::vecto
                 return again.status();
             at = again.value();
         }
+        bool listing = !at && m_auto_increment;
         if (!at) {
             auto next = next_after(m_after);
             if (!next.ok())
@@ -151,20 +234,35 @@ store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, std::vecto
             at = next.value();
         }
         m_read = at;
+        m_read_ahead = false;
         if (!at)
             return {};
         oid = static_cast<CEOID>(at->oid);
-        return read_properties(oid, ids, out);
+        if (store::Status read = read_properties(oid, all); !read.ok())
+            return read;
+        return listing ? read_ahead(*at) : store::Status();
     });
-    if (!s.ok())
+    if (!s.ok()) {
+        drop_ahead();
         return s;
+    }
+    select(all, ids, out);
     return oid;
+}
+
+void Database::drop_ahead()
+{
+    m_ahead.clear();
+    m_read_ahead = false;
 }
 
 void Database::advance()
 {
     if (!m_read)
         return;
+    if (m_read_ahead && !m_ahead.empty())
+        m_ahead.pop_front();
+    m_read_ahead = false;
     if (m_auto_increment) {
         m_after = *m_read;
         m_current.reset();
@@ -176,6 +274,7 @@ void Database::advance()
 
 store::Result<CEOID> Database::seek_oid(CEOID record)
 {
+    drop_ahead();
     std::optional<Position> found;
     store::Status s = m_volume->read([&]() -> store::Status {
         auto at = position_of(record);
@@ -194,6 +293,7 @@ store::Result<CEOID> Database::seek_oid(CEOID record)
 
 store::Result<CEOID> Database::seek_beginning()
 {
+    drop_ahead();
     m_after = phase_start(0);
     m_current.reset();
     std::optional<Position> first;
@@ -212,12 +312,22 @@ store::Result<CEOID> Database::seek_beginning()
 
 store::Result<bool> Database::remove(CEOID record)
 {
+    drop_ahead();
     return store::write_touching_any(*m_volume, "DELETE FROM cedb_records WHERE oid = ? AND db_oid = ? RETURNING oid",
                                      { std::int64_t(record), std::int64_t(m_oid) });
 }
 
+store::Status Database::remove_all()
+{
+    return m_volume->write([&]() -> store::Status {
+        auto del = m_volume->prepare("DELETE FROM cedb_records WHERE db_oid = ?");
+        return del.ok() ? del->bind(1, std::int64_t(m_oid)).run() : del.status();
+    });
+}
+
 store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
 {
+    drop_ahead();
     CEOID oid = 0;
     store::Status s = m_volume->write([&]() -> store::Status {
         auto written = write_in_transaction(record, set, remove);
@@ -233,6 +343,7 @@ store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& 
 
 store::Status Database::add_records(const std::vector<std::vector<Property>>& records)
 {
+    drop_ahead();
     return m_volume->write([&]() -> store::Status {
         for (const auto& props : records)
             if (auto written = write_in_transaction(0, props, {}); !written.ok())

@@ -1,11 +1,17 @@
 // An open database: the records of one database of a volume, read in its sort order through a
 // current position that a read may advance and a seek may move.
+//
+// A listing that reads record after record (CEDB_AUTOINCREMENT) takes the records after the one it
+// asked for in the same transaction and serves its next reads from them: beginning and ending a
+// transaction costs more than the reads inside it. The records of one batch are as that
+// transaction saw them; a seek, write or delete through the handle drops the batch.
 #pragma once
 
 #include "base/handles.h"
 #include "cedb/record.h"
 #include "cedb/volume.h"
 
+#include <deque>
 #include <optional>
 
 namespace vq::cedb {
@@ -25,6 +31,8 @@ public:
     store::Result<CEOID> seek_beginning();
     // false when no record of this database has that oid.
     store::Result<bool> remove(CEOID record);
+    // Every record, in one transaction.
+    store::Status remove_all();
     // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.
     store::Result<CEOID> write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove);
     // New records, all in one transaction (the phone's bulk import).
@@ -38,10 +46,26 @@ private:
         std::int64_t key = 0;
         std::int64_t oid = 0;
     };
+    // A record read ahead, with all its properties.
+    struct Ahead {
+        Position at;
+        std::vector<Property> props;
+    };
     Position phase_start(int phase) const;
+    // Up to `limit` positions after `from` in its phase, in read order.
+    store::Status positions_after(const Position& from, int limit, std::vector<Position>& out);
+    // Binds the database, the sort property, `from` and `limit` to a query of positions after it.
+    void bind_after(store::Statement& query, const Position& from, int limit) const;
     store::Result<std::optional<Position>> next_after(const Position& from);
+    // Inside the read transaction that found `at`: the records after it into m_ahead.
+    store::Status read_ahead(const Position& at);
+    void drop_ahead();
+    // True when `a` comes before `b` in read order (both of one phase).
+    bool reads_before(const Position& a, const Position& b) const;
     store::Result<std::optional<Position>> position_of(CEOID record);
-    store::Status read_properties(CEOID record, const std::vector<CEPROPID>* ids, std::vector<Property>& out);
+    store::Status read_properties(CEOID record, std::vector<Property>& all);
+    // Those of `ids` (missing ones marked not found), or all for null.
+    static void select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids, std::vector<Property>& out);
     bool unknown_phase(int phase) const;
     // Inside a write transaction.
     store::Result<CEOID> write_in_transaction(CEOID record, const std::vector<Property>& set,
@@ -54,6 +78,8 @@ private:
     Position m_after;                  // reading continues after this
     std::optional<Position> m_current; // the record a read returns (found by the last seek or read)
     std::optional<Position> m_read;    // the record the last read returned, until advance()
+    std::deque<Ahead> m_ahead;         // the records after m_after, read ahead
+    bool m_read_ahead = false;         // m_read is m_ahead's first
 };
 
 } // namespace vq::cedb

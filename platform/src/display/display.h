@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vq::display {
 
@@ -25,6 +27,13 @@ struct InputEvent {
 };
 
 enum class CursorShape { Arrow, Busy };
+
+// The desktop window's icon: 0xAARRGGBB pixels, top row first.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
 
 // What the loop knows when it has nothing left to do; a headless script acts on it.
 struct IdleState {
@@ -58,13 +67,18 @@ public:
     virtual void set_text_input(bool) { }
     // The loop has nothing to do; a script runs its next command here.
     virtual IdleDecision on_idle(const IdleState&) { return {}; }
+    // The program's application window names the desktop window and gives it its icon.
+    virtual void set_title(const std::u16string&) { }
+    virtual void set_icon(const IconImage&) { }
 };
 
 struct Options {
     std::string kind; // "sdl" or "headless"
     int width = 480;
     int height = 640;
-    int zoom = 1;
+    // VELQUIN_ZOOM; when absent the SDL display uses the zoom the user last chose, else the
+    // desktop's scale.
+    std::optional<int> zoom;
     std::string script; // headless: the VELQUIN_SCRIPT file, empty for none
 };
 

@@ -26,6 +26,8 @@ public:
     void set_cursor(CursorShape shape) override { m_cursor = shape; }
     void set_text_input(bool on) override { m_text_input = on; }
     IdleDecision on_idle(const IdleState& state) override;
+    void set_title(const std::u16string& title) override { m_title = title; }
+    void set_icon(const IconImage& icon) override { m_icon = icon; }
 
     // For tests: queue input, move the virtual clock, read what the platform set.
     void push_input(const InputEvent& event) { m_input.push_back(event); }
@@ -34,6 +36,8 @@ public:
     void add_script(const std::vector<ScriptCommand>& commands) { m_script.insert(m_script.end(), commands.begin(), commands.end()); }
     CursorShape cursor() const { return m_cursor; }
     bool text_input() const { return m_text_input; }
+    const std::u16string& title() const { return m_title; }
+    const IconImage& icon() const { return m_icon; }
 
 private:
     // Runs the next step of the current command; false when the script is over.
@@ -58,6 +62,8 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     CursorShape m_cursor = CursorShape::Arrow;
     bool m_text_input = false;
+    std::u16string m_title;
+    IconImage m_icon;
 
     std::mutex m_mutex;
     std::condition_variable m_woken;

@@ -27,23 +27,41 @@ constexpr KeyMapping key_table[] = {
     {SDLK_END, VK_END},         {SDLK_TAB, VK_TAB},       {SDLK_SPACE, VK_SPACE},
 };
 
-// A position along one axis, in `from` units, as a device pixel in [0, to).
-int map_axis(int value, int from, int to)
+// One axis of the view: where the device screen lies in the window, and its size in pixels.
+struct Axis {
+    int origin;
+    int size; // window units
+    int device;
+};
+
+Axis x_axis(const PointerGeometry& g)
 {
-    if (from <= 0 || to <= 0)
-        return 0;
-    long long scaled = static_cast<long long>(value) * to / from;
-    return static_cast<int>(std::clamp<long long>(scaled, 0, to - 1));
+    return g.view_width > 0 ? Axis{g.view_x, g.view_width, g.device_width} : Axis{0, g.window_width, g.device_width};
 }
 
-// A normalised touch position (0..1) as a device pixel in [0, to).
-int map_normalised(float value, int to)
+Axis y_axis(const PointerGeometry& g)
 {
-    if (to <= 0 || !(value > 0.0f)) // NaN too
+    return g.view_height > 0 ? Axis{g.view_y, g.view_height, g.device_height} : Axis{0, g.window_height, g.device_height};
+}
+
+// A window position along one axis as a device pixel in [0, device).
+int map_axis(int value, const Axis& a)
+{
+    if (a.size <= 0 || a.device <= 0)
+        return 0;
+    long long scaled = static_cast<long long>(value - a.origin) * a.device / a.size;
+    return static_cast<int>(std::clamp<long long>(scaled, 0, a.device - 1));
+}
+
+// A normalised touch position (0..1 of a window `window` units long) as a device pixel.
+int map_normalised(float value, int window, const Axis& a)
+{
+    if (a.size <= 0 || a.device <= 0 || !(value > 0.0f)) // NaN too
         return 0;
     // Clamped before the conversion: a float beyond int's range has no int value.
-    float scaled = std::floor(std::min(value, 1.0f) * static_cast<float>(to));
-    return std::min(static_cast<int>(scaled), to - 1);
+    float in_window = std::min(value, 1.0f) * static_cast<float>(window);
+    float scaled = std::floor((in_window - static_cast<float>(a.origin)) * static_cast<float>(a.device) / static_cast<float>(a.size));
+    return static_cast<int>(std::clamp(scaled, 0.0f, static_cast<float>(a.device - 1)));
 }
 
 InputEvent pointer_event(InputKind kind, int x, int y)
@@ -79,8 +97,8 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
             return;
         int wx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
         int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-        int x = map_axis(wx, g.window_width, g.device_width);
-        int y = map_axis(wy, g.window_height, g.device_height);
+        int x = map_axis(wx, x_axis(g));
+        int y = map_axis(wy, y_axis(g));
         m_last_mouse = POINT{x, y};
         if (event.type == SDL_MOUSEBUTTONDOWN && m_owner == Owner::None) {
             m_owner = Owner::Mouse;
@@ -96,8 +114,8 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        int x = map_normalised(event.tfinger.x, g.device_width);
-        int y = map_normalised(event.tfinger.y, g.device_height);
+        int x = map_normalised(event.tfinger.x, g.window_width, x_axis(g));
+        int y = map_normalised(event.tfinger.y, g.window_height, y_axis(g));
         bool mine = m_owner == Owner::Finger && event.tfinger.fingerId == m_finger;
         if (event.type == SDL_FINGERDOWN && m_owner == Owner::None) {
             m_owner = Owner::Finger;

@@ -11,12 +11,17 @@
 namespace vq::display {
 
 // The sizes a pointer position is mapped between: the desktop window (SDL window units) and the
-// device screen (pixels).
+// device screen (pixels), which the window shows in its view rectangle (window units; a view
+// of width 0 is the whole window). Outside the view a position is held at its edge.
 struct PointerGeometry {
     int device_width = 0;
     int device_height = 0;
     int window_width = 0;
     int window_height = 0;
+    int view_x = 0;
+    int view_y = 0;
+    int view_width = 0;
+    int view_height = 0;
 };
 
 // The virtual key of a desktop key that stands for a device key; 0 for any other key.

@@ -13,12 +13,14 @@
 namespace vq::fs {
 
 const char16_t app_mount[] = u"\\Program Files\\Velquin\\";
+const char16_t user_mount[] = u"\\Application Data\\Velquin\\";
 
 namespace {
 
 std::mutex g_lock;
 std::string g_device_root;
 std::string g_app_folder;
+std::string g_user_folder;
 std::string g_executable;
 
 std::string env(const char* name)
@@ -27,15 +29,19 @@ std::string env(const char* name)
     return value ? value : "";
 }
 
-std::string default_device_root()
+// $XDG_DATA_HOME/velquin, where the data of the user's own live.
+std::string default_user_folder()
 {
-    std::string root = env("VELQUIN_DEVICE");
-    if (!root.empty())
-        return root;
     std::string data = env("XDG_DATA_HOME");
     if (data.empty() || data[0] != '/')
         data = env("HOME") + "/.local/share";
-    return data + "/velquin/device";
+    return data + "/velquin";
+}
+
+std::string default_device_root()
+{
+    std::string root = env("VELQUIN_DEVICE");
+    return root.empty() ? default_user_folder() + "/device" : root;
 }
 
 void read_executable()
@@ -57,6 +63,7 @@ struct Mount {
 const Mount mounts[] = {
     { {}, device_root },
     { { u"program files", u"velquin" }, app_folder },
+    { { u"application data", u"velquin" }, user_folder },
 };
 
 bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
@@ -158,6 +165,14 @@ std::string executable_name()
     return g_executable;
 }
 
+std::string user_folder()
+{
+    std::lock_guard guard(g_lock);
+    if (g_user_folder.empty())
+        g_user_folder = default_user_folder();
+    return g_user_folder;
+}
+
 void set_device_root(std::string host_folder)
 {
     std::lock_guard guard(g_lock);
@@ -170,6 +185,12 @@ void set_app_folder(std::string host_folder)
     if (g_executable.empty())
         read_executable();
     g_app_folder = std::move(host_folder);
+}
+
+void set_user_folder(std::string host_folder)
+{
+    std::lock_guard guard(g_lock);
+    g_user_folder = std::move(host_folder);
 }
 
 HostPath to_host(std::u16string_view device_path)

@@ -17,12 +17,17 @@ bool make_device_root();
 // The folder of the running executable, mounted at `\Program Files\Velquin\`.
 std::string app_folder();
 std::string executable_name();
+// The user's own folder of the program, $XDG_DATA_HOME/velquin (else ~/.local/share/velquin),
+// mounted at `\Application Data\Velquin\`: skins and languages of the user's own.
+std::string user_folder();
 
 // For the device tool's --device and for tests.
 void set_device_root(std::string host_folder);
 void set_app_folder(std::string host_folder);
+void set_user_folder(std::string host_folder);
 
-extern const char16_t app_mount[]; // u"\\Program Files\\Velquin\\"
+extern const char16_t app_mount[];  // u"\\Program Files\\Velquin\\"
+extern const char16_t user_mount[]; // u"\\Application Data\\Velquin\\"
 
 struct HostPath {
     std::string path;    // empty when refused

@@ -1,4 +1,4 @@
-// Blending kernels: four pixels at a time with SSE2 (the channels widened to 16 bits, divided by
+// Blending kernels: eight pixels at a time with AVX2 where the machine has it, else four with SSE2 (the channels widened to 16 bits, divided by
 // 255 with the exact (x + 128 + ((x + 128) >> 8)) >> 8), the rest one by one.
 #include "gdi/blend.h"
 
@@ -8,6 +8,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
 #endif
 
 namespace vq::gdi {
@@ -34,8 +37,72 @@ inline __m128i blend4(__m128i d, __m128i s, __m128i alpha_lo, __m128i alpha_hi)
 } // namespace
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VQ_BLEND_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace {
+
+// Eight pixels at a time where the machine has AVX2: the same lanes and rounding as above, two
+// 128-bit halves side by side.
+inline __m256i blend_lanes8(__m256i d, __m256i s, __m256i a)
+{
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
+                                 _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The blend of the eight pixels at `dst`, computed from the current pixels.
+inline __m256i group8(const std::uint32_t* dst, __m256i s, const std::uint8_t* coverage)
+{
+    std::uint64_t eight;
+    std::memcpy(&eight, coverage, 8);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    if (eight == 0)
+        return d;
+    if (eight == ~std::uint64_t{0})
+        return s;
+    const __m256i zero = _mm256_setzero_si256();
+    // Each alpha in the four bytes of its pixel.
+    const __m256i a = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))),
+                                         _mm256_set1_epi32(0x01010101));
+    const __m256i sl = _mm256_unpacklo_epi8(s, zero);
+    const __m256i lo = blend_lanes8(_mm256_unpacklo_epi8(d, zero), sl, _mm256_unpacklo_epi8(a, zero));
+    const __m256i hi = blend_lanes8(_mm256_unpackhi_epi8(d, zero), sl, _mm256_unpackhi_epi8(a, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
+{
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(color));
+    // As with four: the overlapping last group is computed from the untouched pixels, stored last.
+    const bool ragged = count % 8 != 0;
+    const __m256i last = ragged ? group8(dst + count - 8, s, coverage + count - 8) : _mm256_setzero_si256();
+    for (int i = 0; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), group8(dst + i, s, coverage + i));
+    if (ragged)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + count - 8), last);
+}
+
+} // namespace
+#pragma GCC pop_options
+
+namespace {
+
+const bool k_has_avx2 = __builtin_cpu_supports("avx2");
+
+} // namespace
+#endif
+
 void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
 {
+#if defined(VQ_BLEND_AVX2)
+    if (count >= 8 && k_has_avx2) {
+        blend_coverage_avx2(dst, color, coverage, count);
+        return;
+    }
+#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i s = _mm_set1_epi32(static_cast<int>(color));

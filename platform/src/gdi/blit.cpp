@@ -8,6 +8,20 @@ using namespace vq::gdi;
 
 namespace {
 
+// A pattern operation that paints every pixel it reaches without reading them.
+bool paints_opaquely(DWORD rop, const Brush& brush)
+{
+    return !brush.hollow && (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS);
+}
+
+// PatBlt and BitBlt without a source: the brush under the operation over the logical rectangle.
+void pattern_blit(Dc& d, int x, int y, int width, int height, const RasterOp& op)
+{
+    const RECT device = to_device(d, x, y, shift(x, width), shift(y, height));
+    PixelScope scope(&d, true, paints_opaquely(op.code, *d.brush) ? &device : nullptr);
+    pattern_fill(d, device, *d.brush, op);
+}
+
 BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh, DWORD rop)
 {
     Dc* d = get_dc(dst);
@@ -15,8 +29,7 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     if (!d || !op || width <= 0 || height <= 0)
         return FALSE;
     if (!op->source) {
-        PixelScope scope(d, true);
-        pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
+        pattern_blit(*d, x, y, width, height, *op);
         return TRUE;
     }
     Dc* s = get_dc(src);
@@ -58,8 +71,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     const RasterOp* op = find_rop(rop);
     if (!d || !op || op->source || width <= 0 || height <= 0)
         return FALSE;
-    PixelScope scope(d, true);
-    pattern_fill(*d, to_device(*d, x, y, shift(x, width), shift(y, height)), *d->brush, *op);
+    pattern_blit(*d, x, y, width, height, *op);
     return TRUE;
 }
 
@@ -69,8 +81,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     Brush* b = lookup<Brush>(brush);
     if (!d || !b || !rect)
         return 0;
-    PixelScope scope(d, true);
-    pattern_fill(*d, to_device(*d, rect->left, rect->top, rect->right, rect->bottom), *b, *find_rop(PATCOPY));
+    const RECT device = to_device(*d, rect->left, rect->top, rect->right, rect->bottom);
+    PixelScope scope(d, true, paints_opaquely(PATCOPY, *b) ? &device : nullptr);
+    pattern_fill(*d, device, *b, *find_rop(PATCOPY));
     return 1;
 }
 

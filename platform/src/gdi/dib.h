@@ -7,11 +7,13 @@
 
 namespace vq::gdi {
 
-// For the length of one GDI call on a DC: loads its bitmap's bits, and stores them back at the end
-// when the call draws. Does nothing for 32-bit bitmaps and window DCs.
+// For the length of one GDI call on a DC: clears its bitmap if it is still unwritten, loads a DIB
+// section's bits, and stores them back at the end when the call draws. A call that paints every
+// pixel of `overwrites` (device pixels) opaquely passes it: when that is the whole bitmap and the
+// clip, the clear is left out. Does nothing more for 32-bit bitmaps and window DCs.
 class PixelScope {
 public:
-    PixelScope(const Dc* dc, bool draws);
+    PixelScope(const Dc* dc, bool draws, const RECT* overwrites = nullptr);
     ~PixelScope();
     PixelScope(const PixelScope&) = delete;
     PixelScope& operator=(const PixelScope&) = delete;

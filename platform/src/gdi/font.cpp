@@ -8,6 +8,8 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -29,6 +31,12 @@ constexpr int k_max_height = 1024;
 // The glyphs kept beyond ASCII; past this the cache starts afresh, so text in many scripts cannot
 // grow it without end.
 constexpr std::size_t k_max_cached_bytes = 16u * 1024 * 1024;
+// Run masks kept per font: runs of a list row's length (some 10 KB each), a few screenfuls of
+// them; past that the runs start afresh.
+constexpr std::size_t k_max_run_codes = 256;
+constexpr long long k_max_run_pixels = 256 * 1024;
+constexpr std::size_t k_max_run_bytes = 1024u * 1024;
+constexpr std::size_t k_max_run_layers = 4096;
 
 FT_Library freetype()
 {
@@ -152,6 +160,81 @@ const Glyph& Font::glyph(char32_t code)
         it = m_others.emplace(code, std::move(g)).first;
     }
     return it->second;
+}
+
+const RunMask* Font::run_mask(const char32_t* codes, std::size_t count)
+{
+    if (count == 0 || count > k_max_run_codes)
+        return nullptr;
+    const std::u32string key(codes, count);
+    if (auto it = m_runs.find(key); it != m_runs.end())
+        return it->second.usable ? &it->second : nullptr;
+    RunMask mask = merge(codes, count);
+    if (m_run_bytes + mask.coverage.size() > k_max_run_bytes) {
+        m_runs.clear();
+        m_run_bytes = 0;
+    }
+    m_run_bytes += mask.coverage.size() + mask.layers.size() * sizeof(RunMask::Layer) + key.size() * sizeof(char32_t);
+    m_runs.emplace(key, std::move(mask));
+    return nullptr;
+}
+
+RunMask Font::merge(const char32_t* codes, std::size_t count)
+{
+    RunMask m;
+    // The box of every inked glyph at its pen position.
+    long long pen = 0, x0 = LLONG_MAX, y0 = LLONG_MAX, x1 = LLONG_MIN, y1 = LLONG_MIN;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Glyph& g = glyph(codes[i]);
+        m.last_pen = pen;
+        if (g.advance < 0) // pens must only move right for the limit test of draw_text_run
+            return m;
+        if (g.width > 0 && g.height > 0) {
+            x0 = std::min(x0, pen + g.left);
+            x1 = std::max(x1, pen + g.left + g.width);
+            y0 = std::min<long long>(y0, -g.top);
+            y1 = std::max<long long>(y1, -g.top + g.height);
+        }
+        pen += g.advance;
+    }
+    if (x0 >= x1 || (x1 - x0) * (y1 - y0) > k_max_run_pixels || x1 - x0 > 0xFFFF || y1 - y0 > 0xFFFF)
+        return m;
+    m.left = static_cast<int>(x0);
+    m.top = static_cast<int>(y0);
+    m.width = static_cast<int>(x1 - x0);
+    m.height = static_cast<int>(y1 - y0);
+    m.coverage.assign(static_cast<std::size_t>(m.width) * m.height, 0);
+    pen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Glyph& g = glyph(codes[i]);
+        const int gx = static_cast<int>(pen + g.left - x0), gy = static_cast<int>(-g.top - y0);
+        for (int r = 0; r < g.height; ++r)
+            for (int c = g.ink[2 * r]; c < g.ink[2 * r + 1]; ++c) {
+                const std::uint8_t v = g.coverage[static_cast<std::size_t>(r) * g.width + c];
+                std::uint8_t& d = m.coverage[static_cast<std::size_t>(gy + r) * m.width + gx + c];
+                if (v && d) { // inked again: blended after the mask, in glyph order
+                    if (m.layers.size() == k_max_run_layers)
+                        return m;
+                    m.layers.push_back({static_cast<std::uint16_t>(gx + c), static_cast<std::uint16_t>(gy + r), v});
+                } else if (v) {
+                    d = v;
+                }
+            }
+        pen += g.advance;
+    }
+    m.ink.resize(static_cast<std::size_t>(m.height) * 2);
+    for (int r = 0; r < m.height; ++r) {
+        const std::uint8_t* row = m.coverage.data() + static_cast<std::size_t>(r) * m.width;
+        int first = 0, last = m.width;
+        while (first < last && !row[first])
+            ++first;
+        while (last > first && !row[last - 1])
+            --last;
+        m.ink[2 * r] = static_cast<std::uint16_t>(first);
+        m.ink[2 * r + 1] = static_cast<std::uint16_t>(last);
+    }
+    m.usable = true;
+    return m;
 }
 
 Glyph Font::render(char32_t code)

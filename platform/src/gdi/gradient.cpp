@@ -36,8 +36,7 @@ void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool v
     for_each_clip(dc, device, [&](const RECT& part) {
         if (vertical) {
             for (int y = part.top; y < part.bottom; ++y) {
-                std::uint32_t* d = dc.surface.row(y);
-                std::fill(d + part.left, d + part.right, mix(a, b, y - device.top, n));
+                fill_pixels(dc.surface.row(y) + part.left, mix(a, b, y - device.top, n), part.right - part.left);
             }
             return;
         }
@@ -63,7 +62,14 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
     for (ULONG i = 0; i < meshCount; ++i)
         if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount)
             return FALSE;
-    PixelScope scope(dc, true);
+    // One rectangle paints every pixel of its device rectangle.
+    RECT painted{};
+    if (meshCount == 1) {
+        const TRIVERTEX& p = vertices[rects[0].UpperLeft];
+        const TRIVERTEX& q = vertices[rects[0].LowerRight];
+        painted = to_device(*dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+    }
+    PixelScope scope(dc, true, meshCount == 1 ? &painted : nullptr);
     for (ULONG i = 0; i < meshCount; ++i)
         fill_rect_mesh(*dc, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_V);
     return TRUE;

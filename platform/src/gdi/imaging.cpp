@@ -4,6 +4,7 @@
 #include "gdi/dib.h"
 #include "gdi/picture.h"
 #include "gdi/ref_counted.h"
+#include "gdi/thumbnail_cache.h"
 
 #include <algorithm>
 #include <new>
@@ -16,7 +17,10 @@ constexpr std::size_t k_max_stream_bytes = 64u * 1024 * 1024;
 
 class Image final : public RefCounted<IImage> {
 public:
-    explicit Image(Picture picture) : m_picture(std::move(picture)) {}
+    explicit Image(Picture picture, std::optional<PictureKey> key = std::nullopt)
+        : m_picture(std::move(picture)), m_key(key)
+    {
+    }
 
     HRESULT GetImageInfo(ImageInfo* info) override
     {
@@ -34,6 +38,11 @@ public:
         *thumbnail = nullptr;
         if (!picture_size_ok(width, height))
             return E_INVALIDARG;
+        if (m_key)
+            if (std::optional<Picture> kept = find_thumbnail(*m_key, int(width), int(height))) {
+                *thumbnail = new (std::nothrow) Image(std::move(*kept));
+                return *thumbnail ? S_OK : E_OUTOFMEMORY;
+            }
         // Fit inside width x height with the proportions kept; at least one pixel each way.
         const double scale = std::min(static_cast<double>(width) / m_picture.width,
                                       static_cast<double>(height) / m_picture.height);
@@ -49,6 +58,8 @@ public:
         for (int y = 0; y < h; ++y)
             std::copy_n(fitted.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
                         out.pixels.begin() + static_cast<std::ptrdiff_t>(y0 + y) * out.width + x0);
+        if (m_key)
+            keep_thumbnail(*m_key, int(width), int(height), out);
         *thumbnail = new (std::nothrow) Image(std::move(out));
         return *thumbnail ? S_OK : E_OUTOFMEMORY;
     }
@@ -81,6 +92,7 @@ public:
 
 private:
     Picture m_picture;
+    std::optional<PictureKey> m_key; // the bytes it was decoded from, for its thumbnails
 };
 
 HRESULT make_image(Bytes bytes, IImage** image)
@@ -88,7 +100,7 @@ HRESULT make_image(Bytes bytes, IImage** image)
     auto picture = decode_picture(bytes);
     if (!picture)
         return E_FAIL;
-    *image = new (std::nothrow) Image(std::move(*picture));
+    *image = new (std::nothrow) Image(std::move(*picture), picture_key(bytes));
     return *image ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -102,7 +114,13 @@ public:
         if (!stream)
             return E_INVALIDARG;
         std::vector<std::uint8_t> bytes;
-        constexpr ULONG chunk = 64 * 1024;
+        // A stream that tells its length is read in one piece; the others a chunk at a time.
+        std::uint64_t here = 0, end = 0;
+        ULONG chunk = 64 * 1024;
+        if (SUCCEEDED(stream->Seek(0, STREAM_SEEK_CUR, &here)) && SUCCEEDED(stream->Seek(0, STREAM_SEEK_END, &end)) &&
+            SUCCEEDED(stream->Seek(static_cast<std::int64_t>(here), STREAM_SEEK_SET, nullptr)) && end > here &&
+            end - here <= k_max_stream_bytes)
+            chunk = static_cast<ULONG>(end - here) + 1; // one byte more, so the first read finds the end
         for (;;) {
             if (bytes.size() > k_max_stream_bytes)
                 return E_FAIL;

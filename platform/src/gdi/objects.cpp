@@ -8,15 +8,25 @@
 
 namespace vq::gdi {
 
-std::shared_ptr<Bitmap> make_bitmap(int width, int height)
+std::shared_ptr<Bitmap> make_bitmap(int width, int height, bool deferred)
 {
     if (width <= 0 || height <= 0 || width > k_max_bitmap_side || height > k_max_bitmap_side ||
         static_cast<long long>(width) * height > k_max_bitmap_pixels)
         return nullptr;
     auto b = std::make_shared<Bitmap>();
-    b->storage.assign(static_cast<std::size_t>(width) * height, 0);
-    b->surface = Surface{b->storage.data(), width, height, width};
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    b->storage = deferred ? std::make_unique_for_overwrite<std::uint32_t[]>(count) : std::make_unique<std::uint32_t[]>(count);
+    b->unwritten = deferred;
+    b->surface = Surface{b->storage.get(), width, height, width};
     return b;
+}
+
+void clear_unwritten(Bitmap& b)
+{
+    if (!b.unwritten)
+        return;
+    std::memset(b.storage.get(), 0, static_cast<std::size_t>(b.surface.width) * b.surface.height * sizeof(std::uint32_t));
+    b.unwritten = false;
 }
 
 } // namespace vq::gdi
@@ -59,7 +69,7 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID out)
         info.bmWidthBytes = b->native.empty() ? b->surface.width * 4 : static_cast<LONG>(b->native_stride);
         info.bmPlanes = 1;
         info.bmBitsPixel = static_cast<WORD>(b->bits_per_pixel);
-        info.bmBits = !b->dib ? nullptr : b->native.empty() ? static_cast<void*>(b->storage.data()) : b->native.data();
+        info.bmBits = !b->dib ? nullptr : b->native.empty() ? static_cast<void*>(b->storage.get()) : b->native.data();
         std::memcpy(out, &info, sizeof info);
         return sizeof(BITMAP);
     }
@@ -78,7 +88,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
     if (!get_dc(dc))
         return nullptr;
-    return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, make_bitmap(width, height)));
+    // Paints mostly start by filling the whole bitmap: the clear waits for the first call.
+    return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, make_bitmap(width, height, true)));
 }
 
 // DIB sections, uncompressed: 32 bits per pixel are drawn on in place; 16 (5-5-5) and 24 bits
@@ -107,12 +118,12 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         b->native.assign(b->native_stride * height, 0);
         b->native_bottom_up = h.biHeight > 0;
     } else if (h.biHeight > 0) { // bottom-up: the first row in memory is the bottom row
-        b->surface.pixels = b->storage.data() + static_cast<std::size_t>(height - 1) * h.biWidth;
+        b->surface.pixels = b->storage.get() + static_cast<std::size_t>(height - 1) * h.biWidth;
         b->surface.stride = -h.biWidth;
     }
     HGDIOBJ handle = insert_object(ObjectType::bitmap, b);
     if (handle && bits)
-        *bits = b->native.empty() ? static_cast<void*>(b->storage.data()) : b->native.data();
+        *bits = b->native.empty() ? static_cast<void*>(b->storage.get()) : b->native.data();
     return static_cast<HBITMAP>(handle);
 }
 
@@ -131,6 +142,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
         return nullptr;
     if (!b->native.empty())
         load_native(*b);
+    clear_unwritten(*b);
     auto brush = std::make_shared<Brush>();
     const Surface& s = b->surface;
     brush->width = s.width;

@@ -22,8 +22,11 @@ struct Object {
 
 struct Bitmap : Object {
     static constexpr ObjectType kind = ObjectType::bitmap;
-    std::vector<std::uint32_t> storage;
+    std::unique_ptr<std::uint32_t[]> storage;
     Surface surface;
+    // A new compatible bitmap is black; its pixels are cleared when first touched, or not at all
+    // when the first call writes every one of them (see dib.h).
+    bool unwritten = false;
     int bits_per_pixel = 32;
     bool dib = false;
     // 16- and 24-bit DIB sections: the caller's bits (see dib.h); empty otherwise.
@@ -93,8 +96,11 @@ inline Dc* get_dc(HDC dc) { return lookup<Dc>(dc); }
 inline std::uint32_t to_pixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF to_colorref(std::uint32_t p) { return to_pixel(p); }
 
-// A fresh XRGB bitmap of the given size, or null when the size is zero, negative or absurd.
-std::shared_ptr<Bitmap> make_bitmap(int width, int height);
+// A fresh XRGB bitmap of the given size, or null when the size is zero, negative or absurd;
+// black, or with `deferred` black from its first use on (Bitmap::unwritten).
+std::shared_ptr<Bitmap> make_bitmap(int width, int height, bool deferred = false);
+// Clears a bitmap that is still unwritten.
+void clear_unwritten(Bitmap& bitmap);
 constexpr int k_max_bitmap_side = 16384;
 constexpr long long k_max_bitmap_pixels = 16LL * 1024 * 1024;
 

@@ -25,6 +25,8 @@ using Bytes = std::span<const std::uint8_t>;
 std::optional<Picture> decode_bmp(Bytes bytes, std::string* refusal = nullptr);
 std::optional<Picture> decode_png(Bytes bytes);
 std::optional<Picture> decode_jpeg(Bytes bytes);
+// An icon file's largest 32-bit image (the kind of icon the program's resources hold).
+std::optional<Picture> decode_ico(Bytes bytes);
 // Any of the three, told apart by their signatures; `refusal` as for decode_bmp.
 std::optional<Picture> decode_picture(Bytes bytes, std::string* refusal = nullptr);
 

@@ -2,7 +2,11 @@
 // S source, P pattern), and the row loops they run.
 #include "gdi/raster.h"
 
+#include "gdi/row_kernel.h"
+
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace vq::gdi {
 namespace {
@@ -23,8 +27,34 @@ template <class Op> void source_span(std::uint32_t* d, const std::uint32_t* s, i
         d[i] = Op::f(d[i], s[i]);
 }
 
+// A plain copy is the C library's, which picks its widest moves for the machine.
+template <> void source_span<OpCopy>(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
+}
+
 template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, int w, int phase, int n)
 {
+    if constexpr (std::is_same_v<Op, OpCopy>) {
+        if (w == 1) {
+            fill_pixels(d, p[0], n);
+            return;
+        }
+        // A wider brush row: one period from the phase, then the row so far (whole periods)
+        // copied after itself, doubling.
+        const int first = std::min(w, n);
+        for (int i = 0, j = phase; i < first; j = 0) {
+            const int run = std::min(w - j, first - i);
+            std::memcpy(d + i, p + j, static_cast<std::size_t>(run) * sizeof *d);
+            i += run;
+        }
+        for (int done = first; done < n;) {
+            const int run = std::min(done, n - done);
+            std::memcpy(d + done, d, static_cast<std::size_t>(run) * sizeof *d);
+            done += run;
+        }
+        return;
+    }
     if (w == 1) {
         const std::uint32_t c = p[0];
         for (int i = 0; i < n; ++i)
@@ -59,6 +89,12 @@ int positive_mod(int a, int m)
 
 } // namespace
 
+VQ_ROW_KERNEL void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count)
+{
+    for (int i = 0; i < count; ++i)
+        d[i] = pixel;
+}
+
 const RasterOp* find_rop(DWORD code)
 {
     for (const RasterOp& op : k_rops)
@@ -85,10 +121,8 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
 void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
 {
     for_each_clip(dc, device, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            std::uint32_t* row = dc.surface.row(y);
-            std::fill(row + part.left, row + part.right, pixel);
-        }
+        for (int y = part.top; y < part.bottom; ++y)
+            fill_pixels(dc.surface.row(y) + part.left, pixel, part.right - part.left);
     });
 }
 

@@ -63,6 +63,9 @@ inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s, std::uint32_t
     return rb | g;
 }
 
+// One colour over a row of pixels, built for the widest vector unit the machine has.
+void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count);
+
 // Fills the device rectangle with the brush under the pattern operation (brush origin at logical 0, 0).
 void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const RasterOp& op);
 // One solid colour over the device rectangle, clipped.

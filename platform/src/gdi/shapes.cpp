@@ -74,18 +74,23 @@ struct Span {
     int left = 0, right = 0; // [left, right)
 };
 
+// One row of a shape: the pen from left to inner_left and from inner_right to right, the brush
+// between.
+struct RowPaint {
+    int left, inner_left, inner_right, right;
+    bool operator==(const RowPaint&) const = default;
+};
+
 // Outline in the pen and inside in the brush of a shape given as one span per row from `top`.
+// Rows painted alike (the straight sides) go to the fills as one rectangle.
 void paint_spans(const Dc& dc, const std::vector<Span>& rows, int top, bool outline)
 {
     const RasterOp& copy = *find_rop(PATCOPY);
     const int n = static_cast<int>(rows.size());
-    for (int i = 0; i < n; ++i) {
+    auto row_paint = [&](int i) {
         const Span s = rows[static_cast<std::size_t>(i)];
-        const int y = top + i;
-        if (!outline) {
-            pattern_fill(dc, to_device(dc, s.left, y, s.right, y + 1), *dc.brush, copy);
-            continue;
-        }
+        if (!outline)
+            return RowPaint{s.left, s.left, s.right, s.right};
         Span inner{s.left + 1, s.right - 1};
         if (i == 0 || i == n - 1) {
             inner = Span{s.left, s.left};
@@ -97,9 +102,18 @@ void paint_spans(const Dc& dc, const std::vector<Span>& rows, int top, bool outl
         }
         if (inner.right <= inner.left)
             inner = Span{s.right, s.right};
-        solid_fill(dc, to_device(dc, s.left, y, inner.left, y + 1), dc.pen->color);
-        pattern_fill(dc, to_device(dc, inner.left, y, inner.right, y + 1), *dc.brush, copy);
-        solid_fill(dc, to_device(dc, inner.right, y, s.right, y + 1), dc.pen->color);
+        return RowPaint{s.left, inner.left, inner.right, s.right};
+    };
+    for (int i = 0; i < n;) {
+        const RowPaint p = row_paint(i);
+        int end = i + 1;
+        while (end < n && row_paint(end) == p)
+            ++end;
+        const int y0 = top + i, y1 = top + end;
+        solid_fill(dc, to_device(dc, p.left, y0, p.inner_left, y1), dc.pen->color);
+        pattern_fill(dc, to_device(dc, p.inner_left, y0, p.inner_right, y1), *dc.brush, copy);
+        solid_fill(dc, to_device(dc, p.inner_right, y0, p.right, y1), dc.pen->color);
+        i = end;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace vq::gdi {
 
@@ -45,20 +46,25 @@ int text_width(Font& font, const char32_t* codes, std::size_t count)
 
 namespace {
 
-void blend_glyph(const Dc& dc, const Glyph& g, int gx, int gy, const RECT& bound, std::uint32_t color)
+// A coverage mask (a glyph's or a run's) with its top-left at device (mx, my).
+void blend_mask(const Dc& dc, const std::uint8_t* coverage, const std::uint16_t* ink, int width, int height, int mx,
+                int my, const RECT& bound, std::uint32_t color)
 {
-    const RECT box{gx, gy, shift(gx, g.width), shift(gy, g.height)};
+    const RECT box{mx, my, shift(mx, width), shift(my, height)};
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
             // Only the inked columns of the row.
-            const std::size_t row = static_cast<std::size_t>(y - gy);
-            const int left = std::max<int>(part.left, shift(gx, g.ink[2 * row]));
-            const int right = std::min<int>(part.right, shift(gx, g.ink[2 * row + 1]));
+            const std::size_t row = static_cast<std::size_t>(y - my);
+            const int left = std::max<int>(part.left, shift(mx, ink[2 * row]));
+            const int right = std::min<int>(part.right, shift(mx, ink[2 * row + 1]));
             if (left < right)
-                blend_coverage(dc.surface.row(y) + left, color, g.coverage.data() + row * g.width + (left - gx), right - left);
+                blend_coverage(dc.surface.row(y) + left, color, coverage + row * width + (left - mx), right - left);
         }
     });
 }
+
+// Positions this far from the origin are drawn glyph by glyph, whose arithmetic saturates.
+constexpr long long k_mask_range = 1 << 28;
 
 } // namespace
 
@@ -78,12 +84,29 @@ void draw_text_run(Dc& dc, Font& font, int x, int y, const char32_t* codes, std:
     }
     const std::uint32_t color = to_pixel(dc.text_color);
     const int baseline = shift(dy, font.ascent);
+    // A run drawn before is blended as one mask when that touches the same pixels: its own
+    // advances, every glyph's pen left of the limit (the loop below stops at the first that is
+    // not) and positions well inside the integer range.
+    if (!advances && std::llabs(dx) < k_mask_range && std::llabs(baseline) < k_mask_range)
+        if (const RunMask* m = font.run_mask(codes, count); m && dx + m->last_pen < limit.right) {
+            const int mx = dx + m->left, my = baseline + m->top;
+            blend_mask(dc, m->coverage.data(), m->ink.data(), m->width, m->height, mx, my, limit, color);
+            for (const RunMask::Layer& l : m->layers) {
+                const int x = mx + l.x, y = my + l.y;
+                if (rect_contains(limit, x, y) && dc.clip.contains(x, y)) {
+                    std::uint32_t& p = dc.surface.row(y)[x];
+                    p = blend_pixel(p, color, l.coverage);
+                }
+            }
+            return;
+        }
     long long pen = dx;
     for (std::size_t i = 0; i < count && pen < limit.right; ++i) {
         const Glyph& g = font.glyph(codes[i]);
         if (g.width > 0 && pen + g.left + g.width > limit.left)
-            blend_glyph(dc, g, shift(static_cast<LONG>(std::clamp<long long>(pen, INT_MIN, INT_MAX)), g.left),
-                        shift(baseline, -g.top), limit, color);
+            blend_mask(dc, g.coverage.data(), g.ink.data(), g.width, g.height,
+                       shift(static_cast<LONG>(std::clamp<long long>(pen, INT_MIN, INT_MAX)), g.left),
+                       shift(baseline, -g.top), limit, color);
         pen += advances ? advances[i] : g.advance;
     }
 }

@@ -2,6 +2,8 @@
 // the source surface, then one call per clipped row span.
 #include "gdi/transfer.h"
 
+#include "gdi/row_kernel.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -9,9 +11,25 @@ namespace vq::gdi {
 namespace {
 
 // Source index of every destination index (pixel centres: floor((2i + 1) * src_len / (2 * dst_len)),
-// stepped without a division per entry); the valid range is returned in lo, hi.
-void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, int src_limit, int& lo, int& hi)
+// stepped without a division per entry) and the range [lo, hi) of those inside the source. Kept
+// for the next transfer, which mostly draws the same picture at the same size again.
+struct Map {
+    std::vector<int> index;
+    int dst_len = -1, src_start = 0, src_len = 0, src_limit = 0;
+    int lo = 0, hi = 0;
+};
+
+void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
 {
+    if (m.dst_len == dst_len && m.src_start == src_start && m.src_len == src_len && m.src_limit == src_limit)
+        return;
+    m.dst_len = dst_len;
+    m.src_start = src_start;
+    m.src_len = src_len;
+    m.src_limit = src_limit;
+    std::vector<int>& map = m.index;
+    int& lo = m.lo;
+    int& hi = m.hi;
     map.resize(static_cast<std::size_t>(dst_len));
     const long long den = 2LL * dst_len, step = 2LL * src_len;
     const long long step_q = step / den, step_r = step % den;
@@ -32,6 +50,13 @@ void build_map(std::vector<int>& map, int dst_len, int src_start, int src_len, i
             ++q;
         }
     }
+}
+
+// One destination row of a scaled transfer: the source pixel under each destination pixel.
+VQ_ROW_KERNEL void gather_pixels(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = row[cols[i]];
 }
 
 } // namespace
@@ -68,10 +93,12 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         source = Surface{copy.data(), w, h, w};
     }
 
-    thread_local std::vector<int> cols, rows;
-    int clo, chi, rlo, rhi;
-    build_map(cols, t.width, sx0 - cx, t.src_width, source.width, clo, chi);
-    build_map(rows, t.height, sy0 - cy, t.src_height, source.height, rlo, rhi);
+    thread_local Map col_map, row_map;
+    build_map(col_map, t.width, sx0 - cx, t.src_width, source.width);
+    build_map(row_map, t.height, sy0 - cy, t.src_height, source.height);
+    const std::vector<int>& cols = col_map.index;
+    const std::vector<int>& rows = row_map.index;
+    const int clo = col_map.lo, chi = col_map.hi, rlo = row_map.lo, rhi = row_map.hi;
     if (clo >= chi || rlo >= rhi)
         return true;
     const bool same_width = t.width == t.src_width;
@@ -81,18 +108,16 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     thread_local std::vector<std::uint32_t> gathered;
     for_each_clip(dst, dest, [&](const RECT& part) {
         const int n = part.right - part.left;
-        const int i0 = part.left - dx0;
+        const int* const col = cols.data() + (part.left - dx0);
         if (!same_width)
             gathered.resize(static_cast<std::size_t>(n));
+        std::uint32_t* const buffer = gathered.data();
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint32_t* srow = source.row(rows[static_cast<std::size_t>(y - dy0)]);
-            const std::uint32_t* s;
-            if (same_width) {
-                s = srow + cols[static_cast<std::size_t>(i0)];
-            } else {
-                for (int i = 0; i < n; ++i)
-                    gathered[static_cast<std::size_t>(i)] = srow[cols[static_cast<std::size_t>(i0 + i)]];
-                s = gathered.data();
+            const std::uint32_t* s = srow + col[0];
+            if (!same_width) {
+                gather_pixels(buffer, srow, col, n);
+                s = buffer;
             }
             op(dst.surface.row(y) + part.left, s, n);
         }

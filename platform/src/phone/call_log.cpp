@@ -85,6 +85,20 @@ std::uint64_t time_of(const CEPROPVAL& v)
     return (std::uint64_t(v.val.filetime.dwHighDateTime) << 32) | v.val.filetime.dwLowDateTime;
 }
 
+// The call log as a database of its volume.
+store::Result<std::unique_ptr<cedb::Database>> open_log_database()
+{
+    auto volume = open_volume_file(store::OpenMode::existing);
+    if (!volume.ok())
+        return volume.status();
+    auto found = cedb::find_database(*volume.value(), u"clog.db", 0);
+    if (!found.ok())
+        return found.status();
+    if (!found.value())
+        return store::Status(store::Fault::not_found, "the device has no call log");
+    return std::make_unique<cedb::Database>(volume.value(), found.value()->oid, std::nullopt, false);
+}
+
 } // namespace
 
 store::Status create_call_log()
@@ -115,22 +129,22 @@ store::Result<CEOID> record_call(const Call& call)
 
 store::Status record_calls(const std::vector<Call>& calls)
 {
-    auto volume = open_volume_file(store::OpenMode::existing);
-    if (!volume.ok())
-        return volume.status();
-    auto found = cedb::find_database(*volume.value(), u"clog.db", 0);
-    if (!found.ok())
-        return found.status();
-    if (!found.value())
-        return store::Status(store::Fault::not_found, "the device has no call log");
+    auto log = open_log_database();
+    if (!log.ok())
+        return log.status();
     std::vector<std::vector<cedb::Property>> records;
     for (const Call& call : calls) {
         std::vector<cedb::Property>& props = records.emplace_back();
         for (const CEPROPVAL& v : values_of(call))
             cedb::property_from_value(v, props.emplace_back());
     }
-    cedb::Database log(volume.value(), found.value()->oid, std::nullopt, false);
-    return log.add_records(records);
+    return log.value()->add_records(records);
+}
+
+store::Status clear_calls()
+{
+    auto log = open_log_database();
+    return log.ok() ? log.value()->remove_all() : log.status();
 }
 
 store::Result<std::vector<Call>> newest_calls(std::size_t limit)

@@ -41,6 +41,8 @@ store::Status create_call_log();
 store::Result<CEOID> record_call(const Call& call);
 // Adds all the calls in one transaction.
 store::Status record_calls(const std::vector<Call>& calls);
+// Removes every call, in one transaction.
+store::Status clear_calls();
 // Up to `limit` calls, newest first, read through the platform's database functions.
 store::Result<std::vector<Call>> newest_calls(std::size_t limit);
 

@@ -135,7 +135,8 @@ HRESULT ContactObject::OpenProperty(CEPROPID id, DWORD access, IStream** stream)
         return E_INVALIDARG;
     std::optional<std::vector<std::uint8_t>> bytes = m_picture;
     if (!bytes) {
-        if (!oid())
+        // A row of a collection knows whether there is a picture to read.
+        if (!oid() || (m_rows && !m_rows->has_picture(m_row)))
             return E_FAIL;
         auto stored = load_picture(*m_session->db, oid());
         if (!stored.ok())

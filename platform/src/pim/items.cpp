@@ -10,27 +10,33 @@ HRESULT ItemCollection::create(std::shared_ptr<Session> session, std::vector<Res
 {
     if (!out)
         return E_POINTER;
-    *out = nullptr;
-    auto rows = list_rows(*session->db, where);
-    if (!rows.ok())
-        return hresult_of(rows.status());
-    *out = new ItemCollection(std::move(session), std::move(where),
-                              std::make_shared<const ContactRows>(std::move(rows.value())));
+    *out = new ItemCollection(std::move(session), std::move(where));
     return S_OK;
 }
 
-ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
-                               std::shared_ptr<const ContactRows> rows)
+ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where)
     : m_session(std::move(session))
     , m_where(std::move(where))
-    , m_rows(std::move(rows))
 {
+}
+
+HRESULT ItemCollection::load()
+{
+    if (m_rows)
+        return S_OK;
+    auto rows = list_rows(*m_session->db, m_where);
+    if (!rows.ok())
+        return hresult_of(rows.status());
+    m_rows = std::make_shared<const ContactRows>(std::move(rows.value()));
+    return S_OK;
 }
 
 HRESULT ItemCollection::get_Count(int* count)
 {
     if (!count)
         return E_POINTER;
+    if (HRESULT hr = load(); FAILED(hr))
+        return hr;
     *count = static_cast<int>(m_rows->size());
     return S_OK;
 }
@@ -40,6 +46,8 @@ HRESULT ItemCollection::Item(int index, IContact** contact)
     if (!contact)
         return E_POINTER;
     *contact = nullptr;
+    if (HRESULT hr = load(); FAILED(hr))
+        return hr;
     if (index < 1 || index > static_cast<int>(m_rows->size()))
         return E_INVALIDARG;
     *contact = new ContactObject(m_session, m_rows, size_t(index - 1));

@@ -1,5 +1,5 @@
 // The folder's items: the contacts that pass the collection's restrictions, read once in file-as
-// order when the collection is made.
+// order when they are first asked for.
 #pragma once
 
 #include "pim/records.h"
@@ -19,12 +19,14 @@ public:
     HRESULT Restrict(LPCWSTR restriction, IPOutlookItemCollection** restricted) override;
 
 private:
-    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
-                   std::shared_ptr<const ContactRows> rows);
+    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where);
+    // The rows are read when they are first asked for: a session opens the folder's collection
+    // whether it lists contacts or not, and a restricted collection is read on its own.
+    HRESULT load();
 
     std::shared_ptr<Session> m_session;
     std::vector<Restriction> m_where;
-    std::shared_ptr<const ContactRows> m_rows; // shared with the contacts handed out
+    std::shared_ptr<const ContactRows> m_rows; // shared with the contacts handed out; null until read
 };
 
 } // namespace vq::pim

@@ -67,6 +67,9 @@ HRESULT notify_window(const std::shared_ptr<store::Store>& db, HWND window, DWOR
         g_windows.clear();
         g_feed->subscribe(deliver);
     }
+    // Windows destroyed since are let go here too, not only at the next change: a program that
+    // makes and destroys windows while nothing changes would otherwise keep every one of them.
+    std::erase_if(g_windows, [](const auto& entry) { return !IsWindow(entry.first); });
     g_windows[window] = kinds & PIMFOLDERNOTIFICATION_ALL;
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // file-as name and its collation key are written with every save, so reads never derive or sort.
 #include "pim/records.h"
 
+#include "pim/contact_table.h"
 #include "pim/sort_key.h"
 #include "base/utf.h"
 #include "fs/device.h"
@@ -17,54 +18,6 @@
 namespace vq::pim {
 
 namespace {
-
-// Contacts are kept in the order of their collation keys (the table's primary key), so reading
-// them all in file-as order is one sequential scan, linear however many there are. Oids are
-// never reused: the last one handed out is kept in pim_settings.
-constexpr const char* k_migrations[] = {
-    "CREATE TABLE pim_contacts(sort_key BLOB NOT NULL, oid INTEGER NOT NULL UNIQUE,"
-    " file_as_given INTEGER NOT NULL DEFAULT 0, birthday REAL,"
-    " file_as TEXT NOT NULL DEFAULT '', first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',"
-    " company TEXT NOT NULL DEFAULT '', mobile TEXT NOT NULL DEFAULT '', business TEXT NOT NULL DEFAULT '',"
-    " home TEXT NOT NULL DEFAULT '', business2 TEXT NOT NULL DEFAULT '', home2 TEXT NOT NULL DEFAULT '',"
-    " email1 TEXT NOT NULL DEFAULT '', email2 TEXT NOT NULL DEFAULT '', email3 TEXT NOT NULL DEFAULT '',"
-    " web_page TEXT NOT NULL DEFAULT '', categories TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '',"
-    " im1 TEXT NOT NULL DEFAULT '', im2 TEXT NOT NULL DEFAULT '', im3 TEXT NOT NULL DEFAULT '',"
-    " PRIMARY KEY(sort_key, oid)) WITHOUT ROWID;"
-    "CREATE TABLE pim_pictures(oid INTEGER PRIMARY KEY, data BLOB NOT NULL);"
-    "CREATE TABLE pim_categories(name TEXT PRIMARY KEY);"
-    "CREATE TABLE pim_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);",
-};
-
-const std::string& text_columns()
-{
-    static const std::string columns = [] {
-        std::string s;
-        for (const auto& f : fields())
-            s += std::string(s.empty() ? "" : ", ") + f.column;
-        return s;
-    }();
-    return columns;
-}
-
-// Columns 0..2 are oid, file_as_given, birthday; the texts follow.
-const std::string& select_contacts()
-{
-    static const std::string sql = "SELECT oid, file_as_given, birthday, " + text_columns() + " FROM pim_contacts";
-    return sql;
-}
-
-Contact contact_of(const store::Statement& row)
-{
-    Contact c;
-    c.oid = static_cast<CEOID>(row.int64(0));
-    c.file_as_given = row.int64(1) != 0;
-    if (!row.is_null(2))
-        c.birthday = row.real(2);
-    for (int i = 0; i < k_field_count; ++i)
-        c.text[i] = row.text16(3 + i);
-    return c;
-}
 
 std::u16string trimmed(std::u16string_view s)
 {
@@ -143,7 +96,7 @@ store::Result<std::shared_ptr<store::Store>> open_pim()
     auto db = vq::fs::open_device_store(vq::fs::device_root() + "/pim.vol", store::OpenMode::create);
     if (!db.ok())
         return db.status();
-    if (store::Status s = db.value()->migrate("pim", k_migrations); !s.ok())
+    if (store::Status s = table::migrate(*db.value()); !s.ok())
         return s;
     // A reload reads every contact through the sort index, in no order of the table's pages:
     // reading them through a memory map and keeping more of them cached keeps that linear.
@@ -166,10 +119,29 @@ std::u16string derived_file_as(const Contact& c)
         return last;
     if (!first.empty())
         return first;
+    if (!c[Field::formatted_name].empty())
+        return c[Field::formatted_name];
     return c[Field::company];
 }
 
-void normalize_contact(Contact& c)
+std::u16string composed_name(const Contact& c)
+{
+    std::u16string name;
+    for (Field f : { Field::title, Field::first_name, Field::middle_name, Field::last_name, Field::suffix })
+        if (!c[f].empty())
+            name += (name.empty() ? u"" : u" ") + c[f];
+    return name;
+}
+
+std::u16string default_formatted_name(const Contact& c)
+{
+    std::u16string name = composed_name(c);
+    if (!name.empty())
+        return name;
+    return c.file_as_given ? c[Field::file_as] : c[Field::company];
+}
+
+void normalise(Contact& c)
 {
     c[Field::categories] = normal_categories(c[Field::categories]);
     if (!c.file_as_given || c[Field::file_as].empty()) {
@@ -216,15 +188,16 @@ store::Result<Contact> load_contact(store::Store& db, CEOID oid)
 
 store::Result<Contact> load_contact_in(store::Store& db, CEOID oid)
 {
-    std::optional<Contact> found;
-    auto query = db.prepare(select_contacts() + " WHERE oid = ?");
+    static const std::string sql = table::select_complete(false) + " WHERE c.oid = ? AND " + table::k_visible;
+    auto query = db.prepare(sql);
     if (!query.ok())
         return query.status();
     auto row = query->bind(1, std::int64_t(oid)).step();
     if (!row.ok())
         return row.status();
+    std::optional<Contact> found;
     if (row.value())
-        found = contact_of(query.value());
+        found = table::complete_of(query.value(), nullptr);
     if (store::Status s = query->run(); !s.ok())
         return s;
     if (!found)
@@ -232,83 +205,31 @@ store::Result<Contact> load_contact_in(store::Store& db, CEOID oid)
     return std::move(*found);
 }
 
-namespace {
-
-// Inside a write transaction: the oid after the last one handed out.
-store::Result<std::int64_t> next_oid(store::Store& db)
-{
-    auto take = db.prepare("INSERT INTO pim_settings(name, value) VALUES('last_oid', '1') ON CONFLICT(name)"
-                           " DO UPDATE SET value = CAST(value AS INTEGER) + 1 RETURNING CAST(value AS INTEGER)");
-    if (!take.ok())
-        return take.status();
-    auto row = take->step();
-    if (!row.ok())
-        return row.status();
-    std::int64_t oid = take->int64(0);
-    if (store::Status s = take->run(); !s.ok())
-        return s;
-    if (oid <= 0 || oid >= 0xFFFFFFFF)
-        return store::Status(store::Fault::full, "no oid is left");
-    return oid;
-}
-
-} // namespace
-
 // Inside a write transaction: inserts or updates one contact; the finished row in `row`.
 store::Status write_contact_in(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
 {
-    normalize_contact(row);
-    std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());
-    std::string sql;
-    if (row.oid) {
-        sql = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?";
-        for (const auto& f : fields())
-            sql += std::string(", ") + f.column + " = ?";
-        sql += " WHERE oid = ? RETURNING oid";
-    } else {
-        sql = "INSERT INTO pim_contacts(file_as_given, sort_key, birthday, " + text_columns() + ", oid) VALUES(?, ?, ?";
-        for (int i = 0; i < k_field_count; ++i)
-            sql += ", ?";
-        sql += ", ?) RETURNING oid";
+    // A contact read from a collection's row lacks its formatted name, which its file-as name
+    // follows when it has neither a first nor a last name.
+    if (!row.complete && !row.file_as_given && row[Field::first_name].empty() && row[Field::last_name].empty()) {
+        auto formatted = table::formatted_name_of(db, row.oid);
+        if (!formatted.ok())
+            return formatted.status();
+        row[Field::formatted_name] = std::move(formatted.value());
     }
-    auto write = db.prepare(sql);
-    if (!write.ok())
-        return write.status();
-    write->bind(1, std::int64_t(row.file_as_given)).bind_blob(2, key);
-    if (row.birthday)
-        write->bind(3, *row.birthday);
-    else
-        write->bind_null(3);
-    for (int i = 0; i < k_field_count; ++i)
-        write->bind(4 + i, std::u16string_view(row.text[i]));
-    if (row.oid) {
-        write->bind(4 + k_field_count, std::int64_t(row.oid));
-    } else {
-        auto oid = next_oid(db);
+    normalise(row);
+    std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());
+    bool created = row.oid == 0;
+    if (created) {
+        auto oid = table::take_oids(db, 1);
         if (!oid.ok())
             return oid.status();
-        write->bind(4 + k_field_count, oid.value());
+        if (store::Status s = table::insert(db, row, oid.value(), std::nullopt, picture, key); !s.ok())
+            return s;
+        row.oid = static_cast<CEOID>(oid.value());
+    } else if (store::Status s = table::update(db, row, key, picture); !s.ok()) {
+        return s;
     }
-    auto done = write->step();
-    if (!done.ok())
-        return done.status();
-    if (!done.value())
-        return store::Status(store::Fault::not_found, "the contact was deleted");
-    CEOID oid = static_cast<CEOID>(write->int64(0));
-    if (store::Status r = write->run(); !r.ok())
-        return r;
-    if (picture) {
-        auto put = db.prepare("INSERT OR REPLACE INTO pim_pictures(oid, data) VALUES(?, ?)");
-        if (!put.ok())
-            return put.status();
-        // A picture of 0 bytes is kept as one (an empty blob, not a missing row).
-        if (store::Status r = put->bind(1, std::int64_t(oid)).bind_blob(2, *picture).run(); !r.ok())
-            return r;
-    }
-    if (store::Status r = record(db, row.oid ? ChangeKind::changed : ChangeKind::created, oid); !r.ok())
-        return r;
-    row.oid = oid;
-    return {};
+    return record(db, created ? ChangeKind::created : ChangeKind::changed, row.oid);
 }
 
 store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture)
@@ -346,7 +267,9 @@ store::Status delete_contact(store::Store& db, CEOID oid)
 
 store::Status delete_contact_in(store::Store& db, CEOID oid)
 {
-    auto del = db.prepare("DELETE FROM pim_contacts WHERE oid = ? RETURNING oid");
+    static const std::string sql = std::string("DELETE FROM pim_contacts WHERE oid = ? AND ") + table::k_visible +
+        " RETURNING oid";
+    auto del = db.prepare(sql);
     if (!del.ok())
         return del.status();
     auto row = del->bind(1, std::int64_t(oid)).step();
@@ -357,6 +280,11 @@ store::Status delete_contact_in(store::Store& db, CEOID oid)
     if (store::Status r = del->run(); !r.ok())
         return r;
     if (store::Status r = remove_picture_in(db, oid); !r.ok())
+        return r;
+    auto details = db.prepare("DELETE FROM pim_details WHERE oid = ?");
+    if (!details.ok())
+        return details.status();
+    if (store::Status r = details->bind(1, std::int64_t(oid)).run(); !r.ok())
         return r;
     return record(db, ChangeKind::deleted, oid);
 }
@@ -404,8 +332,9 @@ Contact ContactRows::contact(size_t row) const
     c.oid = head.oid;
     c.file_as_given = head.file_as_given;
     c.birthday = head.birthday;
-    for (int i = 0; i < k_field_count; ++i)
+    for (int i = 0; i < k_listed_count; ++i)
         c.text[i] = vq::base::utf8_to_utf16(text(row, static_cast<Field>(i)));
+    c.complete = false;
     return c;
 }
 
@@ -415,9 +344,9 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
     ContactRows read;
     store::Status s = db.read([&]() -> store::Status {
         std::vector<std::u16string> values;
-        std::string sql = select_contacts();
-        for (size_t i = 0; i < where.size(); ++i)
-            sql += (i ? " AND (" : " WHERE (") + sql_condition(where[i], values) + ")";
+        std::string sql = table::select_listed() + " WHERE " + table::k_visible;
+        for (const auto& restriction : where)
+            sql += " AND (" + sql_condition(restriction, values) + ")";
         sql += " ORDER BY sort_key, oid";
         auto query = db.prepare(sql);
         if (!query.ok())
@@ -425,9 +354,9 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
         for (size_t i = 0; i < values.size(); ++i)
             query->bind(int(i + 1), std::u16string_view(values[i]));
         return store::for_each_row(query.value(), [&](const store::Statement& r) {
-            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0,
+            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0, r.int64(3 + k_listed_count) != 0,
                                      r.is_null(2) ? std::nullopt : std::optional<double>(r.real(2)) });
-            for (int i = 0; i < k_field_count; ++i) {
+            for (int i = 0; i < k_listed_count; ++i) {
                 read.m_starts.push_back(read.m_texts.size());
                 read.m_texts += r.text_view(3 + i);
             }
@@ -451,12 +380,35 @@ store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::v
     return contacts;
 }
 
+store::Status for_each_contact(store::Store& db, bool with_pictures,
+                               const std::function<store::Status(NewRecord&)>& visit)
+{
+    return db.read([&]() -> store::Status {
+        auto query = db.prepare(table::select_complete(with_pictures) + " WHERE " + table::k_visible +
+                                " ORDER BY c.sort_key, c.oid");
+        if (!query.ok())
+            return query.status();
+        for (;;) {
+            auto row = query->step();
+            if (!row.ok())
+                return row.status();
+            if (!row.value())
+                return {};
+            NewRecord record;
+            record.contact = table::complete_of(query.value(), &record.picture);
+            if (store::Status s = visit(record); !s.ok())
+                return s;
+        }
+    });
+}
+
 store::Result<std::vector<std::u16string>> folder_categories(store::Store& db)
 {
     std::vector<std::u16string> names;
     store::Status s = db.read([&]() -> store::Status {
-        auto used = db.prepare("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''"
-                               " UNION SELECT name FROM pim_categories");
+        static const std::string sql = std::string("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''") +
+            " AND " + table::k_visible + " UNION SELECT name FROM pim_categories";
+        auto used = db.prepare(sql);
         if (!used.ok())
             return used.status();
         return store::for_each_row(used.value(), [&](const store::Statement& r) {

@@ -7,6 +7,7 @@
 #include "store/store.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,9 +19,17 @@ struct Contact {
     std::array<std::u16string, k_field_count> text;
     bool file_as_given = false; // else the file-as name follows the names
     std::optional<double> birthday;
+    std::optional<double> anniversary;
+    // What the card it came from held and no field does: each one logical line (unfolded, without
+    // its line break) as the card wrote it, in the card's order.
+    std::vector<std::string> kept_lines;
+    // False for a contact read from a collection's row: it holds the listed fields and the
+    // birthday only, and saving it leaves everything else as stored.
+    bool complete = true;
 
     std::u16string& operator[](Field f) { return text[static_cast<int>(f)]; }
     const std::u16string& operator[](Field f) const { return text[static_cast<int>(f)]; }
+    bool operator==(const Contact&) const = default;
 };
 
 // Contacts as a collection keeps them, in file-as order: every text of every contact in UTF-8
@@ -30,9 +39,12 @@ public:
     size_t size() const { return m_heads.size(); }
     CEOID oid(size_t row) const { return m_heads[row].oid; }
     std::optional<double> birthday(size_t row) const { return m_heads[row].birthday; }
+    // Whether the contact had a picture when the rows were read.
+    bool has_picture(size_t row) const { return m_heads[row].has_picture; }
+    // Only a listed field (below k_listed_count).
     std::string_view text(size_t row, Field f) const
     {
-        size_t at = row * size_t(k_field_count + 1) + static_cast<size_t>(f);
+        size_t at = row * size_t(k_listed_count + 1) + static_cast<size_t>(f);
         return std::string_view(m_texts).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
     }
     Contact contact(size_t row) const;
@@ -42,11 +54,12 @@ private:
     struct Head {
         CEOID oid;
         bool file_as_given;
+        bool has_picture;
         std::optional<double> birthday;
     };
     std::vector<Head> m_heads;
     std::string m_texts;
-    std::vector<size_t> m_starts; // k_field_count + 1 per row: each text's start, then the row's end
+    std::vector<size_t> m_starts; // k_listed_count + 1 per row: each text's start, then the row's end
 };
 
 // What a change record says happened to a contact.
@@ -57,21 +70,28 @@ inline constexpr const char* k_change_topic = "contact";
 // for the user's locale.
 store::Result<std::shared_ptr<store::Store>> open_pim();
 
-// "Last, First", "First", "Last", else the company.
+// "Last, First", "Last", "First", else the formatted name, else the company.
 std::u16string derived_file_as(const Contact& c);
-// The contact as a save keeps it: categories normalised, the file-as name derived unless given.
-void normalize_contact(Contact& c);
+// The name parts in reading order: "Dr. Anna Maria Berg Jr.".
+std::u16string composed_name(const Contact& c);
+// The formatted name of a contact that has none of its own: the name parts, else the file-as
+// name it was given, else the company.
+std::u16string default_formatted_name(const Contact& c);
+// The form the store keeps: categories normalised, the file-as name derived unless given.
+void normalise(Contact& c);
 // Names split at commas, trimmed, empty and repeated ones dropped, joined by ", ".
 std::u16string normal_categories(std::u16string_view text);
 std::vector<std::u16string> split_categories(std::u16string_view text);
 
-store::Result<Contact> load_contact(store::Store& db, CEOID oid); // Fault::not_found when gone
+// Every field and the kept lines. Fault::not_found when gone.
+store::Result<Contact> load_contact(store::Store& db, CEOID oid);
 // Inserts (oid 0) or updates the contact, and the picture when given; sets c.oid.
 store::Status save_contact(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture);
 // A contact and its picture, to be saved with others in one transaction.
 struct NewRecord {
     Contact contact;
     std::optional<std::vector<std::uint8_t>> picture;
+    bool operator==(const NewRecord&) const = default;
 };
 // All of them or none (a bulk import); sets each contact's oid.
 store::Status save_contacts(store::Store& db, std::vector<NewRecord>& records);
@@ -87,9 +107,14 @@ store::Status remove_picture_in(store::Store& db, CEOID oid);
 store::Status delete_contact_in(store::Store& db, CEOID oid);
 
 // Every contact that passes all of `where` (none: every contact), in file-as order; pictures are
-// not read.
+// not read, only whether each contact has one.
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where);
 store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
+// Every contact whole (every field, the kept lines and, when asked for, the picture), in file-as
+// order, from one snapshot of the store; one at a time, so memory does not grow with the store.
+// Stops at the first failing visit.
+store::Status for_each_contact(store::Store& db, bool with_pictures,
+                               const std::function<store::Status(NewRecord&)>& visit);
 
 // Every category a contact uses or the folder defines, sorted in the user's locale.
 store::Result<std::vector<std::u16string>> folder_categories(store::Store& db);

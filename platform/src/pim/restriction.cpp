@@ -80,8 +80,9 @@ private:
         size_t close = m_text.find(u']', m_at);
         if (close == std::u16string_view::npos)
             return std::nullopt;
+        // Restrictions compare the fields a collection reads, which the contacts table holds.
         auto field = field_named(m_text.substr(m_at, close - m_at));
-        if (!field)
+        if (!field || static_cast<int>(*field) >= k_listed_count)
             return std::nullopt;
         m_at = close + 1;
         bool equal;

@@ -33,14 +33,17 @@ HRESULT hand_out_utf8(std::string_view text, BSTR* out)
 {
     if (!out)
         return E_POINTER;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return hand_out(vq::base::utf8_to_utf16(text), out);
+    if (text.size() > 0x7FFFFFFE)
+        return E_OUTOFMEMORY;
+    // Decoded straight into the handed-out text, never longer than its UTF-8; the length
+    // prefix then says how much of it is text.
     *out = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
     if (!*out)
         return E_OUTOFMEMORY;
-    for (size_t i = 0; i < text.size(); ++i)
-        (*out)[i] = static_cast<char16_t>(text[i]);
+    const std::uint32_t length = static_cast<std::uint32_t>(vq::base::utf8_to_utf16(text, *out));
+    const std::uint32_t bytes = length * 2;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(*out) - sizeof bytes, &bytes, sizeof bytes);
+    (*out)[length] = 0;
     return S_OK;
 }
 

@@ -1,10 +1,20 @@
-// vCard files: contacts read from versions 2.1, 3.0 and 4.0 (unknown properties skipped, a
-// malformed card reported with its line and skipped) and written as 3.0 or 4.0.
+// vCard files and contacts: a contact read from one card of a stream (versions 2.1, 3.0 and 4.0)
+// and a contact written as one card (3.0 or 4.0).
+//
+// Reading fills the contact's fields from the properties that have one; whatever has no field,
+// or no field left (an X- property, a fourth e-mail address, a second mobile number, an address
+// with a post-office box ...), is kept with the contact line for line as the card wrote it, and
+// writing gives those lines back. So a card read, written and read again gives the same contact,
+// and an import followed by an export loses no line. A property that cannot be decoded (broken
+// base64 or quoted-printable, bytes outside its character set, a NUL) is skipped with a warning
+// naming its line; a card is refused only when it has no name, number or address of any kind.
 #pragma once
 
 #include "pim/records.h"
+#include "pim/vcard_lines.h"
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +22,59 @@
 
 namespace vq::pim::vcard {
 
+// A contact as a card carries it: its fields, its kept lines (Contact::kept_lines) and picture.
 using Card = NewRecord;
 
 struct Problem {
-    int line; // where the card's fault was found, from 1
+    int line; // of the input, from 1
     std::string message;
 };
 
+struct Limits : LineLimits {
+    std::size_t card = std::size_t(64) << 20; // bytes of one card's lines: a larger card is refused
+};
+
+// One card as read.
+struct ReadCard {
+    Card card; // normalised as the store keeps it (the file-as name derived unless the card gave one)
+    int line = 0; // of its BEGIN:VCARD
+    std::vector<Problem> warnings; // what of the card was skipped
+    std::optional<Problem> refusal; // set: nothing of the card is to be kept
+};
+
+// Reads a stream card by card, holding one card at a time.
+class Reader {
+public:
+    explicit Reader(std::istream& in, Limits limits = {});
+
+    // The next card; nullopt at the end of the input, or where a fault of the input as a whole
+    // stopped the reading (see fault()).
+    std::optional<ReadCard> next();
+    // Text found outside any card since the last call, one problem for each run of it.
+    std::vector<Problem> take_stray();
+    // What stopped the reading before the end of the input.
+    std::optional<Problem> fault() const;
+
+private:
+    bool next_line();
+
+    LineReader m_lines;
+    Limits m_limits;
+    LogicalLine m_line;
+    bool m_have_line = false; // m_line was read and not yet used
+    std::vector<Problem> m_stray;
+};
+
+// Every card of `bytes`: the cards kept (with or without warnings), and every problem (warnings,
+// refusals and stray text, in the order of their lines).
 struct ReadResult {
     std::vector<Card> cards;
     std::vector<Problem> problems;
+    int refused = 0;
 };
-
 ReadResult read(std::string_view bytes);
 
-// 3 or 4. Lines end in CRLF and are folded at 75 octets.
+// One card: version 3 or 4. Lines end in CRLF and are folded at 75 octets.
 std::string write(const Card& card, int version);
 
 // Dates as the store keeps them (days since 30 December 1899) and calendar dates.

@@ -8,9 +8,6 @@ namespace vq::store {
 
 namespace {
 
-// Readers wake within a fraction of a second; the rows they may still need are the last few.
-constexpr std::int64_t kept_changes = 1024;
-
 const char* const change_migrations[] = {
     "CREATE TABLE changes ("
     " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -46,7 +43,7 @@ Status record_change(Store& store, std::string_view topic, std::string_view item
     Result<Statement> prune = store.prepare("DELETE FROM changes WHERE seq <= last_insert_rowid() - ?");
     if (!prune.ok())
         return prune.status();
-    prune->bind(1, kept_changes);
+    prune->bind(1, k_kept_changes);
     if (Status status = prune->run(); !status.ok())
         return status;
     store.mark_changed();

@@ -27,6 +27,10 @@ struct Change {
     std::optional<std::string> text;
 };
 
+// How many of the newest changes the table keeps: readers wake within a fraction of a second,
+// and the rows they may still need are the last few.
+inline constexpr std::int64_t k_kept_changes = 1024;
+
 // Creates the `changes` table (component "changes").
 Status enable_changes(Store& store);
 // Inside a write transaction of `store`.

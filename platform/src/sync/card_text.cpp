@@ -53,7 +53,7 @@ Result<Card> card_of(std::string_view vcard)
     if (read.cards.size() != 1)
         return Status(Trouble::protocol, "it holds " + std::to_string(read.cards.size()) + " cards where one belongs");
     Card card = std::move(read.cards.front());
-    pim::normalize_contact(card.contact);
+    pim::normalise(card.contact);
     return card;
 }
 
@@ -82,6 +82,11 @@ std::string uid_in(std::string_view vcard)
                 uid = std::string(line.substr(colon + 1));
     });
     return uid;
+}
+
+void drop_uid(Card& card)
+{
+    std::erase_if(card.contact.kept_lines, [](const std::string& line) { return is_uid_line(line); });
 }
 
 std::string content_hash(const Card& card)

@@ -19,6 +19,9 @@ Result<Card> card_of(std::string_view vcard);
 std::string vcard_of(const Card& card, const std::string& uid);
 // The UID line's value; empty when the card has none.
 std::string uid_in(std::string_view vcard);
+// The card without the UID lines it keeps: a copy that becomes a contact of its own (a conflict's
+// local version) is a new card to the server, not the one it was copied from.
+void drop_uid(Card& card);
 // Equal for two versions that hold the same fields and picture, whatever their UIDs.
 std::string content_hash(const Card& card);
 

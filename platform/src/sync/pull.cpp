@@ -246,6 +246,7 @@ Status Syncer::apply_card(const RemoteCard& remote, SyncReport& report)
     }
     std::string name = name_of(local);
     Card copy = local;
+    drop_uid(copy);
     std::u16string& categories = copy.contact[pim::Field::categories];
     categories += (categories.empty() ? u"" : u", ") + std::u16string(k_conflicts_category);
     if (store::Status s = overwrite_contact(was.oid, std::move(card)); !s.ok())

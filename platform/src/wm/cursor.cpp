@@ -1,6 +1,8 @@
-// Cursors and icons. The busy animation shows as the display's own wait cursor; an icon is only
-// a handle that proves its resource exists (the platform draws no icons).
+// Cursors and icons. The busy animation shows as the display's own wait cursor; an icon keeps its
+// resource, whose pixels become the desktop window's icon (the platform draws no icons itself).
 #include "wm/internal.h"
+
+#include "gdi/picture.h"
 
 namespace vq::wm {
 
@@ -10,14 +12,15 @@ struct CursorRecord {
     display::CursorShape shape;
     bool system; // shared system cursors are never destroyed
     bool live;
+    gdi::Bytes icon = {}; // an icon's resource: a whole .ico file
 };
 
 std::vector<CursorRecord> g_cursors;
 HCURSOR g_current = nullptr;
 
-HCURSOR make_cursor(display::CursorShape shape, bool system)
+HCURSOR make_cursor(display::CursorShape shape, bool system, gdi::Bytes icon = {})
 {
-    g_cursors.push_back(CursorRecord { shape, system, true });
+    g_cursors.push_back(CursorRecord { shape, system, true, icon });
     return reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(g_cursors.size() << 4));
 }
 
@@ -38,6 +41,17 @@ void clear_cursors()
 {
     g_cursors.clear();
     g_current = nullptr;
+}
+
+std::optional<display::IconImage> icon_image(HICON icon)
+{
+    CursorRecord* record = find_cursor(icon);
+    if (!record || record->icon.empty())
+        return std::nullopt;
+    auto picture = gdi::decode_ico(record->icon);
+    if (!picture)
+        return std::nullopt;
+    return display::IconImage { picture->width, picture->height, std::move(picture->pixels) };
 }
 
 } // namespace vq::wm
@@ -90,7 +104,12 @@ BOOL DestroyCursor(HCURSOR cursor)
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
-    if (!FindResourceW(instance, name, RT_GROUP_ICON) && !FindResourceW(instance, name, RT_ICON))
+    HRSRC found = FindResourceW(instance, name, RT_GROUP_ICON);
+    if (!found)
+        found = FindResourceW(instance, name, RT_ICON);
+    if (!found)
         return nullptr;
-    return make_cursor(vq::display::CursorShape::Arrow, true);
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+    DWORD size = SizeofResource(instance, found);
+    return make_cursor(vq::display::CursorShape::Arrow, true, data ? vq::gdi::Bytes(data, size) : vq::gdi::Bytes());
 }

@@ -33,6 +33,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         w->title = to_u16(reinterpret_cast<LPCWSTR>(lParam));
         vq::wm::tell_title_changed(hwnd);
+        app_window_retitled(*w);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPWSTR>(lParam);

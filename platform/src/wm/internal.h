@@ -62,8 +62,16 @@ bool take_due_timer(std::uint32_t now, MSG* msg, bool remove, const std::functio
 void remove_timers_of(HWND hwnd);
 void clear_timers();
 
-// Cursors (cursor.cpp).
+// Cursors and icons (cursor.cpp).
 void clear_cursors();
+// The pixels of an icon loaded from the resources; nothing for other handles.
+std::optional<display::IconImage> icon_image(HICON icon);
+
+// The application window (app_window.cpp): the first top-level window whose class has an icon
+// names the desktop window and gives it that icon, for as long as it lives.
+void app_window_created(const Window& w);
+void app_window_retitled(const Window& w);
+void app_window_destroyed(HWND hwnd);
 
 // The loop (queue.cpp).
 void clear_queue();

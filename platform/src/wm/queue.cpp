@@ -212,7 +212,8 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (remote::is_proxy(hwnd))
-        return remote::send(hwnd, msg, wParam, lParam);
+        return msg == WM_COPYDATA ? remote::send_copy_data(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam))
+                                  : remote::send(hwnd, msg, wParam, lParam);
     if (!find(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;

@@ -1,6 +1,6 @@
 // Windows of this user's other Velquin processes, reached through per-process endpoints (Unix
 // sockets in a private folder under XDG_RUNTIME_DIR). FindWindowW falls back to find_window when
-// no local window matches; a proxy handle it returns works with SendMessageW, PostMessageW,
+// no local window matches; a proxy handle it returns works with SendMessageW (WM_COPYDATA too), PostMessageW,
 // SetForegroundWindow and IsWindow. Proxy handles have bit 1 set; local window handles never do.
 #pragma once
 
@@ -21,6 +21,8 @@ LRESULT send(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL post(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam);
 // `flags` carries the low bit of the caller's handle (bring the owned windows forward too).
 BOOL set_foreground(HWND proxy, UINT_PTR flags);
+// WM_COPYDATA: its bytes are copied to the other process.
+LRESULT send_copy_data(HWND proxy, const COPYDATASTRUCT* data);
 
 } // namespace vq::wm::remote
 

@@ -5,6 +5,7 @@
 #include "wm/remote.h"
 
 #include "base/utf.h"
+#include "process/command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -16,15 +17,14 @@ namespace {
 std::unique_ptr<display::Display> g_display;
 display::Display* g_current = nullptr;
 
+// The arguments as one line, quoted where they hold blanks (a file's path), so the program can
+// split them back.
 std::u16string command_line(int argc, char** argv)
 {
-    std::string joined;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            joined += ' ';
-        joined += argv[i];
-    }
-    return base::utf8_to_utf16(joined);
+    std::vector<std::u16string> items;
+    for (int i = 1; i < argc; ++i)
+        items.push_back(base::utf8_to_utf16(argv[i]));
+    return process::join_command_line(items);
 }
 
 } // namespace

@@ -50,6 +50,7 @@ void destroy_tree(HWND hwnd)
         return;
     remove_timers_of(hwnd);
     forget_window(hwnd);
+    app_window_destroyed(hwnd);
     if (Window* p = find(w->parent))
         std::erase(p->children, hwnd);
     else
@@ -140,6 +141,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         parent_window->children.push_back(hwnd);
     else
         add_top_level(hwnd);
+    // Before WM_CREATE: a window that opens a message box while it is made is named already.
+    app_window_created(*w);
 
     CREATESTRUCTW cs { param,
                        instance,

@@ -5,6 +5,7 @@
 #include "mapi/message_store.h"
 #include "phone/call_log.h"
 #include "support/device_fixture.h"
+#include "support/recording_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,56 @@ TEST_F(Actions, FileExistsOpensForReadingBesideWriters)
     EXPECT_FALSE(FileExists(u"\\missing.pwi"));
     EXPECT_FALSE(FileExists(u"\\..\\outside"));
     EXPECT_FALSE(FileExists(nullptr));
+}
+
+TEST_F(Actions, WebPagesGoToTheBrowserOrElseToTheDesktopAsWebAddressesOnly)
+{
+    vq::test::RecordingPrograms programs(m_dir.file("started"));
+    const std::string browser = m_dir.file("browser");
+    programs.add(browser, "browser");
+    programs.add(m_dir.file("bin/xdg-open"), "desktop");
+    const std::string not_executable = m_dir.file("not-executable");
+    vq::test::write_file(not_executable, "#!/bin/sh\n");
+    setenv("PATH", m_dir.file("bin").c_str(), 1);
+    struct Case {
+        const char* what;
+        std::u16string browser;
+        LPCWSTR address;
+        HRESULT result;
+        const char* started; // the log line it adds; null: nothing starts
+    } cases[] = {
+        { "the configured browser", u16(browser), u"www.example.org", S_OK, "browser www.example.org" },
+        { "no browser configured", u"", u"www.example.org", S_OK, "desktop http://www.example.org" },
+        { "a browser that is not there", u"/nonexistent/browser", u"https://example.org/a b", S_OK,
+          "desktop https://example.org/a b" },
+        { "a device browser that is not there", u"\\Windows\\iexplore.exe", u"HTTP://Example.org", S_OK,
+          "desktop HTTP://Example.org" },
+        { "a port is not a scheme", u"", u"example.org:8080/a://b", S_OK, "desktop http://example.org:8080/a://b" },
+        { "a browser that exists but cannot start", u16(not_executable), u"www.example.org", E_FAIL, nullptr },
+        { "a local file is not a web page", u"", u"file:///etc/passwd", E_INVALIDARG, nullptr },
+        { "nor is a script", u"", u"javascript://alert(1)", E_INVALIDARG, nullptr },
+        { "no address", u"", nullptr, E_INVALIDARG, nullptr },
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrowseWebPage(c.browser.c_str(), c.address), c.result) << c.what;
+        if (c.started)
+            expected.push_back(c.started);
+        EXPECT_EQ(programs.wait_for(expected.size()), expected) << c.what;
+    }
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(BrowseWebPage(u"", u"www.example.org"), E_FAIL) << "no desktop opener either";
+    EXPECT_EQ(BrowseWebPage(nullptr, u"www.example.org"), E_FAIL) << "a null browser is no browser";
+    EXPECT_EQ(programs.wait_for(expected.size()), expected);
+}
+
+TEST_F(Actions, StartProgramWithoutAProgramDoesNotRunTheArgument)
+{
+    // Left to the platform, an empty program would make the argument's first word the program.
+    vq::test::RecordingPrograms programs(m_dir.file("started"));
+    const std::string script = m_dir.file("recorder");
+    programs.add(script, "ran");
+    EXPECT_EQ(StartProgram(u"", u16(script + " x").c_str()), E_FAIL);
+    ASSERT_EQ(StartProgram(u16(script).c_str(), u"sentinel"), S_OK);
+    EXPECT_EQ(programs.wait_for(1), std::vector<std::string> { "ran sentinel" });
 }

@@ -21,10 +21,11 @@ protected:
     {
         ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, value), S_OK);
     }
-    // Writes `bytes` to a file below the application folder ("Language/Test.vql").
-    void write(const std::string& relative, const std::string& bytes)
+    // Writes `bytes` to a file below the application folder ("Language/Test.vql"), or below
+    // another folder given as `base`.
+    void write(const std::string& relative, const std::string& bytes, const std::string& base = "")
     {
-        std::string path = app() + "/" + relative;
+        std::string path = (base.empty() ? app() : base) + "/" + relative;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }

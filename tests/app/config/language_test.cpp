@@ -190,3 +190,11 @@ TEST(MultiSelectionTitle, CutTo63Characters)
     FormatMultiSelectionTitle(u"%d Selected", 42, small, 8);
     EXPECT_EQ(std::u16string(small), u"42 Sele");
 }
+
+TEST_F(LanguageTest, TheUsersOwnFileOfTheChosenNameIsTheOneRead)
+{
+    write("Language/Test.vql", "lng_generic_ok=Program\r\n", user());
+    auto s = load("lng_generic_ok=Installed\r\nlng_generic_no=Nope\r\n");
+    EXPECT_EQ(text(s->Get(lng_generic_ok)), u"Program");
+    EXPECT_EQ(text(s->Get(lng_generic_no)), u"No"); // the installed file is not read at all
+}

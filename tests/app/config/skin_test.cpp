@@ -316,3 +316,18 @@ TEST_F(SkinTest, BitmapsComeFromTheSkinFolderByName)
         EXPECT_EQ(h, c.height) << SkinResources::BitmapName(c.which);
     }
 }
+
+TEST_F(SkinTest, TheUsersOwnSkinFolderOfTheChosenNameIsTheOneLoaded)
+{
+    write("Skin/Test/Test.vqs", "skin_list_top_color=255\r\n", user());
+    write("Skin/Test/VQ_Tab_Calls_Down.bmp", bmp24(6, 5, 10, 10, 200), user());
+    write("Skin/Test/VQ_Header_Background.bmp", bmp24(4, 60, 200, 10, 10)); // the installed one's only
+    auto s = load("skin_list_top_color=65280\r\n");
+    EXPECT_EQ(s->skin_list_top_color, RGB(255, 0, 0));
+    ASSERT_NE(s->Bitmap(SkinBitmap::Tab_Calls_Down), nullptr);
+    BITMAP info {};
+    ASSERT_EQ(GetObjectW(s->Bitmap(SkinBitmap::Tab_Calls_Down), sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.bmWidth, 6);
+    // A bitmap the user's skin lacks is not taken from the installed skin of that name.
+    EXPECT_EQ(s->Bitmap(SkinBitmap::Header_Background), nullptr);
+}

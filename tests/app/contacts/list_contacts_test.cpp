@@ -35,8 +35,12 @@ protected:
 struct NameCase {
     int format;
     ContactFields fields;
-    const char16_t* shown;
+    std::u16string shown;
 };
+
+// Long names are cut to the row's 127 units, a surrogate pair never split at the cut.
+const std::u16string kLong(120, u'a');
+const std::u16string kAlmost(125, u'b');
 
 TEST_F(ContactsList, RowShowsTheNameInTheChosenFormat)
 {
@@ -51,6 +55,10 @@ TEST_F(ContactsList, RowShowsTheNameInTheChosenFormat)
         { NAME_COMPANY, { .fileAs = u"Smith, John", .company = u"ACME" }, u"ACME, Smith, John" },
         { NAME_COMPANY, { .fileAs = u"Smith, John" }, u"UNKNOW, Smith, John" },
         { 9, { .first = u"John", .fileAs = u"Smith, John" }, u"Smith, John" },
+        { NAME_FIRST_LAST, { .first = kLong, .last = u"Smithson", .fileAs = u"X" }, kLong + u" Smiths" },
+        { NAME_LAST_FIRST, { .first = u"\U0001F600x", .last = kAlmost, .fileAs = u"X" }, kAlmost + u", " },
+        { NAME_COMPANY, { .fileAs = u"Smith", .company = kAlmost }, kAlmost + u", " },
+        { NAME_FILE_AS, { .fileAs = kAlmost + u"cc\U0001F600" }, kAlmost + u"cc" },
     };
     open();
     for (const NameCase& c : cases) {

@@ -28,6 +28,7 @@ protected:
         std::filesystem::create_directories(app());
         vq::fs::set_device_root(m_dir.file("device"));
         vq::fs::set_app_folder(app());
+        vq::fs::set_user_folder(user());
         RegisterAppResources();
         Platform::SetUp();
         owner = create("owner", WS_VISIBLE, 0, 52, 480, 536);
@@ -64,10 +65,13 @@ protected:
     }
 
     std::string app() const { return m_dir.file("app"); }
-    // Writes `bytes` to a file below the application folder ("Language/Test.vql").
-    void write(const std::string& relative, const std::string& bytes = "")
+    // The user's own data folder ($XDG_DATA_HOME/velquin), not made until a test writes to it.
+    std::string user() const { return m_dir.file("user"); }
+    // Writes `bytes` to a file below the application folder ("Language/Test.vql"), or below
+    // another folder given as `base`.
+    void write(const std::string& relative, const std::string& bytes = "", const std::string& base = "")
     {
-        std::string path = app() + "/" + relative;
+        std::string path = (base.empty() ? app() : base) + "/" + relative;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }

@@ -124,6 +124,26 @@ TEST_F(OptionsDialog, LanguagesAreTheLanguageFilesWithoutExtension)
     EXPECT_EQ(shown.selected, 1);
 }
 
+TEST_F(OptionsDialog, TheUsersOwnSkinsAndLanguagesJoinTheProgramsOnes)
+{
+    std::filesystem::create_directories(app() + "/Skin/Default");
+    std::filesystem::create_directories(app() + "/Skin/Dark");
+    std::filesystem::create_directories(user() + "/Skin/Dark"); // the user's copy of an installed skin
+    std::filesystem::create_directories(user() + "/Skin/Mine");
+    write("Skin/Loose.vqs", "", user()); // a file is no skin there either
+    write("Language/English.vql");
+    write("Language/English.vql", "", user());
+    write("Language/Piglatin.vql", "", user());
+    set(u"CurrentSkin", u"Mine");
+    set(u"CurrentLanguage", u"Piglatin");
+    Shown skins = opened_list(IDC_OPT_CMB_SKIN);
+    EXPECT_EQ(skins.entries, (Texts { u"Dark", u"Default", u"Mine" }));
+    EXPECT_EQ(skins.selected, 2);
+    Shown languages = opened_list(IDC_OPT_CMB_LANGUAGE);
+    EXPECT_EQ(languages.entries, (Texts { u"English", u"Piglatin" }));
+    EXPECT_EQ(languages.selected, 1);
+}
+
 TEST_F(OptionsDialog, AccountsAreAllAndTheStoresButSms)
 {
     struct Case {

@@ -90,7 +90,8 @@ protected:
         write_file(script_file, script);
         last_script = script_file;
         std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(on),
-                                              "VELQUIN_SCRIPT=" + script_file, "XDG_RUNTIME_DIR=" + m_dir.path(),
+                                              "VELQUIN_SCRIPT=" + script_file,
+                                              "XDG_RUNTIME_DIR=" + (runtime.empty() ? m_dir.path() : runtime),
                                               "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + file("data") };
         env_text.insert(env_text.end(), environment.begin(), environment.end());
         // The sanitizers' settings reach the program too.
@@ -106,8 +107,13 @@ protected:
         for (std::string& a : arg_text)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!working_folder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()), 0);
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
         return pid;
     }
 
@@ -282,6 +288,8 @@ protected:
     TempDir m_dir;
     int m_scripts = 0;
     std::vector<std::string> environment; // more settings for the programs started
+    std::string runtime;                  // their XDG_RUNTIME_DIR, where copies find each other (empty: the test's folder)
+    std::string working_folder;           // the folder they start in (empty: this process's)
     std::string last_script;              // the script file of the program started last
 };
 

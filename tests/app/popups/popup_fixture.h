@@ -10,6 +10,7 @@
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/Messages.h"
+#include "support/bitmap_pixel.h"
 
 #include <memory>
 
@@ -86,16 +87,6 @@ protected:
         RECT r {};
         GetClientRect(popup, &r);
         return r;
-    }
-    // The bitmap's pixel as 0xRRGGBB.
-    static std::uint32_t bitmap_pixel(HBITMAP bitmap, int x, int y)
-    {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        COLORREF c = GetPixel(dc, x, y);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
     }
 
     std::unique_ptr<AppSettings> config;

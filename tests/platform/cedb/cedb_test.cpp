@@ -155,6 +155,111 @@ TEST_F(Volume, AscendingAndUnsortedOrders)
     EXPECT_EQ(oids_of(read_all(open(false))), (std::vector<CEOID> { late, early, middle, bare.value() }));
 }
 
+TEST_F(Volume, LongListingsInEveryOrderAcrossBothPhases)
+{
+    // Enough records in each phase that a listing crosses the places where reading goes on in a
+    // new transaction, within a phase and from one phase to the other.
+    std::vector<vq::phone::Call> calls;
+    for (std::uint64_t i = 0; i < 150; ++i) {
+        vq::phone::Call call;
+        call.start = 1000 + (i * 7919) % 150; // every start once, not in insertion order
+        call.number = u"d";
+        calls.push_back(call);
+    }
+    ASSERT_TRUE(vq::phone::record_calls(calls).ok());
+    std::vector<std::pair<std::uint64_t, CEOID>> dated;
+    for (auto& r : read_all(open(false)))
+        dated.emplace_back(r.second, r.first);
+    ASSERT_EQ(dated.size(), 150u);
+    std::vector<CEOID> undated;
+    HANDLE w = open(false);
+    for (int i = 0; i < 120; ++i) {
+        CEPROPVAL number {};
+        number.propid = k_number;
+        std::u16string text = u"u";
+        number.val.lpwstr = text.data();
+        CEOID oid = CeWriteRecordProps(w, 0, 1, &number);
+        ASSERT_NE(oid, 0u);
+        undated.push_back(oid);
+    }
+    std::sort(dated.begin(), dated.end());
+    std::vector<CEOID> ascending, descending;
+    for (auto& d : dated)
+        ascending.push_back(d.second);
+    descending.assign(ascending.rbegin(), ascending.rend());
+    auto joined = [](std::vector<CEOID> a, const std::vector<CEOID>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        DWORD flags;
+        std::vector<CEOID> oids;
+    } cases[] = {
+        { "ascending", 0, joined(ascending, undated) },
+        { "descending", CEDB_SORT_DESCENDING, joined(descending, undated) },
+        { "ascending, unknown first", CEDB_SORT_UNKNOWNFIRST, joined(undated, ascending) },
+        { "descending, unknown first", CEDB_SORT_DESCENDING | CEDB_SORT_UNKNOWNFIRST, joined(undated, descending) },
+    };
+    for (const Case& c : cases) {
+        std::vector<CEOID> got;
+        for (auto& r : read_all(open(true, c.flags)))
+            got.push_back(r.first);
+        EXPECT_EQ(got, c.oids) << c.what;
+    }
+    std::vector<CEOID> unsorted;
+    for (auto& r : read_all(open(false)))
+        unsorted.push_back(r.first);
+    std::vector<CEOID> by_oid = joined(ascending, undated);
+    std::sort(by_oid.begin(), by_oid.end());
+    EXPECT_EQ(unsorted, by_oid);
+}
+
+TEST_F(Volume, WhatAListingDoesThroughItsHandleShowsInItsNextReads)
+{
+    std::vector<CEOID> oids; // newest first
+    for (std::uint64_t i = 0; i < 60; ++i)
+        oids.insert(oids.begin(), add(100 + i, u"old"));
+    auto number_of = [](LPBYTE buffer, WORD count) {
+        auto* v = reinterpret_cast<CEPROPVAL*>(buffer);
+        for (WORD i = 0; i < count; ++i)
+            if (v[i].propid == k_number)
+                return std::u16string(v[i].val.lpwstr);
+        return std::u16string();
+    };
+    HANDLE h = open(true);
+    LPBYTE buffer = nullptr;
+    DWORD size = 0;
+    WORD count = 0;
+    auto read_one = [&] { return CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr); };
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(read_one(), oids[i]);
+    // A delete and a change through the handle, of records the listing has not reached yet.
+    ASSERT_TRUE(CeDeleteRecord(h, oids[5]));
+    EXPECT_EQ(read_one(), oids[6]) << "the deleted record is passed over";
+    CEPROPVAL number {};
+    number.propid = k_number;
+    std::u16string renamed = u"new";
+    number.val.lpwstr = renamed.data();
+    ASSERT_EQ(CeWriteRecordProps(h, oids[7], 1, &number), oids[7]);
+    EXPECT_EQ(read_one(), oids[7]);
+    EXPECT_EQ(number_of(buffer, count), u"new");
+    // A read whose record is not taken gives it again.
+    BYTE small[8];
+    LPBYTE tiny = small;
+    DWORD tiny_size = sizeof small;
+    EXPECT_EQ(CeReadRecordPropsEx(h, 0, &count, nullptr, &tiny, &tiny_size, nullptr), 0u);
+    EXPECT_EQ(read_one(), oids[8]);
+    // A seek moves the listing, which goes on from there.
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, oids[40], 1, nullptr), oids[40]);
+    EXPECT_EQ(read_one(), oids[40]);
+    EXPECT_EQ(read_one(), oids[41]);
+    ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_BEGINNING, 0, 0, nullptr), oids[0]);
+    EXPECT_EQ(read_one(), oids[0]);
+    EXPECT_EQ(read_one(), oids[1]);
+    LocalFree(buffer);
+}
+
 TEST_F(Volume, EveryPropertyTypeRoundTrips)
 {
     HANDLE h = open(false);

@@ -1,12 +1,17 @@
-// The SDL display on SDL's window-less video driver: window size and zoom, frames shown in the
-// surface's pixel layout, input kept across waits, waking from another thread, the clock.
+// The SDL display on SDL's window-less video driver: window size and zoom (chosen, remembered,
+// changed by keys and by resizing), frames shown in the surface's pixel layout and fitted into
+// any window, input kept across waits, waking from another thread, the clock.
 #include "display/display.h"
+#include "display/window_zoom.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 #include <thread>
 
@@ -18,7 +23,7 @@ class SdlDisplayTest : public testing::Test {
 protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
-    std::unique_ptr<Display> open(int width = 480, int height = 640, int zoom = 1)
+    std::unique_ptr<Display> open(int width = 480, int height = 640, std::optional<int> zoom = 1)
     {
         Options options;
         options.kind = "sdl";
@@ -41,9 +46,58 @@ SDL_Window* only_window()
     return nullptr;
 }
 
+// What the window shows, as XRGB: read back from its renderer where it has one, else from the
+// window's own surface (the software path).
+bool read_window(Uint32* out, int width, int height)
+{
+    SDL_Window* window = only_window();
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+        return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->w != width || surface->h != height)
+        return false;
+    return SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                             SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
+}
+
 void push(SDL_Event e)
 {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+std::pair<int, int> window_size()
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(only_window(), &w, &h);
+    return {w, h};
+}
+
+// Every input event the display makes of what is queued. SDL ends each round of polling at a
+// mark it leaves in its queue, so events pushed after the mark wait for the next round.
+std::vector<InputEvent> all_input(Display& display)
+{
+    std::vector<InputEvent> events;
+    for (int empty_rounds = 0; empty_rounds < 2;) {
+        InputEvent in;
+        if (display.next_input(in)) {
+            events.push_back(in);
+            empty_rounds = 0;
+        } else {
+            ++empty_rounds;
+        }
+    }
+    return events;
+}
+
+SDL_Event ctrl_key(SDL_Keycode key)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = KMOD_LCTRL;
+    e.key.windowID = SDL_GetWindowID(only_window());
+    return e;
 }
 
 int pending_user_events()
@@ -113,10 +167,8 @@ TEST_F(SdlDisplayTest, PresentShowsSurfacePixelsZoomed)
     s.row(2)[3] = 0x000000FF;        // blue
     display->present();
 
-    SDL_Renderer* renderer = SDL_GetRenderer(only_window());
-    ASSERT_TRUE(renderer);
     Uint32 out[8 * 6] = {};
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out, 8 * 4), 0) << SDL_GetError();
+    ASSERT_TRUE(read_window(out, 8, 6));
     auto at = [&](int x, int y) { return out[y * 8 + x] & 0xFFFFFF; };
     struct Case {
         int x, y;
@@ -238,3 +290,170 @@ TEST_F(SdlDisplayTest, CloseRequestOfTheWindowReachesTheProgram)
 }
 
 } // namespace
+
+TEST_F(SdlDisplayTest, WindowResizesDownToHalfTheScreen)
+{
+    auto display = open(320, 200, 3);
+    ASSERT_TRUE(display);
+    EXPECT_TRUE(SDL_GetWindowFlags(only_window()) & SDL_WINDOW_RESIZABLE);
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(only_window(), &w, &h);
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(h, 100);
+}
+
+TEST_F(SdlDisplayTest, WithoutAZoomSettingTheSavedZoomElseTheDesktopsScale)
+{
+    std::string saved = window_settings_path();
+    unsetenv("GDK_SCALE");
+    ASSERT_TRUE(save_zoom(saved, 3));
+    struct Case {
+        const char* what;
+        bool file;
+        const char* gdk_scale;
+        std::pair<int, int> size;
+    } cases[] = {
+        {"the saved zoom", true, "2", {300, 240}},
+        {"the desktop's scale", false, "2", {200, 160}},
+        {"no scale at all", false, nullptr, {100, 80}},
+    };
+    for (const Case& c : cases) {
+        if (!c.file)
+            std::filesystem::remove(saved);
+        c.gdk_scale ? setenv("GDK_SCALE", c.gdk_scale, 1) : unsetenv("GDK_SCALE");
+        auto display = open(100, 80, std::nullopt);
+        ASSERT_TRUE(display) << c.what;
+        EXPECT_EQ(window_size(), c.size) << c.what;
+    }
+    unsetenv("GDK_SCALE");
+    EXPECT_FALSE(std::filesystem::exists(saved)) << "opening alone saves nothing";
+}
+
+TEST_F(SdlDisplayTest, CtrlPlusAndMinusChangeTheZoomWhichIsKept)
+{
+    std::string saved = window_settings_path();
+    std::filesystem::remove(saved);
+    unsetenv("GDK_SCALE");
+    {
+        auto display = open(100, 80, 2);
+        ASSERT_TRUE(display);
+        all_input(*display);
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        SDL_strlcpy(typed.text.text, "-", sizeof typed.text.text);
+        push(ctrl_key(SDLK_MINUS));
+        push(typed); // the key's own text: not typed into the device
+        EXPECT_TRUE(all_input(*display).empty());
+        EXPECT_EQ(window_size(), (std::pair{100, 80}));
+        push(ctrl_key(SDLK_MINUS)); // no smaller than 1
+        push(ctrl_key(SDLK_EQUALS));
+        push(ctrl_key(SDLK_KP_PLUS));
+        SDL_Event x_key{};
+        x_key.type = SDL_KEYDOWN;
+        x_key.key.keysym.sym = SDLK_x;
+        push(x_key); // another key comes before its text, which is typed as ever
+        SDL_strlcpy(typed.text.text, "x", sizeof typed.text.text);
+        push(typed);
+        std::vector<InputEvent> in = all_input(*display);
+        ASSERT_EQ(in.size(), 1u);
+        EXPECT_EQ(in[0].kind, InputKind::Char);
+        EXPECT_EQ(in[0].ch, u'x');
+        EXPECT_EQ(window_size(), (std::pair{300, 240}));
+        push(ctrl_key(SDLK_0)); // the desktop's zoom
+        EXPECT_TRUE(all_input(*display).empty());
+        EXPECT_EQ(window_size(), (std::pair{100, 80}));
+        push(ctrl_key(SDLK_PLUS));
+        EXPECT_TRUE(all_input(*display).empty());
+    }
+    EXPECT_EQ(read_saved_zoom(saved), 2);
+    auto again = open(100, 80, std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(window_size(), (std::pair{200, 160}));
+    std::filesystem::remove(saved);
+}
+
+TEST_F(SdlDisplayTest, AResizedWindowShowsTheScreenWholeCentredAndMapsThePointerThere)
+{
+    std::string saved = window_settings_path();
+    std::filesystem::remove(saved);
+    {
+        auto display = open(4, 3, 2);
+        ASSERT_TRUE(display);
+        vq::gdi::Surface& s = display->screen();
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                s.row(y)[x] = 0x00FFFFFF;
+        s.row(0)[0] = 0x00FF0000;
+        s.row(2)[3] = 0x000000FF;
+        SDL_SetWindowSize(only_window(), 11, 8); // as a user's drag would
+        all_input(*display);
+        display->present();
+        Uint32 out[11 * 8] = {};
+        ASSERT_TRUE(read_window(out, 11, 8)) << SDL_GetError();
+        auto at = [&](int x, int y) { return out[y * 11 + x] & 0xFFFFFF; };
+        // Zoom 2 fits (8 x 6), one pixel in from the left and the top.
+        struct Case {
+            int x, y;
+            Uint32 rgb;
+        } cases[] = {{0, 0, 0}, {1, 1, 0xFF0000}, {2, 2, 0xFF0000}, {3, 1, 0xFFFFFF}, {7, 5, 0x0000FF},
+                     {8, 6, 0x0000FF}, {9, 6, 0}, {8, 7, 0}, {10, 3, 0}};
+        for (const Case& c : cases)
+            EXPECT_EQ(at(c.x, c.y), c.rgb) << c.x << "," << c.y;
+
+        for (auto [wx, wy, dx, dy] : {std::array{1, 1, 0, 0}, std::array{0, 0, 0, 0}, std::array{8, 6, 3, 2},
+                                      std::array{10, 7, 3, 2}, std::array{5, 4, 2, 1}}) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = wx;
+            e.button.y = wy;
+            push(e);
+            e.type = SDL_MOUSEBUTTONUP;
+            push(e);
+            std::vector<InputEvent> in = all_input(*display);
+            ASSERT_EQ(in.size(), 2u) << wx << "," << wy;
+            EXPECT_EQ(in[0].x, dx) << wx << "," << wy;
+            EXPECT_EQ(in[0].y, dy) << wx << "," << wy;
+        }
+        EXPECT_EQ(read_saved_zoom(saved), std::nullopt);
+        SDL_SetWindowSize(only_window(), 13, 10); // now zoom 3 fits
+        all_input(*display);
+    }
+    EXPECT_EQ(read_saved_zoom(saved), 3);
+    std::filesystem::remove(saved);
+}
+
+TEST_F(SdlDisplayTest, AWindowSmallerThanTheScreenShowsAllOfItScaledDown)
+{
+    std::string saved = window_settings_path();
+    std::filesystem::remove(saved);
+    {
+        auto display = open(8, 6, 1);
+        ASSERT_TRUE(display);
+        vq::gdi::Surface& s = display->screen();
+        // The left half red, the right half blue: scaled to half, each half keeps its colour.
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                s.row(y)[x] = x < 4 ? 0x00FF0000 : 0x000000FF;
+        SDL_SetWindowSize(only_window(), 4, 3);
+        all_input(*display);
+        display->present();
+        Uint32 out[4 * 3] = {};
+        ASSERT_TRUE(read_window(out, 4, 3)) << SDL_GetError();
+        for (int y = 0; y < 3; ++y) {
+            EXPECT_EQ(out[y * 4] & 0xFFFFFF, 0xFF0000u) << y;
+            EXPECT_EQ(out[y * 4 + 3] & 0xFFFFFF, 0x0000FFu) << y;
+        }
+    }
+    std::filesystem::remove(saved);
+}
+
+TEST_F(SdlDisplayTest, TheApplicationWindowsTitleNamesTheWindow)
+{
+    auto display = open();
+    ASSERT_TRUE(display);
+    display->set_title(u"Velquin \u2013 Calls");
+    EXPECT_STREQ(SDL_GetWindowTitle(only_window()), "Velquin \xE2\x80\x93 Calls");
+    display->set_icon(IconImage{2, 2, {1, 2, 3}}); // pixels missing: ignored
+    display->set_icon(IconImage{1, 1, {0xFF0000FF}});
+}

@@ -107,6 +107,17 @@ bool FakeOps::alive(std::uint64_t hwnd)
     return known(hwnd);
 }
 
+std::int64_t FakeOps::copy_data(std::uint64_t hwnd, std::uint64_t tag, std::span<const std::uint8_t> data)
+{
+    note("copy " + std::to_string(hwnd) + " " + std::to_string(tag) + " " + std::to_string(data.size()));
+    if (!known(hwnd))
+        return 0;
+    std::int64_t sum = std::int64_t(tag);
+    for (std::uint8_t b : data)
+        sum += b;
+    return sum;
+}
+
 std::vector<std::string> FakeOps::log() const
 {
     std::lock_guard lock(m_mutex);

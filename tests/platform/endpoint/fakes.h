@@ -55,8 +55,10 @@ public:
     bool post(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     bool foreground(std::uint64_t hwnd, bool withOwned) override;
     bool alive(std::uint64_t hwnd) override;
+    // A known window answers with the tag plus the sum of the bytes.
+    std::int64_t copy_data(std::uint64_t hwnd, std::uint64_t tag, std::span<const std::uint8_t> data) override;
 
-    // One line per call, e.g. "send 4096 1025 0 3"; and the threads the calls ran on.
+    // One line per call, e.g. "send 4096 1025 0 3" or "copy 4096 7 3" (tag, byte count); and the threads the calls ran on.
     std::vector<std::string> log() const;
     std::vector<std::thread::id> threads() const;
 

@@ -34,6 +34,16 @@ Request handle_request(Op op, std::uint64_t hwnd, std::uint32_t flags)
     return r;
 }
 
+Request copy_request(std::uint64_t hwnd, std::uint64_t tag, Bytes data)
+{
+    Request r;
+    r.op = Op::copy_data;
+    r.hwnd = hwnd;
+    r.data_tag = tag;
+    r.data = std::move(data);
+    return r;
+}
+
 std::vector<Malformed> malformed_frames()
 {
     Bytes send = encode_request(message_request(Op::send, 0x1000, 1025, 0, 0));
@@ -51,12 +61,16 @@ std::vector<Malformed> malformed_frames()
     Bytes lengths_disagree = with(find, 12, 9, 2); // class says 9 units, payload holds 8
     Bytes huge = with(find, 8, 0x7FFFFFFF, 4);
     huge.resize(kHeaderSize);
+    Bytes copy = encode_request(copy_request(0x1000, 7, { 1, 2, 3 }));
+    Bytes short_copy = with(copy, 8, 19, 4); // too short for hwnd, tag and length
+    short_copy.resize(kHeaderSize + 19);
+    Bytes over_limit = encode_request(copy_request(0x1000, 7, Bytes(VQ_COPYDATA_MAX + 1, 0)));
     return {
         { "wrong magic", with(send, 0, 0x50455157, 4) },
         { "wrong version", with(send, 4, 2, 2) },
         { "version zero", with(send, 4, 0, 2) },
         { "unknown op 0", with(send, 6, 0, 2) },
-        { "unknown op 6", with(send, 6, 6, 2) },
+        { "unknown op 7", with(send, 6, 7, 2) },
         { "send length too short", with(send, 8, 27, 4) },
         { "send length too long", with(send, 8, 29, 4) },
         { "trailing byte", trailing },
@@ -65,6 +79,11 @@ std::vector<Malformed> malformed_frames()
         { "find lengths disagree with payload", lengths_disagree },
         { "find payload declared huge", huge },
         { "handle of a proxy", encode_request(handle_request(Op::alive, 0x1002)) },
+        { "copy to a proxy", encode_request(copy_request(0x1002, 7, { 1 })) },
+        { "copy length says more than it holds", with(copy, 28, 4, 4) },
+        { "copy length says less than it holds", with(copy, 28, 2, 4) },
+        { "copy payload shorter than its fixed part", short_copy },
+        { "copy over the limit", over_limit },
         { "foreground flags 2", encode_request(handle_request(Op::foreground, 0x1000, 2)) },
         { "WM_NULL", message(WM_NULL) },
         { "WM_SETTEXT carries a pointer", message(WM_SETTEXT) },

@@ -6,6 +6,7 @@
 using namespace vq::wm::remote;
 
 using vq::test::Bytes;
+using vq::test::copy_request;
 using vq::test::find_request;
 using vq::test::handle_request;
 using vq::test::message_request;
@@ -45,6 +46,9 @@ TEST(EndpointProtocol, ValidRequestsParseBackToTheirFields)
         handle_request(Op::foreground, 0x1000, 1),
         handle_request(Op::foreground, 0x1001, 0),
         handle_request(Op::alive, 0x1000),
+        copy_request(0x1000, 0x56514346, { 'a', 0, 'b', 0, 0, 0 }),
+        copy_request(0x1000, ~0ull, {}),
+        copy_request(0x1004, 0, Bytes(VQ_COPYDATA_MAX, 0xAB)),
     };
     for (const Request& in : cases) {
         Parsed p = parse_request(encode_request(in));
@@ -58,14 +62,35 @@ TEST(EndpointProtocol, ValidRequestsParseBackToTheirFields)
         EXPECT_EQ(out.wparam, in.wparam);
         EXPECT_EQ(out.lparam, in.lparam);
         EXPECT_EQ(out.flags, in.flags);
+        EXPECT_EQ(out.data_tag, in.data_tag);
+        EXPECT_EQ(out.data, in.data);
     }
+}
+
+TEST(EndpointProtocol, CopyDataRequestHasItsBytesAfterTheLength)
+{
+    Bytes expected = {
+        0x56, 0x51, 0x45, 0x50, // magic
+        0x01, 0x00, // version
+        0x06, 0x00, // copy_data
+        0x17, 0x00, 0x00, 0x00, // payload length 23
+        0x00, 0x10, 0, 0, 0, 0, 0, 0, // hwnd 0x1000
+        0x46, 0x43, 0x51, 0x56, 0, 0, 0, 0, // dwData
+        0x03, 0x00, 0x00, 0x00, // cbData 3
+        'x', 'y', 'z',
+    };
+    EXPECT_EQ(encode_request(copy_request(0x1000, 0x56514346, { 'x', 'y', 'z' })), expected);
+    EXPECT_LE(expected.size(), max_request_size());
+    EXPECT_EQ(max_request_size(), kHeaderSize + 20 + VQ_COPYDATA_MAX);
 }
 
 TEST(EndpointProtocol, EveryPrefixOfARequestIsIncomplete)
 {
-    Bytes frame = encode_request(find_request(u"MainForm", u"Velquin"));
-    for (std::size_t n = 0; n < frame.size(); ++n)
-        EXPECT_EQ(parse_request(std::span(frame).first(n)).state, Parsed::incomplete) << n;
+    for (const Request& r : { find_request(u"MainForm", u"Velquin"), copy_request(0x1000, 1, { 1, 2, 3, 4 }) }) {
+        Bytes frame = encode_request(r);
+        for (std::size_t n = 0; n < frame.size(); ++n)
+            EXPECT_EQ(parse_request(std::span(frame).first(n)).state, Parsed::incomplete) << int(r.op) << " " << n;
+    }
 }
 
 TEST(EndpointProtocol, MalformedFramesAreInvalid)

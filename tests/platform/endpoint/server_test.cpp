@@ -109,6 +109,9 @@ TEST_F(EndpointServer, RequestsAreCarriedOutOnTheUiThread)
         { handle_request(Op::foreground, 0x1000, 0), 1, "foreground 4096" },
         { handle_request(Op::alive, 0x1000), 1, "alive 4096" },
         { handle_request(Op::alive, 0x2000), 0, "alive 8192" },
+        { vq::test::copy_request(0x1000, 7, { 1, 2, 3 }), 13, "copy 4096 7 3" },
+        { vq::test::copy_request(0x1000, 5, Bytes(VQ_COPYDATA_MAX, 1)), 5 + VQ_COPYDATA_MAX, "copy 4096 5 32768" },
+        { vq::test::copy_request(0x2000, 7, { 1 }), 0, "copy 8192 7 1" },
     };
     std::vector<std::string> expected_log;
     for (const auto& c : cases) {

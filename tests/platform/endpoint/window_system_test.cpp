@@ -22,6 +22,8 @@ constexpr UINT MSG_SELECT_TAB = 1025; // answers 100 + lParam on the UI thread, 
 constexpr UINT MSG_NOTE = 0x410; // posted: remembered
 constexpr UINT MSG_LAST_NOTE = 0x411; // answers the lParam of the last MSG_NOTE
 constexpr UINT MSG_IS_FOREGROUND = 0x412; // answers whether the window is the foreground one
+// WM_COPYDATA answers the text it carries (UTF-16, terminated) as tag * 1000 + its length, on the
+// UI thread with wParam 0; -1 otherwise.
 
 std::thread::id g_ui_thread;
 LPARAM g_last_note = 0;
@@ -38,6 +40,15 @@ LRESULT CALLBACK main_form_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
         return g_last_note;
     case MSG_IS_FOREGROUND:
         return GetForegroundWindow() == hwnd;
+    case WM_COPYDATA: {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+        if (std::this_thread::get_id() != g_ui_thread || w != 0 || !data || data->cbData % 2 != 0)
+            return -1;
+        std::u16string_view text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
+        if (text.empty() || text.back() != u'\0')
+            return -1;
+        return LRESULT(data->dwData * 1000 + text.size() - 1);
+    }
     }
     return DefWindowProcW(hwnd, msg, w, l);
 }
@@ -143,4 +154,22 @@ TEST_F(SecondInstance, SystemMessagesDoNotCrossAndADeadCopyIsGone)
     EXPECT_FALSE(IsWindow(running));
     EXPECT_EQ(SendMessageW(running, MSG_SELECT_TAB, 0, 3), 0);
     EXPECT_EQ(FindWindowW(u"MainForm", u"Velquin"), nullptr);
+}
+
+TEST_F(SecondInstance, CopiedDataReachesTheRunningCopyAndOnlyWhenSent)
+{
+    HWND running = FindWindowW(u"MainForm", u"Velquin");
+    ASSERT_NE(running, nullptr);
+    std::u16string path = u"/home/user/Contacts \u00E9t\u00E9.vcf";
+    COPYDATASTRUCT data { 7, DWORD((path.size() + 1) * 2), path.data() };
+    // The sender's own handle means nothing over there: it arrives as 0.
+    EXPECT_EQ(SendMessageW(running, WM_COPYDATA, WPARAM(0x1000), reinterpret_cast<LPARAM>(&data)), LRESULT(7000 + path.size()));
+
+    COPYDATASTRUCT too_long { 7, VQ_COPYDATA_MAX + 2, path.data() };
+    COPYDATASTRUCT no_bytes { 7, 4, nullptr };
+    EXPECT_EQ(SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&too_long)), 0);
+    EXPECT_EQ(SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&no_bytes)), 0);
+    EXPECT_EQ(SendMessageW(running, WM_COPYDATA, 0, 0), 0);
+    // A posted copy would outlive the sender's bytes.
+    EXPECT_FALSE(PostMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
 }

@@ -1,4 +1,4 @@
-// Device paths to host paths: the two mounts, separators, `.` and `..`, and refused paths.
+// Device paths to host paths: the three mounts, separators, `.` and `..`, and refused paths.
 #include "support/device_fixture.h"
 
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class Base { root, app, none };
+enum class Base { root, app, user, none };
 
 struct PathCase {
     std::u16string device;
@@ -29,6 +29,11 @@ const PathCase path_cases[] = {
     { u"\\Program Files\\Other\\..\\Velquin\\Skin", Base::app, "/Skin", 0 },
     { u"\\Program Files\\Other\\x", Base::root, "/Program Files/Other/x", 0 },
     { u"\\Program Files\\Velquinx\\a", Base::root, "/Program Files/Velquinx/a", 0 },
+    { u"\\Application Data\\Velquin\\Skin\\Mine\\Mine.vqs", Base::user, "/Skin/Mine/Mine.vqs", 0 },
+    { u"\\application data\\VELQUIN\\Language\\", Base::user, "/Language", 0 },
+    { u"\\Application Data\\Other", Base::root, "/Application Data/Other", 0 },
+    { u"\\Application Data\\Velquin\\..\\x", Base::none, "", ERROR_ACCESS_DENIED },
+    { u"\\Application Data\\Velquin\\Skin\\..\\..\\..\\Program Files\\Velquin", Base::none, "", ERROR_ACCESS_DENIED },
     { u"\\Caf\u00e9\\\U0001F600.txt", Base::root, "/Caf\xc3\xa9/\xf0\x9f\x98\x80.txt", 0 },
     { u"\\..\\etc\\passwd", Base::none, "", ERROR_ACCESS_DENIED },
     { u"\\a\\..\\..\\b", Base::none, "", ERROR_ACCESS_DENIED },
@@ -55,7 +60,7 @@ TEST_F(DeviceTest, DevicePathsMapIntoTheirMount)
         if (c.base == Base::none)
             EXPECT_TRUE(host.path.empty()) << label;
         else
-            EXPECT_EQ(host.path, (c.base == Base::root ? root() : app()) + c.rest) << label;
+            EXPECT_EQ(host.path, (c.base == Base::root ? root() : c.base == Base::app ? app() : user()) + c.rest) << label;
     }
 }
 
@@ -90,26 +95,30 @@ private:
 
 } // namespace
 
-TEST(DeviceRoot, ComesFromTheEnvironment)
+TEST(DeviceRoot, DeviceAndUserFolderComeFromTheEnvironment)
 {
     struct Case {
         const char* device;
         const char* xdg;
         const char* home;
         std::string expected;
+        std::string user;
     } cases[] = {
-        { "/srv/phone", "/data", "/home/u", "/srv/phone" },
-        { nullptr, "/data", "/home/u", "/data/velquin/device" },
-        { "", "/data", "/home/u", "/data/velquin/device" },
-        { nullptr, nullptr, "/home/u", "/home/u/.local/share/velquin/device" },
-        { nullptr, "relative/dir", "/home/u", "/home/u/.local/share/velquin/device" },
+        { "/srv/phone", "/data", "/home/u", "/srv/phone", "/data/velquin" },
+        { nullptr, "/data", "/home/u", "/data/velquin/device", "/data/velquin" },
+        { "", "/data", "/home/u", "/data/velquin/device", "/data/velquin" },
+        { nullptr, nullptr, "/home/u", "/home/u/.local/share/velquin/device", "/home/u/.local/share/velquin" },
+        { nullptr, "relative/dir", "/home/u", "/home/u/.local/share/velquin/device", "/home/u/.local/share/velquin" },
     };
     for (const Case& c : cases) {
         ScopedEnv device("VELQUIN_DEVICE", c.device), xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
         vq::fs::set_device_root("");
+        vq::fs::set_user_folder("");
         EXPECT_EQ(vq::fs::device_root(), c.expected);
+        EXPECT_EQ(vq::fs::user_folder(), c.user);
     }
     vq::fs::set_device_root("");
+    vq::fs::set_user_folder("");
 }
 
 TEST_F(DeviceTest, ModuleFileNameIsTheExecutableAtItsMount)

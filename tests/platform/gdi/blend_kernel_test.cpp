@@ -1,5 +1,5 @@
 // The row blending kernels against the exact rounded formula, for every alpha, on rows long
-// enough for both the four-pixel path and the single-pixel tail.
+// enough for the eight- and four-pixel paths, their ragged ends and the single-pixel tail.
 #include "gdi/blend.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +18,23 @@ std::uint32_t reference(std::uint32_t d, std::uint32_t s, std::uint32_t a)
     return out;
 }
 
-constexpr int k_count = 7;
-const std::uint32_t k_dst[k_count] = {0x000000, 0xFFFFFF, 0x123456, 0xFF00FF, 0x00FF00, 0x808080, 0x7F7F7F};
-const std::uint32_t k_src[k_count] = {0xFFFFFF, 0x000000, 0xABCDEF, 0x00FF00, 0xFF00FF, 0x7F8081, 0x010203};
+constexpr int k_count = 23;
+constexpr int k_values = 7;
+const std::uint32_t k_dst_values[k_values] = {0x000000, 0xFFFFFF, 0x123456, 0xFF00FF, 0x00FF00, 0x808080, 0x7F7F7F};
+const std::uint32_t k_src_values[k_values] = {0xFFFFFF, 0x000000, 0xABCDEF, 0x00FF00, 0xFF00FF, 0x7F8081, 0x010203};
+std::uint32_t k_dst[k_count], k_src[k_count];
+const bool k_filled = [] {
+    for (int i = 0; i < k_count; ++i) {
+        k_dst[i] = k_dst_values[(i * 3) % k_values];
+        k_src[i] = k_src_values[i % k_values];
+    }
+    return true;
+}();
 
 } // namespace
 
-// Every row length from 1 to 7: below one group, whole groups, and ragged ends; pixels past the
-// row stay as they were.
+// Every row length from 1 to 23: below one group, whole groups of four and eight, and ragged
+// ends; pixels past the row stay as they were.
 TEST(GdiBlendKernels, CoverageBlendIsExactForEveryAlphaAndLength)
 {
     for (int n = 1; n <= k_count; ++n)

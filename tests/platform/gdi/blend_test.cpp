@@ -28,6 +28,29 @@ TEST(GdiStretch, NearestPixelScalesEachSourcePixelToABlock)
             EXPECT_EQ(dst.at(x, y), q[(y / 2) * 2 + x / 3]) << x << "," << y;
 }
 
+TEST(GdiStretch, EveryPixelIsTheSourcePixelUnderItsCentreAtEverySize)
+{
+    // Rows long enough for the vector gather, shrinking, growing and odd ratios, each placed one
+    // pixel in so that the pixels around the target show any write outside it.
+    struct Size {
+        int sw, sh, dw, dh;
+    } sizes[] = {{96, 3, 52, 2}, {7, 2, 29, 5}, {30, 1, 11, 1}, {52, 2, 52, 3}, {17, 17, 40, 9}};
+    for (const Size& z : sizes) {
+        Canvas src(z.sw, z.sh), dst(z.dw + 2, z.dh + 2, k_black);
+        for (int y = 0; y < z.sh; ++y)
+            for (int x = 0; x < z.sw; ++x)
+                src.set(x, y, RGB(x, y, 77));
+        ASSERT_TRUE(StretchBlt(dst.dc(), 1, 1, z.dw, z.dh, src.dc(), 0, 0, z.sw, z.sh, SRCCOPY));
+        for (int y = 0; y < z.dh + 2; ++y)
+            for (int x = 0; x < z.dw + 2; ++x) {
+                const bool inside = x >= 1 && x <= z.dw && y >= 1 && y <= z.dh;
+                const int sx = (2 * (x - 1) + 1) * z.sw / (2 * z.dw), sy = (2 * (y - 1) + 1) * z.sh / (2 * z.dh);
+                ASSERT_EQ(dst.at(x, y), inside ? RGB(sx, sy, 77) : k_black)
+                    << z.sw << "x" << z.sh << " to " << z.dw << "x" << z.dh << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(GdiStretch, ShrinkingSamplesPixelCentres)
 {
     Canvas src(8, 1), dst(2, 1);

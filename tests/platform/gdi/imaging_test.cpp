@@ -116,6 +116,43 @@ TEST(GdiImaging, ThumbnailsAverageTheAreaTheyCover)
     image->Release();
 }
 
+// The thumbnails made before are kept by picture and size: the same picture's thumbnail again is
+// the same, a picture that differs in one pixel gets its own, and another size its own.
+TEST(GdiImaging, KeptThumbnailsAreFoundByPictureAndSize)
+{
+    Imaging imaging;
+    auto pixels_of = [](IImage* thumb, int side) {
+        vq::test::Canvas canvas(side, side, RGB(9, 9, 9));
+        RECT r{0, 0, side, side};
+        EXPECT_EQ(thumb->Draw(canvas.dc(), &r, nullptr), S_OK);
+        std::vector<COLORREF> out;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                out.push_back(canvas.at(x, y));
+        thumb->Release();
+        return out;
+    };
+    auto thumbnail = [&](const std::vector<BYTE>& bytes, UINT side) {
+        IImage* image = imaging.from_bytes(bytes);
+        EXPECT_NE(image, nullptr);
+        IImage* thumb = nullptr;
+        EXPECT_EQ(image->GetThumbnail(side, side, &thumb), S_OK);
+        image->Release();
+        return pixels_of(thumb, int(side));
+    };
+    std::vector<COLORREF> grey(64, RGB(100, 100, 100)), marked = grey;
+    marked[0] = RGB(255, 0, 0);
+    const auto first = thumbnail(make_bmp(8, 8, grey), 2);
+    EXPECT_EQ(thumbnail(make_bmp(8, 8, grey), 2), first);
+    const auto other = thumbnail(make_bmp(8, 8, marked), 2);
+    EXPECT_NE(other, first);
+    EXPECT_NEAR(GetRValue(other[0]), (255 + 15 * 100) / 16, 1); // a 4 x 4 block averaged
+    const auto larger = thumbnail(make_bmp(8, 8, marked), 4); // each pixel averages 2 x 2
+    ASSERT_EQ(larger.size(), 16u);
+    EXPECT_NEAR(GetRValue(larger[0]), (255 + 3 * 100) / 4, 1);
+    EXPECT_EQ(larger[1], RGB(100, 100, 100));
+}
+
 // A wide picture keeps its proportions: the thumbnail's margins are transparent, so drawing it
 // over a background colour shows that colour above and below.
 TEST(GdiImaging, ThumbnailsKeepProportionsWithTransparentMargins)

@@ -153,3 +153,42 @@ TEST(GdiRop, PixelsOutsideTheBitmapReadAsInvalid)
     EXPECT_EQ(GetPixel(empty, 1, 0), CLR_INVALID);
     DeleteDC(empty);
 }
+
+TEST(GdiRop, SpansOfEveryLengthCopyAndFillExactlyTheirPixels)
+{
+    // Copies, one-colour fills and brush rows run block kernels over long rows: every length and start
+    // against the per-pixel definition, with the pixels either side untouched.
+    constexpr int k_width = 48;
+    constexpr COLORREF k_fill = RGB(12, 34, 56);
+    auto source_colour = [](int x) { return RGB(x * 5, 255 - x * 3, x ^ 0x5A); };
+    Canvas src(k_width, 1, k_black);
+    for (int x = 0; x < k_width; ++x)
+        src.set(x, 0, source_colour(x));
+    HBRUSH brush = CreateSolidBrush(k_fill);
+    // A brush five pixels wide, tiled from the DC origin: pixel x shows tile column x % 5.
+    Canvas tile(5, 1);
+    for (int x = 0; x < 5; ++x)
+        tile.set(x, 0, RGB(40 * x, 7, 9));
+    HBRUSH tiled = CreatePatternBrush(tile.bitmap());
+    for (int start = 0; start < 7; ++start)
+        for (int length = 1; start + length <= k_width; ++length) {
+            Canvas copied(k_width, 1, k_white), filled(k_width, 1, k_white), patterned(k_width, 1, k_white),
+                tiles(k_width, 1, k_white);
+            ASSERT_TRUE(BitBlt(copied.dc(), start, 0, length, 1, src.dc(), 0, 0, SRCCOPY));
+            const RECT r{start, 0, start + length, 1};
+            ASSERT_TRUE(FillRect(filled.dc(), &r, brush));
+            ASSERT_TRUE(FillRect(tiles.dc(), &r, tiled));
+            HGDIOBJ old = SelectObject(patterned.dc(), brush);
+            ASSERT_TRUE(PatBlt(patterned.dc(), start, 0, length, 1, PATCOPY));
+            SelectObject(patterned.dc(), old);
+            for (int x = 0; x < k_width; ++x) {
+                const bool inside = x >= start && x < start + length;
+                ASSERT_EQ(copied.at(x, 0), inside ? source_colour(x - start) : k_white) << start << "+" << length << " at " << x;
+                ASSERT_EQ(filled.at(x, 0), inside ? k_fill : k_white) << start << "+" << length << " at " << x;
+                ASSERT_EQ(patterned.at(x, 0), inside ? k_fill : k_white) << start << "+" << length << " at " << x;
+                ASSERT_EQ(tiles.at(x, 0), inside ? RGB(40 * (x % 5), 7, 9) : k_white) << start << "+" << length << " at " << x;
+            }
+        }
+    DeleteObject(tiled);
+    DeleteObject(brush);
+}

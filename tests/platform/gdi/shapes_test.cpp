@@ -174,3 +174,32 @@ TEST(GdiLines, LinesFromFarOffDrawTheirVisiblePart)
     }
     EXPECT_EQ(canvas.count_not(k_white), 8 + 7);
 }
+
+TEST(GdiShapes, RoundRectInsideKeepsABrushTiledFromTheOriginOnEveryRow)
+{
+    // The straight sides of a shape are filled several rows at a time: the tile must still follow
+    // each row's own position.
+    Canvas tile(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            tile.set(x, y, RGB(10 + x, 20 + y, 30));
+    HBRUSH brush = CreatePatternBrush(tile.bitmap());
+    HPEN pen = CreatePen(PS_SOLID, 1, k_red);
+    Canvas canvas(40, 40);
+    HGDIOBJ old_brush = SelectObject(canvas.dc(), brush), old_pen = SelectObject(canvas.dc(), pen);
+    ASSERT_TRUE(RoundRect(canvas.dc(), 3, 4, 33, 37, 6, 6));
+    SelectObject(canvas.dc(), old_brush);
+    SelectObject(canvas.dc(), old_pen);
+    int inside = 0;
+    for (int y = 5; y < 36; ++y)
+        for (int x = 4; x < 32; ++x) {
+            const COLORREF c = canvas.at(x, y);
+            if (c == k_red || c == k_white)
+                continue;
+            ++inside;
+            EXPECT_EQ(c, RGB(10 + x % 3, 20 + y % 2, 30)) << x << "," << y;
+        }
+    EXPECT_GT(inside, 28 * 28);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}

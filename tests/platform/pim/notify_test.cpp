@@ -2,6 +2,8 @@
 // "local" messages, another process's as "remote" ones, one message per change.
 #include "pim_fixture.h"
 
+#include "pim/notify.h"
+
 #include "support/child_process.h"
 #include "support/live_loop.h"
 
@@ -174,6 +176,22 @@ TEST_F(Notify, FolderSettingChoosesTheKindsAndZeroStopsThem)
     }
     drain();
     EXPECT_TRUE(g_received.empty());
+}
+
+TEST_F(Notify, ADestroyedWindowIsLetGoWhenAnotherLogsOn)
+{
+    // A program that makes and destroys windows while the store does not change (cards opened one
+    // after another) must not keep a registration for each of them.
+    HWND gone = vq::test::create_recorder(u"PimRecorder", record_proc);
+    ASSERT_EQ(app->Logon(gone), S_OK);
+    EXPECT_EQ(vq::pim::notified_kinds(gone), DWORD(PIMFOLDERNOTIFICATION_ALL));
+    ASSERT_TRUE(DestroyWindow(gone));
+    Ref<IPOutlookApp2> other;
+    ASSERT_EQ(CreatePimApplication(other.out()), S_OK);
+    ASSERT_EQ(other->Logon(m_window), S_OK);
+    EXPECT_EQ(vq::pim::notified_kinds(gone), 0u);
+    EXPECT_EQ(vq::pim::notified_kinds(m_window), DWORD(PIMFOLDERNOTIFICATION_ALL));
+    other->Logoff();
 }
 
 } // namespace

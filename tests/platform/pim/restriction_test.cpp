@@ -76,6 +76,7 @@ TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
         u"[FirstName] = \"a\"AND[LastName] = \"b\"",
         u"[FirstName] = \"a\"; DROP TABLE pim_contacts",
         u"[Categories] = \"A category name long enough to be cut by the list's buff",
+        u"[HomeAddressCity] = \"x\"", // a field the collections do not read
     };
     Ref<IFolder> folder;
     Ref<IPOutlookItemCollection> items;

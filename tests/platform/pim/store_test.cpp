@@ -253,7 +253,49 @@ TEST_F(Store, PicturesNoneEmptyAndBytes)
         std::vector<BYTE> got = read_picture(item.p, hr);
         EXPECT_EQ(SUCCEEDED(hr), c.set) << c.what;
         EXPECT_EQ(got, c.bytes) << c.what;
+        // The same picture through the contact's row in the folder's items, as a list reads it.
+        Ref<IFolder> folder;
+        Ref<IPOutlookItemCollection> items;
+        ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+        ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+        Ref<IContact> row;
+        ASSERT_EQ(items->Item(1, row.out()), S_OK);
+        Ref<IItem> rowItem;
+        ASSERT_EQ(row->QueryInterface(rowItem.out()), S_OK);
+        got = read_picture(rowItem.p, hr);
+        EXPECT_EQ(SUCCEEDED(hr), c.set) << c.what << ", from the row";
+        EXPECT_EQ(got, c.bytes) << c.what << ", from the row";
+        ASSERT_EQ(item->Delete(), S_OK);
     }
+}
+
+TEST_F(Store, ARowKeepsThePictureStateItWasReadWith)
+{
+    // A row read before its contact got a picture says it has none, as its texts keep their
+    // values; a contact read afresh sees the picture.
+    long oid = save({ .first = u"P" });
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    int count = 0;
+    ASSERT_EQ(items->get_Count(&count), S_OK); // the collection reads its rows here
+    ASSERT_EQ(count, 1);
+    Ref<IItem> fresh;
+    ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, fresh.out()), S_OK);
+    const BYTE bytes[] = { 1, 2, 3 };
+    ASSERT_EQ(fresh->SetPicture(bytes, 3), S_OK);
+    ASSERT_EQ(fresh->Save(), S_OK);
+    Ref<IContact> row;
+    ASSERT_EQ(items->Item(1, row.out()), S_OK);
+    Ref<IItem> rowItem;
+    ASSERT_EQ(row->QueryInterface(rowItem.out()), S_OK);
+    HRESULT hr;
+    EXPECT_EQ(read_picture(rowItem.p, hr), std::vector<BYTE> {});
+    EXPECT_EQ(hr, E_FAIL);
+    Ref<IItem> again;
+    ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, again.out()), S_OK);
+    EXPECT_EQ(read_picture(again.p, hr), std::vector<BYTE>(bytes, bytes + 3));
 }
 
 TEST_F(Store, DeleteRemovesTheContactOnce)

@@ -28,6 +28,30 @@ TEST(CommandLine, SplitsAsThePlatformDoes)
         EXPECT_EQ(split_command_line(c.line), c.items);
 }
 
+TEST(CommandLine, JoinedItemsSplitBackIntoThemselves)
+{
+    struct Case {
+        std::vector<std::u16string> items;
+        std::u16string line;
+    } cases[] = {
+        { {}, u"" },
+        { { u"-calls" }, u"-calls" },
+        { { u"-contacts", u"/home/ann/My Contacts.vcf" }, u"-contacts \"/home/ann/My Contacts.vcf\"" },
+        { { u"" }, u"\"\"" },
+        { { u"a", u"", u"b" }, u"a \"\" b" },
+        { { u"C:\\dir\\" }, u"C:\\dir\\" },            // no quotes needed: backslashes stay
+        { { u"dir with\\" }, u"\"dir with\\\\\"" },     // a last run is doubled before the closing quote
+        { { u"say \"hi\"" }, u"\"say \\\"hi\\\"\"" },
+        { { u"a\\\"b" }, u"\"a\\\\\\\"b\"" },           // backslash, quote: 3 backslashes then the quote
+        { { u"tab\there" }, u"\"tab\there\"" },
+        { { u"\"" }, u"\"\\\"\"" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(join_command_line(c.items), c.line);
+        EXPECT_EQ(split_command_line(join_command_line(c.items)), c.items) << std::string(c.line.begin(), c.line.end());
+    }
+}
+
 TEST(CommandLine, ProgramAndArgumentText)
 {
     auto a = split_program(u"  \"/usr/bin/my browser\"  http://x/?a=\"1\" b");

@@ -88,7 +88,12 @@ TEST_F(SyncTest, ConflictKeepsTheServersVersionAndThisDevicesAsANewContact)
     EXPECT_EQ(vq::pim::load_contact(*pim(), on_b).value()[Field::mobile], u"+49 170 A");
     ASSERT_TRUE(sync("A", a).ok());
     EXPECT_EQ(contacts("A"), both);
-    EXPECT_EQ(m_server.stored_cards().size(), 2u);
+    // The copy is a card of its own, under a UID of its own: B's contact keeps the UID line of
+    // the card it came from, which the copy must not carry up.
+    std::vector<std::string> cards = m_server.stored_cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_FALSE(vq::sync::uid_in(cards[0]).empty());
+    EXPECT_NE(vq::sync::uid_in(cards[0]), vq::sync::uid_in(cards[1]));
 }
 
 TEST_F(SyncTest, DeleteAgainstChangeKeepsTheChange)

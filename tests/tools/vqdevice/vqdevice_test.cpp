@@ -1,102 +1,18 @@
 // The device tool end to end: the built vqdevice run on a temporary device folder, its output
 // read back, and bad input refused with a message, a non-zero status and nothing written.
+#include "tool_fixture.h"
+
 #include "fs/device.h"
-#include "support/lines.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
-
-#include <platform/win.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <set>
-
 #include <fcntl.h>
-#include <spawn.h>
-#include <sstream>
+#include <filesystem>
+#include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
-namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-using vq::test::fields_of;
-using vq::test::lines_of;
-
-// What the tool prints on stderr is its own and in words: no other program's name, no bare
-// error number.
-void expect_own_words(const std::string& err, const std::string& what)
-{
-    for (const std::string& line : lines_of(err)) {
-        EXPECT_EQ(line.find("velquin:"), std::string::npos) << what << ": " << line;
-        EXPECT_EQ(line.find("error -"), std::string::npos) << what << ": " << line;
-        EXPECT_EQ(line.find("with error"), std::string::npos) << what << ": " << line;
-    }
-}
-
-class Tool : public ::testing::Test {
-protected:
-    std::string device() const { return m_dir.file("device"); }
-
-    Outcome run(std::vector<std::string> args, const std::string& on = "")
-    {
-        args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", on.empty() ? device() : on });
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string out = m_dir.file("out"), err = m_dir.file("err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // A home of the test's own: whatever the tool would find there without --device is the test's.
-        std::vector<std::string> env_text = vq::test::environment_with(vq::test::private_home(m_dir.path()));
-        std::vector<char*> envp;
-        for (auto& e : env_text)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            return { -1, "", "cannot start the tool" };
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, vq::test::read_file(out), vq::test::read_file(err) };
-    }
-
-    // Runs a command that must succeed; its output.
-    std::string ok(const std::vector<std::string>& args, const std::string& on = "")
-    {
-        Outcome r = run(args, on);
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.out;
-    }
-
-    // What the device holds, as the tool lists it.
-    std::string snapshot()
-    {
-        std::string all;
-        for (auto cmd : { std::vector<std::string> { "calls", "list" }, { "sim", "list" }, { "accounts", "list" },
-                          { "outbox", "list" }, { "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" } })
-            all += run(cmd).out + "|";
-        return all;
-    }
-
-    vq::test::TempDir m_dir;
-};
-
-} // namespace
+using namespace vq::test;
 
 TEST_F(Tool, DemoDeviceHasItsContent)
 {
@@ -309,7 +225,7 @@ TEST_F(Tool, DemoContactsSurviveVCardRoundTrips)
     }
 }
 
-TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedOnes)
+TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedLines)
 {
     ok({ "init" });
     std::string file = m_dir.file("in.vcf");
@@ -339,15 +255,19 @@ TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedOnes)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("in.vcf:12:"), std::string::npos) << r.err;
     EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.out, "3 contacts imported (1 kept with warnings), 0 cards refused\n");
     auto list = lines_of(ok({ "contacts", "list" }));
-    ASSERT_EQ(list.size(), 2u);
-    // The mobile number comes first when the lists look for a number.
-    EXPECT_EQ(fields_of(list[0])[1] + "|" + fields_of(list[0])[2], "Ms. Lee|+1-555-3");
-    EXPECT_EQ(fields_of(list[1])[1] + "|" + fields_of(list[1])[2], "Müller, Jörg|+49 170 2");
+    ASSERT_EQ(list.size(), 3u);
+    // The mobile number comes first when the lists look for a number; the file-as name follows N.
+    EXPECT_EQ(fields_of(list[0])[1], "Broken, Card");
+    EXPECT_EQ(fields_of(list[1])[1] + "|" + fields_of(list[1])[2], "Lee, Ann|+1-555-3");
+    EXPECT_EQ(fields_of(list[2])[1] + "|" + fields_of(list[2])[2], "Müller, Jörg|+49 170 2");
 
     Outcome missing = run({ "contacts", "import", m_dir.file("absent.vcf") });
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 2u);
+    Outcome folder = run({ "contacts", "import", m_dir.path() });
+    EXPECT_EQ(folder.status, 2) << folder.out;
+    EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 3u);
 }
 
 // What a user or another program left at the export's path: a file, or a link planted at the

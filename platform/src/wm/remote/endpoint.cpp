@@ -123,4 +123,16 @@ BOOL Endpoint::set_foreground(HWND proxy, UINT_PTR flags)
     return succeeded(call_window(proxy, request));
 }
 
+LRESULT Endpoint::send_copy_data(HWND proxy, const COPYDATASTRUCT* data)
+{
+    if (!data || data->cbData > VQ_COPYDATA_MAX || (data->cbData && !data->lpData))
+        return 0;
+    Request request;
+    request.op = Op::copy_data;
+    request.data_tag = data->dwData;
+    const auto* bytes = static_cast<const std::uint8_t*>(data->lpData);
+    request.data.assign(bytes, bytes + data->cbData);
+    return LRESULT(call_window(proxy, std::move(request)).value_or(0));
+}
+
 } // namespace vq::wm::remote

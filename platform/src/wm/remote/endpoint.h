@@ -23,6 +23,7 @@ public:
     LRESULT send(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam);
     BOOL post(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam);
     BOOL set_foreground(HWND proxy, UINT_PTR flags);
+    LRESULT send_copy_data(HWND proxy, const COPYDATASTRUCT* data);
 
 private:
     // The reply of process `pid`'s endpoint; nullopt when it did not answer. A socket whose

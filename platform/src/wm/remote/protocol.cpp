@@ -1,11 +1,15 @@
 // Encoding and strict parsing of endpoint requests and replies.
 #include "wm/remote/protocol.h"
 
+#include <algorithm>
+
 namespace vq::wm::remote {
 
 namespace {
 
 constexpr std::uint16_t kAbsent = 0xFFFF; // text length of a find with no class or no title
+constexpr std::size_t kMaxFindPayload = 4 + 4 * kMaxText;
+constexpr std::size_t kCopyDataFixed = 8 + 8 + 4; // hwnd, tag, length; then the bytes
 
 // Payload size of each operation with a fixed layout: hwnd, then msg/wParam/lParam or flags.
 std::optional<std::size_t> fixed_payload(Op op)
@@ -19,15 +23,20 @@ std::optional<std::size_t> fixed_payload(Op op)
     case Op::alive:
         return 8;
     case Op::find:
+    case Op::copy_data:
         break;
     }
     return std::nullopt;
 }
 
-bool known_op(std::uint16_t op) { return op >= std::uint16_t(Op::find) && op <= std::uint16_t(Op::alive); }
+// The most a payload of variable length may declare.
+std::size_t max_payload(Op op) { return op == Op::find ? kMaxFindPayload : kCopyDataFixed + VQ_COPYDATA_MAX; }
+
+bool known_op(std::uint16_t op) { return op >= std::uint16_t(Op::find) && op <= std::uint16_t(Op::copy_data); }
 
 class Writer {
 public:
+    void u8(std::uint8_t v) { put(v, 1); }
     void u16(std::uint16_t v) { put(v, 2); }
     void u32(std::uint32_t v) { put(v, 4); }
     void u64(std::uint64_t v) { put(v, 8); }
@@ -113,8 +122,22 @@ bool parse_fixed(Reader& reader, Request& r)
         return r.flags <= 1;
     case Op::alive:
     case Op::find:
+    case Op::copy_data:
         break;
     }
+    return true;
+}
+
+bool parse_copy_data(Reader& reader, std::span<const std::uint8_t> body, Request& r)
+{
+    if (body.size() < kCopyDataFixed)
+        return false;
+    r.hwnd = reader.u64();
+    r.data_tag = reader.u64();
+    std::uint32_t length = reader.u32();
+    if (r.hwnd & 2 || body.size() != kCopyDataFixed + length)
+        return false;
+    r.data.assign(body.begin() + kCopyDataFixed, body.end());
     return true;
 }
 
@@ -130,6 +153,12 @@ std::vector<std::uint8_t> encode_request(const Request& r)
             if (*text)
                 for (char16_t c : **text)
                     payload.u16(c);
+    } else if (r.op == Op::copy_data) {
+        payload.u64(r.hwnd);
+        payload.u64(r.data_tag);
+        payload.u32(std::uint32_t(r.data.size()));
+        for (std::uint8_t b : r.data)
+            payload.u8(b);
     } else {
         payload.u64(r.hwnd);
         if (r.op == Op::send || r.op == Op::post) {
@@ -166,7 +195,7 @@ Parsed parse_request(std::span<const std::uint8_t> bytes)
         return out;
     out.request.op = Op(op);
     auto fixed = fixed_payload(out.request.op);
-    if (fixed ? payload != *fixed : payload > 4 + 4 * kMaxText)
+    if (fixed ? payload != *fixed : payload > max_payload(out.request.op))
         return out;
     if (bytes.size() < kHeaderSize + payload) {
         out.state = Parsed::incomplete;
@@ -174,11 +203,20 @@ Parsed parse_request(std::span<const std::uint8_t> bytes)
     }
     if (bytes.size() > kHeaderSize + payload)
         return out;
-    Reader body(bytes.subspan(kHeaderSize));
-    bool ok = fixed ? parse_fixed(body, out.request) : parse_find(body, payload, out.request);
+    std::span<const std::uint8_t> body_bytes = bytes.subspan(kHeaderSize);
+    Reader body(body_bytes);
+    bool ok = false;
+    if (fixed)
+        ok = parse_fixed(body, out.request);
+    else if (out.request.op == Op::copy_data)
+        ok = parse_copy_data(body, body_bytes, out.request);
+    else
+        ok = parse_find(body, payload, out.request);
     out.state = ok ? Parsed::complete : Parsed::invalid;
     return out;
 }
+
+std::size_t max_request_size() { return kHeaderSize + std::max(kMaxFindPayload, kCopyDataFixed + VQ_COPYDATA_MAX); }
 
 std::vector<std::uint8_t> encode_reply(Op op, std::int64_t value)
 {

@@ -38,6 +38,12 @@ public:
         return SetForegroundWindow(withOwned ? local_handle(hwnd | 1) : h);
     }
     bool alive(std::uint64_t hwnd) override { return IsWindow(local_handle(hwnd)); }
+    std::int64_t copy_data(std::uint64_t hwnd, std::uint64_t tag, std::span<const std::uint8_t> data) override
+    {
+        // The sender's window means nothing here; the receiver may not keep the pointer.
+        COPYDATASTRUCT copy { ULONG_PTR(tag), DWORD(data.size()), data.empty() ? nullptr : const_cast<std::uint8_t*>(data.data()) };
+        return SendMessageW(local_handle(hwnd), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+    }
 };
 
 WindowSystemOps g_ops;
@@ -86,6 +92,11 @@ BOOL post(HWND proxy, UINT msg, WPARAM wParam, LPARAM lParam)
 BOOL set_foreground(HWND proxy, UINT_PTR flags)
 {
     return g_endpoint ? g_endpoint->set_foreground(proxy, flags) : FALSE;
+}
+
+LRESULT send_copy_data(HWND proxy, const COPYDATASTRUCT* data)
+{
+    return g_endpoint ? g_endpoint->send_copy_data(proxy, data) : 0;
 }
 
 } // namespace vq::wm::remote

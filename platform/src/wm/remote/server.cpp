@@ -26,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 // A peer gets this long to deliver its whole request.
 constexpr auto kReadTimeout = std::chrono::seconds(2);
 constexpr std::size_t kMaxConnections = 16;
-constexpr std::size_t kMaxRequest = kHeaderSize + 4 + 4 * kMaxText;
 
 std::int64_t execute(LocalOps& ops, const Request& r)
 {
@@ -42,6 +41,8 @@ std::int64_t execute(LocalOps& ops, const Request& r)
         return ops.foreground(r.hwnd, r.flags & 1);
     case Op::alive:
         return ops.alive(r.hwnd);
+    case Op::copy_data:
+        return ops.copy_data(r.hwnd, r.data_tag, r.data);
     }
     return 0;
 }
@@ -138,6 +139,7 @@ void Server::loop()
     std::vector<Connection> conns;
     std::uint64_t next_id = 1;
     std::vector<pollfd> fds;
+    std::vector<std::uint8_t> buf(max_request_size() + 1);
     while (!m_shared->stopping) {
         fds.clear();
         fds.push_back({ m_shared->wake.get(), POLLIN, 0 });
@@ -160,14 +162,13 @@ void Server::loop()
             auto& c = conns[i];
             if (c.waiting || !(fds[2 + i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            std::uint8_t buf[kMaxRequest + 1];
-            ssize_t n = ::recv(c.fd.get(), buf, sizeof buf - c.bytes.size(), 0);
+            ssize_t n = ::recv(c.fd.get(), buf.data(), buf.size() - c.bytes.size(), 0);
             if (n <= 0) {
                 if (n == 0 || (errno != EAGAIN && errno != EINTR))
                     closed.push_back(c.id);
                 continue;
             }
-            c.bytes.insert(c.bytes.end(), buf, buf + n);
+            c.bytes.insert(c.bytes.end(), buf.begin(), buf.begin() + n);
             Parsed parsed = parse_request(c.bytes);
             if (parsed.state == Parsed::invalid) {
                 closed.push_back(c.id);

@@ -23,6 +23,8 @@ public:
     virtual bool post(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     virtual bool foreground(std::uint64_t hwnd, bool withOwned) = 0;
     virtual bool alive(std::uint64_t hwnd) = 0;
+    // WM_COPYDATA with these bytes, valid during the call.
+    virtual std::int64_t copy_data(std::uint64_t hwnd, std::uint64_t tag, std::span<const std::uint8_t> data) = 0;
 };
 
 class Server {

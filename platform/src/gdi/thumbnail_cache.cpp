@@ -1,0 +1,102 @@
+// A small least-recently-used table of thumbnails, keyed by picture and size.
+#include "gdi/thumbnail_cache.h"
+
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+namespace vq::gdi {
+namespace {
+
+struct Key {
+    PictureKey picture;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const
+    {
+        return static_cast<std::size_t>(k.picture.hash ^ (k.picture.length << 1) ^
+                                        (std::uint64_t(k.width) << 32 | std::uint32_t(k.height)));
+    }
+};
+
+struct Entry {
+    Key key;
+    Picture thumbnail;
+};
+
+class Cache {
+public:
+    std::optional<Picture> find(const Key& key)
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_index.find(key);
+        if (it == m_index.end())
+            return std::nullopt;
+        m_entries.splice(m_entries.begin(), m_entries, it->second); // now the most recent
+        return it->second->thumbnail;
+    }
+
+    void keep(const Key& key, const Picture& thumbnail)
+    {
+        const std::size_t pixels = thumbnail.pixels.size();
+        if (pixels > k_thumbnail_cache_pixels / 4)
+            return; // a thumbnail that large is no list picture
+        std::lock_guard guard(m_lock);
+        if (m_index.count(key))
+            return;
+        m_entries.push_front(Entry { key, thumbnail });
+        m_index[key] = m_entries.begin();
+        m_pixels += pixels;
+        while (m_pixels > k_thumbnail_cache_pixels && !m_entries.empty()) {
+            m_pixels -= m_entries.back().thumbnail.pixels.size();
+            m_index.erase(m_entries.back().key);
+            m_entries.pop_back();
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::list<Entry> m_entries; // most recent first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    std::size_t m_pixels = 0;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
+} // namespace
+
+PictureKey picture_key(Bytes bytes)
+{
+    // FNV-1a, eight bytes at a time where it can.
+    std::uint64_t hash = 14695981039346656037ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        for (int b = 0; b < 8; ++b)
+            word |= std::uint64_t(bytes[i + b]) << (8 * b);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    for (; i < bytes.size(); ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return PictureKey { hash, bytes.size() };
+}
+
+std::optional<Picture> find_thumbnail(const PictureKey& key, int width, int height)
+{
+    return cache().find(Key { key, width, height });
+}
+
+void keep_thumbnail(const PictureKey& key, int width, int height, const Picture& thumbnail)
+{
+    cache().keep(Key { key, width, height }, thumbnail);
+}
+
+} // namespace vq::gdi

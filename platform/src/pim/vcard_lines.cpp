@@ -1,0 +1,165 @@
+// Reading a vCard stream line by line through one buffer, never holding more than one line.
+#include "pim/vcard_lines.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace vq::pim::vcard {
+
+namespace {
+
+constexpr std::size_t k_chunk = 64 * 1024;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string size_text(std::uint64_t bytes)
+{
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+} // namespace
+
+bool asks_quoted_printable(std::string_view line)
+{
+    constexpr std::string_view k_name = "QUOTED-PRINTABLE";
+    std::string_view head = line.substr(0, line.find(':'));
+    auto same = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
+    return std::search(head.begin(), head.end(), k_name.begin(), k_name.end(), same) != head.end();
+}
+
+LineReader::LineReader(std::istream& in, LineLimits limits) : m_in(in), m_limits(limits) {}
+
+bool LineReader::fill()
+{
+    if (m_fault)
+        return false;
+    m_at = 0;
+    if (m_read >= m_limits.input) {
+        // As much as may be read was read: one byte more is a fault, none the end.
+        char more = 0;
+        if (m_in.read(&more, 1).gcount() == 1)
+            m_fault = "the input is larger than " + size_text(m_limits.input);
+        else if (m_in.bad())
+            m_fault = "the input cannot be read";
+        m_buffer.clear();
+        return false;
+    }
+    m_buffer.resize(std::size_t(std::min<std::uint64_t>(k_chunk, m_limits.input - m_read)));
+    m_in.read(m_buffer.data(), std::streamsize(m_buffer.size()));
+    std::size_t n = static_cast<std::size_t>(m_in.gcount());
+    m_buffer.resize(n);
+    if (n == 0) {
+        if (m_in.bad())
+            m_fault = "the input cannot be read";
+        return false;
+    }
+    m_read += n;
+    if (!m_started) {
+        m_started = true;
+        auto starts = [&](char a, char b) { return n >= 2 && m_buffer[0] == a && m_buffer[1] == b; };
+        if (starts('\xFF', '\xFE') || starts('\xFE', '\xFF')) {
+            m_fault = "the input is UTF-16 text; vCards are read in UTF-8 or an 8-bit character set";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LineReader::read_physical(Physical& out)
+{
+    out.text.clear();
+    out.too_long = false;
+    out.first = 0;
+    bool any = false;
+    for (;;) {
+        if (m_at == m_buffer.size() && !fill()) {
+            if (m_fault || !any)
+                return false;
+            break; // the last line has no line feed
+        }
+        any = true;
+        const char* start = m_buffer.data() + m_at;
+        std::size_t left = m_buffer.size() - m_at;
+        const void* feed = std::memchr(start, '\n', left);
+        std::size_t length = feed ? std::size_t(static_cast<const char*>(feed) - start) : left;
+        m_at += feed ? length + 1 : length;
+        if (!out.too_long) {
+            for (std::string_view piece(start, length); !piece.empty();) {
+                std::size_t cr = piece.find('\r');
+                out.text.append(piece.substr(0, cr));
+                piece.remove_prefix(cr == std::string_view::npos ? piece.size() : cr + 1);
+            }
+            if (out.text.size() > m_limits.line) {
+                out.too_long = true;
+                out.first = out.text[0];
+                out.text = std::string(); // its room goes too
+            }
+        }
+        if (feed)
+            break;
+    }
+    ++m_number;
+    if (out.text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        out.text.erase(0, 3);
+    if (!out.too_long)
+        out.first = out.text.empty() ? 0 : out.text[0];
+    return true;
+}
+
+void LineReader::append(LogicalLine& out, std::string_view more)
+{
+    if (out.too_long)
+        return;
+    if (out.text.size() + more.size() > m_limits.line) {
+        out.too_long = true;
+        out.text = std::string();
+        return;
+    }
+    out.text.append(more);
+}
+
+bool LineReader::next(LogicalLine& out)
+{
+    // The first physical line that is not empty: the one read ahead, else a new one.
+    for (;;) {
+        if (m_have_ahead) {
+            std::swap(m_next, m_ahead);
+            m_have_ahead = false;
+            out.number = m_ahead_number;
+        } else {
+            if (!read_physical(m_next))
+                return false;
+            out.number = m_number;
+        }
+        if (!m_next.text.empty() || m_next.too_long)
+            break;
+    }
+    std::swap(out.text, m_next.text);
+    out.too_long = m_next.too_long;
+    for (;;) {
+        // A soft line break is taken only when a line follows it, so a value never loses its
+        // last '=' to the end of the input.
+        bool soft_break =
+            !out.too_long && !out.text.empty() && out.text.back() == '=' && asks_quoted_printable(out.text);
+        if (!read_physical(m_ahead))
+            break;
+        if (!soft_break && !is_blank(m_ahead.first)) {
+            m_have_ahead = true;
+            m_ahead_number = m_number;
+            break;
+        }
+        if (m_ahead.too_long) {
+            out.too_long = true;
+            out.text.clear();
+        } else if (soft_break) {
+            out.text.pop_back();
+            append(out, m_ahead.text);
+        } else {
+            append(out, std::string_view(m_ahead.text).substr(1));
+        }
+    }
+    return true;
+}
+
+} // namespace vq::pim::vcard

@@ -1,0 +1,39 @@
+// One vCard property taken apart: its group, name and parameters, and its value decoded from its
+// transfer encoding and character set into text, with the escapes of the card's version undone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vq::pim::vcard {
+
+struct Param {
+    std::string name;                // upper case; bare 2.1 types are TYPE, bare encodings ENCODING
+    std::vector<std::string> values; // upper case, unquoted, one per comma-separated item
+};
+
+struct Property {
+    std::string name; // upper case, without its group
+    std::vector<Param> params;
+    std::string_view value; // the value as written: a view into the line
+};
+
+// Null, with the reason in `error`, when the line is no property.
+std::optional<Property> parse_property(std::string_view line, std::string& error);
+
+bool has_param(const Property& p, std::string_view name, std::string_view value);
+// The first value of the parameter; empty when it is missing.
+std::string param_value(const Property& p, std::string_view name);
+
+// The value's bytes with ENCODING (quoted-printable or base64) undone; null when broken.
+std::optional<std::string> transfer_decoded(const Property& p);
+
+// Splits at unescaped `separator` (none: 0) and undoes each part's escapes: in 2.1 only "\;" and
+// "\,", from 3.0 also "\\" and "\n"; a backslash before anything else is dropped. Line breaks of
+// any kind become "\n".
+std::vector<std::u16string> components(std::u16string_view text, char16_t separator, bool version_21);
+
+} // namespace vq::pim::vcard

@@ -1,0 +1,121 @@
+// The contact card in the running program: opened from the contacts, favourites and calls tabs,
+// its details and calls pages, a call placed from it, and its contact deleted from its menu.
+#include "program_fixture.h"
+
+#include "config/SkinResources.h"
+#include "support/lines.h"
+
+namespace {
+
+using namespace vq::test;
+
+std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nidle\n"; }
+std::string tab(int index) { return tap(120 * index + 60, kStatusBar + 496); }
+std::string list_row(int row) { return tap(240, kStatusBar + 60 + 66 * row + 33); }
+// The card: a header of 100 pixels, the page's rows below it, its two page tabs in the strip.
+std::string card_row(int row) { return tap(240, kStatusBar + 100 + 66 * row + 33); }
+const std::string kCardCallsTab = tap(180, kStatusBar + 496);
+const std::string kBack = "softkey left\nidle\n";
+const std::string kYes = "key Left\nkey Enter\nidle\n";
+constexpr RECT kCardHeader { 0, kStatusBar, 480, kStatusBar + 100 };
+constexpr RECT kCardPhoto { 390, kStatusBar + 10, 470, kStatusBar + 90 };
+RECT card_row_band(int k) { return RECT { 0, kStatusBar + 100 + 66 * k, 468, kStatusBar + 166 + 66 * k }; }
+
+class Card : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        // The default skin, read from a device of its own.
+        make_device("skin");
+        vq::fs::set_device_root(device("skin"));
+        AppSettings settings;
+        ASSERT_TRUE(skin.Load(settings));
+        vq::fs::set_device_root(device());
+    }
+    int rows_with_text(const Image& image) const
+    {
+        int rows = 0;
+        for (int k = 0; k < 5; ++k) {
+            COLORREF colour = k == 0 ? skin.skin_list_selected_font_color : skin.skin_list_primary_font_color;
+            rows += pixels_of(image, colour, card_row_band(k)) > 20;
+        }
+        return rows;
+    }
+    SkinResources skin;
+};
+
+TEST_F(Card, ATappedContactShowsItsNamePictureAndDetailsAndBackReturns)
+{
+    tool({ "init", "--demo" }, "demo");
+    make_device("device");
+    // The demo's first contact has a picture; its card against the card of one without.
+    auto images = shots("idle\nshot @list\n" + list_row(0) + "shot @card\n" + kBack + "shot @back\n" + list_row(1) +
+                            "shot @plain\n",
+                        {}, "demo");
+    EXPECT_EQ(shown_tab(images[1]), -1);
+    EXPECT_GT(pixels_of(images[1], skin.skin_header_ccard_font_color, kCardHeader), 50); // the name
+    EXPECT_GT(differing(images[1], images[3], kCardPhoto), 1000); // its own picture, not the default
+    EXPECT_GE(rows_with_text(images[1]), 4);                      // the details rows
+    EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0);
+}
+
+TEST_F(Card, TheCardOfACallOpensOnItsCallsPageWithTheCallsOfItsContact)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200"));
+    tool({ "call", "outgoing", "+1 100", "--name", "Adams, Ann", "--seconds", "75" });
+    tool({ "call", "missed", "+1 200", "--name", "Baker, Bea" });
+    tool({ "call", "incoming", "+1 100", "--name", "Adams, Ann", "--seconds", "3725" });
+    // Calls tab, newest start first: Baker, Adams (outgoing), Adams (incoming, started an hour
+    // before). The second row's card; then the same contact's card from the contacts tab, turned
+    // to its calls page.
+    auto from_call = shots(tab(3) + list_row(1) + "shot @from_call\n")[0];
+    auto turned = shots(list_row(0) + kCardCallsTab + "shot @turned\n")[0];
+    EXPECT_EQ(differing(from_call, turned, kBelowStatusBar), 0);
+    EXPECT_EQ(rows_with_text(from_call), 2); // Baker's call is not Adams's
+    auto details = shots(list_row(0) + "shot @details\n")[0];
+    EXPECT_GT(differing(from_call, details, kCardHeader), 100); // "Call History (All)", not "Details"
+    // A call whose name is no contact's opens nothing.
+    tool({ "call", "missed", "+1 999", "--name", "Nobody" });
+    auto images = shots(tab(3) + "shot @calls\n" + list_row(0) + "shot @nothing\n");
+    EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0);
+}
+
+TEST_F(Card, ACallPlacedFromTheCardIsLoggedAndShowsOnItsCallsPage)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 555 100"));
+    // The first details row is Call Mobile.
+    auto images = shots(list_row(0) + kCardCallsTab + "shot @before\n" + tap(60, kStatusBar + 496) + card_row(0) +
+                        "sleep 500\n" + kCardCallsTab + "shot @after\n");
+    auto calls = lines_of(tool({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("outgoing\t+1 555 100\tAdams, Ann", 0), 0u) << calls[0];
+    // No call before (the page's empty text, no selected row); the one call after.
+    EXPECT_EQ(pixels_of(images[0], skin.skin_list_item_selected_color, card_row_band(0)), 0);
+    EXPECT_GT(pixels_of(images[1], skin.skin_list_item_selected_color, card_row_band(0)), 400);
+    EXPECT_EQ(rows_with_text(images[1]), 1);
+}
+
+TEST_F(Card, DeletingTheContactFromItsCardHidesTheCard)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200"));
+    make_device("reference", vcard("Baker", "Bea", "+1 200"));
+    // Menu → Delete Contact (the second of two entries) → Yes.
+    auto deleted = shots(list_row(0) + "softkey right\nidle\n" + tap(240, 588 - 33) + kYes + "shot @deleted\n")[0];
+    auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
+    EXPECT_EQ(differing(deleted, reference, kBelowStatusBar), 0);
+    auto contacts = lines_of(tool({ "contacts", "list" }));
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_NE(contacts[0].find("Baker, Bea"), std::string::npos);
+}
+
+TEST_F(Card, TheFavouritesTabOpensTheFavouritesCard)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200", "Favorites"));
+    auto from_favorites = shots(tab(2) + "softkey left\nidle\nshot @favorite\n")[0];
+    auto from_contacts = shots(list_row(1) + "shot @contact\n")[0];
+    EXPECT_EQ(differing(from_favorites, from_contacts, kBelowStatusBar), 0);
+    EXPECT_EQ(shown_tab(from_favorites), -1);
+}
+
+} // namespace

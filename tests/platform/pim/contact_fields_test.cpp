@@ -1,0 +1,208 @@
+// Every field of a contact and the card lines kept with it: stored whole, left alone by saves
+// that do not hold them, and brought to devices whose store was made before it had them.
+#include "pim_fixture.h"
+
+#include "base/utf.h"
+#include "pim/records.h"
+#include "pim/vcard.h"
+#include "store/store.h"
+
+#include <sqlite3.h>
+
+using namespace vq::test;
+using vq::pim::Field;
+
+namespace {
+
+// A contact with a text of its own in every field, both dates and kept lines.
+vq::pim::Contact rich_contact()
+{
+    vq::pim::Contact c;
+    for (const auto& f : vq::pim::fields())
+        c[f.field] = u"v-" + std::u16string(f.name) + u" ü";
+    c[Field::first_name] = u"Anna";
+    c[Field::last_name] = u"Berg";
+    c[Field::categories] = u"Business, Friends";
+    c.file_as_given = true;
+    c.birthday = vq::pim::vcard::date_of(1970, 4, 1);
+    c.anniversary = vq::pim::vcard::date_of(1995, 6, 17);
+    c.kept_lines = { "X-CUSTOM;X-P=1:one", "TEL;CELL:+1 555 0199", std::string("X-RAW:\xE9t\xE9") };
+    return c;
+}
+
+class ContactFields : public PimTest {
+protected:
+    std::shared_ptr<vq::store::Store> db()
+    {
+        auto opened = vq::pim::open_pim();
+        EXPECT_TRUE(opened.ok()) << opened.status().message();
+        return opened.ok() ? opened.value() : nullptr;
+    }
+
+    vq::pim::Contact saved_rich()
+    {
+        vq::pim::Contact c = rich_contact();
+        std::vector<std::uint8_t> picture { 1, 2, 3 };
+        EXPECT_TRUE(vq::pim::save_contact(*db(), c, &picture).ok());
+        return c;
+    }
+
+    vq::pim::Contact loaded(CEOID oid)
+    {
+        auto c = vq::pim::load_contact(*db(), oid);
+        EXPECT_TRUE(c.ok());
+        return c.ok() ? c.value() : vq::pim::Contact {};
+    }
+};
+
+TEST_F(ContactFields, EveryFieldAndKeptLineComesBack)
+{
+    vq::pim::Contact c = saved_rich();
+    ASSERT_NE(c.oid, 0u);
+    EXPECT_TRUE(loaded(c.oid) == c);
+    auto picture = vq::pim::load_picture(*db(), c.oid);
+    ASSERT_TRUE(picture.ok() && picture.value());
+    EXPECT_EQ(*picture.value(), (std::vector<std::uint8_t> { 1, 2, 3 }));
+}
+
+// The program reads contacts through its collections, whose rows hold the listed fields only; a
+// contact changed and saved from there keeps everything else it had.
+TEST_F(ContactFields, ASaveFromACollectionRowKeepsWhatTheRowDoesNotHold)
+{
+    vq::pim::Contact expected = saved_rich();
+    struct Way {
+        const char* what;
+        bool from_collection;
+    };
+    for (const Way& way : { Way { "an item of the collection", true }, Way { "the item of its oid", false } }) {
+        Ref<IContact> c;
+        if (way.from_collection) {
+            Ref<IFolder> folder;
+            Ref<IPOutlookItemCollection> items;
+            ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+            ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+            ASSERT_EQ(items->Item(1, c.out()), S_OK);
+        } else {
+            ASSERT_EQ(app->GetItemFromOid(expected.oid, c.out()), S_OK);
+        }
+        std::u16string first = std::u16string(u"Changed by ") + (way.from_collection ? u"row" : u"oid");
+        ASSERT_EQ(c->put_FirstName(first.c_str()), S_OK);
+        ASSERT_EQ(c->Save(), S_OK);
+        expected[Field::first_name] = first;
+        EXPECT_TRUE(loaded(expected.oid) == expected) << way.what;
+    }
+    auto picture = vq::pim::load_picture(*db(), expected.oid);
+    ASSERT_TRUE(picture.ok() && picture.value());
+    EXPECT_EQ(picture.value()->size(), 3u);
+}
+
+// A collection's rows do not hold the formatted name; a contact saved from one still files as it.
+TEST_F(ContactFields, AContactWithOnlyAFormattedNameKeepsItsFileAsNameWhenSavedFromARow)
+{
+    vq::pim::Contact c;
+    c[Field::formatted_name] = u"Dr. Who";
+    ASSERT_TRUE(vq::pim::save_contact(*db(), c, nullptr).ok());
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    Ref<IContact> row;
+    ASSERT_EQ(items->Item(1, row.out()), S_OK);
+    ASSERT_EQ(row->put_MobileTelephoneNumber(u"0170 1"), S_OK);
+    ASSERT_EQ(row->Save(), S_OK);
+    EXPECT_EQ(names(), std::vector<std::u16string> { u"Dr. Who" });
+    EXPECT_TRUE(loaded(c.oid)[Field::formatted_name] == u"Dr. Who");
+}
+
+TEST_F(ContactFields, TheFileAsNameFollowsTheNameElseTheFormattedNameElseTheCompany)
+{
+    struct Case {
+        const char16_t *first, *last, *formatted, *company, *expected;
+    };
+    const Case cases[] = {
+        { u"John", u"Doe", u"Mr. John Doe", u"ACME", u"Doe, John" },
+        { u"", u"Doe", u"Mr. Doe", u"ACME", u"Doe" },
+        { u"John", u"", u"Johnny", u"", u"John" },
+        { u"", u"", u"Dr. Who", u"ACME", u"Dr. Who" },
+        { u"", u"", u"", u"ACME", u"ACME" },
+    };
+    for (const auto& k : cases) {
+        vq::pim::Contact c;
+        c[Field::first_name] = k.first;
+        c[Field::last_name] = k.last;
+        c[Field::formatted_name] = k.formatted;
+        c[Field::company] = k.company;
+        ASSERT_TRUE(vq::pim::save_contact(*db(), c, nullptr).ok());
+        EXPECT_TRUE(loaded(c.oid)[Field::file_as] == k.expected) << vq::base::utf16_to_utf8(k.expected);
+    }
+}
+
+// pim.vol as the store's first version made it, with a contact, its picture and a category.
+void make_first_version_store(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE schema_version (component TEXT PRIMARY KEY, version INTEGER NOT NULL);"
+        "INSERT INTO schema_version VALUES('pim', 1);"
+        "CREATE TABLE pim_contacts(sort_key BLOB NOT NULL, oid INTEGER NOT NULL UNIQUE,"
+        " file_as_given INTEGER NOT NULL DEFAULT 0, birthday REAL,"
+        " file_as TEXT NOT NULL DEFAULT '', first_name TEXT NOT NULL DEFAULT '', last_name TEXT NOT NULL DEFAULT '',"
+        " company TEXT NOT NULL DEFAULT '', mobile TEXT NOT NULL DEFAULT '', business TEXT NOT NULL DEFAULT '',"
+        " home TEXT NOT NULL DEFAULT '', business2 TEXT NOT NULL DEFAULT '', home2 TEXT NOT NULL DEFAULT '',"
+        " email1 TEXT NOT NULL DEFAULT '', email2 TEXT NOT NULL DEFAULT '', email3 TEXT NOT NULL DEFAULT '',"
+        " web_page TEXT NOT NULL DEFAULT '', categories TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '',"
+        " im1 TEXT NOT NULL DEFAULT '', im2 TEXT NOT NULL DEFAULT '', im3 TEXT NOT NULL DEFAULT '',"
+        " PRIMARY KEY(sort_key, oid)) WITHOUT ROWID;"
+        "CREATE TABLE pim_pictures(oid INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+        "CREATE TABLE pim_categories(name TEXT PRIMARY KEY);"
+        "CREATE TABLE pim_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO pim_contacts(sort_key, oid, birthday, file_as, first_name, last_name, mobile, body, im1, categories)"
+        " VALUES(x'00', 7, 27387.0, 'Berg, Anna', 'Anna', 'Berg', '+49 170 1', 'a note', 'xmpp:a@x', 'Family');"
+        "INSERT INTO pim_pictures VALUES(7, x'010203');"
+        "INSERT INTO pim_categories VALUES('Holiday');"
+        "INSERT INTO pim_settings VALUES('last_oid', '7');";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class FirstVersionDevice : public DeviceTest {};
+
+TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
+{
+    make_first_version_store(root() + "/pim.vol");
+    auto db = vq::pim::open_pim();
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    auto version = db.value()->version("pim");
+    ASSERT_TRUE(version.ok());
+    EXPECT_EQ(version.value(), 2);
+
+    auto old = vq::pim::load_contact(*db.value(), 7);
+    ASSERT_TRUE(old.ok()) << old.status().message();
+    vq::pim::Contact c = old.value();
+    EXPECT_TRUE(c[Field::file_as] == u"Berg, Anna");
+    EXPECT_TRUE(c[Field::mobile] == u"+49 170 1");
+    EXPECT_TRUE(c[Field::body] == u"a note");
+    EXPECT_TRUE(c[Field::im1] == u"xmpp:a@x");
+    EXPECT_EQ(c.birthday, 27387.0);
+    EXPECT_TRUE(c[Field::home_street].empty() && c.kept_lines.empty() && !c.anniversary);
+    auto picture = vq::pim::load_picture(*db.value(), 7);
+    ASSERT_TRUE(picture.ok() && picture.value());
+    EXPECT_EQ(picture.value()->size(), 3u);
+    auto categories = vq::pim::folder_categories(*db.value());
+    ASSERT_TRUE(categories.ok());
+    EXPECT_EQ(categories.value(), (std::vector<std::u16string> { u"Family", u"Holiday" }));
+
+    // The new fields take values, and oids go on from the last one handed out.
+    c[Field::spouse] = u"Bo";
+    c.kept_lines = { "X-NEW:1" };
+    ASSERT_TRUE(vq::pim::save_contact(*db.value(), c, nullptr).ok());
+    EXPECT_TRUE(vq::pim::load_contact(*db.value(), 7).value() == c);
+    vq::pim::Contact added;
+    added[Field::first_name] = u"New";
+    ASSERT_TRUE(vq::pim::save_contact(*db.value(), added, nullptr).ok());
+    EXPECT_EQ(added.oid, 8u);
+}
+
+} // namespace
