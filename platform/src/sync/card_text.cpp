@@ -52,9 +52,7 @@ Result<Card> card_of(std::string_view vcard)
         return Status(Trouble::protocol, "line " + std::to_string(read.problems.front().line) + ": " + read.problems.front().message);
     if (read.cards.size() != 1)
         return Status(Trouble::protocol, "it holds " + std::to_string(read.cards.size()) + " cards where one belongs");
-    Card card = std::move(read.cards.front());
-    pim::normalise(card.contact);
-    return card;
+    return std::move(read.cards.front()); // in the form the store keeps
 }
 
 std::string vcard_of(const Card& card, const std::string& uid)

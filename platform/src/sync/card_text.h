@@ -13,7 +13,8 @@ namespace vq::sync {
 
 using Card = pim::vcard::Card;
 
-// The one card in `vcard`, as a save would keep it.
+// The one card in `vcard`, as a save would keep it; refused when the reader skipped any of it,
+// so that this device never holds, and sends back, less than the server's card.
 Result<Card> card_of(std::string_view vcard);
 // vCard 3.0 text of `card` with `uid` as its UID (unless the card keeps a UID line of its own).
 std::string vcard_of(const Card& card, const std::string& uid);
