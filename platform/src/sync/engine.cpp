@@ -115,10 +115,6 @@ Status Syncer::prepare()
 // the deleted get a mark. Changes made during the review are marked by the triggers already.
 Status Syncer::review()
 {
-    std::vector<std::int64_t> to_mark;
-    auto contacts = pim::list_contacts(*m_db, {});
-    if (!contacts.ok())
-        return in_store(contacts.status());
     std::unordered_map<std::int64_t, std::string> synced;
     if (Status s = in_store(m_db->read([&]() -> store::Status {
             auto items = m_state.items();
@@ -130,17 +126,19 @@ Status Syncer::review()
         }));
         !s.ok())
         return s;
-    for (pim::Contact& c : contacts.value()) {
-        auto picture = pim::load_picture(*m_db, c.oid);
-        if (!picture.ok())
-            return in_store(picture.status());
-        std::int64_t oid = c.oid;
-        auto found = synced.find(oid);
-        if (found == synced.end() || found->second != content_hash(Card { std::move(c), std::move(picture.value()) }))
-            to_mark.push_back(oid);
-        if (found != synced.end())
-            synced.erase(found);
-    }
+    // Whole contacts, as a card carries them: a collection's rows hold only the listed fields.
+    std::vector<std::int64_t> to_mark;
+    if (Status s = in_store(pim::for_each_contact(*m_db, true, [&](Card& card) -> store::Status {
+            std::int64_t oid = card.contact.oid;
+            auto found = synced.find(oid);
+            if (found == synced.end() || found->second != content_hash(card))
+                to_mark.push_back(oid);
+            if (found != synced.end())
+                synced.erase(found);
+            return {};
+        }));
+        !s.ok())
+        return s;
     for (const auto& [oid, hash] : synced)
         to_mark.push_back(oid);
     return in_store(m_db->write([&]() -> store::Status {

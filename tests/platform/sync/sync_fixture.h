@@ -72,11 +72,16 @@ protected:
 
     CEOID add(const std::string& device, const std::u16string& first, const std::u16string& last, const std::u16string& mobile)
     {
-        on(device);
         vq::pim::Contact c;
         c[vq::pim::Field::first_name] = first;
         c[vq::pim::Field::last_name] = last;
         c[vq::pim::Field::mobile] = mobile;
+        return add(device, std::move(c));
+    }
+
+    CEOID add(const std::string& device, vq::pim::Contact c)
+    {
+        on(device);
         EXPECT_TRUE(vq::pim::save_contact(*pim(), c, nullptr).ok());
         return c.oid;
     }

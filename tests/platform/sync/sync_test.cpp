@@ -194,23 +194,42 @@ TEST_F(SyncTest, ChangesMadeWhileTheMarksWereLostAreFoundByTheReview)
 {
     auto a = account(), b = account();
     CEOID anna = add("A", u"Anna", u"Berg", u"+49 170 1");
-    add("A", u"Bruno", u"Costa", u"+39 2");
+    CEOID bruno = add("A", u"Bruno", u"Costa", u"+39 2");
+    // Two contacts with fields and lines that only a contact's details hold: Carla's left alone,
+    // Dino's changed while the marks are lost.
+    auto detailed = [](const char16_t* first) {
+        vq::pim::Contact c;
+        c[Field::first_name] = first;
+        c[Field::last_name] = u"Ek";
+        c[Field::job_title] = u"Engineer";
+        c[Field::home_city] = u"Lund";
+        c.anniversary = 40000;
+        c.kept_lines = { "X-SHOE-SIZE:44" };
+        return c;
+    };
+    add("A", detailed(u"Carla"));
+    CEOID dino = add("A", detailed(u"Dino"));
     ASSERT_TRUE(sync("A", a).ok());
     // A rebuilt table loses its triggers: these changes leave no mark.
     on("A");
     auto db = pim();
     ASSERT_TRUE(db->write([&] {
         return db->exec(("DROP TRIGGER sync_mark_pim_contacts_update; DROP TRIGGER sync_mark_pim_contacts_delete;"
+                         "DROP TRIGGER sync_mark_pim_details_update;"
                          "UPDATE pim_contacts SET mobile = '+49 170 7' WHERE oid = " + std::to_string(anna) + ";"
-                         "DELETE FROM pim_contacts WHERE oid <> " + std::to_string(anna))
+                         "UPDATE pim_details SET job_title = 'Chief' WHERE oid = " + std::to_string(dino) + ";"
+                         "DELETE FROM pim_contacts WHERE oid = " + std::to_string(bruno))
                             .c_str());
     }).ok());
     vq::sync::SyncReport ra;
     ASSERT_TRUE(sync("A", a, &ra).ok());
-    EXPECT_EQ(ra.uploaded, 1);
+    EXPECT_EQ(ra.uploaded, 2) << "Anna and Dino; Carla is as she was synced";
     EXPECT_EQ(ra.deleted_there, 1);
     ASSERT_TRUE(sync("B", b).ok());
-    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Berg, Anna | +49 170 7 | " }));
+    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Berg, Anna | +49 170 7 | ", "Ek, Carla |  | ", "Ek, Dino |  | " }));
+    auto dino_on_b = vq::pim::load_contact(*pim(), find("B", u"Ek, Dino"));
+    ASSERT_TRUE(dino_on_b.ok());
+    EXPECT_EQ(dino_on_b.value()[Field::job_title], u"Chief");
 }
 
 TEST_F(SyncTest, OneSyncOfADeviceAtATime)
