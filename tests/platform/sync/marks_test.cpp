@@ -56,6 +56,11 @@ TEST_F(SyncMarks, WritesThatChangeAContactMarkIt)
         { "INSERT INTO pim_pictures(oid, data) SELECT oid, x'FF' FROM pim_contacts", true },
         { "UPDATE pim_pictures SET data = x'FE'", true },
         { "DELETE FROM pim_pictures", true },
+        // The fields collections do not read, and the kept lines.
+        { "INSERT INTO pim_details(oid, job_title) SELECT oid, 'Chief' FROM pim_contacts", true },
+        { "UPDATE pim_details SET kept_lines = CAST('X-A:1' AS BLOB)", true },
+        { "DELETE FROM pim_details", true },
+        { "INSERT INTO pim_imports(pid) VALUES (1)", false },
         { "INSERT OR REPLACE INTO pim_settings(name, value) VALUES ('x', 'y')", false },
     };
     for (const Case& k : cases) {

@@ -2,6 +2,7 @@
 // contact changed on both sides keeps both versions.
 #include "sync_fixture.h"
 
+#include "pim/import.h"
 #include "sync/sync_state.h"
 
 #include <fcntl.h>
@@ -246,6 +247,61 @@ TEST_F(SyncTest, OneSyncOfADeviceAtATime)
     close(held);
     EXPECT_TRUE(sync("A", a).ok());
     EXPECT_EQ(m_server.stored_cards().size(), 1u);
+}
+
+// A bulk import writes its contacts as rows nobody sees until it commits. A sync meanwhile sends
+// none of them, keeps no state of them and forgets none of them: once committed, each goes up.
+// The change marks are lost while the rows are written, so the review finds the rows too, and
+// the push must leave the marks it gave them for the commit.
+TEST_F(SyncTest, AnImportUnderWayGoesUpWholeOnceCommitted)
+{
+    auto a = account(), b = account();
+    add("A", u"Anna", u"Berg", u"+49 170 1");
+    ASSERT_TRUE(sync("A", a).ok());
+    on("A");
+    auto db = pim();
+    ASSERT_TRUE(db->write([&] {
+        return db->exec("DROP TRIGGER sync_mark_pim_contacts_insert; DROP TRIGGER sync_mark_pim_details_insert;"
+                        "DROP TRIGGER sync_mark_pim_pictures_insert");
+    }).ok());
+    // A picture of enough bytes that the import writes its contact before the commit: one card,
+    // which the server takes far sooner than the hundreds of small ones that would do the same.
+    std::vector<std::uint8_t> picture(4u << 20, 0x5A);
+    std::copy_n("\x89PNG\r\n\x1a\n", 8, picture.begin());
+    vq::pim::NewRecord imported;
+    imported.contact[Field::first_name] = u"Ivo";
+    imported.contact[Field::last_name] = u"Imported";
+    imported.contact.kept_lines = { "X-IMPORTED:1" };
+    imported.picture = picture;
+    auto import = vq::pim::Import::begin(db);
+    ASSERT_TRUE(import.ok()) << import.status().message();
+    ASSERT_TRUE(import.value()->add(std::move(imported)).ok());
+    ASSERT_TRUE(db->read([&] {
+        auto pending = vq::pim::pending_oids(*db);
+        EXPECT_EQ(pending.ok() ? pending.value().size() : 0u, 1u) << "the import wrote its row";
+        return pending.status();
+    }).ok());
+
+    vq::sync::SyncReport during;
+    ASSERT_TRUE(sync("A", a, &during).ok());
+    EXPECT_EQ(during.uploaded, 0);
+    EXPECT_EQ(m_server.stored_cards().size(), 1u);
+    on("A");
+    vq::sync::SyncState state(*db);
+    ASSERT_TRUE(db->read([&] {
+        auto items = state.items();
+        EXPECT_EQ(items.ok() ? items.value().size() : 0u, 1u) << "Anna's only";
+        return items.status();
+    }).ok());
+
+    ASSERT_TRUE(import.value()->commit().ok());
+    vq::sync::SyncReport after;
+    ASSERT_TRUE(sync("A", a, &after).ok());
+    EXPECT_EQ(after.uploaded, 1);
+    EXPECT_EQ(m_server.stored_cards().size(), 2u);
+    ASSERT_TRUE(sync("B", b).ok());
+    EXPECT_EQ(contacts("B"), contacts("A"));
+    EXPECT_EQ(vq::pim::load_picture(*pim(), find("B", u"Imported, Ivo")).value(), picture);
 }
 
 } // namespace
