@@ -26,7 +26,7 @@ std::string AddressBook::member_path(const std::string& href) const
     return u->path;
 }
 
-std::string AddressBook::new_href(const std::string& uid) const { return m_url.path + uid + ".vcf"; }
+std::string AddressBook::new_href(const std::string& name) const { return m_url.path + name + ".vcf"; }
 
 Result<RemoteChanges> AddressBook::changes_since(const std::string& token, bool& token_refused)
 {

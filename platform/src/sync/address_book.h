@@ -61,8 +61,8 @@ public:
     // The ETag of one card; empty when it has gone.
     Result<std::string> etag_of(const std::string& href);
 
-    // A path for a new card in this book.
-    std::string new_href(const std::string& uid) const;
+    // A path in this book for a new card, `name`.vcf.
+    std::string new_href(const std::string& name) const;
 
 private:
     // An href of the server's answer as a path inside this book; empty for anything else.

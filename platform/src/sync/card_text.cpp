@@ -1,6 +1,7 @@
 // Card conversions and hashes.
 #include "sync/card_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -52,15 +53,16 @@ Result<Card> card_of(std::string_view vcard)
         return Status(Trouble::protocol, "line " + std::to_string(read.problems.front().line) + ": " + read.problems.front().message);
     if (read.cards.size() != 1)
         return Status(Trouble::protocol, "it holds " + std::to_string(read.cards.size()) + " cards where one belongs");
-    return std::move(read.cards.front()); // in the form the store keeps
+    Card card = std::move(read.cards.front()); // in the form the store keeps
+    drop_uid(card); // the sync's to keep, with the card's href
+    return card;
 }
 
 std::string vcard_of(const Card& card, const std::string& uid)
 {
     std::string text = pim::vcard::write(card, 3);
-    bool has_uid = false;
-    for_each_line(text, [&](std::string_view line) { has_uid = has_uid || is_uid_line(line); });
-    if (has_uid)
+    const auto& kept = card.contact.kept_lines;
+    if (std::any_of(kept.begin(), kept.end(), [](const std::string& line) { return is_uid_line(line); }))
         return text;
     // After BEGIN and VERSION, where readers look first.
     size_t version = text.find("\r\nVERSION:");
@@ -80,6 +82,15 @@ std::string uid_in(std::string_view vcard)
                 uid = std::string(line.substr(colon + 1));
     });
     return uid;
+}
+
+std::string kept_uid(const Card& card)
+{
+    for (const std::string& line : card.contact.kept_lines)
+        if (is_uid_line(line))
+            if (size_t colon = line.find(':'); colon != std::string::npos)
+                return line.substr(colon + 1);
+    return {};
 }
 
 void drop_uid(Card& card)

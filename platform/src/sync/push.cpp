@@ -67,9 +67,12 @@ Status Syncer::push(SyncReport& report, bool& pull_again)
                         if (item.value()) {
                             u.item = *item.value();
                         } else {
+                            // The card keeps a UID the contact came with; its href is ours.
+                            std::string name = new_uuid();
+                            std::string own = kept_uid(*card.value());
                             u.item.oid = m.oid;
-                            u.item.uid = new_uuid();
-                            u.item.href = m_book.new_href(u.item.uid);
+                            u.item.uid = own.empty() ? name : own;
+                            u.item.href = m_book.new_href(name);
                         }
                         u.text = vcard_of(*card.value(), u.item.uid);
                         u.hash = content_hash(*card.value());

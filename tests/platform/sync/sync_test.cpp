@@ -68,11 +68,17 @@ TEST_F(SyncTest, SameContactOnBothDevicesBeforeTheFirstSyncIsNotDoubled)
 TEST_F(SyncTest, ConflictKeepsTheServersVersionAndThisDevicesAsANewContact)
 {
     auto a = account(), b = account();
-    CEOID on_a = add("A", u"Anna", u"Berg", u"+49 170 1");
-    ASSERT_TRUE(sync("A", a).ok());
+    // Made on B from a file whose card had a UID: the contact keeps the line, and its card has it.
+    vq::pim::Contact anna;
+    anna[Field::first_name] = u"Anna";
+    anna[Field::last_name] = u"Berg";
+    anna[Field::mobile] = u"+49 170 1";
+    anna.kept_lines = { "UID:anna-from-a-file" };
+    CEOID on_b = add("B", anna);
     ASSERT_TRUE(sync("B", b).ok());
-    CEOID on_b = find("B", u"Berg, Anna");
-    ASSERT_NE(on_b, 0u);
+    ASSERT_TRUE(sync("A", a).ok());
+    CEOID on_a = find("A", u"Berg, Anna");
+    ASSERT_NE(on_a, 0u);
 
     change("A", on_a, Field::mobile, u"+49 170 A");
     ASSERT_TRUE(sync("A", a).ok());
@@ -89,12 +95,16 @@ TEST_F(SyncTest, ConflictKeepsTheServersVersionAndThisDevicesAsANewContact)
     EXPECT_EQ(vq::pim::load_contact(*pim(), on_b).value()[Field::mobile], u"+49 170 A");
     ASSERT_TRUE(sync("A", a).ok());
     EXPECT_EQ(contacts("A"), both);
-    // The copy is a card of its own, under a UID of its own: B's contact keeps the UID line of
-    // the card it came from, which the copy must not carry up.
-    std::vector<std::string> cards = m_server.stored_cards();
-    ASSERT_EQ(cards.size(), 2u);
-    EXPECT_FALSE(vq::sync::uid_in(cards[0]).empty());
-    EXPECT_NE(vq::sync::uid_in(cards[0]), vq::sync::uid_in(cards[1]));
+    // The copy is a card of its own, under a UID of its own, not the one B's contact kept.
+    std::vector<std::string> uids;
+    for (const std::string& card : m_server.stored_cards())
+        uids.push_back(vq::sync::uid_in(card));
+    ASSERT_EQ(uids.size(), 2u);
+    if (uids[1] == "anna-from-a-file")
+        std::swap(uids[0], uids[1]);
+    EXPECT_EQ(uids[0], "anna-from-a-file");
+    EXPECT_FALSE(uids[1].empty());
+    EXPECT_NE(uids[1], uids[0]);
 }
 
 TEST_F(SyncTest, DeleteAgainstChangeKeepsTheChange)

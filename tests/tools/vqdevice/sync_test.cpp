@@ -2,6 +2,8 @@
 // converge, a conflict said in the output, each wrong set-up refused with a clear message and
 // nothing kept, a server killed in the middle of an upload, the watch mode following local and
 // remote changes, and the password kept by the desktop's Secret Service.
+#include "rich_card.h"
+
 #include "fs/device.h"
 #include "pim/records.h"
 #include "support/http_stub.h"
@@ -123,6 +125,45 @@ protected:
         return rows;
     }
 
+    // The device's one contact as `contacts show` prints it, but for its oid, which is the
+    // device's own, and with its kept lines as a server may give them back: in an order of its
+    // own, and with names in upper case. The kept lines come last, sorted, their names in upper
+    // case; the fields are as printed.
+    std::vector<std::string> shown_contact(const std::string& name)
+    {
+        auto list = vq::test::lines_of(ok(name, { "contacts", "list" }));
+        EXPECT_EQ(list.size(), 1u);
+        if (list.size() != 1)
+            return {};
+        std::vector<std::string> fields, kept;
+        for (std::string line : vq::test::lines_of(ok(name, { "contacts", "show", vq::test::fields_of(list[0])[0] }))) {
+            if (line.rfind("Oid\t", 0) == 0)
+                continue;
+            if (line.rfind("Kept\t", 0) != 0) {
+                fields.push_back(line);
+                continue;
+            }
+            for (size_t i = 0; i < line.size() && line[i] != ':'; ++i)
+                line[i] = char(std::toupper(static_cast<unsigned char>(line[i])));
+            kept.push_back(line);
+        }
+        std::sort(kept.begin(), kept.end());
+        fields.insert(fields.end(), kept.begin(), kept.end());
+        return fields;
+    }
+
+    std::vector<std::uint8_t> picture_of(const std::string& name)
+    {
+        vq::fs::set_device_root(device(name));
+        auto db = vq::pim::open_pim();
+        auto rows = db.ok() ? vq::pim::list_rows(*db.value(), {}) : db.status();
+        EXPECT_TRUE(rows.ok() && rows.value().size() == 1);
+        if (!rows.ok() || rows.value().size() != 1)
+            return {};
+        auto picture = vq::pim::load_picture(*db.value(), rows.value().oid(0));
+        return picture.ok() ? picture.value().value_or(std::vector<std::uint8_t> {}) : std::vector<std::uint8_t> {};
+    }
+
     static std::string cards_file(int n, const std::string& prefix)
     {
         std::string text;
@@ -156,6 +197,56 @@ TEST_F(SyncTool, TwoDevicesSetUpWithTheToolConverge)
     ok("A", { "sync", "--once" });
     EXPECT_EQ(contacts("A"), contacts("B"));
     EXPECT_EQ(contacts("A").size(), 63u);
+}
+
+// Every field, every kept line and the picture of a rich card reach the other device as they
+// were, and so does a change made there, in fields, kept lines and picture alike.
+TEST_F(SyncTool, ARichCardTravelsWholeBothWays)
+{
+    for (const char* name : { "A", "B" }) {
+        ok(name, { "init" });
+        set_account(name);
+    }
+    vq::test::write_file(m_dir.file("rich.vcf"), vq::test::k_rich_card);
+    ok("A", { "contacts", "import", m_dir.file("rich.vcf") });
+    std::vector<std::string> on_a = shown_contact("A");
+    auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(has(on_a, "FileAs\tDoe, John"));
+    ASSERT_TRUE(has(on_a, "KEPT\tX-CUSTOM-FLAG;X-PARAM=1:something"));
+    ASSERT_EQ(std::count_if(on_a.begin(), on_a.end(), [](const std::string& l) { return l.rfind("KEPT\t", 0) == 0; }), 11)
+        << "the card's lines that no field holds";
+    ok("A", { "sync", "--once" });
+    ok("B", { "sync", "--once" });
+    EXPECT_EQ(shown_contact("B"), on_a);
+    EXPECT_EQ(picture_of("B"), picture_of("A"));
+    ASSERT_EQ(picture_of("A").size(), 70u);
+
+    vq::fs::set_device_root(device("B"));
+    const std::vector<std::uint8_t> picture = { 0xFF, 0xD8, 0xFF, 0xE0, 'J', 'F', 'I', 'F', 0 };
+    {
+        auto db = vq::pim::open_pim();
+        ASSERT_TRUE(db.ok());
+        auto rows = vq::pim::list_rows(*db.value(), {});
+        ASSERT_EQ(rows.value().size(), 1u);
+        auto c = vq::pim::load_contact(*db.value(), rows.value().oid(0));
+        ASSERT_TRUE(c.ok());
+        c.value()[vq::pim::Field::job_title] = u"Chief Inventor";
+        c.value()[vq::pim::Field::other_city] = u"Ogdenville";
+        c.value()[vq::pim::Field::pager] = u"";
+        c.value().kept_lines.push_back("X-CHANGED-ON;TYPE=B:yes");
+        ASSERT_TRUE(vq::pim::save_contact(*db.value(), c.value(), &picture).ok());
+    }
+    std::vector<std::string> changed = shown_contact("B");
+    for (const char* line : { "JobTitle\tChief Inventor", "OtherAddressCity\tOgdenville", "Picture\t9 bytes",
+                              "KEPT\tX-CHANGED-ON;TYPE=B:yes" })
+        EXPECT_TRUE(has(changed, line)) << line;
+    EXPECT_FALSE(has(changed, "PagerNumber\t+1 555 0108"));
+    EXPECT_NE(ok("B", { "sync", "--once" }).find(" 1 to the server,"), std::string::npos);
+    EXPECT_NE(ok("A", { "sync", "--once" }).find("synced: 1 from the server,"), std::string::npos);
+    EXPECT_EQ(shown_contact("A"), changed);
+    EXPECT_EQ(picture_of("A"), picture);
 }
 
 TEST_F(SyncTool, ConflictIsSaidInTheOutput)
