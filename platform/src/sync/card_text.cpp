@@ -1,10 +1,13 @@
 // Card conversions and hashes.
 #include "sync/card_text.h"
 
+#include "pim/vcard_property.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 namespace vq::sync {
 
@@ -42,6 +45,42 @@ void for_each_line(std::string_view text, Visit&& visit)
     }
     if (!line.empty())
         visit(std::string_view(line));
+}
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The line as the hash sees it. Servers rewrite the lines of a card they store: they put them
+// in an order of their own, write names and parameter names in upper case, and sort and merge
+// parameters. Here the group, name and parameters are written one way whatever way they came
+// (upper case, parameters by name, a parameter's values sorted), then the value as it is.
+std::string canonical(std::string_view line)
+{
+    std::string error;
+    std::optional<pim::vcard::Property> p = pim::vcard::parse_property(line, error);
+    if (!p)
+        return std::string(line);
+    std::string_view head = line.substr(0, line.size() - p->value.size() - 1);
+    size_t dot = head.substr(0, head.find(';')).rfind('.');
+    std::map<std::string, std::vector<std::string>> params;
+    for (const pim::vcard::Param& param : p->params) {
+        std::vector<std::string>& values = params[param.name];
+        values.insert(values.end(), param.values.begin(), param.values.end());
+    }
+    std::string out = dot == std::string_view::npos ? std::string() : upper(head.substr(0, dot + 1));
+    out += p->name;
+    for (auto& [name, values] : params) {
+        std::sort(values.begin(), values.end());
+        out += ";" + name;
+        for (size_t i = 0; i < values.size(); ++i)
+            out += (i ? "," : "=") + values[i];
+    }
+    return out + ":" + std::string(p->value);
 }
 
 } // namespace
@@ -100,15 +139,19 @@ void drop_uid(Card& card)
 
 std::string content_hash(const Card& card)
 {
-    // FNV-1a over the written card's lines, UID lines left out.
-    std::uint64_t h = 14695981039346656037ull;
+    // FNV-1a over the written card's lines as canonical() gives them, sorted, UID lines left out.
+    std::vector<std::string> lines;
     for_each_line(pim::vcard::write(card, 3), [&](std::string_view line) {
-        if (is_uid_line(line))
-            return;
+        if (!is_uid_line(line))
+            lines.push_back(canonical(line));
+    });
+    std::sort(lines.begin(), lines.end());
+    std::uint64_t h = 14695981039346656037ull;
+    for (const std::string& line : lines) {
         for (char c : line)
             h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
-    });
+    }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;

@@ -26,7 +26,9 @@ std::string kept_uid(const Card& card);
 // The card without the UID lines it keeps: a copy that becomes a contact of its own (a conflict's
 // local version) is a new card to the server, not the one it was copied from.
 void drop_uid(Card& card);
-// Equal for two versions that hold the same fields and picture, whatever their UIDs.
+// Equal for two versions that hold the same fields, lines and picture, whatever their UIDs, and
+// however a server rewrote the card's lines (their order, the case and order of names and
+// parameters).
 std::string content_hash(const Card& card);
 
 } // namespace vq::sync

@@ -219,4 +219,30 @@ TEST_F(Interrupted, UploadCutShortNeitherLosesNorDoublesACard)
     }
 }
 
+// The server stores a card's lines in an order of its own and writes their names in upper case:
+// the version it gives back of an edit whose PUT landed before the process was killed is still
+// this device's own, no conflict.
+TEST_F(Interrupted, AnEditThatLandedBeforeTheKillIsNoConflict)
+{
+    vq::pim::Contact c;
+    c[vq::pim::Field::first_name] = u"Kira";
+    c[vq::pim::Field::last_name] = u"Kept";
+    c.kept_lines = { "X-ZULU:last", "x-alpha;x-b=1;X-A=2:first", "item1.X-ABLabel:label" };
+    CEOID kira = add("E", c);
+    FaultyProxy proxy(m_server.port(), is_put, [](const HttpExchange&, int) { return FaultyProxy::Fault::kill_after; });
+    auto through = account(proxy.url());
+    ASSERT_TRUE(sync("E", through).ok());
+    change("E", kira, vq::pim::Field::mobile, u"+1 555 7");
+    proxy.enable(true);
+    EXPECT_EQ(sync_in_child(proxy, "E", through.book), -1);
+    proxy.enable(false);
+    auto cards = m_server.stored_cards();
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_NE(cards[0].find("+1 555 7"), std::string::npos) << "the edit landed";
+    vq::sync::SyncReport report;
+    ASSERT_TRUE(sync("E", through, &report).ok());
+    EXPECT_EQ(report.conflicts, 0);
+    EXPECT_EQ(contacts("E"), (std::vector<std::string> { "Kept, Kira | +1 555 7 | " }));
+}
+
 } // namespace

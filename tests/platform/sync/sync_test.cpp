@@ -49,9 +49,15 @@ TEST_F(SyncTest, TwoDevicesConvergeThroughAdditionsChangesAndDeletes)
 TEST_F(SyncTest, SameContactOnBothDevicesBeforeTheFirstSyncIsNotDoubled)
 {
     auto a = account(), b = account();
+    // Bruno keeps lines in an order, and with names in a case, that the server does not keep.
+    vq::pim::Contact bruno;
+    bruno[Field::first_name] = u"Bruno";
+    bruno[Field::last_name] = u"Costa";
+    bruno[Field::mobile] = u"+39 2";
+    bruno.kept_lines = { "X-ZULU:last", "x-alpha;x-b=1;X-A=2:first" };
     for (const char* device : { "A", "B" }) {
         add(device, u"Anna", u"Berg", u"+49 170 1");
-        add(device, u"Bruno", u"Costa", u"+39 2");
+        add(device, bruno);
     }
     add("B", u"Carl", u"Dahl", u"+46 3");
     ASSERT_TRUE(sync("A", a).ok());
