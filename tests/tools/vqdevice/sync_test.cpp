@@ -164,12 +164,17 @@ protected:
         return picture.ok() ? picture.value().value_or(std::vector<std::uint8_t> {}) : std::vector<std::uint8_t> {};
     }
 
+    // `n` cards of people with a first and a last name (the last `prefix` and a number), listed
+    // by the file-as name their N makes: "Solo0, Anna".
     static std::string cards_file(int n, const std::string& prefix)
     {
+        static const char* const k_first[] = { "Anna", "Bruno", "Carla", "Dario", "Elena", "Farid", "Greta" };
         std::string text;
-        for (int i = 0; i < n; ++i)
-            text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + prefix + std::to_string(i) + ";;;;\r\nFN:" + prefix + std::to_string(i) +
+        for (int i = 0; i < n; ++i) {
+            std::string first = k_first[i % std::size(k_first)], last = prefix + std::to_string(i);
+            text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first + " " + last +
                 "\r\nTEL;TYPE=CELL:+1 555 " + std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
+        }
         return text;
     }
 
@@ -271,11 +276,11 @@ TEST_F(SyncTool, ConflictIsSaidInTheOutput)
     ok("A", { "sync", "--once" });
     Outcome b = run("B", { "sync", "--once" });
     EXPECT_EQ(b.status, 0) << b.err;
-    EXPECT_NE(b.out.find("1 conflicts\nconflict: \"Solo0\" was changed here and on the server: the server's version is "
+    EXPECT_NE(b.out.find("1 conflicts\nconflict: \"Solo0, Anna\" was changed here and on the server: the server's version is "
                          "kept, and this device's version is a new contact in category Conflicts\n"),
               std::string::npos)
         << b.out;
-    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Solo0\t+1 A", "Solo0\t+1 B" }));
+    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Solo0, Anna\t+1 A", "Solo0, Anna\t+1 B" }));
 }
 
 TEST_F(SyncTool, WrongSetUpsAreRefusedClearlyAndKeepNothing)
