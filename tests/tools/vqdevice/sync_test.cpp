@@ -252,6 +252,27 @@ TEST_F(SyncTool, ARichCardTravelsWholeBothWays)
     EXPECT_NE(ok("A", { "sync", "--once" }).find("synced: 1 from the server,"), std::string::npos);
     EXPECT_EQ(shown_contact("A"), changed);
     EXPECT_EQ(picture_of("A"), picture);
+
+    // Deleted on A, the contact leaves B whole: with its details and its picture.
+    ok("A", { "contacts", "delete", vq::test::fields_of(vq::test::lines_of(ok("A", { "contacts", "list" }))[0])[0] });
+    ok("A", { "sync", "--once" });
+    EXPECT_NE(ok("B", { "sync", "--once" }).find(" 1 deleted here,"), std::string::npos);
+    EXPECT_EQ(ok("B", { "contacts", "list" }), "");
+    vq::fs::set_device_root(device("B"));
+    auto db = vq::pim::open_pim();
+    ASSERT_TRUE(db.ok());
+    for (const char* table : { "pim_details", "pim_pictures" }) {
+        int rows = -1;
+        ASSERT_TRUE(db.value()->read([&]() -> vq::store::Status {
+            auto count = db.value()->prepare(std::string("SELECT count(*) FROM ") + table);
+            if (!count.ok())
+                return count.status();
+            auto row = count->step();
+            rows = row.ok() && row.value() ? int(count->int64(0)) : -1;
+            return count->run();
+        }).ok());
+        EXPECT_EQ(rows, 0) << table;
+    }
 }
 
 TEST_F(SyncTool, ConflictIsSaidInTheOutput)
