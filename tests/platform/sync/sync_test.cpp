@@ -113,6 +113,38 @@ TEST_F(SyncTest, ConflictKeepsTheServersVersionAndThisDevicesAsANewContact)
     EXPECT_NE(uids[1], uids[0]);
 }
 
+// A card of another program's that the store's reader cannot take whole (it would skip a
+// property) is not brought here, where an edit would send it back without that property: it is
+// left on the server as it is, and the run says so and goes on with the other cards.
+TEST_F(SyncTest, ACardThisDeviceCannotReadWholeIsLeftOnTheServer)
+{
+    auto a = account();
+    add("A", u"Anna", u"Berg", u"+49 170 1");
+    ASSERT_TRUE(sync("A", a).ok());
+    // Written by another program, in a character set that no converter knows.
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:unknown-charset\r\nN:Set;Cas;;;\r\nFN:Cas Set\r\n"
+                             "NOTE;CHARSET=X-NO-SUCH-SET:text\r\nEND:VCARD\r\n";
+    vq::sync::HttpClient http({ vq::test::RadicaleServer::user, vq::test::RadicaleServer::password }, "");
+    vq::sync::Dav dav(http);
+    vq::sync::AddressBook book(dav, *vq::sync::parse_url(a.book));
+    auto put = book.put(book.new_href("unknown-charset"), card, "");
+    ASSERT_TRUE(put.ok()) << put.status().message();
+    auto before = m_server.stored_cards();
+    std::sort(before.begin(), before.end());
+
+    vq::sync::SyncReport rb;
+    ASSERT_TRUE(sync("B", account(), &rb).ok());
+    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Berg, Anna | +49 170 1 | " }));
+    ASSERT_EQ(rb.notes.size(), 1u);
+    EXPECT_NE(rb.notes[0].find("unknown-charset.vcf cannot be read (line "), std::string::npos) << rb.notes[0];
+    EXPECT_NE(rb.notes[0].find("X-NO-SUCH-SET"), std::string::npos) << rb.notes[0];
+    EXPECT_NE(rb.notes[0].find("it is left as it is"), std::string::npos) << rb.notes[0];
+    ASSERT_TRUE(sync("B", account()).ok());
+    auto after = m_server.stored_cards();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(SyncTest, DeleteAgainstChangeKeepsTheChange)
 {
     auto a = account(), b = account();
