@@ -36,7 +36,7 @@ struct Upload {
 
 Status Syncer::push(SyncReport& report, bool& pull_again)
 {
-    std::int64_t after = 0;
+    Mark after { 0, 0 };
     for (;;) {
         std::vector<Upload> uploads;
         if (Status s = in_store(m_db->read([&]() -> store::Status {
@@ -44,7 +44,7 @@ Status Syncer::push(SyncReport& report, bool& pull_again)
                 if (!marks.ok())
                     return marks.status();
                 for (const Mark& m : marks.value()) {
-                    after = m.mark;
+                    after = m;
                     if (m_refused.count(m.oid))
                         continue;
                     auto item = m_state.item_by_oid(m.oid);

@@ -249,12 +249,12 @@ store::Status SyncState::clear_mark(std::int64_t oid, std::optional<std::int64_t
     return run(m_db, "DELETE FROM sync_marks WHERE oid = ? AND mark = ?", [&](store::Statement& st) { st.bind(1, oid).bind(2, *mark); });
 }
 
-store::Result<std::vector<Mark>> SyncState::marks_after(std::int64_t after_mark, size_t limit)
+store::Result<std::vector<Mark>> SyncState::marks_after(const Mark& after, size_t limit)
 {
-    auto query = m_db.prepare("SELECT oid, mark FROM sync_marks WHERE mark > ? ORDER BY mark LIMIT ?");
+    auto query = m_db.prepare("SELECT oid, mark FROM sync_marks WHERE (mark, oid) > (?, ?) ORDER BY mark, oid LIMIT ?");
     if (!query.ok())
         return query.status();
-    query->bind(1, after_mark).bind(2, std::int64_t(limit));
+    query->bind(1, after.mark).bind(2, after.oid).bind(3, std::int64_t(limit));
     std::vector<Mark> marks;
     store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) { marks.push_back({ r.int64(0), r.int64(1) }); });
     if (!s.ok())

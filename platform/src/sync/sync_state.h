@@ -53,8 +53,9 @@ public:
     store::Status mark_all_contacts();
     // Clears the mark when it still is `mark` (nullopt: whatever it is).
     store::Status clear_mark(std::int64_t oid, std::optional<std::int64_t> mark);
-    // The oldest marks after `after_mark`, at most `limit`.
-    store::Result<std::vector<Mark>> marks_after(std::int64_t after_mark, size_t limit);
+    // The oldest marks after `after` (by mark, then oid: many contacts may share a mark), at
+    // most `limit`.
+    store::Result<std::vector<Mark>> marks_after(const Mark& after, size_t limit);
     // Marked contacts that have no item (made here, never synced).
     store::Result<std::vector<std::int64_t>> unsynced_marked();
 

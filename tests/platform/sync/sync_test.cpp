@@ -281,6 +281,32 @@ TEST_F(SyncTest, ChangesMadeWhileTheMarksWereLostAreFoundByTheReview)
     EXPECT_EQ(dino_on_b.value()[Field::job_title], u"Chief");
 }
 
+// The account set anew, on another address book: every contact of the device goes up to it in
+// that one run, however many there are (more than a batch of uploads).
+TEST_F(SyncTest, AnotherBookGetsEveryContactInOneRun)
+{
+    auto first = account();
+    ASSERT_TRUE(sync("A", first).ok()); // the change marks are made from here on
+    constexpr int k_contacts = 60;
+    for (int i = 0; i < k_contacts; ++i)
+        add("A", u"Moved", vq::base::utf8_to_utf16("Person" + std::to_string(i)), u"+1 555");
+    std::string second_url = first.book.substr(0, first.book.find_last_of('/', first.book.size() - 2) + 1) + "second/";
+    vq::sync::HttpClient http({ vq::test::RadicaleServer::user, vq::test::RadicaleServer::password }, "");
+    vq::sync::Dav dav(http);
+    auto made = dav.send("MKCOL", *vq::sync::parse_url(second_url), { "Content-Type: application/xml" },
+                         std::string(vq::sync::k_xml_head) + "<D:mkcol" + vq::sync::k_namespaces +
+                             "><D:set><D:prop><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>"
+                             "</D:prop></D:set></D:mkcol>");
+    ASSERT_TRUE(made.ok() && made->status == 201) << (made.ok() ? std::to_string(made->status) : made.status().message());
+    auto second = account(second_url);
+    ASSERT_EQ(second.book, second_url);
+
+    vq::sync::SyncReport report;
+    ASSERT_TRUE(sync("A", second, &report).ok());
+    EXPECT_EQ(report.uploaded, k_contacts);
+    EXPECT_EQ(m_server.stored_cards().size(), size_t(k_contacts));
+}
+
 TEST_F(SyncTest, OneSyncOfADeviceAtATime)
 {
     auto a = account();
