@@ -146,6 +146,23 @@ store::Status migrate(store::Store& db) { return db.migrate("pim", k_migrations)
 
 const char k_visible[] = "(import_id IS NULL OR import_id NOT IN (SELECT id FROM pim_imports))";
 
+std::string pending_row(std::string_view row)
+{
+    std::string r(row);
+    return "(" + r + ".import_id IS NOT NULL AND " + r + ".import_id IN (SELECT id FROM pim_imports))";
+}
+
+std::string pending_oid(std::string_view oid)
+{
+    return "EXISTS (SELECT 1 FROM pim_contacts pending WHERE pending.oid = " + std::string(oid) + " AND " +
+        pending_row("pending") + ")";
+}
+
+std::string finished_import_oids()
+{
+    return "SELECT oid FROM pim_contacts WHERE oid BETWEEN OLD.first_oid AND OLD.last_oid AND import_id = OLD.id";
+}
+
 const std::string& select_listed()
 {
     // The picture flag is read in the same snapshot as the row.

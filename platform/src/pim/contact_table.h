@@ -5,6 +5,9 @@
 
 #include "pim/records.h"
 
+#include <string>
+#include <string_view>
+
 namespace vq::pim::table {
 
 // Brings the contact tables up to date.
@@ -13,6 +16,15 @@ store::Status migrate(store::Store& db);
 // The condition (on pim_contacts' own columns) of the rows a reader sees: those of no import
 // still under way.
 extern const char k_visible[];
+
+// For another component's triggers on these tables (the sync's change marks), which must tell
+// the rows of an import still under way from the others. The condition that `row` (NEW or OLD
+// of pim_contacts) is such a row; that the contact of oid `oid` (an SQL expression) is one; and,
+// in a trigger after a delete from pim_imports (OLD its row: an import committed, or undone), a
+// SELECT of the oids of the contacts it made seen, none when it was undone (its rows go first).
+std::string pending_row(std::string_view row);
+std::string pending_oid(std::string_view oid);
+std::string finished_import_oids();
 
 // oid, file_as_given, birthday, the listed fields' columns from column 3, then whether the
 // contact has a picture.

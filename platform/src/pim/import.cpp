@@ -226,30 +226,4 @@ store::Status Import::commit()
     return s;
 }
 
-store::Result<std::vector<CEOID>> pending_oids(store::Store& db)
-{
-    static const std::string sql = std::string("SELECT oid FROM pim_contacts WHERE NOT ") + table::k_visible;
-    auto query = db.prepare(sql);
-    if (!query.ok())
-        return query.status();
-    std::vector<CEOID> oids;
-    if (store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) { oids.push_back(CEOID(r.int64(0))); });
-        !s.ok())
-        return s;
-    return oids;
-}
-
-store::Result<bool> is_pending(store::Store& db, CEOID oid)
-{
-    static const std::string sql = std::string("SELECT 1 FROM pim_contacts WHERE oid = ? AND NOT ") + table::k_visible;
-    auto query = db.prepare(sql);
-    if (!query.ok())
-        return query.status();
-    bool pending = false;
-    if (store::Status s = store::for_each_row(query->bind(1, std::int64_t(oid)), [&](const store::Statement&) { pending = true; });
-        !s.ok())
-        return s;
-    return pending;
-}
-
 } // namespace vq::pim

@@ -39,9 +39,4 @@ private:
     std::int64_t m_cache_before = 0, m_map_before = 0; // the connection's settings to give back
 };
 
-// Inside the caller's transaction: the contacts that imports not yet committed hold, which no
-// reader sees until then (and which vanish when their import is undone).
-store::Result<std::vector<CEOID>> pending_oids(store::Store& db);
-store::Result<bool> is_pending(store::Store& db, CEOID oid);
-
 } // namespace vq::pim

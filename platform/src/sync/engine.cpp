@@ -3,7 +3,6 @@
 #include "sync/engine.h"
 
 #include "fs/device.h"
-#include "pim/import.h"
 #include "pim/records.h"
 #include "sync/account.h"
 #include "sync/discovery.h"
@@ -143,11 +142,6 @@ Status Syncer::review()
     for (const auto& [oid, hash] : synced)
         to_mark.push_back(oid);
     return in_store(m_db->write([&]() -> store::Status {
-        // The rows of an import under way are not read, but marked, for when it commits.
-        auto pending = pim::pending_oids(*m_db);
-        if (!pending.ok())
-            return pending.status();
-        to_mark.insert(to_mark.end(), pending.value().begin(), pending.value().end());
         for (std::int64_t oid : to_mark)
             if (store::Status s = m_state.mark(oid); !s.ok())
                 return s;

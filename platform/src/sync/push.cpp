@@ -7,7 +7,6 @@
 #include "sync/uuid.h"
 
 #include "base/utf.h"
-#include "pim/import.h"
 #include "pim/records.h"
 
 namespace vq::sync {
@@ -51,15 +50,6 @@ Status Syncer::push(SyncReport& report, bool& pull_again)
                     auto card = local_card(m.oid);
                     if (!item.ok() || !card.ok())
                         return item.ok() ? card.status() : item.status();
-                    if (!card.value() && !item.value()) {
-                        // Never synced and not seen: gone, or a row of an import still under
-                        // way, whose mark waits for the import's commit.
-                        auto pending = pim::is_pending(*m_db, static_cast<CEOID>(m.oid));
-                        if (!pending.ok())
-                            return pending.status();
-                        if (pending.value())
-                            continue;
-                    }
                     Upload u { m };
                     if (card.value()) {
                         u.job = Job::put;

@@ -1,6 +1,7 @@
 // The sync's tables and the triggers that mark local changes.
 #include "sync/sync_state.h"
 
+#include "pim/contact_table.h"
 #include "store/rows.h"
 
 #include <map>
@@ -23,14 +24,28 @@ constexpr const char* k_review = "review";
 // Columns that a save rewrites without the contact changing.
 constexpr const char* k_derived_columns[] = { "sort_key" };
 
-std::string mark_body(const char* row)
+// Marks the contacts that `oids` (a SELECT) gives.
+std::string mark_body(const std::string& oids)
 {
-    return std::string(" BEGIN UPDATE sync_clock SET mark = mark + 1;"
-                       " INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT ") +
-        row + ".oid, mark FROM sync_clock; END";
+    return " BEGIN UPDATE sync_clock SET mark = mark + 1;"
+           " INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock) FROM (" +
+        oids + "); END";
 }
 
-// The triggers every contact table (a pim_ table with an oid column) should have, by name.
+// A trigger of `table` (which names its contact's oid `oid`) for the row `row` (NEW or OLD):
+// it marks the contact unless the row is one of an import still under way, which nobody sees;
+// that import's commit marks its contacts.
+std::string mark_row(const std::string& name, const std::string& event, const std::string& table, const char* row,
+                     bool is_contacts)
+{
+    std::string r = row;
+    std::string pending = is_contacts ? pim::table::pending_row(r) : pim::table::pending_oid(r + ".oid");
+    return "CREATE TRIGGER " + name + " AFTER " + event + " ON " + table + " WHEN NOT " + pending +
+        mark_body("SELECT " + r + ".oid AS oid");
+}
+
+// The triggers every contact table (a pim_ table with an oid column) should have, and the one
+// that marks an import's contacts at its commit, by name.
 store::Result<std::map<std::string, std::string>> wanted_triggers(store::Store& db)
 {
     std::vector<std::string> tables;
@@ -65,10 +80,13 @@ store::Result<std::map<std::string, std::string>> wanted_triggers(store::Store& 
         for (const std::string& c : columns)
             list_text += (list_text.empty() ? "" : ", ") + ("\"" + c + "\"");
         std::string prefix = "sync_mark_" + table;
-        wanted[prefix + "_insert"] = "CREATE TRIGGER " + prefix + "_insert AFTER INSERT ON " + table + mark_body("NEW");
-        wanted[prefix + "_update"] = "CREATE TRIGGER " + prefix + "_update AFTER UPDATE OF " + list_text + " ON " + table + mark_body("NEW");
-        wanted[prefix + "_delete"] = "CREATE TRIGGER " + prefix + "_delete AFTER DELETE ON " + table + mark_body("OLD");
+        bool is_contacts = table == "pim_contacts";
+        wanted[prefix + "_insert"] = mark_row(prefix + "_insert", "INSERT", table, "NEW", is_contacts);
+        wanted[prefix + "_update"] = mark_row(prefix + "_update", "UPDATE OF " + list_text, table, "NEW", is_contacts);
+        wanted[prefix + "_delete"] = mark_row(prefix + "_delete", "DELETE", table, "OLD", is_contacts);
     }
+    wanted["sync_mark_pim_imports_delete"] = "CREATE TRIGGER sync_mark_pim_imports_delete AFTER DELETE ON pim_imports" +
+        mark_body(pim::table::finished_import_oids());
     return wanted;
 }
 
@@ -237,9 +255,12 @@ store::Status SyncState::mark(std::int64_t oid)
 
 store::Status SyncState::mark_all_contacts()
 {
-    return m_db.exec("UPDATE sync_clock SET mark = mark + 1;"
-                     "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock) FROM pim_contacts;"
-                     "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock) FROM sync_items;");
+    static const std::string sql = "UPDATE sync_clock SET mark = mark + 1;"
+                                   "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock)"
+                                   " FROM pim_contacts WHERE NOT " + pim::table::pending_row("pim_contacts") + ";"
+                                   "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock)"
+                                   " FROM sync_items;";
+    return m_db.exec(sql.c_str());
 }
 
 store::Status SyncState::clear_mark(std::int64_t oid, std::optional<std::int64_t> mark)

@@ -2,8 +2,9 @@
 // server's sync token; for each synced contact its card's href, UID, ETag and content hash; and
 // a change mark for each contact changed here since it was last synced. The marks are made by
 // triggers on the contact tables, so every writer's changes are seen (the program's, the
-// device tool's), whichever process made them; the sync clears a mark in the same transaction
-// as the write that settles it, and only when it is the mark it read.
+// device tool's), whichever process made them; the rows of a bulk import are marked when it
+// commits, never while nobody sees them. The sync clears a mark in the same transaction as the
+// write that settles it, and only when it is the mark it read.
 #pragma once
 
 #include "store/store.h"

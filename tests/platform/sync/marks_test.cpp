@@ -3,6 +3,7 @@
 // triggers lost to a rebuilt table are made again, with a review of every contact.
 #include "support/device_fixture.h"
 
+#include "pim/import.h"
 #include "pim/records.h"
 #include "sync/sync_state.h"
 
@@ -72,6 +73,42 @@ TEST_F(SyncMarks, WritesThatChangeAContactMarkIt)
     clear();
     ASSERT_TRUE(vq::pim::delete_contact(*db, oid).ok());
     EXPECT_TRUE(mark()) << "a deleted contact";
+}
+
+// The rows of an import still under way are seen by nobody, and marked by nothing; its commit
+// marks all of its contacts, and an import undone leaves no mark.
+TEST_F(SyncMarks, AnImportsContactsAreMarkedWhenItCommits)
+{
+    auto marked = [&] {
+        size_t n = 0;
+        EXPECT_TRUE(db->read([&] {
+            auto marks = state->marks_after({ 0, 0 }, 100000);
+            n = marks.ok() ? marks.value().size() : 0;
+            return marks.status();
+        }).ok());
+        return n;
+    };
+    clear();
+    constexpr int k_imported = 1200; // some batches written before the commit
+    for (bool commit : { false, true }) {
+        SCOPED_TRACE(commit ? "committed" : "undone");
+        auto import = vq::pim::Import::begin(db);
+        ASSERT_TRUE(import.ok());
+        for (int i = 0; i < k_imported; ++i) {
+            vq::pim::NewRecord r;
+            r.contact[vq::pim::Field::last_name] = u"Imported";
+            r.contact.kept_lines = { "X-N:" + std::to_string(i) }; // a row of the details too
+            if (i % 100 == 0)
+                r.picture = std::vector<std::uint8_t>(8, 1);
+            ASSERT_TRUE(import.value()->add(std::move(r)).ok());
+        }
+        EXPECT_EQ(marked(), 0u);
+        if (commit) {
+            ASSERT_TRUE(import.value()->commit().ok());
+        }
+        import.value().reset();
+        EXPECT_EQ(marked(), commit ? size_t(k_imported) : 0u);
+    }
 }
 
 TEST_F(SyncMarks, OnlyTheMarkThatWasReadIsCleared)

@@ -324,9 +324,9 @@ TEST_F(SyncTest, OneSyncOfADeviceAtATime)
 }
 
 // A bulk import writes its contacts as rows nobody sees until it commits. A sync meanwhile sends
-// none of them, keeps no state of them and forgets none of them: once committed, each goes up.
-// The change marks are lost while the rows are written, so the review finds the rows too, and
-// the push must leave the marks it gave them for the commit.
+// none of them and keeps no state of them; once committed, each goes up. Here the change marks'
+// triggers are lost while the rows are written: the sync makes them again (with a review)
+// before the commit, which marks the import's contacts.
 TEST_F(SyncTest, AnImportUnderWayGoesUpWholeOnceCommitted)
 {
     auto a = account(), b = account();
@@ -350,10 +350,13 @@ TEST_F(SyncTest, AnImportUnderWayGoesUpWholeOnceCommitted)
     auto import = vq::pim::Import::begin(db);
     ASSERT_TRUE(import.ok()) << import.status().message();
     ASSERT_TRUE(import.value()->add(std::move(imported)).ok());
-    ASSERT_TRUE(db->read([&] {
-        auto pending = vq::pim::pending_oids(*db);
-        EXPECT_EQ(pending.ok() ? pending.value().size() : 0u, 1u) << "the import wrote its row";
-        return pending.status();
+    ASSERT_TRUE(db->read([&]() -> vq::store::Status {
+        auto rows = db->prepare("SELECT count(*) FROM pim_contacts");
+        if (!rows.ok())
+            return rows.status();
+        auto row = rows->step();
+        EXPECT_EQ(row.ok() && row.value() ? rows->int64(0) : 0, 2) << "the import wrote its row";
+        return rows->run();
     }).ok());
 
     vq::sync::SyncReport during;
