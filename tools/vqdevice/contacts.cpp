@@ -113,6 +113,39 @@ int show_contact(const Args& args)
     return 0;
 }
 
+int set_contact_field(const Args& args)
+{
+    auto oid = oid_of(args.positional[0]);
+    if (!oid)
+        return bad_input("'" + args.positional[0] + "' is no contact's oid");
+    const vq::pim::FieldInfo* field = nullptr;
+    for (const auto& f : vq::pim::fields())
+        if (utf8_of(f.name) == args.positional[1])
+            field = &f;
+    if (!field)
+        return bad_input("'" + args.positional[1] + "' is no field of a contact (contacts show names them)");
+    auto value = text_of(args.positional[2]);
+    if (!value)
+        return bad_input("the value is not UTF-8 text");
+    std::string error;
+    auto db = open_contacts(error);
+    if (!db)
+        return failed(error);
+    auto contact = vq::pim::load_contact(*db, *oid);
+    if (!contact.ok())
+        return failed(contact.status().fault() == vq::store::Fault::not_found
+                          ? "no contact has the oid " + std::to_string(*oid)
+                          : "cannot read the contact: " + contact.status().message());
+    vq::pim::Contact& c = contact.value();
+    c[field->field] = *value;
+    if (field->field == vq::pim::Field::file_as)
+        c.file_as_given = !value->empty();
+    vq::store::Status s = vq::pim::save_contact(*db, c, nullptr);
+    if (!s.ok())
+        return failed("the contact was not changed: " + s.message());
+    return 0;
+}
+
 int delete_contact(const Args& args)
 {
     auto oid = oid_of(args.positional[0]);
