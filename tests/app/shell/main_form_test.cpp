@@ -8,6 +8,8 @@
 #include "shell/Messages.h"
 #include "support/contact_store.h"
 
+#include <platform/pim.h>
+
 #include <string>
 
 namespace {
@@ -421,4 +423,22 @@ TEST_F(MainFormTest, NotificationsWithAnotherCodeOrFromAnotherTabDoNothing)
     SelectTab(TAB_CALLS);
     ASSERT_TRUE(main_form_title(form, title));
     EXPECT_EQ(std::u16string(title), GetLanguageStrings()->Get(lng_header_outgoing_calls));
+}
+
+TEST_F(MainFormTest, StoreChangesAlreadyQueuedAreAnsweredByOneReload)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open();
+    watch(main_form().listCategories, "categories");
+    only = { WM_COMMAND };
+    clear();
+    // An import by another program: one notification per contact, all queued before the first
+    // is handled.
+    for (int i = 0; i < 500; ++i)
+        PostMessageW(hwnd, i % 2 ? PIM_ITEM_CREATED_REMOTE : PIM_ITEM_CHANGED_REMOTE, WPARAM(i + 1), olFolderContacts);
+    pump();
+    OK_SEQUENCE((std::vector<vq::test::Expected> {
+                    { "categories", WM_COMMAND, vq::test::kSent | vq::test::kWParam, CMD_RELOAD },
+                    { "categories", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SET_CATEGORY } }),
+                "500 notifications");
 }
