@@ -36,12 +36,11 @@ protected:
     }
     int rows_with_text(const Image& image) const
     {
-        int rows = 0;
-        for (int k = 0; k < 5; ++k) {
-            COLORREF colour = k == 0 ? skin.skin_list_selected_font_color : skin.skin_list_primary_font_color;
-            rows += pixels_of(image, colour, card_row_band(k)) > 20;
-        }
-        return rows;
+        std::vector<RECT> bands;
+        for (int k = 0; k < 5; ++k)
+            bands.push_back(card_row_band(k));
+        return ProgramTest::rows_with_text(image, skin.skin_list_selected_font_color, skin.skin_list_primary_font_color,
+                                           bands);
     }
     SkinResources skin;
 };

@@ -7,6 +7,7 @@
 #include "contacts/ListContactsCtrl.h"
 #include "shell/Messages.h"
 #include "support/contact_store.h"
+#include "support/soft_keys.h"
 
 #include <platform/pim.h>
 
@@ -16,17 +17,7 @@ namespace {
 
 std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
-std::u16string soft_key(HWND bar, int index)
-{
-    WCHAR text[64] = {};
-    TBBUTTONINFOW info {};
-    info.cbSize = sizeof info;
-    info.dwMask = TBIF_BYINDEX | TBIF_TEXT;
-    info.pszText = text;
-    info.cchText = 64;
-    SendMessageW(bar, TB_GETBUTTONINFO, index, reinterpret_cast<LPARAM>(&info));
-    return text;
-}
+std::u16string soft_key(HWND bar, int index) { return vq::test::soft_key_caption(bar, index); }
 
 bool same(const RECT& a, const RECT& b)
 {
