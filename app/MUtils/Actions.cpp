@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr WCHAR k_messaging_program[] = u"tmail.exe";
-constexpr DWORD k_make_call_record_size = 28;
+constexpr WCHAR kMessagingProgram[] = u"tmail.exe";
+constexpr DWORD kMakeCallRecordSize = 28;
 // The desktop's opener of addresses, found on the program search path.
-constexpr WCHAR k_desktop_opener[] = u"xdg-open";
+constexpr WCHAR kDesktopOpener[] = u"xdg-open";
 
 // Starts the messaging program with the pieces joined into `-service "SERVICE" -to "RECIPIENT"`;
 // a line that would be cut is refused rather than sent to a shortened recipient.
@@ -23,7 +23,7 @@ HRESULT start_messaging(const LPCWSTR (&pieces)[N])
     for (LPCWSTR piece : pieces)
         if (!AppendText(line, MESSAGE_COMMAND_LINE_MAX + 1, piece))
             return E_INVALIDARG;
-    return StartProgram(k_messaging_program, line);
+    return StartProgram(kMessagingProgram, line);
 }
 
 // The scheme an address starts with, in lower case ("http" of "HTTP://x"); empty when it starts
@@ -51,7 +51,7 @@ HRESULT MakePhoneCall(LPCWSTR number, LPCWSTR)
     if (!number || !*number)
         return E_INVALIDARG;
     PHONEMAKECALLINFO info {};
-    info.cbSize = k_make_call_record_size;
+    info.cbSize = kMakeCallRecordSize;
     info.pszDestAddress = number;
     return PhoneMakeCall(&info) == -1 ? E_FAIL : S_OK;
 }
@@ -105,7 +105,7 @@ HRESULT BrowseWebPage(LPCWSTR browserPath, LPCWSTR address)
     if (!scheme.empty() && scheme != u"http" && scheme != u"https")
         return E_INVALIDARG;
     std::u16string page = scheme.empty() ? u"http://" + std::u16string(address) : std::u16string(address);
-    return StartProgram(k_desktop_opener, page.c_str());
+    return StartProgram(kDesktopOpener, page.c_str());
 }
 
 bool FileExists(LPCWSTR path)

@@ -14,30 +14,30 @@ BufferedPaint::BufferedPaint(HWND window, HBITMAP& kept)
 }
 
 BufferedPaint::BufferedPaint(HWND window, HBITMAP* kept)
-    : hwnd(window)
-    , ownsBitmap(kept == nullptr)
+    : m_hwnd(window)
+    , m_ownsBitmap(kept == nullptr)
 {
-    HDC screen = BeginPaint(hwnd, &ps);
-    GetClientRect(hwnd, &client);
-    const int width = client.right - client.left, height = client.bottom - client.top;
+    HDC screen = BeginPaint(m_hwnd, &m_ps);
+    GetClientRect(m_hwnd, &m_client);
+    const int width = m_client.right - m_client.left, height = m_client.bottom - m_client.top;
     int keptWidth = 0, keptHeight = 0, bits = 0;
     const bool keptFits = kept && *kept && GetBitmapSize(*kept, &keptWidth, &keptHeight, &bits) && keptWidth == width &&
                           keptHeight == height;
     if (kept && !keptFits)
         DeleteGdiObject(kept);
-    bitmap = kept && *kept ? *kept : CreateCompatibleBitmap(screen, width, height);
+    m_bitmap = kept && *kept ? *kept : CreateCompatibleBitmap(screen, width, height);
     if (kept)
-        *kept = bitmap;
-    memory = CreateCompatibleDC(screen);
-    oldBitmap = SelectObject(memory, bitmap);
+        *kept = m_bitmap;
+    m_memory = CreateCompatibleDC(screen);
+    m_oldBitmap = SelectObject(m_memory, m_bitmap);
 }
 
 BufferedPaint::~BufferedPaint()
 {
-    BitBlt(ps.hdc, 0, 0, client.right - client.left, client.bottom - client.top, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldBitmap);
-    DeleteDC(memory);
-    if (ownsBitmap)
-        DeleteObject(bitmap);
-    EndPaint(hwnd, &ps);
+    BitBlt(m_ps.hdc, 0, 0, m_client.right - m_client.left, m_client.bottom - m_client.top, m_memory, 0, 0, SRCCOPY);
+    SelectObject(m_memory, m_oldBitmap);
+    DeleteDC(m_memory);
+    if (m_ownsBitmap)
+        DeleteObject(m_bitmap);
+    EndPaint(m_hwnd, &m_ps);
 }

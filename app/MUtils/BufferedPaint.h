@@ -17,17 +17,17 @@ public:
     BufferedPaint(const BufferedPaint&) = delete;
     BufferedPaint& operator=(const BufferedPaint&) = delete;
 
-    HDC Dc() const { return memory; }
-    const RECT& Client() const { return client; }
+    HDC Dc() const { return m_memory; }
+    const RECT& Client() const { return m_client; }
 
 private:
     BufferedPaint(HWND hwnd, HBITMAP* kept);
 
-    HWND hwnd;
-    PAINTSTRUCT ps {};
-    RECT client {};
-    HBITMAP bitmap = nullptr;
-    bool ownsBitmap = true;
-    HDC memory = nullptr;
-    HGDIOBJ oldBitmap = nullptr;
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps {};
+    RECT m_client {};
+    HBITMAP m_bitmap = nullptr;
+    bool m_ownsBitmap = true;
+    HDC m_memory = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
 };

@@ -42,3 +42,17 @@ bool AppendTextPart(WCHAR* target, std::size_t capacity, LPCWSTR source, std::si
     target[at + n] = 0;
     return fits;
 }
+
+bool ContainsText(LPCWSTR text, LPCWSTR word)
+{
+    for (LPCWSTR at = text; at && *at; ++at) {
+        LPCWSTR a = at, w = word;
+        while (*w && *a == *w) {
+            ++a;
+            ++w;
+        }
+        if (!*w)
+            return true;
+    }
+    return false;
+}

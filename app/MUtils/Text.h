@@ -13,5 +13,7 @@ bool CopyText(WCHAR* target, std::size_t capacity, LPCWSTR source);
 bool AppendText(WCHAR* target, std::size_t capacity, LPCWSTR source);
 // The same for the first `length` units of `source`.
 bool AppendTextPart(WCHAR* target, std::size_t capacity, LPCWSTR source, std::size_t length);
+// True when `word` occurs anywhere in `text`, letter case counting (a null text holds nothing).
+bool ContainsText(LPCWSTR text, LPCWSTR word);
 // The length of a terminated text (null = 0).
 std::size_t TextLength(LPCWSTR text);

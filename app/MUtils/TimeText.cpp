@@ -11,10 +11,10 @@
 namespace {
 
 // The Julian day number of 1 January 1995 plus the formula's own offset.
-constexpr int k_day_zero = 2481794;
+constexpr int kDayZero = 2481794;
 // Added to a day number to undo that shift for the inverse formula.
-constexpr int k_inverse_shift = 2518288;
-constexpr int k_text_max = 31; // the list rows' date, time and duration fields
+constexpr int kInverseShift = 2518288;
+constexpr int kTextMax = 31; // the list rows' date, time and duration fields
 
 std::uint64_t ticks(const FILETIME& ft) { return (std::uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
@@ -52,12 +52,12 @@ int DayNumber(const SYSTEMTIME& date)
     const int y = date.wYear, m = date.wMonth, d = date.wDay;
     const int a = (m - 14) / 12;
     return (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 - (3 * ((y + 4900 + a) / 100)) / 4 + d -
-           k_day_zero;
+           kDayZero;
 }
 
 SYSTEMTIME DateFromDayNumber(int dayNumber)
 {
-    std::int64_t l = std::int64_t(dayNumber) + k_inverse_shift;
+    std::int64_t l = std::int64_t(dayNumber) + kInverseShift;
     const std::int64_t p = (4 * l) / 146097;
     l = l - (146097 * p + 3) / 4;
     const std::int64_t i = (4000 * (l + 1)) / 1461001;
@@ -79,8 +79,8 @@ int GetLocalDayAndTime(const FILETIME& utc, WCHAR* buffer, int size)
     SYSTEMTIME time;
     if (ticks(utc) == 0 || !FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time))
         return 0;
-    WCHAR text[k_text_max + 1];
-    if (buffer && GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, text, k_text_max + 1) > 0)
+    WCHAR text[kTextMax + 1];
+    if (buffer && GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, text, kTextMax + 1) > 0)
         write(buffer, size, text);
     return DayNumber(time);
 }
@@ -93,8 +93,8 @@ void FormatDayLabel(int callDay, WCHAR* buffer, int size, const LanguageStrings&
     if (std::int64_t(now) - callDay == 1)
         return write(buffer, size, strings.Get(lng_list_calls_yesterday));
     SYSTEMTIME date = DateFromDayNumber(callDay);
-    WCHAR text[k_text_max + 1];
-    if (GetDateFormatW(LOCALE_USER_DEFAULT, 0, &date, u"dd-MM-yy", text, k_text_max + 1) > 0)
+    WCHAR text[kTextMax + 1];
+    if (GetDateFormatW(LOCALE_USER_DEFAULT, 0, &date, u"dd-MM-yy", text, kTextMax + 1) > 0)
         write(buffer, size, text);
     else
         write(buffer, size, u"");

@@ -21,7 +21,7 @@ struct KindOfCode {
 };
 
 // The phone's call type codes; every other code is Other.
-constexpr KindOfCode k_kinds[] = {
+constexpr KindOfCode kKinds[] = {
     { 0x0004, CallKind::Missed },   { 0x0005, CallKind::Outgoing }, { 0x0006, CallKind::Incoming },
     { 0x0406, CallKind::Incoming }, { 0x0804, CallKind::Missed },   { 0x0805, CallKind::Outgoing },
     { 0x0806, CallKind::Incoming }, { 0x0807, CallKind::Outgoing },
@@ -79,7 +79,7 @@ bool delete_if_found(HANDLE database, CEOID oid)
 
 CallKind CallKindFromCode(std::uint16_t typeCode)
 {
-    for (const KindOfCode& k : k_kinds)
+    for (const KindOfCode& k : kKinds)
         if (k.code == typeCode)
             return k.kind;
     return CallKind::Other;

@@ -6,6 +6,7 @@
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/Drawing.h"
 #include "MUtils/SoftKey.h"
+#include "MUtils/Text.h"
 #include "card/ListCCardCallsCtrl.h"
 #include "card/ListCCardCardCtrl.h"
 #include "config/SkinResources.h"
@@ -33,20 +34,6 @@ constexpr PageKeys kPageKeys[2] = {
     { lng_menu_ccard_details_sk1, lng_menu_ccard_details_sk2 },
     { lng_menu_ccard_calls_sk1, lng_menu_ccard_calls_sk2 },
 };
-
-bool contains(LPCWSTR text, LPCWSTR word)
-{
-    for (LPCWSTR at = text; *at; ++at) {
-        LPCWSTR a = at, w = word;
-        while (*w && *a == *w) {
-            ++a;
-            ++w;
-        }
-        if (!*w)
-            return true;
-    }
-    return false;
-}
 
 LPCWSTR text_of(const ContactCardState& card, LangKey key) { return card.language ? card.language->Get(key) : u""; }
 
@@ -263,9 +250,9 @@ int CardPageFromArgument(LPCWSTR pageArgument, int previous)
 {
     if (!pageArgument || !*pageArgument)
         return CARD_TAB_DETAILS;
-    if (contains(pageArgument, u"-card"))
+    if (ContainsText(pageArgument, u"-card"))
         return CARD_TAB_DETAILS;
-    if (contains(pageArgument, u"-calls"))
+    if (ContainsText(pageArgument, u"-calls"))
         return CARD_TAB_CALLS;
     return previous;
 }

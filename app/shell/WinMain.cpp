@@ -2,6 +2,7 @@
 // or loads the busy cursor, creates the main window, hands it the files and runs the message loop.
 #include "shell/WinMain.h"
 
+#include "MUtils/Text.h"
 #include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
@@ -27,20 +28,6 @@ const TabSwitch kSwitches[] = {
     { u"-calls", TAB_CALLS },
 };
 
-bool contains(LPCWSTR text, LPCWSTR word)
-{
-    for (LPCWSTR at = text; *at; ++at) {
-        LPCWSTR a = at, w = word;
-        while (*w && *a == *w) {
-            ++a;
-            ++w;
-        }
-        if (!*w)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 HINSTANCE GetAppInstance() { return g_instance; }
@@ -52,7 +39,7 @@ int TabFromCommandLine(LPCWSTR commandLine)
     if (!commandLine || !*commandLine)
         return TAB_CONTACTS;
     for (const TabSwitch& s : kSwitches)
-        if (contains(commandLine, s.text))
+        if (ContainsText(commandLine, s.text))
             return s.tab;
     return -1;
 }

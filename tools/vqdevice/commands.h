@@ -26,6 +26,7 @@ int list_accounts(const Args& args);
 int list_contacts(const Args& args);
 int show_contact(const Args& args);
 int delete_contact(const Args& args);
+int set_contact_field(const Args& args);
 int import_contacts(const Args& args);
 int export_contacts(const Args& args);
 int set_sync_account(const Args& args);

@@ -7,6 +7,7 @@
 #include "pim/vcard_import.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace vqdevice {
 
@@ -59,6 +60,35 @@ std::shared_ptr<vq::store::Store> open_contacts(std::string& error)
     return db.value();
 }
 
+// The store and the contact whose oid `text` gives; nothing, with the message printed and the
+// exit code in `status`, when there is none.
+struct NamedContact {
+    std::shared_ptr<vq::store::Store> db;
+    vq::pim::Contact contact;
+};
+std::optional<NamedContact> named_contact(const std::string& text, int& status)
+{
+    auto oid = oid_of(text);
+    if (!oid) {
+        status = bad_input("'" + text + "' is no contact's oid");
+        return std::nullopt;
+    }
+    std::string error;
+    auto db = open_contacts(error);
+    if (!db) {
+        status = failed(error);
+        return std::nullopt;
+    }
+    auto contact = vq::pim::load_contact(*db, *oid);
+    if (!contact.ok()) {
+        status = failed(contact.status().fault() == vq::store::Fault::not_found
+                            ? "no contact has the oid " + std::to_string(*oid)
+                            : "cannot read the contact: " + contact.status().message());
+        return std::nullopt;
+    }
+    return NamedContact { db, std::move(contact.value()) };
+}
+
 int list_contacts(const Args&)
 {
     std::string error;
@@ -80,22 +110,14 @@ int list_contacts(const Args&)
 
 int show_contact(const Args& args)
 {
-    auto oid = oid_of(args.positional[0]);
-    if (!oid)
-        return bad_input("'" + args.positional[0] + "' is no contact's oid");
-    std::string error;
-    auto db = open_contacts(error);
-    if (!db)
-        return failed(error);
-    auto contact = vq::pim::load_contact(*db, *oid);
-    if (!contact.ok())
-        return failed(contact.status().fault() == vq::store::Fault::not_found
-                          ? "no contact has the oid " + std::to_string(*oid)
-                          : "cannot read the contact: " + contact.status().message());
-    auto picture = vq::pim::load_picture(*db, *oid);
+    int status = 0;
+    auto named = named_contact(args.positional[0], status);
+    if (!named)
+        return status;
+    const vq::pim::Contact& c = named->contact;
+    auto picture = vq::pim::load_picture(*named->db, c.oid);
     if (!picture.ok())
         return failed("cannot read the contact's picture: " + picture.status().message());
-    const vq::pim::Contact& c = contact.value();
     std::printf("Oid\t%u\n", c.oid);
     for (const auto& f : vq::pim::fields())
         if (!c[f.field].empty())
@@ -110,6 +132,33 @@ int show_contact(const Args& args)
         std::printf("Picture\t%zu bytes\n", picture.value()->size());
     for (const auto& line : c.kept_lines)
         std::printf("Kept\t%s\n", line.c_str());
+    return 0;
+}
+
+int set_contact_field(const Args& args)
+{
+    if (!oid_of(args.positional[0]))
+        return bad_input("'" + args.positional[0] + "' is no contact's oid");
+    const vq::pim::FieldInfo* field = nullptr;
+    for (const auto& f : vq::pim::fields())
+        if (utf8_of(f.name) == args.positional[1])
+            field = &f;
+    if (!field)
+        return bad_input("'" + args.positional[1] + "' is no field of a contact (contacts show names them)");
+    auto value = text_of(args.positional[2]);
+    if (!value)
+        return bad_input("the value is not UTF-8 text");
+    int status = 0;
+    auto named = named_contact(args.positional[0], status);
+    if (!named)
+        return status;
+    vq::pim::Contact& c = named->contact;
+    c[field->field] = *value;
+    if (field->field == vq::pim::Field::file_as)
+        c.file_as_given = !value->empty();
+    vq::store::Status s = vq::pim::save_contact(*named->db, c, nullptr);
+    if (!s.ok())
+        return failed("the contact was not changed: " + s.message());
     return 0;
 }
 

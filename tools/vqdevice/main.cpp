@@ -46,6 +46,8 @@ const Command k_commands[] = {
       "lists the contacts in file-as order: oid, file-as name, first number" },
     { "contacts show", 1, {}, true, show_contact, "contacts show OID",
       "prints every field of a contact and the vCard lines kept with it" },
+    { "contacts set", 3, {}, true, set_contact_field, "contacts set OID FIELD VALUE",
+      "changes one field of a contact (the names contacts show prints); an empty value clears it" },
     { "contacts delete", 1, {}, true, delete_contact, "contacts delete OID", "deletes a contact" },
     { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf",
       "adds the cards of a vCard file (2.1, 3.0 or 4.0), all of them or, when the store fails, none" },

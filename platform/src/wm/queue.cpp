@@ -18,8 +18,18 @@ std::deque<MSG> g_posted;
 bool g_quit = false;
 int g_quit_code = 0;
 
-std::mutex g_tasks_mutex;
-std::vector<std::function<void()>> g_tasks;
+// The tasks helper threads hand the UI thread. The watcher threads of the stores live until the
+// process ends and may hand in a task while the program's statics are being destroyed, so this
+// queue is made once and never destroyed.
+struct Tasks {
+    std::mutex mutex;
+    std::vector<std::function<void()>> waiting;
+};
+Tasks& tasks_of_helpers()
+{
+    static Tasks* tasks = new Tasks;
+    return *tasks;
+}
 std::atomic<bool> g_tasks_waiting { false }; // lets each turn of the loop skip the lock when none wait
 
 thread_local DWORD t_last_error = 0;
@@ -124,8 +134,8 @@ void idle(HWND hwnd, UINT min, UINT max)
         timeout = timeout < 0 ? until_timer : std::min(timeout, until_timer);
     }
     {
-        std::lock_guard lock(g_tasks_mutex);
-        if (!g_tasks.empty())
+        std::lock_guard lock(tasks_of_helpers().mutex);
+        if (!tasks_of_helpers().waiting.empty())
             return;
     }
     display->wait(timeout);
@@ -144,8 +154,9 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void run_on_ui_thread(std::function<void()> task)
 {
     {
-        std::lock_guard lock(g_tasks_mutex);
-        g_tasks.push_back(std::move(task));
+        Tasks& queue = tasks_of_helpers();
+        std::lock_guard lock(queue.mutex);
+        queue.waiting.push_back(std::move(task));
         g_tasks_waiting.store(true, std::memory_order_release);
     }
     if (display::Display* display = current_display())
@@ -158,8 +169,8 @@ void run_pending_ui_tasks()
         return;
     std::vector<std::function<void()>> tasks;
     {
-        std::lock_guard lock(g_tasks_mutex);
-        tasks.swap(g_tasks);
+        std::lock_guard lock(tasks_of_helpers().mutex);
+        tasks.swap(tasks_of_helpers().waiting);
         g_tasks_waiting.store(false, std::memory_order_relaxed);
     }
     for (auto& task : tasks)
@@ -171,8 +182,8 @@ void clear_queue()
     g_posted.clear();
     g_quit = false;
     g_quit_code = 0;
-    std::lock_guard lock(g_tasks_mutex);
-    g_tasks.clear();
+    std::lock_guard lock(tasks_of_helpers().mutex);
+    tasks_of_helpers().waiting.clear();
     g_tasks_waiting.store(false, std::memory_order_relaxed);
 }
 

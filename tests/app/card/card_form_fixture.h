@@ -3,6 +3,7 @@
 // store notifications they get are recorded, and so are the windows that come up over the card.
 #pragma once
 
+#include "support/soft_keys.h"
 #include "card_fixture.h"
 
 #include "card/ContactCardState.h"
@@ -88,17 +89,7 @@ protected:
     void to(int x, int y) { POINT p = screen(x, y); move(p.x, p.y); }
     void up(int x, int y) { POINT p = screen(x, y); release(p.x, p.y); }
 
-    std::u16string soft_key(int index)
-    {
-        WCHAR text[64] = {};
-        TBBUTTONINFOW info {};
-        info.cbSize = sizeof info;
-        info.dwMask = TBIF_BYINDEX | TBIF_TEXT | TBIF_STATE;
-        info.pszText = text;
-        info.cchText = 64;
-        SendMessageW(contact_card().menuBar, TB_GETBUTTONINFO, index, reinterpret_cast<LPARAM>(&info));
-        return info.fsState & TBSTATE_HIDDEN ? u"(hidden)" : text;
-    }
+    std::u16string soft_key(int index) { return vq::test::soft_key_caption(contact_card().menuBar, index); }
     bool visible(HWND w) { return w && IsWindowVisible(w); }
     int shown_page()
     {

@@ -3,6 +3,7 @@
 // `inside` step sees the open dialog, then the script's commands run in its loop.
 #pragma once
 
+#include "support/soft_keys.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
 
@@ -92,15 +93,7 @@ protected:
     // The caption of soft key `index` of the window's menu bar, "(hidden)" for a hidden key.
     static std::u16string soft_key(HWND window, int index)
     {
-        TBBUTTONINFOW info {};
-        char16_t text[64] = {};
-        info.cbSize = sizeof info;
-        info.dwMask = TBIF_BYINDEX | TBIF_TEXT | TBIF_STATE;
-        info.pszText = text;
-        info.cchText = 64;
-        if (SendMessageW(vq::shell::menu_bar_of(window), TB_GETBUTTONINFO, index, reinterpret_cast<LPARAM>(&info)) < 0)
-            return u"(no key)";
-        return info.fsState & TBSTATE_HIDDEN ? u"(hidden)" : text;
+        return vq::test::soft_key_caption(vq::shell::menu_bar_of(window), index);
     }
 
     HWND owner = nullptr;

@@ -19,6 +19,7 @@ const std::string kBack = "softkey left\nidle\n";
 const std::string kYes = "key Left\nkey Enter\nidle\n";
 constexpr RECT kCardHeader { 0, kStatusBar, 480, kStatusBar + 100 };
 constexpr RECT kCardPhoto { 390, kStatusBar + 10, 470, kStatusBar + 90 };
+constexpr RECT kCardPage { 0, kStatusBar + 100, 468, kStatusBar + 456 };
 RECT card_row_band(int k) { return RECT { 0, kStatusBar + 100 + 66 * k, 468, kStatusBar + 166 + 66 * k }; }
 
 class Card : public ProgramTest {
@@ -35,12 +36,11 @@ protected:
     }
     int rows_with_text(const Image& image) const
     {
-        int rows = 0;
-        for (int k = 0; k < 5; ++k) {
-            COLORREF colour = k == 0 ? skin.skin_list_selected_font_color : skin.skin_list_primary_font_color;
-            rows += pixels_of(image, colour, card_row_band(k)) > 20;
-        }
-        return rows;
+        std::vector<RECT> bands;
+        for (int k = 0; k < 5; ++k)
+            bands.push_back(card_row_band(k));
+        return ProgramTest::rows_with_text(image, skin.skin_list_selected_font_color, skin.skin_list_primary_font_color,
+                                           bands);
     }
     SkinResources skin;
 };
@@ -107,6 +107,29 @@ TEST_F(Card, DeletingTheContactFromItsCardHidesTheCard)
     auto contacts = lines_of(tool({ "contacts", "list" }));
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_NE(contacts[0].find("Baker, Bea"), std::string::npos);
+}
+
+TEST_F(Card, AnOpenCardFollowsWhatAnotherProgramDoesToItsContact)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200"));
+    const std::string adams = fields_of(lines_of(tool({ "contacts", "list" }))[0])[0];
+    // The contact changed while its card is open: the card shows the new number, as a card
+    // opened afresh on that contact does.
+    pid_t running = start(list_row(0) + "shot " + file("before.png") + "\nsleep 2000\nshot " + file("changed.png") +
+                          "\nsleep 2000\nshot " + file("deleted.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("before"));
+    tool({ "contacts", "set", adams, "MobileTelephoneNumber", "+1 999" });
+    ASSERT_TRUE(wait_for_shot("changed"));
+    tool({ "contacts", "delete", adams });
+    ASSERT_EQ(finish(running), 0);
+    make_device("reference", vcard("Adams", "Ann", "+1 999"));
+    auto reference = shots(list_row(0) + "shot @reference\n", {}, "reference")[0];
+    EXPECT_GT(differing(shot("before"), reference, kCardPage), 100);
+    EXPECT_EQ(differing(shot("changed"), reference, kBelowStatusBar), 0);
+    // Deleted: the card hides and the list shows the one contact left.
+    make_device("left", vcard("Baker", "Bea", "+1 200"));
+    auto left = shots("idle\nshot @left\n", {}, "left")[0];
+    EXPECT_EQ(differing(shot("deleted"), left, kBelowStatusBar), 0);
 }
 
 TEST_F(Card, TheFavouritesTabOpensTheFavouritesCard)

@@ -56,4 +56,31 @@ TEST_F(LiveDevice, ACallTheDeviceTakesShowsOnTheCallsTabWhenItEnds)
     EXPECT_EQ(pixels_of(was, skin.skin_list_primary_font_color, row_band(2)), 0);
 }
 
+TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
+{
+    make_device("device");
+    tool({ "sim", "insert" });
+    tool({ "sim", "add", "Ann", "+1 100" });
+    // SIM menu → Refresh (its last entry) after each change the test makes to the card.
+    const std::string refresh = "softkey right\nidle\ntap 240 555\nidle\n";
+    pid_t running = start(tab(1) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " + file("out.png") +
+                          "\nsleep 1500\n" + refresh + "shot " + file("in.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("card"));
+    tool({ "sim", "remove" });
+    ASSERT_TRUE(wait_for_shot("out"));
+    tool({ "sim", "insert" });
+    tool({ "sim", "add", "Bob", "+1 200" });
+    ASSERT_EQ(finish(running), 0);
+
+    make_device("empty");
+    make_device("other");
+    tool({ "sim", "insert" }, "other");
+    tool({ "sim", "add", "Bob", "+1 200" }, "other");
+    auto references = shots(tab(1) + "shot @ref_empty\n", {}, "empty");
+    auto other = shots(tab(1) + "shot @ref_other\n", {}, "other")[0];
+    EXPECT_GT(differing(shot("card"), references[0], kListArea), 1000);
+    EXPECT_EQ(differing(shot("out"), references[0], kListArea), 0); // the empty list's text
+    EXPECT_EQ(differing(shot("in"), other, kListArea), 0);
+}
+
 } // namespace

@@ -29,16 +29,13 @@ protected:
         ASSERT_TRUE(skin.Load(settings));
     }
 
-    // Rows of the view that show text in the list's font colour (the selected row's own colour
-    // for row 0, which a reload selects).
     int rows_with_text(const Image& image) const
     {
-        int rows = 0;
-        for (int k = 0; k < kVisibleRows; ++k) {
-            COLORREF colour = k == 0 ? skin.skin_list_selected_font_color : skin.skin_list_primary_font_color;
-            rows += pixels_of(image, colour, row_band(k)) > 20;
-        }
-        return rows;
+        std::vector<RECT> bands;
+        for (int k = 0; k < kVisibleRows; ++k)
+            bands.push_back(row_band(k));
+        return ProgramTest::rows_with_text(image, skin.skin_list_selected_font_color, skin.skin_list_primary_font_color,
+                                           bands);
     }
 
     SkinResources skin;

@@ -207,6 +207,16 @@ protected:
         return n;
     }
 
+    // Rows of a list's view (each band of `bands`) that show text in the list's font colour: the
+    // selected row's own colour for the first, which a reload selects.
+    static int rows_with_text(const Image& image, COLORREF selected, COLORREF primary, const std::vector<RECT>& bands)
+    {
+        int rows = 0;
+        for (std::size_t k = 0; k < bands.size(); ++k)
+            rows += pixels_of(image, k == 0 ? selected : primary, bands[k]) > 20;
+        return rows;
+    }
+
     // The places in row `k` of `a` and row `j` of `b` where one shows a pixel of exactly one of
     // the `inks` (the text colours) and the other does not: 0 when both rows hold the same texts,
     // whatever the list's background gradient is behind them.

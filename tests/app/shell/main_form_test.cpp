@@ -7,6 +7,9 @@
 #include "contacts/ListContactsCtrl.h"
 #include "shell/Messages.h"
 #include "support/contact_store.h"
+#include "support/soft_keys.h"
+
+#include <platform/pim.h>
 
 #include <string>
 
@@ -14,17 +17,7 @@ namespace {
 
 std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
-std::u16string soft_key(HWND bar, int index)
-{
-    WCHAR text[64] = {};
-    TBBUTTONINFOW info {};
-    info.cbSize = sizeof info;
-    info.dwMask = TBIF_BYINDEX | TBIF_TEXT;
-    info.pszText = text;
-    info.cchText = 64;
-    SendMessageW(bar, TB_GETBUTTONINFO, index, reinterpret_cast<LPARAM>(&info));
-    return text;
-}
+std::u16string soft_key(HWND bar, int index) { return vq::test::soft_key_caption(bar, index); }
 
 bool same(const RECT& a, const RECT& b)
 {
@@ -421,4 +414,22 @@ TEST_F(MainFormTest, NotificationsWithAnotherCodeOrFromAnotherTabDoNothing)
     SelectTab(TAB_CALLS);
     ASSERT_TRUE(main_form_title(form, title));
     EXPECT_EQ(std::u16string(title), GetLanguageStrings()->Get(lng_header_outgoing_calls));
+}
+
+TEST_F(MainFormTest, StoreChangesAlreadyQueuedAreAnsweredByOneReload)
+{
+    settings(u"Default", u"English");
+    HWND hwnd = open();
+    watch(main_form().listCategories, "categories");
+    only = { WM_COMMAND };
+    clear();
+    // An import by another program: one notification per contact, all queued before the first
+    // is handled.
+    for (int i = 0; i < 500; ++i)
+        PostMessageW(hwnd, i % 2 ? PIM_ITEM_CREATED_REMOTE : PIM_ITEM_CHANGED_REMOTE, WPARAM(i + 1), olFolderContacts);
+    pump();
+    OK_SEQUENCE((std::vector<vq::test::Expected> {
+                    { "categories", WM_COMMAND, vq::test::kSent | vq::test::kWParam, CMD_RELOAD },
+                    { "categories", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SET_CATEGORY } }),
+                "500 notifications");
 }

@@ -22,6 +22,34 @@ TEST_F(Tool, ContactsDeleteRemovesOneContact)
     EXPECT_EQ(run({ "contacts", "show", oid }).status, 1);
 }
 
+TEST_F(Tool, ContactsSetChangesOneFieldAndKeepsTheOthers)
+{
+    ok({ "init", "--demo" });
+    std::string oid = fields_of(lines_of(ok({ "contacts", "list" }))[0])[0];
+    auto before = lines_of(ok({ "contacts", "show", oid }));
+    ok({ "contacts", "set", oid, "JobTitle", "Night porter" });
+    ok({ "contacts", "set", oid, "Email1Address", "" }); // a field emptied
+    auto after = lines_of(ok({ "contacts", "show", oid }));
+    std::vector<std::string> expected;
+    for (const std::string& line : before)
+        if (line.rfind("JobTitle\t", 0) != 0 && line.rfind("Email1Address\t", 0) != 0)
+            expected.push_back(line);
+    std::vector<std::string> rest;
+    bool titled = false;
+    for (const std::string& line : after) {
+        if (line == "JobTitle\tNight porter")
+            titled = true;
+        else
+            rest.push_back(line);
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(rest, expected);
+    for (const std::vector<std::string>& bad : { std::vector<std::string> { "contacts", "set", oid, "NoSuchField", "x" },
+                                                 std::vector<std::string> { "contacts", "set", "abc", "JobTitle", "x" } })
+        EXPECT_EQ(run(bad).status, 2) << bad[3];
+    EXPECT_EQ(run({ "contacts", "set", "99999", "JobTitle", "x" }).status, 1);
+}
+
 TEST_F(Tool, SimDeleteEmptiesOneLocation)
 {
     ok({ "init" });
