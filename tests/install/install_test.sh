@@ -14,7 +14,7 @@ fail() {
 
 [[ $# -eq 1 ]] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" 2>/dev/null && pwd) || fail "no build folder $1"
-for tool in desktop-file-validate appstreamcli unshare; do
+for tool in desktop-file-validate appstreamcli unshare systemd-analyze; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps installs it)"
 done
 app_id=com.quenfold.Velquin
@@ -22,6 +22,13 @@ app_id=com.quenfold.Velquin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/first" >"$work/install.log" || fail "cmake --install failed: $(tail -5 "$work/install.log")"
+# The sync's user service names the installed vqdevice by its absolute path (systemd wants one);
+# verified before the prefix moves.
+unit=$work/first/share/systemd/user/velquin-sync.service
+grep -qx "ExecStart=$work/first/bin/vqdevice sync --watch" "$unit" || fail "the sync service does not start the installed vqdevice"
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify "$unit" >"$work/unit.log" 2>&1 ||
+  fail "systemd-analyze refused the sync service: $(cat "$work/unit.log")"
 mkdir "$work/moved"
 cp -a "$work/first/." "$work/moved/"
 rm -rf "$work/first"
