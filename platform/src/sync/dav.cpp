@@ -39,7 +39,7 @@ Result<Multistatus> Dav::multistatus(const std::string& method, const Url& start
         if (code < 300 || code > 399 || code == 304 || location.empty())
             break;
         std::optional<Url> next = resolve(url, location);
-        if (!next || next->host != url.host || (url.scheme == "https" && next->scheme != "https"))
+        if (!next || !may_follow(url, *next))
             return Status(Trouble::config, what + " is redirected to " + location + ", another server: give that URL if it is meant");
         if (hops == 5)
             return Status(Trouble::protocol, what + ": too many redirects");

@@ -53,6 +53,9 @@ Result<Url> resolved(const Url& base, const std::string& href, const char* what)
     std::optional<Url> u = resolve(base, href);
     if (!u)
         return Status(Trouble::protocol, std::string("the server names its ") + what + " with an unreadable href: " + href);
+    if (!may_follow(base, *u))
+        return Status(Trouble::config, std::string("the server names its ") + what + " on another server (" + href +
+                                           "): give that URL if it is meant");
     u->path = as_collection(u->path);
     return *u;
 }
@@ -96,7 +99,7 @@ Result<FoundBook> book_in_home(Dav& dav, const Url& home)
     std::vector<std::pair<std::string, Url>> books; // display name, URL
     for (const DavResponse& r : members->responses) {
         std::optional<Url> u = resolve(home, r.href);
-        if (!u || !is_address_book(r) || same_path(as_collection(u->path), home.path))
+        if (!u || !may_follow(home, *u) || !is_address_book(r) || same_path(as_collection(u->path), home.path))
             continue;
         u->path = as_collection(u->path);
         books.emplace_back(r.text(k_dav, "displayname"), *u);

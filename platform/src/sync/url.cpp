@@ -77,6 +77,11 @@ bool Url::loopback() const
     return h == "localhost" || h == "[::1]" || h.rfind("127.", 0) == 0;
 }
 
+bool may_follow(const Url& from, const Url& to)
+{
+    return lower(to.host) == lower(from.host) && (from.scheme != "https" || to.scheme == "https");
+}
+
 std::optional<Url> parse_url(std::string_view text)
 {
     size_t colon = text.find("://");

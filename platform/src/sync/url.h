@@ -20,6 +20,10 @@ struct Url {
     bool loopback() const;
 };
 
+// Whether a request may go on from `from` to `to` with the account's password: the same host,
+// and never from https down to http.
+bool may_follow(const Url& from, const Url& to);
+
 // An absolute http or https URL with a host; nothing else (no user info, no fragment).
 std::optional<Url> parse_url(std::string_view text);
 // `href` (an absolute URL, an absolute path or a relative path) against `base`.

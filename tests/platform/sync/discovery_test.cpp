@@ -50,6 +50,17 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
                                 "<resourcetype><collection/></resourcetype></prop><status>HTTP/1.1 200 OK</status></propstat>"
                                 "</response></multistatus>");
     });
+    // A principal on another host would be sent the password; 127.0.0.2 is this machine, but
+    // another host by name, and nothing listens there.
+    std::string elsewhere_href = "http://127.0.0.2:" + std::to_string(vq::test::free_loopback_port()) + "/alice/";
+    HttpStub elsewhere([&](const vq::test::HttpExchange&) {
+        return HttpStub::answer(207, "application/xml",
+                                "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/</href><propstat><prop>"
+                                "<resourcetype><collection/></resourcetype><current-user-principal><href>" +
+                                    elsewhere_href +
+                                    "</href></current-user-principal></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                                    "</response></multistatus>");
+    });
     HttpStub garbage([](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus"); });
     std::string closed = "http://127.0.0.1:" + std::to_string(vq::test::free_loopback_port()) + "/";
     struct Case {
@@ -65,6 +76,7 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
         { web_page.url(), RadicaleServer::password, Trouble::not_carddav, "is not a CardDAV server: PROPFIND was answered with HTTP 200 text/html" },
         { plain_webdav.url(), RadicaleServer::password, Trouble::not_carddav, "has no CardDAV address book" },
         { garbage.url(), RadicaleServer::password, Trouble::protocol, "XML cannot be read" },
+        { elsewhere.url(), RadicaleServer::password, Trouble::config, "principal on another server" },
         { "https://127.0.0.1:" + std::to_string(m_server.port()) + "/", RadicaleServer::password, Trouble::tls, "no TLS connection" },
         { "http://contacts.example.org/", RadicaleServer::password, Trouble::config, "password in the clear" },
         { "ftp://127.0.0.1/", RadicaleServer::password, Trouble::config, "not an http or https URL" },
