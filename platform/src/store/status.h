@@ -1,8 +1,8 @@
 // Outcome of a store operation: a fault kind callers can act on and a message for people.
 #pragma once
 
-#include <cassert>
-#include <optional>
+#include "base/result.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,28 +49,6 @@ inline Status damaged(const std::string& path, std::string_view why)
 
 // A value or the Status that explains its absence.
 template <typename T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Status status) : m_status(std::move(status)) { assert(!m_status.ok()); }
-
-    bool ok() const { return m_value.has_value(); }
-    const Status& status() const { return m_status; }
-    T& value()
-    {
-        assert(ok());
-        return *m_value;
-    }
-    const T& value() const
-    {
-        assert(ok());
-        return *m_value;
-    }
-    T* operator->() { return &value(); }
-
-private:
-    std::optional<T> m_value;
-    Status m_status;
-};
+using Result = base::Result<T, Status>;
 
 } // namespace vq::store

@@ -93,6 +93,7 @@ Status Syncer::push(SyncReport& report, bool& pull_again)
 
         Status stopped;
         for (Upload& u : uploads) {
+            Status failure;
             if (u.job == Job::put) {
                 Result<WriteResult> w = m_book.put(u.item.href, u.text, u.item.etag);
                 if (w.ok() && u.first && w->outcome == WriteOutcome::changed_meanwhile) {
@@ -104,27 +105,27 @@ Status Syncer::push(SyncReport& report, bool& pull_again)
                     Result<std::string> etag = m_book.etag_of(u.item.href);
                     w = etag.ok() ? Result<WriteResult>(WriteResult { WriteOutcome::done, etag.value() }) : etag.status();
                 }
-                if (!w.ok()) {
-                    if (passing(w.status().trouble()) || w.status().trouble() == Trouble::auth) {
-                        stopped = w.status();
-                        break;
-                    }
-                    u.refusal = w.status().message();
-                } else {
+                if (w.ok()) {
                     u.outcome = w->outcome;
                     u.item.etag = w->etag;
+                } else {
+                    failure = w.status();
                 }
             } else if (u.job == Job::remove) {
                 Result<WriteOutcome> w = m_book.remove(u.item.href, u.item.etag);
-                if (!w.ok()) {
-                    if (passing(w.status().trouble()) || w.status().trouble() == Trouble::auth) {
-                        stopped = w.status();
-                        break;
-                    }
-                    u.refusal = w.status().message();
-                } else {
+                if (w.ok())
                     u.outcome = w.value();
+                else
+                    failure = w.status();
+            }
+            if (!failure.ok()) {
+                // Trouble that every later request would meet too ends the run; a refusal of this
+                // one card is said in the notes, and the others go on.
+                if (passing(failure.trouble()) || failure.trouble() == Trouble::auth) {
+                    stopped = failure;
+                    break;
                 }
+                u.refusal = failure.message();
             }
             u.sent = true;
         }

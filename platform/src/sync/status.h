@@ -2,8 +2,8 @@
 // can help) and a message for people. Messages never hold the password.
 #pragma once
 
-#include <cassert>
-#include <optional>
+#include "base/result.h"
+
 #include <string>
 #include <utility>
 
@@ -40,30 +40,8 @@ private:
     std::string m_message;
 };
 
+// A value or the Status that explains its absence.
 template <typename T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Status status) : m_status(std::move(status)) { assert(!m_status.ok()); }
-
-    bool ok() const { return m_value.has_value(); }
-    const Status& status() const { return m_status; }
-    T& value()
-    {
-        assert(ok());
-        return *m_value;
-    }
-    const T& value() const
-    {
-        assert(ok());
-        return *m_value;
-    }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-
-private:
-    std::optional<T> m_value;
-    Status m_status;
-};
+using Result = base::Result<T, Status>;
 
 } // namespace vq::sync

@@ -70,13 +70,18 @@ protected:
         return sync::sync_account(a, options, report ? *report : local);
     }
 
-    CEOID add(const std::string& device, const std::u16string& first, const std::u16string& last, const std::u16string& mobile)
+    static vq::pim::Contact person(const std::u16string& first, const std::u16string& last, const std::u16string& mobile)
     {
         vq::pim::Contact c;
         c[vq::pim::Field::first_name] = first;
         c[vq::pim::Field::last_name] = last;
         c[vq::pim::Field::mobile] = mobile;
-        return add(device, std::move(c));
+        return c;
+    }
+
+    CEOID add(const std::string& device, const std::u16string& first, const std::u16string& last, const std::u16string& mobile)
+    {
+        return add(device, person(first, last, mobile));
     }
 
     CEOID add(const std::string& device, vq::pim::Contact c)

@@ -50,10 +50,7 @@ TEST_F(SyncTest, SameContactOnBothDevicesBeforeTheFirstSyncIsNotDoubled)
 {
     auto a = account(), b = account();
     // Bruno keeps lines in an order, and with names in a case, that the server does not keep.
-    vq::pim::Contact bruno;
-    bruno[Field::first_name] = u"Bruno";
-    bruno[Field::last_name] = u"Costa";
-    bruno[Field::mobile] = u"+39 2";
+    vq::pim::Contact bruno = person(u"Bruno", u"Costa", u"+39 2");
     bruno.kept_lines = { "X-ZULU:last", "x-alpha;x-b=1;X-A=2:first" };
     for (const char* device : { "A", "B" }) {
         add(device, u"Anna", u"Berg", u"+49 170 1");
@@ -75,10 +72,7 @@ TEST_F(SyncTest, ConflictKeepsTheServersVersionAndThisDevicesAsANewContact)
 {
     auto a = account(), b = account();
     // Made on B from a file whose card had a UID: the contact keeps the line, and its card has it.
-    vq::pim::Contact anna;
-    anna[Field::first_name] = u"Anna";
-    anna[Field::last_name] = u"Berg";
-    anna[Field::mobile] = u"+49 170 1";
+    vq::pim::Contact anna = person(u"Anna", u"Berg", u"+49 170 1");
     anna.kept_lines = { "UID:anna-from-a-file" };
     CEOID on_b = add("B", anna);
     ASSERT_TRUE(sync("B", b).ok());
@@ -185,7 +179,11 @@ TEST_F(SyncTest, PicturesTravelAndTheirRemovalToo)
 
     on("A");
     auto db = pim();
-    ASSERT_TRUE(db->write([&] { return vq::pim::write_contact_in(*db, c, nullptr).ok() ? vq::pim::remove_picture_in(*db, c.oid) : vq::store::Status(vq::store::Fault::other, "save"); }).ok());
+    // The picture taken off in the contact's own save, as an editor does it.
+    ASSERT_TRUE(db->write([&] {
+                      vq::store::Status saved = vq::pim::write_contact_in(*db, c, nullptr);
+                      return saved.ok() ? vq::pim::remove_picture_in(*db, c.oid) : saved;
+                  }).ok());
     ASSERT_TRUE(sync("A", a).ok());
     ASSERT_TRUE(sync("B", b).ok());
     on("B");
