@@ -191,8 +191,10 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     if (Status status = check_files(host_path, exists, st); !status.ok())
         return status;
 
-    // Never SQLITE_OPEN_CREATE: a file that went away since is not made again empty.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // Never SQLITE_OPEN_CREATE: a file that went away since is not made again empty. The store's
+    // own lock already keeps its transactions to one thread at a time, so SQLite's per-call
+    // connection mutex (a lock and an unlock around every column read) is left out.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(host_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
