@@ -153,6 +153,41 @@ TEST(GdiImaging, KeptThumbnailsAreFoundByPictureAndSize)
     EXPECT_EQ(larger[1], RGB(100, 100, 100));
 }
 
+// A picture opened again once its thumbnail is kept is not decoded at once, yet it behaves the
+// same: its size, a thumbnail of another size and drawing it whole all come from its own pixels.
+TEST(GdiImaging, APictureWithAKeptThumbnailStillDrawsWhole)
+{
+    Imaging imaging;
+    std::vector<COLORREF> pixels(6 * 4, RGB(10, 200, 30));
+    pixels[0] = RGB(250, 0, 0); // the top left pixel
+    const std::vector<BYTE> bytes = make_bmp(6, 4, pixels);
+    IImage* first = imaging.from_bytes(bytes);
+    ASSERT_NE(first, nullptr);
+    IImage* thumb = nullptr;
+    ASSERT_EQ(first->GetThumbnail(3, 2, &thumb), S_OK);
+    thumb->Release();
+    first->Release();
+
+    IImage* again = imaging.from_bytes(bytes);
+    ASSERT_NE(again, nullptr);
+    ImageInfo info {};
+    ASSERT_EQ(again->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 6u);
+    EXPECT_EQ(info.Height, 4u);
+    vq::test::Canvas canvas(6, 4, RGB(9, 9, 9));
+    RECT whole { 0, 0, 6, 4 };
+    ASSERT_EQ(again->Draw(canvas.dc(), &whole, nullptr), S_OK);
+    EXPECT_EQ(canvas.at(0, 0), RGB(250, 0, 0));
+    EXPECT_EQ(canvas.at(5, 3), RGB(10, 200, 30));
+    IImage* other = nullptr;
+    ASSERT_EQ(again->GetThumbnail(6, 4, &other), S_OK);
+    vq::test::Canvas small(6, 4, RGB(9, 9, 9));
+    ASSERT_EQ(other->Draw(small.dc(), &whole, nullptr), S_OK);
+    EXPECT_EQ(small.at(0, 0), RGB(250, 0, 0));
+    other->Release();
+    again->Release();
+}
+
 // A wide picture keeps its proportions: the thumbnail's margins are transparent, so drawing it
 // over a background colour shows that colour above and below.
 TEST(GdiImaging, ThumbnailsKeepProportionsWithTransparentMargins)
