@@ -300,19 +300,19 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         // Writing on a damaged file spreads the damage: once found, the store is only read.
         if (writing && !m_damage.ok())
             return m_damage;
-        Status begun = exec(begin);
+        Status begun = run_control(begin);
         // Each try waited the busy timeout already.
         while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
-            begun = exec(begin);
+            begun = run_control(begin);
         if (!begun.ok())
             return note_damage(Status(begun.fault(), "store " + m_path + ": " + begun.message()));
         m_in_transaction = true;
         m_changed = false;
         Status status = body();
         if (status.ok())
-            status = exec("COMMIT");
+            status = run_control("COMMIT");
         if (!status.ok() && !sqlite3_get_autocommit(m_db))
-            (void)exec("ROLLBACK");
+            (void)run_control("ROLLBACK");
         m_in_transaction = false;
         if (!status.ok())
             return note_damage(status);
@@ -325,6 +325,12 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
     for (auto& listener : listeners)
         listener();
     return {};
+}
+
+Status Store::run_control(const char* sql)
+{
+    Result<Statement> statement = prepare(sql);
+    return statement.ok() ? statement->run() : statement.status();
 }
 
 Status Store::note_damage(const Status& status)

@@ -79,6 +79,8 @@ public:
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    // BEGIN, COMMIT or ROLLBACK, prepared once: a transaction's own steps cost no parsing.
+    Status run_control(const char* sql);
     // A corrupt result marks the store damaged; the status to report.
     Status note_damage(const Status& status);
     void signal_commit();
