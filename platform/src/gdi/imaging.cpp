@@ -119,11 +119,13 @@ private:
     std::optional<PictureKey> m_key;    // the bytes it was decoded from, for its thumbnails
 };
 
-HRESULT make_image(Bytes bytes, IImage** image)
+// `owned`, when given, holds `bytes`: a picture decoded later takes them from it.
+HRESULT make_image(Bytes bytes, std::vector<std::uint8_t>* owned, IImage** image)
 {
     const PictureKey key = picture_key(bytes);
     if (std::optional<PictureInfo> known = find_picture_info(key)) {
-        *image = new (std::nothrow) Image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), *known, key);
+        std::vector<std::uint8_t> kept = owned ? std::move(*owned) : std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        *image = new (std::nothrow) Image(std::move(kept), *known, key);
         return *image ? S_OK : E_OUTOFMEMORY;
     }
     auto picture = decode_picture(bytes);
@@ -163,7 +165,7 @@ public:
             if (read < chunk || hr == S_FALSE)
                 break;
         }
-        return make_image(bytes, image);
+        return make_image(bytes, &bytes, image);
     }
 
     HRESULT CreateImageFromBuffer(const void* buffer, UINT size, IImage** image) override
@@ -173,7 +175,7 @@ public:
         *image = nullptr;
         if (!buffer || !size)
             return E_INVALIDARG;
-        return make_image(Bytes(static_cast<const std::uint8_t*>(buffer), size), image);
+        return make_image(Bytes(static_cast<const std::uint8_t*>(buffer), size), nullptr, image);
     }
 };
 

@@ -102,16 +102,23 @@ Cache& cache()
 
 PictureKey picture_key(Bytes bytes)
 {
-    // FNV-1a, eight bytes at a time where it can.
-    std::uint64_t hash = 14695981039346656037ull;
+    // FNV-1a over eight bytes at a time, in four lanes that take every fourth word: one chain of
+    // multiplications made a camera picture's key cost as much as scaling it.
+    constexpr std::uint64_t prime = 1099511628211ull;
+    std::uint64_t lanes[4] = { 14695981039346656037ull, 14695981039346656037ull ^ 1, 14695981039346656037ull ^ 2,
+                               14695981039346656037ull ^ 3 };
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, sizeof word); // keys live in one process: its byte order will do
-        hash = (hash ^ word) * 1099511628211ull;
-    }
+    for (; i + 32 <= bytes.size(); i += 32)
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + 8 * lane, sizeof word); // keys live in one process: its byte order will do
+            lanes[lane] = (lanes[lane] ^ word) * prime;
+        }
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane)
+        hash = (hash ^ lanes[lane]) * prime;
     for (; i < bytes.size(); ++i)
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
+        hash = (hash ^ bytes[i]) * prime;
     return PictureKey { hash, bytes.size() };
 }
 
