@@ -390,12 +390,21 @@ Result<int> Store::version(std::string_view component)
 Status Store::migrate(std::string_view component, std::span<const char* const> migrations)
 {
     const int newest = int(migrations.size());
+    // Versions only grow: a component this connection found or brought up to date stays so, and
+    // a logon, which asks again every time, costs no transaction for it.
+    {
+        std::lock_guard guard(m_lock);
+        if (auto it = m_current_versions.find(std::string(component)); it != m_current_versions.end() && it->second == newest)
+            return {};
+    }
     Result<int> current = version(component);
     if (!current.ok())
         return current.status();
-    if (current.value() == newest)
+    if (current.value() == newest) {
+        note_current(component, newest);
         return {};
-    return write([&]() -> Status {
+    }
+    Status migrated = write([&]() -> Status {
         if (Status status = exec("CREATE TABLE IF NOT EXISTS schema_version ("
                                  "component TEXT PRIMARY KEY, version INTEGER NOT NULL)");
             !status.ok())
@@ -422,6 +431,15 @@ Status Store::migrate(std::string_view component, std::span<const char* const> m
         upsert->bind(1, component).bind(2, std::int64_t(newest));
         return upsert->run();
     });
+    if (migrated.ok())
+        note_current(component, newest);
+    return migrated;
+}
+
+void Store::note_current(std::string_view component, int version)
+{
+    std::lock_guard guard(m_lock);
+    m_current_versions[std::string(component)] = version;
 }
 
 int Store::add_commit_listener(std::function<void()> listener)
