@@ -51,13 +51,14 @@ const char* const k_ahead_unsorted =
 // A property from a row's columns `at` (identifier), ival, rval, tval, bval.
 Property property_of(const store::Statement& r, int at)
 {
+    // Only the column its type keeps a value in: writes leave the others 0 or NULL.
     Property p { static_cast<CEPROPID>(r.int64(at)) };
-    p.integer = r.int64(at + 1);
-    p.real = r.real(at + 2);
-    if (TypeFromPropID(p.id) == CEVT_LPWSTR)
-        p.text = r.text16(at + 3);
-    if (TypeFromPropID(p.id) == CEVT_BLOB)
-        p.blob = r.blob(at + 4);
+    switch (TypeFromPropID(p.id)) {
+    case CEVT_R8: p.real = r.real(at + 2); break;
+    case CEVT_LPWSTR: p.text = r.text16(at + 3); break;
+    case CEVT_BLOB: p.blob = r.blob(at + 4); break;
+    default: p.integer = r.int64(at + 1); break;
+    }
     return p;
 }
 
