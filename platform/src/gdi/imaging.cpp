@@ -2,6 +2,7 @@
 #include <platform/imaging.h>
 
 #include "gdi/dib.h"
+#include "gdi/mem_stream.h"
 #include "gdi/picture.h"
 #include "gdi/ref_counted.h"
 #include "gdi/thumbnail_cache.h"
@@ -144,6 +145,12 @@ public:
         *image = nullptr;
         if (!stream)
             return E_INVALIDARG;
+        // A memory stream's bytes are read where they are.
+        if (std::optional<Bytes> held = take_mem_stream_rest(stream)) {
+            if (held->size() > k_max_stream_bytes)
+                return E_FAIL;
+            return make_image(*held, nullptr, image);
+        }
         std::vector<std::uint8_t> bytes;
         // A stream that tells its length is read in one piece; the others a chunk at a time.
         std::uint64_t here = 0, end = 0;

@@ -3,6 +3,7 @@
 
 #include <platform/imaging.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,55 @@ TEST(GdiImaging, ImagesFromStreamsReportTheirSize)
         EXPECT_EQ((info.Flags & IMAGEINFO_HASALPHA) != 0, std::string(name) == "png_rgba.png") << name;
         image->Release();
     }
+}
+
+// A stream of another maker, which cannot seek (so it cannot tell its length), is read to its end;
+// a memory stream is read from where it stands, and is at its end afterwards, as reading it would
+// leave it.
+TEST(GdiImaging, ImagesComeFromAnyStreamFromItsPosition)
+{
+    class Unseekable final : public IStream {
+    public:
+        explicit Unseekable(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
+        ULONG AddRef() override { return ++m_refs; }
+        ULONG Release() override { return --m_refs; }
+        HRESULT Read(void* buffer, ULONG size, ULONG* read) override
+        {
+            const std::size_t n = std::min<std::size_t>(size, m_bytes.size() - m_at);
+            std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at), n, static_cast<BYTE*>(buffer));
+            m_at += n;
+            *read = static_cast<ULONG>(n);
+            return n == size ? S_OK : S_FALSE;
+        }
+        HRESULT Seek(std::int64_t, DWORD, std::uint64_t*) override { return E_NOTIMPL; }
+
+    private:
+        std::vector<BYTE> m_bytes;
+        std::size_t m_at = 0;
+        ULONG m_refs = 1;
+    };
+    Imaging imaging;
+    const std::vector<BYTE> bmp = corpus("v3_24.bmp");
+    Unseekable other(bmp);
+    IImage* image = nullptr;
+    ASSERT_EQ(imaging.factory->CreateImageFromStream(&other, &image), S_OK);
+    ImageInfo info {};
+    EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 13u);
+    image->Release();
+
+    std::vector<BYTE> padded = { 1, 2, 3 };
+    padded.insert(padded.end(), bmp.begin(), bmp.end());
+    IStream* stream = SHCreateMemStream(padded.data(), static_cast<UINT>(padded.size()));
+    ASSERT_EQ(stream->Seek(3, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(imaging.factory->CreateImageFromStream(stream, &image), S_OK);
+    EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Height, 7u);
+    std::uint64_t at = 0;
+    EXPECT_EQ(stream->Seek(0, STREAM_SEEK_CUR, &at), S_OK);
+    EXPECT_EQ(at, padded.size());
+    image->Release();
+    stream->Release();
 }
 
 TEST(GdiImaging, BadStreamsAndArgumentsFailCleanly)
