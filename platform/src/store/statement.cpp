@@ -153,9 +153,12 @@ std::string Statement::text(int column) const
 
 std::string_view Statement::text_view(int column) const
 {
+    // Most of a row's texts are empty: their length alone answers, without a second call.
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    if (bytes == 0)
+        return std::string_view();
     const unsigned char* p = sqlite3_column_text(m_stmt, column);
-    return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(m_stmt, column)))
-             : std::string_view();
+    return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(bytes)) : std::string_view();
 }
 
 std::u16string Statement::text16(int column) const
