@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 TouchList::TouchList(const TouchListStyle& style)
     : m_style(style)
@@ -17,9 +18,35 @@ TouchList::~TouchList()
     Clear();
 }
 
+namespace {
+
+// A fixed text field onto the end of the pool, up to its terminator; a field without one is cut at
+// its last unit, as CopyText would have cut it.
+template <std::size_t N>
+void append_text(std::vector<WCHAR>& texts, const WCHAR (&field)[N])
+{
+    std::size_t n = 0;
+    while (n + 1 < N && field[n])
+        ++n;
+    texts.insert(texts.end(), field, field + n);
+    texts.push_back(0);
+}
+
+// The pool's text at `text` into a field (it fits: it came from one); where the next text starts.
+template <std::size_t N>
+const WCHAR* take_text(const WCHAR* text, WCHAR (&field)[N])
+{
+    const std::size_t n = std::char_traits<WCHAR>::length(text);
+    std::copy(text, text + n + 1, field);
+    return text + n + 1;
+}
+
+} // namespace
+
 void TouchList::Clear()
 {
-    m_items.clear();
+    m_rows.clear();
+    m_texts.clear();
     m_count = 0;
     m_contentHeight = 0;
     m_scrollOffset = 0;
@@ -28,12 +55,21 @@ void TouchList::Clear()
 
 bool TouchList::AddItem(const TOUCH_ITEM& item)
 {
+    const std::size_t textAt = m_texts.size();
     try {
-        m_items.push_back(item);
+        append_text(m_texts, item.text);
+        append_text(m_texts, item.subText);
+        append_text(m_texts, item.rightText);
+        append_text(m_texts, item.subRightText);
+        append_text(m_texts, item.path);
+        m_rows.push_back(Row { item.id, item.auxId, item.image, item.imageMask, item.selectedImage, item.selectedImageMask,
+                               textAt, item.userFlag, item.layout, item.imagePosition, item.imageKind, item.tag,
+                               item.imageFrame, item.checked, item.enabled });
     } catch (const std::bad_alloc&) {
-        return false; // push_back left the rows as they were
+        m_texts.resize(textAt); // the rows are as they were
+        return false;
     }
-    m_count = static_cast<int>(m_items.size());
+    m_count = static_cast<int>(m_rows.size());
     m_selectedIndex = 0;
     m_contentHeight = m_count * m_style.rowHeight;
     return true;
@@ -41,8 +77,12 @@ bool TouchList::AddItem(const TOUCH_ITEM& item)
 
 bool TouchList::Reserve(int rows)
 {
+    // Room for rows of a name, a number and its label; longer texts grow the pool as they come.
+    constexpr std::size_t kTextsPerRow = 48;
     try {
-        m_items.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+        const std::size_t count = static_cast<std::size_t>(std::max(rows, 0));
+        m_rows.reserve(count);
+        m_texts.reserve(count * kTextsPerRow);
     } catch (const std::exception&) {
         return false; // bad_alloc, or more rows than a vector holds
     }
@@ -52,7 +92,8 @@ bool TouchList::Reserve(int rows)
 void TouchList::Trim()
 {
     try {
-        m_items.shrink_to_fit();
+        m_rows.shrink_to_fit();
+        m_texts.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         // The rows stay as they are, with their spare room.
     }
@@ -60,16 +101,42 @@ void TouchList::Trim()
 
 int TouchList::GetCheckedCount() const
 {
-    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(), [](const TOUCH_ITEM& i) { return i.checked != 0; }));
+    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.checked != 0; }));
+}
+
+void TouchList::CopyRow(int index, TOUCH_ITEM& item) const
+{
+    const Row& r = m_rows[static_cast<std::size_t>(index)];
+    item.id = r.id;
+    item.auxId = r.auxId;
+    item.image = r.image;
+    item.imageMask = r.imageMask;
+    item.selectedImage = r.selectedImage;
+    item.selectedImageMask = r.selectedImageMask;
+    item.userFlag = r.userFlag;
+    item.layout = r.layout;
+    item.imagePosition = r.imagePosition;
+    item.imageKind = r.imageKind;
+    item.tag = r.tag;
+    item.imageFrame = r.imageFrame;
+    item.checked = r.checked;
+    item.enabled = r.enabled;
+    const WCHAR* text = m_texts.data() + r.textAt;
+    text = take_text(text, item.text);
+    text = take_text(text, item.subText);
+    text = take_text(text, item.rightText);
+    text = take_text(text, item.subRightText);
+    take_text(text, item.path);
 }
 
 TOUCH_ITEM TouchList::GetItem(int index) const
 {
+    TOUCH_ITEM item {};
     if (index >= 0 && index < m_count)
-        return m_items[index];
-    TOUCH_ITEM none {};
-    none.id = -1;
-    return none;
+        CopyRow(index, item);
+    else
+        item.id = -1;
+    return item;
 }
 
 void TouchList::SetSelection(int index)
@@ -94,14 +161,14 @@ int TouchList::HitTest(int x, int y) const
 
 void TouchList::SetAllChecked(int flag)
 {
-    for (TOUCH_ITEM& item : m_items)
-        item.checked = flag ? 1 : 0;
+    for (Row& row : m_rows)
+        row.checked = flag ? 1 : 0;
 }
 
 void TouchList::ToggleChecked(int index)
 {
     if (index >= 0 && index < m_count)
-        m_items[index].checked = m_items[index].checked == 1 ? 0 : 1;
+        m_rows[index].checked = m_rows[index].checked == 1 ? 0 : 1;
 }
 
 void TouchList::SetBounds(const RECT& rect, int ownBackground)
@@ -186,7 +253,7 @@ void TouchList::SelectPrevious()
 void TouchList::JumpToLetter(LPCWSTR letter)
 {
     for (int i = 0; i < m_count; ++i) {
-        const WCHAR first[2] = { m_items[i].text[0], 0 };
+        const WCHAR first[2] = { m_texts[m_rows[i].textAt], 0 };
         if (first[0] && lstrcmpiW(first, letter) == 0) {
             SelectAndShow(i);
             return;

@@ -64,11 +64,35 @@ public:
     void PaintScrollBar(HDC dc) const;
 
 private:
+    // A row as the list keeps it: the numbers and bitmaps of its TOUCH_ITEM, and where its texts
+    // (text, subText, rightText, subRightText, path, each ending in a 0) start in m_texts. Texts
+    // are short, so a row takes about a tenth of a TOUCH_ITEM's fixed arrays: a reload of ten
+    // thousand contacts filled 11 MB of rows (and paid for each page of it) before.
+    struct Row {
+        std::int32_t id;
+        std::int32_t auxId;
+        HBITMAP image;
+        HBITMAP imageMask;
+        HBITMAP selectedImage;
+        HBITMAP selectedImageMask;
+        std::size_t textAt;
+        std::int32_t userFlag;
+        std::int32_t layout;
+        std::int32_t imagePosition;
+        std::int32_t imageKind;
+        std::int32_t tag;
+        std::int32_t imageFrame;
+        std::int32_t checked;
+        std::int32_t enabled;
+    };
+    // The row at `index` (in range) whole, into `item`.
+    void CopyRow(int index, TOUCH_ITEM& item) const;
     bool IsOutsideView(int top, int bottom) const;
     bool IsCutByEdge(int top, int bottom) const;
 
     const TouchListStyle m_style;
-    std::vector<TOUCH_ITEM> m_items;
+    std::vector<Row> m_rows;
+    std::vector<WCHAR> m_texts;
     int m_count = 0;
     int m_contentHeight = 0;
     int m_scrollOffset = 0;

@@ -135,8 +135,11 @@ void TouchList::PaintRows(HDC dc) const
         return;
     int i = m_scrollOffset < 0 ? 0 : FirstVisibleIndex();
     int top = m_bounds.top + RowTop(i) - m_scrollOffset;
-    for (; i < m_count && top < m_bounds.bottom; ++i, top += m_style.rowHeight)
-        PaintRow(dc, RECT { m_bounds.left, top, m_bounds.right, top + m_style.rowHeight }, m_items[i], i == m_selectedIndex);
+    TOUCH_ITEM item {}; // each row's texts end in their terminators: what follows them is never read
+    for (; i < m_count && top < m_bounds.bottom; ++i, top += m_style.rowHeight) {
+        CopyRow(i, item);
+        PaintRow(dc, RECT { m_bounds.left, top, m_bounds.right, top + m_style.rowHeight }, item, i == m_selectedIndex);
+    }
 }
 
 void TouchList::PaintRow(HDC dc, const RECT& r, const TOUCH_ITEM& item, bool selected) const

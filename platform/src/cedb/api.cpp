@@ -120,12 +120,13 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* 
     std::vector<CEPROPID> ids;
     if (propIds)
         ids.assign(propIds, propIds + *count);
-    std::vector<cedb::Property> props;
-    auto read = db->read(propIds ? &ids : nullptr, props);
+    const std::vector<cedb::Property>* read_props = nullptr;
+    auto read = db->read(propIds ? &ids : nullptr, read_props);
     if (!read.ok())
         return fail(error_of(read.status()), CEOID(0));
     if (read.value() == 0)
         return fail(ERROR_NO_MORE_ITEMS, CEOID(0));
+    const std::vector<cedb::Property>& props = *read_props;
     std::size_t needed = cedb::packed_size(props);
     if (needed > 0xFFFFFFFFu)
         return fail(ERROR_NOT_ENOUGH_MEMORY, CEOID(0));

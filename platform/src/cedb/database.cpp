@@ -51,13 +51,14 @@ const char* const k_ahead_unsorted =
 // A property from a row's columns `at` (identifier), ival, rval, tval, bval.
 Property property_of(const store::Statement& r, int at)
 {
+    // Only the column its type keeps a value in: writes leave the others 0 or NULL.
     Property p { static_cast<CEPROPID>(r.int64(at)) };
-    p.integer = r.int64(at + 1);
-    p.real = r.real(at + 2);
-    if (TypeFromPropID(p.id) == CEVT_LPWSTR)
-        p.text = r.text16(at + 3);
-    if (TypeFromPropID(p.id) == CEVT_BLOB)
-        p.blob = r.blob(at + 4);
+    switch (TypeFromPropID(p.id)) {
+    case CEVT_R8: p.real = r.real(at + 2); break;
+    case CEVT_LPWSTR: p.text = r.text16(at + 3); break;
+    case CEVT_BLOB: p.blob = r.blob(at + 4); break;
+    default: p.integer = r.int64(at + 1); break;
+    }
     return p;
 }
 
@@ -187,36 +188,36 @@ store::Status Database::read_properties(CEOID record, std::vector<Property>& all
     return store::for_each_row(query.value(), [&](const store::Statement& r) { all.push_back(property_of(r, 0)); });
 }
 
-void Database::select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids, std::vector<Property>& out)
+const std::vector<Property>& Database::select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids)
 {
-    if (!ids) {
-        out = all;
-        return;
-    }
-    out.clear();
+    if (!ids)
+        return all;
+    m_selected.clear();
     for (CEPROPID id : *ids) {
         auto it = std::find_if(all.begin(), all.end(), [&](const Property& p) { return p.id == id; });
         if (it != all.end()) {
-            out.push_back(*it);
+            m_selected.push_back(*it);
         } else {
             Property missing { id };
             missing.found = false;
-            out.push_back(missing);
+            m_selected.push_back(missing);
         }
     }
+    return m_selected;
 }
 
-store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, std::vector<Property>& out)
+store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, const std::vector<Property>*& out)
 {
     if (!m_current && !m_ahead.empty()) {
         const Ahead& next = m_ahead.front();
         m_read = next.at;
         m_read_ahead = true;
-        select(next.props, ids, out);
+        out = &select(next.props, ids);
         return static_cast<CEOID>(next.at.oid);
     }
     CEOID oid = 0;
-    std::vector<Property> all;
+    std::vector<Property>& all = m_record;
+    all.clear();
     store::Status s = m_volume->read([&]() -> store::Status {
         std::optional<Position> at = m_current;
         if (at) {
@@ -246,7 +247,7 @@ store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, std::vecto
         drop_ahead();
         return s;
     }
-    select(all, ids, out);
+    out = &select(all, ids);
     return oid;
 }
 

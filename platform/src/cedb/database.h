@@ -20,9 +20,10 @@ class Database : public base::KernelObject {
 public:
     Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment);
 
-    // The current record's properties (all, or those of `ids`); 0 at the end. Moves on when the
-    // database was opened with CEDB_AUTOINCREMENT and `advance` is true.
-    store::Result<CEOID> read(const std::vector<CEPROPID>* ids, std::vector<Property>& out);
+    // The current record's properties (all, or those of `ids`) in `out`, which the handle keeps
+    // until its next read, seek, write or delete; 0 at the end. Moves on when the database was
+    // opened with CEDB_AUTOINCREMENT and advance() confirms the read.
+    store::Result<CEOID> read(const std::vector<CEPROPID>* ids, const std::vector<Property>*& out);
     // Confirms a read's move once its caller has taken the record.
     void advance();
     // 0 when no record of this database has that oid.
@@ -64,8 +65,8 @@ private:
     bool reads_before(const Position& a, const Position& b) const;
     store::Result<std::optional<Position>> position_of(CEOID record);
     store::Status read_properties(CEOID record, std::vector<Property>& all);
-    // Those of `ids` (missing ones marked not found), or all for null.
-    static void select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids, std::vector<Property>& out);
+    // Those of `ids` (missing ones marked not found, kept in m_selected), or `all` itself for null.
+    const std::vector<Property>& select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids);
     bool unknown_phase(int phase) const;
     // Inside a write transaction.
     store::Result<CEOID> write_in_transaction(CEOID record, const std::vector<Property>& set,
@@ -80,6 +81,8 @@ private:
     std::optional<Position> m_read;    // the record the last read returned, until advance()
     std::deque<Ahead> m_ahead;         // the records after m_after, read ahead
     bool m_read_ahead = false;         // m_read is m_ahead's first
+    std::vector<Property> m_record;    // the last record read without reading ahead
+    std::vector<Property> m_selected;  // the properties of it a read asked for
 };
 
 } // namespace vq::cedb

@@ -24,6 +24,8 @@ public:
         return m_b[at] | (m_b[at + 1] << 8) | (m_b[at + 2] << 16) | (static_cast<std::uint32_t>(m_b[at + 3]) << 24);
     }
     std::size_t size() const { return m_b.size(); }
+    // The bytes from `at` on, for a run already checked with has().
+    const std::uint8_t* at(std::size_t at) const { return m_b.data() + at; }
 
 private:
     Bytes m_b;
@@ -206,9 +208,26 @@ std::uint32_t bgr_at(const Reader& r, std::size_t at)
 // Bytes per stored row: the bits rounded up to whole 32-bit words.
 std::size_t row_stride(const Header& h) { return ((static_cast<std::size_t>(h.width) * h.bits + 31) / 32) * 4; }
 
+// One stored row of plain 24- or 32-bit pixels; the row was checked to be in the file.
+void decode_direct_row(const std::uint8_t* in, int bits, int width, std::uint32_t* out)
+{
+    const int step = bits / 8;
+    for (int x = 0; x < width; ++x, in += step)
+        out[x] = 0xFF000000u | (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[1]) << 8) | in[0];
+}
+
 Refusal decode_rows(const Reader& r, const Header& h, const std::vector<std::uint32_t>& palette, Picture& pic)
 {
     const std::size_t stride = row_stride(h);
+    // Camera pictures are plain 24 or 32 bits: those rows go without a choice per pixel.
+    if (h.coding == Coding::rgb && (h.bits == 24 || h.bits == 32)) {
+        for (int row = 0; row < pic.height; ++row) {
+            const int y = h.top_down ? row : pic.height - 1 - row;
+            decode_direct_row(r.at(h.data_at + stride * row), h.bits, pic.width,
+                              pic.pixels.data() + static_cast<std::size_t>(y) * pic.width);
+        }
+        return nullptr;
+    }
     Channel ch[3];
     if (h.coding == Coding::bitfields) {
         for (int i = 0; i < 3; ++i)
@@ -234,12 +253,9 @@ Refusal decode_rows(const Reader& r, const Header& h, const std::vector<std::uin
                 out[x] = 0xFF000000u | (ch[0].get(v) << 16) | (ch[1].get(v) << 8) | ch[2].get(v);
                 break;
             }
-            case 24: out[x] = bgr_at(r, src + 3 * x); break;
-            case 32: {
+            case 32: { // bit fields: plain 32-bit rows went above
                 const std::uint32_t v = r.u32(src + 4 * x);
-                out[x] = h.coding == Coding::bitfields
-                             ? 0xFF000000u | (ch[0].get(v) << 16) | (ch[1].get(v) << 8) | ch[2].get(v)
-                             : 0xFF000000u | (v & 0xFFFFFF);
+                out[x] = 0xFF000000u | (ch[0].get(v) << 16) | (ch[1].get(v) << 8) | ch[2].get(v);
                 break;
             }
             }

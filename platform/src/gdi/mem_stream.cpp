@@ -1,5 +1,5 @@
 // A stream over bytes held in memory.
-#include <platform/imaging.h>
+#include "gdi/mem_stream.h"
 
 #include "gdi/ref_counted.h"
 
@@ -42,6 +42,13 @@ public:
         return S_OK;
     }
 
+    std::span<const std::uint8_t> take_rest()
+    {
+        const std::size_t from = std::min(m_pos, m_bytes.size());
+        m_pos = std::max(m_pos, m_bytes.size());
+        return std::span<const std::uint8_t>(m_bytes).subspan(from);
+    }
+
 private:
     std::vector<BYTE> m_bytes;
     std::size_t m_pos = 0;
@@ -49,12 +56,29 @@ private:
 
 } // namespace
 
+namespace vq::gdi {
+
+IStream* make_mem_stream(std::vector<std::uint8_t> bytes)
+{
+    return new (std::nothrow) MemStream(std::move(bytes));
+}
+
+std::optional<std::span<const std::uint8_t>> take_mem_stream_rest(IStream* stream)
+{
+    auto* mem = dynamic_cast<MemStream*>(stream);
+    if (!mem)
+        return std::nullopt;
+    return mem->take_rest();
+}
+
+} // namespace vq::gdi
+
 IStream* SHCreateMemStream(const BYTE* data, UINT size)
 {
     if (!data && size)
         return nullptr;
     try {
-        return new MemStream(std::vector<BYTE>(data, data + size));
+        return vq::gdi::make_mem_stream(std::vector<BYTE>(data, data + size));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -62,6 +62,12 @@ void draw_picture(Dc& dc, const Picture& picture, const RECT& target)
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint32_t* src = scaled.pixels.data() + static_cast<std::size_t>(y - device.top) * scaled.width;
             std::uint32_t* d = dc.surface.row(y);
+            // A picture without alpha is opaque (as bitmap_from_picture takes it): copied, not blended.
+            if (!scaled.has_alpha) {
+                for (int x = part.left; x < part.right; ++x)
+                    d[x] = src[x - device.left] & 0xFFFFFF;
+                continue;
+            }
             for (int x = part.left; x < part.right; ++x) {
                 const std::uint32_t p = src[x - device.left];
                 d[x] = blend_pixel(d[x], p & 0xFFFFFF, p >> 24);

@@ -1,10 +1,14 @@
 // The clock and the conversions between file times, calendar records, local time and automation
-// dates. Local time is the host's time zone (TZ), read afresh on every conversion.
+// dates. Local time is the host's time zone: TZ, read afresh on every conversion, else the
+// system's zone file, looked at again at most once a second.
 #include "locale/calendar.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
 
 using namespace vq::locale;
 
@@ -18,12 +22,31 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Brings the C library's zone up to date. With TZ set, tzset() only compares its text; without
+// it, tzset() looks at the zone file again on every call, which a list of call rows paid dozens of
+// times a screen: then the file is looked at again once a second.
+void refresh_zone()
+{
+    static std::mutex lock;
+    static bool zone_read = false, had_tz = false;
+    static std::chrono::steady_clock::time_point read_at;
+    const bool has_tz = std::getenv("TZ") != nullptr;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(lock);
+    if (has_tz || had_tz || !zone_read || now - read_at >= std::chrono::seconds(1)) {
+        tzset();
+        zone_read = true;
+        read_at = now;
+    }
+    had_tz = has_tz;
+}
+
 // Seconds east of UTC of the host zone at a UTC instant (seconds since 1970).
 bool utc_offset_at(std::int64_t unix_seconds, long& offset)
 {
     time_t t = static_cast<time_t>(unix_seconds);
     tm local {};
-    tzset();
+    refresh_zone();
     if (!localtime_r(&t, &local))
         return false;
     offset = local.tm_gmtoff;

@@ -1,6 +1,7 @@
 // The contact object: properties by name and by identifier, categories, the picture, Save and Delete.
 #include "pim/contact_object.h"
 
+#include "gdi/mem_stream.h"
 #include "pim/forms.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ HRESULT ContactObject::OpenProperty(CEPROPID id, DWORD access, IStream** stream)
     }
     if (!bytes)
         return E_FAIL; // no picture
-    *stream = SHCreateMemStream(bytes->data(), static_cast<UINT>(bytes->size()));
+    *stream = vq::gdi::make_mem_stream(std::move(*bytes));
     return *stream ? S_OK : E_OUTOFMEMORY;
 }
 

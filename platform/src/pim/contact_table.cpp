@@ -165,9 +165,8 @@ std::string finished_import_oids()
 
 const std::string& select_listed()
 {
-    // The picture flag is read in the same snapshot as the row.
     static const std::string sql = "SELECT oid, file_as_given, birthday, " + columns(0, k_listed_count, "", "") +
-        ", EXISTS(SELECT 1 FROM pim_pictures WHERE pim_pictures.oid = pim_contacts.oid) FROM pim_contacts";
+        " FROM pim_contacts";
     return sql;
 }
 

@@ -338,11 +338,22 @@ Contact ContactRows::contact(size_t row) const
     return c;
 }
 
-// One scan of the table in its own order, which is file-as order (equal keys by oid).
+// One scan of the table in its own order, which is file-as order (equal keys by oid). Which
+// contacts have a picture comes from one read of the pictures' oids in the same transaction: a
+// look-up per row cost a fifth of the scan.
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where)
 {
     ContactRows read;
     store::Status s = db.read([&]() -> store::Status {
+        std::vector<std::int64_t> pictured; // ascending, as the table keeps them
+        auto pictures = db.prepare("SELECT oid FROM pim_pictures ORDER BY oid");
+        if (!pictures.ok())
+            return pictures.status();
+        if (store::Status p = store::for_each_row(pictures.value(), [&](const store::Statement& r) {
+                pictured.push_back(r.int64(0));
+            });
+            !p.ok())
+            return p;
         std::vector<std::u16string> values;
         std::string sql = table::select_listed() + " WHERE " + table::k_visible;
         for (const auto& restriction : where)
@@ -354,7 +365,9 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
         for (size_t i = 0; i < values.size(); ++i)
             query->bind(int(i + 1), std::u16string_view(values[i]));
         return store::for_each_row(query.value(), [&](const store::Statement& r) {
-            read.m_heads.push_back({ static_cast<CEOID>(r.int64(0)), r.int64(1) != 0, r.int64(3 + k_listed_count) != 0,
+            const std::int64_t oid = r.int64(0);
+            read.m_heads.push_back({ static_cast<CEOID>(oid), r.int64(1) != 0,
+                                     std::binary_search(pictured.begin(), pictured.end(), oid),
                                      r.is_null(2) ? std::nullopt : std::optional<double>(r.real(2)) });
             for (int i = 0; i < k_listed_count; ++i) {
                 read.m_starts.push_back(read.m_texts.size());

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace vq::store {
 
 namespace {
@@ -151,13 +153,24 @@ std::string Statement::text(int column) const
 
 std::string_view Statement::text_view(int column) const
 {
+    // Most of a row's texts are empty: their length alone answers, without a second call.
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    if (bytes == 0)
+        return std::string_view();
     const unsigned char* p = sqlite3_column_text(m_stmt, column);
-    return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(m_stmt, column)))
-             : std::string_view();
+    return p ? std::string_view(reinterpret_cast<const char*>(p), size_t(bytes)) : std::string_view();
 }
 
 std::u16string Statement::text16(int column) const
 {
+    // Most stored texts are ASCII: those are widened here, without SQLite first converting them
+    // into a buffer of its own.
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+        const unsigned char* utf8 = sqlite3_column_text(m_stmt, column);
+        const std::size_t bytes = std::size_t(sqlite3_column_bytes(m_stmt, column));
+        if (utf8 && std::all_of(utf8, utf8 + bytes, [](unsigned char c) { return c < 0x80; }))
+            return std::u16string(utf8, utf8 + bytes);
+    }
     const void* p = sqlite3_column_text16(m_stmt, column);
     return p ? std::u16string(static_cast<const char16_t*>(p), sqlite3_column_bytes16(m_stmt, column) / 2)
              : std::u16string();

@@ -191,8 +191,10 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     if (Status status = check_files(host_path, exists, st); !status.ok())
         return status;
 
-    // Never SQLITE_OPEN_CREATE: a file that went away since is not made again empty.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // Never SQLITE_OPEN_CREATE: a file that went away since is not made again empty. The store's
+    // own lock already keeps its transactions to one thread at a time, so SQLite's per-call
+    // connection mutex (a lock and an unlock around every column read) is left out.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(host_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -298,19 +300,19 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         // Writing on a damaged file spreads the damage: once found, the store is only read.
         if (writing && !m_damage.ok())
             return m_damage;
-        Status begun = exec(begin);
+        Status begun = run_control(begin);
         // Each try waited the busy timeout already.
         while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
-            begun = exec(begin);
+            begun = run_control(begin);
         if (!begun.ok())
             return note_damage(Status(begun.fault(), "store " + m_path + ": " + begun.message()));
         m_in_transaction = true;
         m_changed = false;
         Status status = body();
         if (status.ok())
-            status = exec("COMMIT");
+            status = run_control("COMMIT");
         if (!status.ok() && !sqlite3_get_autocommit(m_db))
-            (void)exec("ROLLBACK");
+            (void)run_control("ROLLBACK");
         m_in_transaction = false;
         if (!status.ok())
             return note_damage(status);
@@ -323,6 +325,12 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
     for (auto& listener : listeners)
         listener();
     return {};
+}
+
+Status Store::run_control(const char* sql)
+{
+    Result<Statement> statement = prepare(sql);
+    return statement.ok() ? statement->run() : statement.status();
 }
 
 Status Store::note_damage(const Status& status)
@@ -382,12 +390,21 @@ Result<int> Store::version(std::string_view component)
 Status Store::migrate(std::string_view component, std::span<const char* const> migrations)
 {
     const int newest = int(migrations.size());
+    // Versions only grow: a component this connection found or brought up to date stays so, and
+    // a logon, which asks again every time, costs no transaction for it.
+    {
+        std::lock_guard guard(m_lock);
+        if (auto it = m_current_versions.find(std::string(component)); it != m_current_versions.end() && it->second == newest)
+            return {};
+    }
     Result<int> current = version(component);
     if (!current.ok())
         return current.status();
-    if (current.value() == newest)
+    if (current.value() == newest) {
+        note_current(component, newest);
         return {};
-    return write([&]() -> Status {
+    }
+    Status migrated = write([&]() -> Status {
         if (Status status = exec("CREATE TABLE IF NOT EXISTS schema_version ("
                                  "component TEXT PRIMARY KEY, version INTEGER NOT NULL)");
             !status.ok())
@@ -414,6 +431,15 @@ Status Store::migrate(std::string_view component, std::span<const char* const> m
         upsert->bind(1, component).bind(2, std::int64_t(newest));
         return upsert->run();
     });
+    if (migrated.ok())
+        note_current(component, newest);
+    return migrated;
+}
+
+void Store::note_current(std::string_view component, int version)
+{
+    std::lock_guard guard(m_lock);
+    m_current_versions[std::string(component)] = version;
 }
 
 int Store::add_commit_listener(std::function<void()> listener)

@@ -79,6 +79,10 @@ public:
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    // BEGIN, COMMIT or ROLLBACK, prepared once: a transaction's own steps cost no parsing.
+    Status run_control(const char* sql);
+    // `component` is at `version` in the file, as this connection saw it.
+    void note_current(std::string_view component, int version);
     // A corrupt result marks the store damaged; the status to report.
     Status note_damage(const Status& status);
     void signal_commit();
@@ -97,6 +101,7 @@ private:
     };
     std::unordered_map<std::string, std::unique_ptr<Cached>> m_statements;
     std::vector<std::pair<int, std::function<void()>>> m_commit_listeners;
+    std::unordered_map<std::string, int> m_current_versions; // by component
     int m_next_listener = 1;
 };
 

@@ -61,6 +61,70 @@ TEST(TouchList, RowsAreCopiesAndOutOfRangeReadsGiveNoRecord)
     }
 }
 
+// Rows come back field for field: texts of every length up to their field's full size, empty
+// ones among them, each next to the others' numbers and bitmaps.
+TEST(TouchList, EveryFieldOfARowComesBackAsItWent)
+{
+    Rows r(0, 396);
+    auto filled = [](std::size_t length, char16_t c) { return std::u16string(length, c); };
+    struct Case {
+        std::u16string text, subText, rightText, subRightText, path;
+    };
+    const Case cases[] = {
+        { filled(127, u'a'), filled(63, u'b'), filled(31, u'c'), filled(31, u'd'), filled(259, u'e') },
+        { u"", u"+49 170 1234567", u"", u"Mobile", u"" },
+        { u"Zoë", u"", u"Today", u"", u"\\My Documents\\note.txt" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TOUCH_ITEM row {};
+        CopyText(row.text, c.text.c_str());
+        CopyText(row.subText, c.subText.c_str());
+        CopyText(row.rightText, c.rightText.c_str());
+        CopyText(row.subRightText, c.subRightText.c_str());
+        CopyText(row.path, c.path.c_str());
+        row.id = 100 + n;
+        row.auxId = 200 + n;
+        row.image = reinterpret_cast<HBITMAP>(std::uintptr_t(0x1000 + n));
+        row.imageMask = reinterpret_cast<HBITMAP>(std::uintptr_t(0x2000 + n));
+        row.selectedImage = reinterpret_cast<HBITMAP>(std::uintptr_t(0x3000 + n));
+        row.selectedImageMask = reinterpret_cast<HBITMAP>(std::uintptr_t(0x4000 + n));
+        row.userFlag = 1 + n;
+        row.layout = 2 + n;
+        row.imagePosition = 3 + n;
+        row.imageKind = 4 + n;
+        row.tag = 5 + n;
+        row.imageFrame = 6 + n;
+        row.checked = 7 + n;
+        row.enabled = 8 + n;
+        ASSERT_TRUE(r.list.AddItem(row));
+        ++n;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        const TOUCH_ITEM got = r.list.GetItem(i);
+        EXPECT_EQ(std::u16string(got.text), c.text) << i;
+        EXPECT_EQ(std::u16string(got.subText), c.subText) << i;
+        EXPECT_EQ(std::u16string(got.rightText), c.rightText) << i;
+        EXPECT_EQ(std::u16string(got.subRightText), c.subRightText) << i;
+        EXPECT_EQ(std::u16string(got.path), c.path) << i;
+        EXPECT_EQ(got.id, 100 + i);
+        EXPECT_EQ(got.auxId, 200 + i);
+        EXPECT_EQ(got.image, reinterpret_cast<HBITMAP>(std::uintptr_t(0x1000 + i)));
+        EXPECT_EQ(got.imageMask, reinterpret_cast<HBITMAP>(std::uintptr_t(0x2000 + i)));
+        EXPECT_EQ(got.selectedImage, reinterpret_cast<HBITMAP>(std::uintptr_t(0x3000 + i)));
+        EXPECT_EQ(got.selectedImageMask, reinterpret_cast<HBITMAP>(std::uintptr_t(0x4000 + i)));
+        EXPECT_EQ(got.userFlag, 1 + i);
+        EXPECT_EQ(got.layout, 2 + i);
+        EXPECT_EQ(got.imagePosition, 3 + i);
+        EXPECT_EQ(got.imageKind, 4 + i);
+        EXPECT_EQ(got.tag, 5 + i);
+        EXPECT_EQ(got.imageFrame, 6 + i);
+        EXPECT_EQ(got.checked, 7 + i);
+        EXPECT_EQ(got.enabled, 8 + i);
+    }
+}
+
 TEST(TouchList, ClearKeepsTheSelectionMode)
 {
     Rows r(30, 396);

@@ -3,6 +3,7 @@
 
 #include <platform/imaging.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,55 @@ TEST(GdiImaging, ImagesFromStreamsReportTheirSize)
         EXPECT_EQ((info.Flags & IMAGEINFO_HASALPHA) != 0, std::string(name) == "png_rgba.png") << name;
         image->Release();
     }
+}
+
+// A stream of another maker, which cannot seek (so it cannot tell its length), is read to its end;
+// a memory stream is read from where it stands, and is at its end afterwards, as reading it would
+// leave it.
+TEST(GdiImaging, ImagesComeFromAnyStreamFromItsPosition)
+{
+    class Unseekable final : public IStream {
+    public:
+        explicit Unseekable(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
+        ULONG AddRef() override { return ++m_refs; }
+        ULONG Release() override { return --m_refs; }
+        HRESULT Read(void* buffer, ULONG size, ULONG* read) override
+        {
+            const std::size_t n = std::min<std::size_t>(size, m_bytes.size() - m_at);
+            std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at), n, static_cast<BYTE*>(buffer));
+            m_at += n;
+            *read = static_cast<ULONG>(n);
+            return n == size ? S_OK : S_FALSE;
+        }
+        HRESULT Seek(std::int64_t, DWORD, std::uint64_t*) override { return E_NOTIMPL; }
+
+    private:
+        std::vector<BYTE> m_bytes;
+        std::size_t m_at = 0;
+        ULONG m_refs = 1;
+    };
+    Imaging imaging;
+    const std::vector<BYTE> bmp = corpus("v3_24.bmp");
+    Unseekable other(bmp);
+    IImage* image = nullptr;
+    ASSERT_EQ(imaging.factory->CreateImageFromStream(&other, &image), S_OK);
+    ImageInfo info {};
+    EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 13u);
+    image->Release();
+
+    std::vector<BYTE> padded = { 1, 2, 3 };
+    padded.insert(padded.end(), bmp.begin(), bmp.end());
+    IStream* stream = SHCreateMemStream(padded.data(), static_cast<UINT>(padded.size()));
+    ASSERT_EQ(stream->Seek(3, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(imaging.factory->CreateImageFromStream(stream, &image), S_OK);
+    EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Height, 7u);
+    std::uint64_t at = 0;
+    EXPECT_EQ(stream->Seek(0, STREAM_SEEK_CUR, &at), S_OK);
+    EXPECT_EQ(at, padded.size());
+    image->Release();
+    stream->Release();
 }
 
 TEST(GdiImaging, BadStreamsAndArgumentsFailCleanly)
@@ -151,6 +201,41 @@ TEST(GdiImaging, KeptThumbnailsAreFoundByPictureAndSize)
     ASSERT_EQ(larger.size(), 16u);
     EXPECT_NEAR(GetRValue(larger[0]), (255 + 3 * 100) / 4, 1);
     EXPECT_EQ(larger[1], RGB(100, 100, 100));
+}
+
+// A picture opened again once its thumbnail is kept is not decoded at once, yet it behaves the
+// same: its size, a thumbnail of another size and drawing it whole all come from its own pixels.
+TEST(GdiImaging, APictureWithAKeptThumbnailStillDrawsWhole)
+{
+    Imaging imaging;
+    std::vector<COLORREF> pixels(6 * 4, RGB(10, 200, 30));
+    pixels[0] = RGB(250, 0, 0); // the top left pixel
+    const std::vector<BYTE> bytes = make_bmp(6, 4, pixels);
+    IImage* first = imaging.from_bytes(bytes);
+    ASSERT_NE(first, nullptr);
+    IImage* thumb = nullptr;
+    ASSERT_EQ(first->GetThumbnail(3, 2, &thumb), S_OK);
+    thumb->Release();
+    first->Release();
+
+    IImage* again = imaging.from_bytes(bytes);
+    ASSERT_NE(again, nullptr);
+    ImageInfo info {};
+    ASSERT_EQ(again->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 6u);
+    EXPECT_EQ(info.Height, 4u);
+    vq::test::Canvas canvas(6, 4, RGB(9, 9, 9));
+    RECT whole { 0, 0, 6, 4 };
+    ASSERT_EQ(again->Draw(canvas.dc(), &whole, nullptr), S_OK);
+    EXPECT_EQ(canvas.at(0, 0), RGB(250, 0, 0));
+    EXPECT_EQ(canvas.at(5, 3), RGB(10, 200, 30));
+    IImage* other = nullptr;
+    ASSERT_EQ(again->GetThumbnail(6, 4, &other), S_OK);
+    vq::test::Canvas small(6, 4, RGB(9, 9, 9));
+    ASSERT_EQ(other->Draw(small.dc(), &whole, nullptr), S_OK);
+    EXPECT_EQ(small.at(0, 0), RGB(250, 0, 0));
+    other->Release();
+    again->Release();
 }
 
 // A wide picture keeps its proportions: the thumbnail's margins are transparent, so drawing it
