@@ -76,27 +76,6 @@ protected:
     }
     std::string browser() const { return m_dir.file("browser"); }
 
-    Person everything()
-    {
-        Person p;
-        p.fileAs = u"Berg, Anna";
-        p.mobile = u"+49 170 1";
-        p.business = u"+49 30 2";
-        p.home = u"+49 30 3";
-        p.business2 = u"+49 30 4";
-        p.home2 = u"+49 30 5";
-        p.email1 = u"anna@example.org";
-        p.email2 = u"a.berg@work.example";
-        p.email3 = u"ab@old.example";
-        p.im1 = u"anna@im.example";
-        p.im2 = u"anna2@im.example";
-        p.im3 = u"anna3@im.example";
-        p.web = u"www.example.org/anna";
-        p.categories = u"Work";
-        p.notes = u"Met at the fair";
-        p.birthday = date_of(1975, 12, 24);
-        return p;
-    }
     // A user's way to row `index` of a fresh card and its activation: Down to it, then Enter.
     void activate_row(int index)
     {
@@ -118,7 +97,7 @@ protected:
 
 TEST_F(CardActions, EveryDetailsRowActsThroughTheDevice)
 {
-    const Person p = everything();
+    const Person p = with_every_detail(u"Work");
     const long id = add(p);
     enum Effect { Call, TextMessage, Email, Browser, Editor, Viewer };
     struct Case {

@@ -28,6 +28,29 @@ inline DATE date_of(int year, unsigned month, unsigned day)
         .count();
 }
 
+// A person with every detail a card shows, filed under `categories`.
+inline Person with_every_detail(const std::u16string& categories)
+{
+    Person p;
+    p.fileAs = u"Berg, Anna";
+    p.mobile = u"+49 170 1";
+    p.business = u"+49 30 2";
+    p.home = u"+49 30 3";
+    p.business2 = u"+49 30 4";
+    p.home2 = u"+49 30 5";
+    p.email1 = u"anna@example.org";
+    p.email2 = u"a.berg@work.example";
+    p.email3 = u"ab@old.example";
+    p.im1 = u"anna@im.example";
+    p.im2 = u"anna2@im.example";
+    p.im3 = u"anna3@im.example";
+    p.web = u"www.example.org/anna";
+    p.categories = categories;
+    p.notes = u"Met at the fair";
+    p.birthday = date_of(1975, 12, 24);
+    return p;
+}
+
 inline std::uint64_t now_ticks()
 {
     FILETIME t {};

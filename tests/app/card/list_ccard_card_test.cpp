@@ -79,23 +79,7 @@ void expect_rows(const std::vector<Row>& actual, const std::vector<Row>& expecte
 
 TEST_F(DetailsList, EveryRowKindInOrderWithLabelValueIconAndAction)
 {
-    Person p;
-    p.fileAs = u"Berg, Anna";
-    p.mobile = u"+49 170 1";
-    p.business = u"+49 30 2";
-    p.home = u"+49 30 3";
-    p.business2 = u"+49 30 4";
-    p.home2 = u"+49 30 5";
-    p.email1 = u"anna@example.org";
-    p.email2 = u"a.berg@work.example";
-    p.email3 = u"ab@old.example";
-    p.im1 = u"anna@im.example";
-    p.im2 = u"anna2@im.example";
-    p.im3 = u"anna3@im.example";
-    p.web = u"www.example.org/anna";
-    p.categories = u"Favorites";
-    p.notes = u"Met at the fair";
-    p.birthday = date_of(1975, 12, 24);
+    const Person p = with_every_detail(u"Favorites");
     long id = add(p);
     build(id);
     expect_rows(rows(),
