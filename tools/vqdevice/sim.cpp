@@ -24,6 +24,13 @@ public:
     }
     HRESULT result() const { return m_result; }
     HSIM sim() const { return m_sim; }
+    // The card's capabilities of one kind; false when the card cannot tell them.
+    bool caps(DWORD type, SIMCAPS& out) const
+    {
+        out = {};
+        out.cbSize = sizeof out;
+        return SUCCEEDED(SimGetDevCaps(m_sim, type, &out));
+    }
 
 private:
     HSIM m_sim = nullptr;
@@ -71,9 +78,8 @@ int list_sim(const Args&)
     Session session;
     if (FAILED(session.result()))
         return no_card(session.result());
-    SIMCAPS caps {};
-    caps.cbSize = sizeof caps;
-    if (FAILED(SimGetDevCaps(session.sim(), SIM_CAPSTYPE_PBINDEXRANGE, &caps)))
+    SIMCAPS caps;
+    if (!session.caps(SIM_CAPSTYPE_PBINDEXRANGE, caps))
         return failed("cannot read the SIM card's locations");
     for (DWORD i = caps.dwMinPBIndex; i <= caps.dwMaxPBIndex; ++i) {
         SIMPHONEBOOKENTRY e {};
@@ -98,9 +104,8 @@ int add_sim_entry(const Args& args)
     Session session;
     if (FAILED(session.result()))
         return no_card(session.result());
-    SIMCAPS caps {};
-    caps.cbSize = sizeof caps;
-    if (FAILED(SimGetDevCaps(session.sim(), SIM_CAPSTYPE_PBENTRYLENGTH, &caps)))
+    SIMCAPS caps;
+    if (!session.caps(SIM_CAPSTYPE_PBENTRYLENGTH, caps))
         return failed("cannot read the SIM card's lengths");
     if (name->size() > caps.dwMaxPBETextLength)
         return bad_input("the name is longer than the " + std::to_string(caps.dwMaxPBETextLength) +
@@ -131,9 +136,8 @@ int delete_sim_entry(const Args& args)
     Session session;
     if (FAILED(session.result()))
         return no_card(session.result());
-    SIMCAPS caps {};
-    caps.cbSize = sizeof caps;
-    if (FAILED(SimGetDevCaps(session.sim(), SIM_CAPSTYPE_PBINDEXRANGE, &caps)))
+    SIMCAPS caps;
+    if (!session.caps(SIM_CAPSTYPE_PBINDEXRANGE, caps))
         return failed("cannot read the SIM card's locations");
     if (*position < caps.dwMinPBIndex || *position > caps.dwMaxPBIndex)
         return bad_input("the SIM card's locations are " + std::to_string(caps.dwMinPBIndex) + " to " +
