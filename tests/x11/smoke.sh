@@ -47,17 +47,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# Xvfb picks a free display number itself and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1100x1400x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb
 
 mkdir -m 0700 "$work/runtime" "$work/home"
 : >"$work/out" # there before the first look, however soon the sample starts

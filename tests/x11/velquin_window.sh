@@ -31,15 +31,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1100x1400x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || fail "Xvfb gave no display number"
-export DISPLAY=:$(head -n1 "$work/display")
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb
 mkdir -p "$work/runtime" "$work/config"
 
 # Starts velquin with the desktop scale in $1; sets `window` to its window. The device is empty,
