@@ -144,6 +144,7 @@ void on_key(MenuState& m, WPARAM key)
         choose(m, m.list->GetSelectedIndex(), true);
         break;
     case VK_LEFT:
+    case VK_ESCAPE: // the desktop's Back
         close_menu(m.hwnd);
         break;
     case VK_UP:

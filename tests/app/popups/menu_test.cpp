@@ -193,6 +193,7 @@ TEST_F(MenuTest, KeysSoftKeysAndActivation)
         { "right on the submenu entry", { VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT },
           { result(kSubmenu), kClosed } },
         { "left", { VK_LEFT }, { kClosed } },
+        { "escape", { VK_ESCAPE }, { kClosed } },
     };
     for (const Case& c : cases) {
         open(9);
