@@ -3,6 +3,7 @@
 // (categories, contacts and favourites lists, to the repainted screen) and a tab switch to the
 // repainted screen.
 #include "figures.h"
+#include "random_person.h"
 
 #include "display/headless.h"
 #include "fs/device.h"
@@ -75,18 +76,11 @@ std::string device_with(std::size_t contacts)
     if (!db.ok())
         return {};
     std::mt19937 random(11);
-    const char16_t* firsts[] = { u"Anna", u"Bruno", u"Élodie", u"Иван", u"美咲", u"Zoë", u"Li", u"Søren" };
     const char16_t* categories[] = { u"", u"", u"Business", u"Family", u"Favorites", u"", u"Personal" };
     std::vector<vq::pim::NewRecord> records(contacts);
     for (std::size_t i = 0; i < contacts; ++i) {
         vq::pim::Contact& c = records[i].contact;
-        c[vq::pim::Field::first_name] = firsts[random() % std::size(firsts)];
-        c[vq::pim::Field::last_name] = u"Name" + std::u16string(1, char16_t(u'A' + random() % 26)) +
-            std::u16string(1, char16_t(u'a' + random() % 26)) + std::u16string(1, char16_t(u'a' + random() % 26));
-        std::u16string number = u"+49 170 ";
-        for (int d = 0; d < 7; ++d)
-            number += char16_t(u'0' + random() % 10);
-        c[vq::pim::Field::mobile] = number;
+        c[vq::pim::Field::mobile] = vq::bench::random_person(random, c);
         c[vq::pim::Field::categories] = categories[random() % std::size(categories)];
         if (i % 20 == 0)
             records[i].picture = picture(std::uint8_t(i));

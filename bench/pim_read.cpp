@@ -4,6 +4,7 @@
 #include "pim/records.h"
 
 #include "figures.h"
+#include "random_person.h"
 
 #include <platform/pim.h>
 
@@ -29,16 +30,10 @@ std::string make_device(std::size_t contacts)
     if (!db.ok())
         return {};
     std::mt19937 random(7);
-    const char16_t* firsts[] = { u"Anna", u"Bruno", u"Élodie", u"Иван", u"美咲", u"Zoë", u"Li", u"Søren" };
     std::vector<vq::pim::NewRecord> records(contacts);
     for (std::size_t i = 0; i < contacts; ++i) {
         vq::pim::Contact& c = records[i].contact;
-        c[vq::pim::Field::first_name] = firsts[random() % std::size(firsts)];
-        c[vq::pim::Field::last_name] = u"Name" + std::u16string(1, char16_t(u'A' + random() % 26)) +
-            std::u16string(1, char16_t(u'a' + random() % 26)) + std::u16string(1, char16_t(u'a' + random() % 26));
-        std::u16string number = u"+49 170 ";
-        for (int d = 0; d < 7; ++d)
-            number += char16_t(u'0' + random() % 10);
+        const std::u16string number = vq::bench::random_person(random, c);
         c[vq::pim::k_numbers[i % 5]] = number;
         if (i % 3 == 0)
             c[vq::pim::Field::home] = u"040 5550" + number.substr(number.size() - 3);
