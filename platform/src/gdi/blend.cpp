@@ -1,5 +1,6 @@
-// Blending kernels: eight pixels at a time with AVX2 where the machine has it, else four with SSE2 (the channels widened to 16 bits, divided by
-// 255 with the exact (x + 128 + ((x + 128) >> 8)) >> 8), the rest one by one.
+// Blending kernels: eight pixels at a time with AVX2 where the machine has it, else four with
+// SSE2 (the channels widened to 16 bits, divided by 255 with the exact
+// (x + 128 + ((x + 128) >> 8)) >> 8), the rest one by one.
 #include "gdi/blend.h"
 
 #include "gdi/raster.h"
@@ -22,8 +23,8 @@ namespace {
 inline __m128i blend_lanes(__m128i d, __m128i s, __m128i a)
 {
     const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(x, _mm_set1_epi16(257)); // (x + (x >> 8)) >> 8 for every 16-bit x
 }
 
 inline __m128i blend4(__m128i d, __m128i s, __m128i alpha_lo, __m128i alpha_hi)
@@ -48,41 +49,50 @@ namespace {
 inline __m256i blend_lanes8(__m256i d, __m256i s, __m256i a)
 {
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
-                                 _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
+                                       _mm256_set1_epi16(128));
+    // (x + (x >> 8)) >> 8 is (x * 257) >> 16 for every 16-bit x: one multiply for three steps.
+    return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
 
-// The blend of the eight pixels at `dst`, computed from the current pixels.
-inline __m256i group8(const std::uint32_t* dst, __m256i s, const std::uint8_t* coverage)
+// The blend of eight pixels under coverage that is neither all none nor all full: each
+// coverage byte is spread over the four 16-bit channels of its pixel, picked for the pixels
+// that the low (0, 1 | 4, 5) and high (2, 3 | 6, 7) unpacks take from each 128-bit half.
+inline __m256i blend8(__m256i d, __m256i s16, std::uint64_t eight)
 {
-    std::uint64_t eight;
-    std::memcpy(&eight, coverage, 8);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    if (eight == 0)
-        return d;
-    if (eight == ~std::uint64_t{0})
-        return s;
+    const __m256i c = _mm256_set1_epi64x(static_cast<long long>(eight));
+    const __m256i pick_lo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, //
+                                             4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i pick_hi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, //
+                                             6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
     const __m256i zero = _mm256_setzero_si256();
-    // Each alpha in the four bytes of its pixel.
-    const __m256i a = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))),
-                                         _mm256_set1_epi32(0x01010101));
-    const __m256i sl = _mm256_unpacklo_epi8(s, zero);
-    const __m256i lo = blend_lanes8(_mm256_unpacklo_epi8(d, zero), sl, _mm256_unpacklo_epi8(a, zero));
-    const __m256i hi = blend_lanes8(_mm256_unpackhi_epi8(d, zero), sl, _mm256_unpackhi_epi8(a, zero));
+    const __m256i lo = blend_lanes8(_mm256_unpacklo_epi8(d, zero), s16, _mm256_shuffle_epi8(c, pick_lo));
+    const __m256i hi = blend_lanes8(_mm256_unpackhi_epi8(d, zero), s16, _mm256_shuffle_epi8(c, pick_hi));
     return _mm256_packus_epi16(lo, hi);
 }
 
 void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
 {
     const __m256i s = _mm256_set1_epi32(static_cast<int>(color));
+    const __m256i s16 = _mm256_unpacklo_epi8(s, _mm256_setzero_si256());
+    auto eight_at = [&](int at) {
+        std::uint64_t eight;
+        std::memcpy(&eight, coverage + at, 8);
+        return eight;
+    };
+    auto load = [&](int at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + at)); };
+    auto store = [&](int at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), v); };
+    // Groups without ink are neither read nor written; solid ink is the colour.
+    auto group = [&](int at, std::uint64_t eight) { return eight == ~std::uint64_t{0} ? s : blend8(load(at), s16, eight); };
     // As with four: the overlapping last group is computed from the untouched pixels, stored last.
-    const bool ragged = count % 8 != 0;
-    const __m256i last = ragged ? group8(dst + count - 8, s, coverage + count - 8) : _mm256_setzero_si256();
-    for (int i = 0; i + 8 <= count; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), group8(dst + i, s, coverage + i));
-    if (ragged)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + count - 8), last);
+    const int tail = count - 8;
+    const std::uint64_t tail_eight = count % 8 != 0 ? eight_at(tail) : 0;
+    const __m256i last = tail_eight != 0 ? group(tail, tail_eight) : s;
+    for (int i = 0; i <= tail; i += 8)
+        if (const std::uint64_t eight = eight_at(i); eight != 0)
+            store(i, group(i, eight));
+    if (tail_eight != 0)
+        store(tail, last);
 }
 
 } // namespace

@@ -37,10 +37,10 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
         return FALSE;
     PixelScope source_scope(s, false), scope(d, true);
     const SourceSpan span = op->source;
-    return transfer(*d, *s, Transfer{x, y, width, height, sx, sy, sw, sh},
-                    [span](std::uint32_t* dp, const std::uint32_t* sp, int n) { span(dp, sp, n); })
-               ? TRUE
-               : FALSE;
+    RowOp row_op; // empty for a plain copy, which the transfer does itself
+    if (rop != SRCCOPY)
+        row_op = [span](std::uint32_t* dp, const std::uint32_t* sp, int n) { span(dp, sp, n); };
+    return transfer(*d, *s, Transfer{x, y, width, height, sx, sy, sw, sh}, row_op) ? TRUE : FALSE;
 }
 
 // The surface pixel under logical (x, y), or null outside the clip.

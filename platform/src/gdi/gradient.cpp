@@ -35,9 +35,8 @@ void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool v
     thread_local std::vector<std::uint32_t> row;
     for_each_clip(dc, device, [&](const RECT& part) {
         if (vertical) {
-            for (int y = part.top; y < part.bottom; ++y) {
+            for (int y = part.bottom - 1; y >= part.top; --y)
                 fill_pixels(dc.surface.row(y) + part.left, mix(a, b, y - device.top, n), part.right - part.left);
-            }
             return;
         }
         row.resize(static_cast<std::size_t>(part.right - part.left));

@@ -89,7 +89,7 @@ int positive_mod(int a, int m)
 
 } // namespace
 
-VQ_ROW_KERNEL void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count)
+VQ_ROW_KERNEL void fill_pixels_wide(std::uint32_t* d, std::uint32_t pixel, int count)
 {
     for (int i = 0; i < count; ++i)
         d[i] = pixel;
@@ -107,6 +107,10 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
 {
     if (brush.hollow || !op.pattern)
         return;
+    if (op.code == PATCOPY && brush.width == 1 && brush.height == 1) { // a solid brush needs no phase
+        solid_fill(dc, device, brush.pattern[0]);
+        return;
+    }
     for_each_clip(dc, device, [&](const RECT& part) {
         const int n = part.right - part.left;
         const int phase = positive_mod(part.left - dc.origin.x, brush.width);

@@ -64,7 +64,19 @@ inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s, std::uint32_t
 }
 
 // One colour over a row of pixels, built for the widest vector unit the machine has.
-void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count);
+void fill_pixels_wide(std::uint32_t* d, std::uint32_t pixel, int count);
+
+// The same for any row: short ones (a pen's side, a dash) are written in place, as the call into
+// the wide kernel costs more than they do.
+inline void fill_pixels(std::uint32_t* d, std::uint32_t pixel, int count)
+{
+    if (count >= 32) {
+        fill_pixels_wide(d, pixel, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        d[i] = pixel;
+}
 
 // Fills the device rectangle with the brush under the pattern operation (brush origin at logical 0, 0).
 void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const RasterOp& op);

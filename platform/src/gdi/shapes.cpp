@@ -104,10 +104,11 @@ void paint_spans(const Dc& dc, const std::vector<Span>& rows, int top, bool outl
             inner = Span{s.right, s.right};
         return RowPaint{s.left, inner.left, inner.right, s.right};
     };
+    RowPaint next = n > 0 ? row_paint(0) : RowPaint{};
     for (int i = 0; i < n;) {
-        const RowPaint p = row_paint(i);
+        const RowPaint p = next;
         int end = i + 1;
-        while (end < n && row_paint(end) == p)
+        while (end < n && (next = row_paint(end)) == p)
             ++end;
         const int y0 = top + i, y1 = top + end;
         solid_fill(dc, to_device(dc, p.left, y0, p.inner_left, y1), dc.pen->color);

@@ -2,10 +2,13 @@
 // the source surface, then one call per clipped row span.
 #include "gdi/transfer.h"
 
-#include "gdi/row_kernel.h"
-
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 
 namespace vq::gdi {
 namespace {
@@ -53,10 +56,52 @@ void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
 }
 
 // One destination row of a scaled transfer: the source pixel under each destination pixel.
-VQ_ROW_KERNEL void gather_pixels(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols, int n)
+void gather_pixels_plain(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols,
+                         int n)
 {
     for (int i = 0; i < n; ++i)
         out[i] = row[cols[i]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The same with AVX2: eight destination pixels that come from sixteen source pixels or fewer (any
+// enlargement, reductions to half) are two loads and two permutes, not a gather, which costs a
+// cycle a pixel. `row_len` bounds the loads.
+__attribute__((target("avx2"))) void gather_pixels_avx2(std::uint32_t* __restrict out,
+                                                        const std::uint32_t* __restrict row,
+                                                        const int* __restrict cols, int n, int row_len)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const int c0 = cols[i], c7 = cols[i + 7];
+        if (c7 < c0 || c7 - c0 >= 16 || c0 + 16 > row_len) {
+            gather_pixels_plain(out + i, row, cols + i, 8);
+            continue;
+        }
+        const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
+                                            _mm256_set1_epi32(c0));
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c0));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c0 + 8));
+        const __m256i from_second = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
+        const __m256i pixels = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, at),
+                                                  _mm256_permutevar8x32_epi32(second, at), from_second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    }
+    gather_pixels_plain(out + i, row, cols + i, n - i);
+}
+
+const bool k_has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void gather_pixels(std::uint32_t* out, const std::uint32_t* row, const int* cols, int n, [[maybe_unused]] int row_len)
+{
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    if (k_has_avx2) {
+        gather_pixels_avx2(out, row, cols, n, row_len);
+        return;
+    }
+#endif
+    gather_pixels_plain(out, row, cols, n);
 }
 
 } // namespace
@@ -109,17 +154,25 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     for_each_clip(dst, dest, [&](const RECT& part) {
         const int n = part.right - part.left;
         const int* const col = cols.data() + (part.left - dx0);
-        if (!same_width)
+        if (!same_width && op)
             gathered.resize(static_cast<std::size_t>(n));
         std::uint32_t* const buffer = gathered.data();
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint32_t* srow = source.row(rows[static_cast<std::size_t>(y - dy0)]);
+            std::uint32_t* const d = dst.surface.row(y) + part.left;
+            if (!op) { // a copy: scaled pixels go straight to the destination
+                if (same_width)
+                    std::memmove(d, srow + col[0], static_cast<std::size_t>(n) * sizeof *d);
+                else
+                    gather_pixels(d, srow, col, n, source.width);
+                continue;
+            }
             const std::uint32_t* s = srow + col[0];
             if (!same_width) {
-                gather_pixels(buffer, srow, col, n);
+                gather_pixels(buffer, srow, col, n, source.width);
                 s = buffer;
             }
-            op(dst.surface.row(y) + part.left, s, n);
+            op(d, s, n);
         }
     });
     return true;

@@ -16,8 +16,8 @@ struct Transfer {
 };
 
 // Runs op over every destination span inside the clip whose source pixel lies inside the
-// source surface. Scales by nearest pixel (pixel centres) when the sizes differ.
-// False for empty or negative sizes.
+// source surface. Scales by nearest pixel (pixel centres) when the sizes differ. An empty op
+// copies. False for empty or negative sizes.
 bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op);
 
 } // namespace vq::gdi
