@@ -35,7 +35,7 @@ void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool v
     thread_local std::vector<std::uint32_t> row;
     for_each_clip(dc, device, [&](const RECT& part) {
         if (vertical) {
-            for (int y = part.bottom - 1; y >= part.top; --y)
+            for (int y = part.top; y < part.bottom; ++y)
                 fill_pixels(dc.surface.row(y) + part.left, mix(a, b, y - device.top, n), part.right - part.left);
             return;
         }

@@ -157,6 +157,13 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         if (!same_width && op)
             gathered.resize(static_cast<std::size_t>(n));
         std::uint32_t* const buffer = gathered.data();
+        // A copy of whole rows between surfaces that store no pixels past them is one move.
+        if (!op && same_width && t.height == t.src_height && n == dst.surface.stride && n == source.stride) {
+            const std::uint32_t* from = source.row(rows[static_cast<std::size_t>(part.top - dy0)]) + col[0];
+            std::memmove(dst.surface.row(part.top) + part.left, from,
+                         static_cast<std::size_t>(n) * (part.bottom - part.top) * sizeof *from);
+            return;
+        }
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint32_t* srow = source.row(rows[static_cast<std::size_t>(y - dy0)]);
             std::uint32_t* const d = dst.surface.row(y) + part.left;

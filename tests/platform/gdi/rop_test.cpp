@@ -140,6 +140,33 @@ TEST(GdiRop, OverlappingBlitOnOneBitmapMovesPixelsIntact)
         EXPECT_EQ(canvas.at(x, 0), RGB(expected[x], 0, 0)) << x;
 }
 
+// Rows as wide as both bitmaps move as one block: into another bitmap partly below its bottom,
+// and down or up within one bitmap over rows of their own.
+TEST(GdiRop, WholeRowsMoveAsABlockBetweenAndWithinBitmaps)
+{
+    constexpr int w = 6, h = 5;
+    auto pixel = [](int x, int y) { return RGB(x, y, 9); };
+    struct Move {
+        bool same_bitmap;
+        int dst_y, src_y, rows;
+    } moves[] = {{false, 2, 0, 5}, {false, 0, 1, 3}, {true, 2, 0, 3}, {true, 0, 2, 3}};
+    for (const Move& m : moves) {
+        Canvas src(w, h), other(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                src.set(x, y, pixel(x, y));
+        Canvas& dst = m.same_bitmap ? src : other;
+        ASSERT_TRUE(BitBlt(dst.dc(), 0, m.dst_y, w, m.rows, src.dc(), 0, m.src_y, SRCCOPY));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool moved = y >= m.dst_y && y < m.dst_y + m.rows;
+                const COLORREF before = m.same_bitmap ? pixel(x, y) : RGB(255, 255, 255);
+                ASSERT_EQ(dst.at(x, y), moved ? pixel(x, y - m.dst_y + m.src_y) : before)
+                    << "move " << &m - moves << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(GdiRop, PixelsOutsideTheBitmapReadAsInvalid)
 {
     Canvas canvas(2, 2);
