@@ -4,14 +4,12 @@
 #include "gdi/blend.h"
 
 #include "gdi/raster.h"
+#include "gdi/row_kernel.h"
 
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#include <immintrin.h>
 #endif
 
 namespace vq::gdi {
@@ -38,8 +36,7 @@ inline __m128i blend4(__m128i d, __m128i s, __m128i alpha_lo, __m128i alpha_hi)
 } // namespace
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define VQ_BLEND_AVX2 1
+#if defined(VQ_AVX2_KERNELS)
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace {
@@ -97,17 +94,11 @@ void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uin
 
 } // namespace
 #pragma GCC pop_options
-
-namespace {
-
-const bool k_has_avx2 = __builtin_cpu_supports("avx2");
-
-} // namespace
 #endif
 
 void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
 {
-#if defined(VQ_BLEND_AVX2)
+#if defined(VQ_AVX2_KERNELS)
     if (count >= 8 && k_has_avx2) {
         blend_coverage_avx2(dst, color, coverage, count);
         return;

@@ -2,13 +2,12 @@
 // the source surface, then one call per clipped row span.
 #include "gdi/transfer.h"
 
+#include "gdi/row_kernel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#include <immintrin.h>
-#endif
 
 namespace vq::gdi {
 namespace {
@@ -63,7 +62,7 @@ void gather_pixels_plain(std::uint32_t* __restrict out, const std::uint32_t* __r
         out[i] = row[cols[i]];
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(VQ_AVX2_KERNELS)
 // The same with AVX2: eight destination pixels that come from sixteen source pixels or fewer (any
 // enlargement, reductions to half) are two loads and two permutes, not a gather, which costs a
 // cycle a pixel. `row_len` bounds the loads.
@@ -89,13 +88,11 @@ __attribute__((target("avx2"))) void gather_pixels_avx2(std::uint32_t* __restric
     }
     gather_pixels_plain(out + i, row, cols + i, n - i);
 }
-
-const bool k_has_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
 void gather_pixels(std::uint32_t* out, const std::uint32_t* row, const int* cols, int n, [[maybe_unused]] int row_len)
 {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(VQ_AVX2_KERNELS)
     if (k_has_avx2) {
         gather_pixels_avx2(out, row, cols, n, row_len);
         return;

@@ -1,6 +1,7 @@
 // The popup menu: its layout arithmetic, its rows, and what taps, drags, keys, soft keys and the
 // loss of activation send, as message sequences.
 #include "popup_fixture.h"
+#include "support/soft_keys.h"
 
 #include "touchlist/KineticScroll.h"
 
@@ -217,15 +218,9 @@ TEST_F(MenuTest, SoftKeysCloseAndLabels)
         bool shown;
     } keys[] = { { 0, lng_menu_sk1, false }, { 1, lng_menu_sk2, true } };
     for (const Key& k : keys) {
-        WCHAR text[64] = {};
-        TBBUTTONINFOW info {};
-        info.cbSize = sizeof info;
-        info.dwMask = TBIF_BYINDEX | TBIF_TEXT | TBIF_STATE;
-        info.pszText = text;
-        info.cchText = 64;
-        SendMessageW(bar, TB_GETBUTTONINFO, k.index, reinterpret_cast<LPARAM>(&info));
-        EXPECT_EQ(std::u16string(text), std::u16string(language->Get(k.text))) << k.index;
-        EXPECT_EQ((info.fsState & TBSTATE_HIDDEN) == 0, k.shown) << k.index;
+        const vq::test::SoftKey key = vq::test::soft_key(bar, k.index);
+        EXPECT_EQ(key.text, std::u16string(language->Get(k.text))) << k.index;
+        EXPECT_EQ(key.shown, k.shown) << k.index;
     }
     PostMessageW(popup, WM_COMMAND, IDM_SOFTKEY_LEFT, 0);
     pump();
