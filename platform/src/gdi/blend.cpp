@@ -1,6 +1,6 @@
 // Blending kernels: eight pixels at a time with AVX2 where the machine has it, else four with
 // SSE2 (the channels widened to 16 bits, divided by 255 with the exact
-// (x + 128 + ((x + 128) >> 8)) >> 8), the rest one by one.
+// (x + 128 + ((x + 128) >> 8)) >> 8), the rest one by one. All give the same pixels.
 #include "gdi/blend.h"
 
 #include "gdi/raster.h"
@@ -41,37 +41,41 @@ inline __m128i blend4(__m128i d, __m128i s, __m128i alpha_lo, __m128i alpha_hi)
 #pragma GCC target("avx2")
 namespace {
 
-// Eight pixels at a time where the machine has AVX2: the same lanes and rounding as above, two
-// 128-bit halves side by side.
-inline __m256i blend_lanes8(__m256i d, __m256i s, __m256i a)
+// Eight pixels at a time where the machine has AVX2, with one multiply-add per channel: the
+// weights 255 - a and a (unsigned) against the destination and colour bytes moved to signed by
+// taking 128 off each. As the weights sum to 255 the sum is the blend less 255 * 128, never out
+// of the signed 16-bit range; adding 32768 (a flip of the top bit) restores it with the + 128 of
+// the rounding, and (x * 257) >> 16 divides by 255 exactly as above.
+inline __m256i blend_lanes8(__m256i pairs, __m256i weights)
 {
-    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
-                                       _mm256_set1_epi16(128));
-    // (x + (x >> 8)) >> 8 is (x * 257) >> 16 for every 16-bit x: one multiply for three steps.
+    const __m256i x = _mm256_xor_si256(_mm256_maddubs_epi16(weights, pairs), _mm256_set1_epi16(-32768));
     return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
 
-// The blend of eight pixels under coverage that is neither all none nor all full: each
-// coverage byte is spread over the four 16-bit channels of its pixel, picked for the pixels
-// that the low (0, 1 | 4, 5) and high (2, 3 | 6, 7) unpacks take from each 128-bit half.
-inline __m256i blend8(__m256i d, __m256i s16, std::uint64_t eight)
+// The blend of eight pixels under coverage that is neither all none nor all full. `s_signed` is
+// the colour with 128 taken off each byte. Each coverage byte becomes the pair (255 - a, a) on
+// the channels of its pixel, picked for the pixels that the low (0, 1 | 4, 5) and high
+// (2, 3 | 6, 7) unpacks take from each 128-bit half.
+inline __m256i blend8(__m256i d, __m256i s_signed, std::uint64_t eight)
 {
     const __m256i c = _mm256_set1_epi64x(static_cast<long long>(eight));
-    const __m256i pick_lo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, //
-                                             4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-    const __m256i pick_hi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, //
-                                             6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = blend_lanes8(_mm256_unpacklo_epi8(d, zero), s16, _mm256_shuffle_epi8(c, pick_lo));
-    const __m256i hi = blend_lanes8(_mm256_unpackhi_epi8(d, zero), s16, _mm256_shuffle_epi8(c, pick_hi));
+    const __m256i pick_lo = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
+                                             4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5);
+    const __m256i pick_hi = _mm256_setr_epi8(2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, //
+                                             6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7);
+    const __m256i invert_first = _mm256_set1_epi16(0x00FF); // a, a -> 255 - a, a
+    const __m256i d_signed = _mm256_xor_si256(d, _mm256_set1_epi8(-128));
+    const __m256i lo = blend_lanes8(_mm256_unpacklo_epi8(d_signed, s_signed),
+                                    _mm256_xor_si256(_mm256_shuffle_epi8(c, pick_lo), invert_first));
+    const __m256i hi = blend_lanes8(_mm256_unpackhi_epi8(d_signed, s_signed),
+                                    _mm256_xor_si256(_mm256_shuffle_epi8(c, pick_hi), invert_first));
     return _mm256_packus_epi16(lo, hi);
 }
 
 void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
 {
     const __m256i s = _mm256_set1_epi32(static_cast<int>(color));
-    const __m256i s16 = _mm256_unpacklo_epi8(s, _mm256_setzero_si256());
+    const __m256i s_signed = _mm256_xor_si256(s, _mm256_set1_epi8(-128));
     auto eight_at = [&](int at) {
         std::uint64_t eight;
         std::memcpy(&eight, coverage + at, 8);
@@ -80,7 +84,7 @@ void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uin
     auto load = [&](int at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + at)); };
     auto store = [&](int at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), v); };
     // Groups without ink are neither read nor written; solid ink is the colour.
-    auto group = [&](int at, std::uint64_t eight) { return eight == ~std::uint64_t{0} ? s : blend8(load(at), s16, eight); };
+    auto group = [&](int at, std::uint64_t eight) { return eight == ~std::uint64_t{0} ? s : blend8(load(at), s_signed, eight); };
     // As with four: the overlapping last group is computed from the untouched pixels, stored last.
     const int tail = count - 8;
     const std::uint64_t tail_eight = count % 8 != 0 ? eight_at(tail) : 0;

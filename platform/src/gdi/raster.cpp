@@ -124,9 +124,13 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
 
 void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
 {
+    // The surface read once: a pixel written could otherwise be the stride, for all the compiler knows.
+    const Surface surface = dc.surface;
     for_each_clip(dc, device, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y)
-            fill_pixels(dc.surface.row(y) + part.left, pixel, part.right - part.left);
+        const int n = part.right - part.left;
+        std::uint32_t* d = surface.row(part.top) + part.left;
+        for (int y = part.top; y < part.bottom; ++y, d += surface.stride)
+            fill_pixels(d, pixel, n);
     });
 }
 

@@ -48,18 +48,35 @@ void draw_line(const Dc& dc, const Pen& pen, POINT from, POINT to)
     visible_steps(s, x_major ? b.left : b.top, x_major ? b.right : b.bottom, lo, hi);
     const long long period = pen.style == PS_DASH ? k_dash_period : hi;
     const long long on = pen.style == PS_DASH ? k_dash_on : hi;
-    for (long long start = lo - lo % std::max<long long>(period, 1); start < hi; start += period) {
-        const long long first = std::max(start, lo), last = std::min({start + on, hi}); // steps [first, last)
-        if (first >= last)
-            continue;
-        if (s.dn == 0) { // straight: one clipped rectangle per dash
-            const long long a = s.m0 + s.sm * first, z = s.m0 + s.sm * (last - 1);
-            const LONG lo_m = static_cast<LONG>(std::min(a, z)), hi_m = static_cast<LONG>(std::max(a, z) + 1);
-            const LONG n = static_cast<LONG>(std::clamp<long long>(s.n0, INT32_MIN, INT32_MAX - 1));
-            const RECT r = x_major ? RECT{lo_m, n, hi_m, n + 1} : RECT{n, lo_m, n + 1, hi_m};
-            solid_fill(dc, r, pen.color);
-            continue;
+    // The dashes of steps [from, to): fn(first, last) for each one's steps [first, last).
+    auto for_each_dash = [&](long long from, long long to, auto&& fn) {
+        for (long long start = from - from % std::max<long long>(period, 1); start < to; start += period)
+            if (const long long first = std::max(start, from), last = std::min(start + on, to); first < last)
+                fn(first, last);
+    };
+    if (s.dn == 0) { // straight: the dashes inside each clip rectangle, written in place
+        const Surface surface = dc.surface;
+        for (const RECT& c : dc.clip.rects()) {
+            if (s.n0 < (x_major ? c.top : c.left) || s.n0 >= (x_major ? c.bottom : c.right))
+                continue;
+            long long c_lo, c_hi;
+            visible_steps(s, x_major ? c.left : c.top, x_major ? c.right : c.bottom, c_lo, c_hi);
+            const int n = static_cast<int>(s.n0);
+            for_each_dash(std::max(lo, c_lo), std::min(hi, c_hi), [&](long long first, long long last) {
+                const int m = static_cast<int>(std::min(s.m0 + s.sm * first, s.m0 + s.sm * (last - 1)));
+                const int count = static_cast<int>(last - first);
+                if (x_major) {
+                    fill_pixels(surface.row(n) + m, pen.color, count);
+                    return;
+                }
+                std::uint32_t* p = surface.row(m) + n;
+                for (int i = 0; i < count; ++i, p += surface.stride)
+                    *p = pen.color;
+            });
         }
+        return;
+    }
+    for_each_dash(lo, hi, [&](long long first, long long last) {
         for (long long k = first; k < last; ++k) {
             const long long m = s.m0 + s.sm * k, n = s.minor_at(k);
             const long long px = x_major ? m : n, py = x_major ? n : m;
@@ -67,7 +84,7 @@ void draw_line(const Dc& dc, const Pen& pen, POINT from, POINT to)
                 dc.clip.contains(static_cast<int>(px), static_cast<int>(py)))
                 dc.surface.row(static_cast<int>(py))[px] = pen.color;
         }
-    }
+    });
 }
 
 struct Span {
@@ -118,25 +135,17 @@ void paint_spans(const Dc& dc, const std::vector<Span>& rows, int top, bool outl
     }
 }
 
-// Rows of a rectangle with corners cut by an ellipse of ew x eh.
+// Rows of a rectangle with corners cut by an ellipse of ew x eh. Row k from the top and row k
+// from the bottom lie (ry - k - 0.5) from the straight sides and so are cut alike.
 std::vector<Span> rounded_rows(int left, int top, int right, int bottom, int ew, int eh)
 {
-    std::vector<Span> rows;
-    const double rx = std::min(ew, right - left) / 2.0, ry = std::min(eh, bottom - top) / 2.0;
-    rows.reserve(static_cast<std::size_t>(bottom - top));
-    for (int y = top; y < bottom; ++y) {
-        const double cy = y + 0.5;
-        double dy = 0;
-        if (cy < top + ry)
-            dy = top + ry - cy;
-        else if (cy > bottom - ry)
-            dy = cy - (bottom - ry);
-        int inset = 0;
-        if (dy > 0 && ry > 0) {
-            const double t = dy / ry;
-            inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - t * t))));
-        }
-        rows.push_back(Span{left + inset, right - inset});
+    const int n = bottom - top;
+    std::vector<Span> rows(static_cast<std::size_t>(n), Span{left, right});
+    const double rx = std::min(ew, right - left) / 2.0, ry = std::min(eh, n) / 2.0;
+    for (int k = 0; ry - k - 0.5 > 0; ++k) {
+        const double t = (ry - k - 0.5) / ry;
+        const int inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - t * t))));
+        rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(n - 1 - k)] = Span{left + inset, right - inset};
     }
     return rows;
 }

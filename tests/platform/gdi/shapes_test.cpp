@@ -1,5 +1,8 @@
 // Pens and shapes: the line end point, dashes, null pens, rectangles and rounded rectangles.
 #include "support/canvas.h"
+#include "gdi/window_dc.h"
+
+#include <vector>
 
 using vq::test::Canvas;
 
@@ -84,6 +87,46 @@ TEST(GdiLines, DashedPenLeavesGapsNullPenDrawsNothing)
     EXPECT_EQ(previous.y, 2);
     EXPECT_EQ(canvas.count_not(k_white), 0);
     EXPECT_EQ(CreatePen(7, 1, 0), nullptr);
+}
+
+// Straight dashed lines both ways along both axes, one starting far off the surface, through a
+// visible region with a column, a row and two boxes over the lines cut out: a pixel is drawn exactly when it is visible and
+// its step from the line's start falls in a dash (18 drawn, 6 left out).
+TEST(GdiLines, StraightDashesKeepTheirPhaseThroughTheClip)
+{
+    constexpr int w = 70, h = 70;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0x00FFFFFF);
+    vq::gdi::Region visible(RECT{0, 0, w, h});
+    visible.subtract(RECT{10, 0, 13, h});
+    visible.subtract(RECT{0, 30, w, 32});
+    visible.subtract(RECT{20, 4, 25, 9});
+    visible.subtract(RECT{38, 50, 46, 55});
+    HDC dc = vq::gdi::create_surface_dc(vq::gdi::Surface{pixels.data(), w, h, w}, POINT{0, 0}, visible);
+    ASSERT_NE(dc, nullptr);
+    HPEN pen = CreatePen(PS_DASH, 1, k_red);
+    HGDIOBJ old = SelectObject(dc, pen);
+    struct Line {
+        POINT from, to;
+    } const lines[] = {{{2, 5}, {67, 5}}, {{67, 8}, {2, 8}}, {{-30, 12}, {100, 12}}, {{40, 3}, {40, 66}}, {{44, 66}, {44, 3}}};
+    std::vector<bool> expected(pixels.size());
+    for (const Line& l : lines) {
+        MoveToEx(dc, l.from.x, l.from.y, nullptr);
+        ASSERT_TRUE(LineTo(dc, l.to.x, l.to.y));
+        const int dx = (l.to.x > l.from.x) - (l.to.x < l.from.x), dy = (l.to.y > l.from.y) - (l.to.y < l.from.y);
+        const int steps = std::abs(l.to.x - l.from.x) + std::abs(l.to.y - l.from.y);
+        for (int k = 0; k < steps; ++k) {
+            const int x = l.from.x + k * dx, y = l.from.y + k * dy;
+            if (x >= 0 && x < w && y >= 0 && y < h && visible.contains(x, y) && k % 24 < 18)
+                expected[static_cast<std::size_t>(y) * w + x] = true;
+        }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * w + x] != 0x00FFFFFFu, expected[static_cast<std::size_t>(y) * w + x])
+                << x << "," << y;
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    vq::gdi::delete_surface_dc(dc);
 }
 
 TEST(GdiShapes, RectangleOutlinesInThePenAndFillsWithTheBrush)
