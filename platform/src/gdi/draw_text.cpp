@@ -59,11 +59,12 @@ void wrap(Font& font, const std::u32string& para, int limit, std::vector<Line>& 
     }
 }
 
-std::vector<Line> layout(Font& font, const std::u32string& text, int limit, UINT format)
+std::vector<Line> layout(Font& font, std::u32string text, int limit, UINT format)
 {
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
-        lines.push_back({text, text_width(font, text.data(), text.size())});
+        const int width = text_width(font, text.data(), text.size());
+        lines.push_back({std::move(text), width});
         return lines;
     }
     std::size_t start = 0;
@@ -111,7 +112,8 @@ void add_ellipsis(Font& font, Line& line, int limit)
         w += a;
         ++keep;
     }
-    line.text = line.text.substr(0, keep) + dots;
+    line.text.resize(keep);
+    line.text += dots;
     line.width = w + dots_width;
 }
 
@@ -126,9 +128,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     if (!dc || !dc->font || !rect || (!text && count != 0) || count < -1)
         return 0;
     Font& font = *dc->font;
-    const std::u32string codes = decode_utf16(text, count);
     const int limit = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect->right) - rect->left, 0, INT_MAX / 2));
-    std::vector<Line> lines = layout(font, codes, limit, format);
+    std::vector<Line> lines = layout(font, decode_utf16(text, count), limit, format);
     if (format & DT_END_ELLIPSIS)
         for (Line& line : lines)
             add_ellipsis(font, line, limit);

@@ -140,7 +140,7 @@ Font::~Font()
     }
 }
 
-const Glyph& Font::glyph(char32_t code)
+const Glyph& Font::find_glyph(char32_t code)
 {
     if (code < 128) {
         if (!m_ascii_ready[code]) {
@@ -166,7 +166,7 @@ const RunMask* Font::run_mask(const char32_t* codes, std::size_t count)
 {
     if (count == 0 || count > k_max_run_codes)
         return nullptr;
-    const std::u32string key(codes, count);
+    const std::u32string_view key(codes, count);
     if (auto it = m_runs.find(key); it != m_runs.end())
         return it->second.usable ? &it->second : nullptr;
     RunMask mask = merge(codes, count);
@@ -175,7 +175,7 @@ const RunMask* Font::run_mask(const char32_t* codes, std::size_t count)
         m_run_bytes = 0;
     }
     m_run_bytes += mask.coverage.size() + mask.layers.size() * sizeof(RunMask::Layer) + key.size() * sizeof(char32_t);
-    m_runs.emplace(key, std::move(mask));
+    m_runs.emplace(std::u32string(key), std::move(mask));
     return nullptr;
 }
 

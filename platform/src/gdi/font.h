@@ -4,8 +4,10 @@
 #include "gdi/objects.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace vq::gdi {
@@ -54,7 +56,10 @@ struct Font : Object {
     int rasterised = 0; // glyphs rendered so far (each at most once)
 
     // Valid until the next call (the cache may start afresh then).
-    const Glyph& glyph(char32_t code);
+    const Glyph& glyph(char32_t code)
+    {
+        return code < 128 && m_ascii_ready[code] ? m_ascii[code] : find_glyph(code);
+    }
     // The mask of a run drawn before, valid until the next call; null for a run seen the first
     // time (remembered now, drawn glyph by glyph) and for one it cannot keep.
     const RunMask* run_mask(const char32_t* codes, std::size_t count);
@@ -66,8 +71,14 @@ private:
     bool m_ascii_ready[128] = {};
     std::unordered_map<char32_t, Glyph> m_others;
     std::size_t m_cached_bytes = 0;
-    std::unordered_map<std::u32string, RunMask> m_runs;
+    // Runs are looked up by a view of the caller's text, without a copy.
+    struct RunHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>{}(s); }
+    };
+    std::unordered_map<std::u32string, RunMask, RunHash, std::equal_to<>> m_runs;
     std::size_t m_run_bytes = 0;
+    const Glyph& find_glyph(char32_t code);
     Glyph render(char32_t code);
     RunMask merge(const char32_t* codes, std::size_t count);
 };
