@@ -52,8 +52,8 @@ inline __m256i blend_lanes8(__m256i pairs, __m256i weights)
     return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
 
-// The blend of eight pixels under coverage that is neither all none nor all full. `s_signed` is
-// the colour with 128 taken off each byte. Each coverage byte becomes the pair (255 - a, a) on
+// The blend of eight pixels under their coverage. `s_signed` is the colour with 128 taken off
+// each byte. Each coverage byte becomes the pair (255 - a, a) on
 // the channels of its pixel, picked for the pixels that the low (0, 1 | 4, 5) and high
 // (2, 3 | 6, 7) unpacks take from each 128-bit half.
 inline __m256i blend8(__m256i d, __m256i s_signed, std::uint64_t eight)
@@ -83,16 +83,16 @@ void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uin
     };
     auto load = [&](int at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + at)); };
     auto store = [&](int at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), v); };
-    // Groups without ink are neither read nor written; solid ink is the colour.
-    auto group = [&](int at, std::uint64_t eight) { return eight == ~std::uint64_t{0} ? s : blend8(load(at), s_signed, eight); };
+    // Every group is blended: without ink that gives the pixels back and under solid ink the
+    // colour, and on glyph rows a branch per group costs more than the groups it skips.
+    auto group = [&](int at) { return blend8(load(at), s_signed, eight_at(at)); };
     // As with four: the overlapping last group is computed from the untouched pixels, stored last.
     const int tail = count - 8;
-    const std::uint64_t tail_eight = count % 8 != 0 ? eight_at(tail) : 0;
-    const __m256i last = tail_eight != 0 ? group(tail, tail_eight) : s;
+    const bool ragged = count % 8 != 0;
+    const __m256i last = ragged ? group(tail) : __m256i{};
     for (int i = 0; i <= tail; i += 8)
-        if (const std::uint64_t eight = eight_at(i); eight != 0)
-            store(i, group(i, eight));
-    if (tail_eight != 0)
+        store(i, group(i));
+    if (ragged)
         store(tail, last);
 }
 
