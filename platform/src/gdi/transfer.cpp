@@ -54,51 +54,67 @@ void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
     }
 }
 
-// One destination row of a scaled transfer: the source pixel under each destination pixel.
-void gather_pixels_plain(std::uint32_t* __restrict out, const std::uint32_t* __restrict row, const int* __restrict cols,
-                         int n)
+// Rows of a scaled transfer: destination row r (at out + r * out_stride) takes the source pixel
+// under each of its n pixels from source row src_rows[r] of `source`.
+struct RowBlock {
+    std::uint32_t* out;
+    std::ptrdiff_t out_stride;
+    int rows;
+    const int* src_rows;
+};
+
+void gather_rows_plain(const RowBlock& b, const Surface& source, const int* __restrict cols, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = row[cols[i]];
+    std::uint32_t* out = b.out;
+    for (int r = 0; r < b.rows; ++r, out += b.out_stride) {
+        const std::uint32_t* __restrict row = source.row(b.src_rows[r]);
+        for (int i = 0; i < n; ++i)
+            out[i] = row[cols[i]];
+    }
 }
 
 #if defined(VQ_AVX2_KERNELS)
 // The same with AVX2: eight destination pixels that come from sixteen source pixels or fewer (any
 // enlargement, reductions to half) are two loads and two permutes, not a gather, which costs a
-// cycle a pixel. `row_len` bounds the loads.
-__attribute__((target("avx2"))) void gather_pixels_avx2(std::uint32_t* __restrict out,
-                                                        const std::uint32_t* __restrict row,
-                                                        const int* __restrict cols, int n, int row_len)
+// cycle a pixel. The whole block is one call, as a call per row costs as much as its pixels.
+__attribute__((target("avx2"))) void gather_rows_avx2(const RowBlock& b, const Surface& source,
+                                                      const int* __restrict cols, int n)
 {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const int c0 = cols[i], c7 = cols[i + 7];
-        if (c7 < c0 || c7 - c0 >= 16 || c0 + 16 > row_len) {
-            gather_pixels_plain(out + i, row, cols + i, 8);
-            continue;
+    std::uint32_t* out = b.out;
+    for (int r = 0; r < b.rows; ++r, out += b.out_stride) {
+        const std::uint32_t* __restrict row = source.row(b.src_rows[r]);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const int c0 = cols[i], c7 = cols[i + 7];
+            if (c7 < c0 || c7 - c0 >= 16 || c0 + 16 > source.width) {
+                for (int k = i; k < i + 8; ++k)
+                    out[k] = row[cols[k]];
+                continue;
+            }
+            const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
+                                                _mm256_set1_epi32(c0));
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c0));
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c0 + 8));
+            const __m256i from_second = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
+            const __m256i pixels = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, at),
+                                                      _mm256_permutevar8x32_epi32(second, at), from_second);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
         }
-        const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
-                                            _mm256_set1_epi32(c0));
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c0));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c0 + 8));
-        const __m256i from_second = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
-        const __m256i pixels = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(first, at),
-                                                  _mm256_permutevar8x32_epi32(second, at), from_second);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        for (; i < n; ++i)
+            out[i] = row[cols[i]];
     }
-    gather_pixels_plain(out + i, row, cols + i, n - i);
 }
 #endif
 
-void gather_pixels(std::uint32_t* out, const std::uint32_t* row, const int* cols, int n, [[maybe_unused]] int row_len)
+void gather_rows(const RowBlock& b, const Surface& source, const int* cols, int n)
 {
 #if defined(VQ_AVX2_KERNELS)
     if (k_has_avx2) {
-        gather_pixels_avx2(out, row, cols, n, row_len);
+        gather_rows_avx2(b, source, cols, n);
         return;
     }
 #endif
-    gather_pixels_plain(out, row, cols, n);
+    gather_rows_plain(b, source, cols, n);
 }
 
 } // namespace
@@ -161,22 +177,24 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
                          static_cast<std::size_t>(n) * (part.bottom - part.top) * sizeof *from);
             return;
         }
+        const int* const src_rows = rows.data() + (part.top - dy0);
+        if (!op && !same_width) { // a scaled copy: pixels go straight to the destination
+            gather_rows(RowBlock{dst.surface.row(part.top) + part.left, dst.surface.stride, part.bottom - part.top, src_rows},
+                        source, col, n);
+            return;
+        }
         for (int y = part.top; y < part.bottom; ++y) {
-            const std::uint32_t* srow = source.row(rows[static_cast<std::size_t>(y - dy0)]);
+            const int src_y = src_rows[y - part.top];
             std::uint32_t* const d = dst.surface.row(y) + part.left;
-            if (!op) { // a copy: scaled pixels go straight to the destination
-                if (same_width)
-                    std::memmove(d, srow + col[0], static_cast<std::size_t>(n) * sizeof *d);
-                else
-                    gather_pixels(d, srow, col, n, source.width);
-                continue;
-            }
-            const std::uint32_t* s = srow + col[0];
+            const std::uint32_t* s = source.row(src_y) + col[0];
             if (!same_width) {
-                gather_pixels(buffer, srow, col, n, source.width);
+                gather_rows(RowBlock{buffer, 0, 1, &src_y}, source, col, n);
                 s = buffer;
             }
-            op(d, s, n);
+            if (op)
+                op(d, s, n);
+            else
+                std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
         }
     });
     return true;
