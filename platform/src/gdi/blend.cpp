@@ -6,6 +6,7 @@
 #include "gdi/raster.h"
 #include "gdi/row_kernel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -35,6 +36,25 @@ inline __m128i blend4(__m128i d, __m128i s, __m128i alpha_lo, __m128i alpha_hi)
 
 } // namespace
 #endif
+
+namespace {
+
+// Row r of a mask block: where it goes, its coverage and how many pixels (none outside the ink).
+struct MaskRow {
+    std::uint32_t* dst;
+    const std::uint8_t* coverage;
+    int count;
+};
+
+inline MaskRow mask_row(const CoverageRows& b, int r)
+{
+    const int left = std::max<int>(b.left, b.ink[2 * r]), right = std::min<int>(b.right, b.ink[2 * r + 1]);
+    return {b.dst + r * b.dst_stride + (left - b.left), b.coverage + r * b.coverage_stride + left, std::max(0, right - left)};
+}
+
+void blend_coverage_narrow(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count);
+
+} // namespace
 
 #if defined(VQ_AVX2_KERNELS)
 #pragma GCC push_options
@@ -72,10 +92,10 @@ inline __m256i blend8(__m256i d, __m256i s_signed, std::uint64_t eight)
     return _mm256_packus_epi16(lo, hi);
 }
 
-void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
+// One row of at least eight pixels; `s` is the colour in every pixel, `s_signed` that less 128
+// in each byte.
+inline void blend_row_avx2(std::uint32_t* dst, __m256i s, __m256i s_signed, const std::uint8_t* coverage, int count)
 {
-    const __m256i s = _mm256_set1_epi32(static_cast<int>(color));
-    const __m256i s_signed = _mm256_xor_si256(s, _mm256_set1_epi8(-128));
     auto eight_at = [&](int at) {
         std::uint64_t eight;
         std::memcpy(&eight, coverage + at, 8);
@@ -89,25 +109,43 @@ void blend_coverage_avx2(std::uint32_t* dst, std::uint32_t color, const std::uin
     // As with four: the overlapping last group is computed from the untouched pixels, stored last.
     const int tail = count - 8;
     const bool ragged = count % 8 != 0;
-    const __m256i last = ragged ? group(tail) : __m256i{};
+    const __m256i last = ragged ? group(tail) : s;
     for (int i = 0; i <= tail; i += 8)
         store(i, group(i));
     if (ragged)
         store(tail, last);
 }
 
+struct Colour8 {
+    __m256i s, s_signed;
+    explicit Colour8(std::uint32_t color)
+        : s(_mm256_set1_epi32(static_cast<int>(color))), s_signed(_mm256_xor_si256(s, _mm256_set1_epi8(-128)))
+    {
+    }
+};
+
+// The rows of a mask in one call: a call per glyph row costs as much as the row.
+void blend_coverage_rows_avx2(const CoverageRows& b, std::uint32_t color)
+{
+    const Colour8 c(color);
+    for (int r = 0; r < b.rows; ++r) {
+        const MaskRow row = mask_row(b, r);
+        if (row.count >= 8)
+            blend_row_avx2(row.dst, c.s, c.s_signed, row.coverage, row.count);
+        else
+            blend_coverage_narrow(row.dst, color, row.coverage, row.count);
+    }
+}
+
 } // namespace
 #pragma GCC pop_options
 #endif
 
-void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
+namespace {
+
+// Four pixels at a time with SSE2, the rest one by one.
+void blend_coverage_narrow(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count)
 {
-#if defined(VQ_AVX2_KERNELS)
-    if (count >= 8 && k_has_avx2) {
-        blend_coverage_avx2(dst, color, coverage, count);
-        return;
-    }
-#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i s = _mm_set1_epi32(static_cast<int>(color));
@@ -139,6 +177,22 @@ void blend_coverage(std::uint32_t* dst, std::uint32_t color, const std::uint8_t*
 #endif
     for (; i < count; ++i)
         dst[i] = blend_pixel(dst[i], color, coverage[i]);
+}
+
+} // namespace
+
+void blend_coverage_rows(const CoverageRows& b, std::uint32_t color)
+{
+#if defined(VQ_AVX2_KERNELS)
+    if (k_has_avx2) {
+        blend_coverage_rows_avx2(b, color);
+        return;
+    }
+#endif
+    for (int r = 0; r < b.rows; ++r) {
+        const MaskRow row = mask_row(b, r);
+        blend_coverage_narrow(row.dst, color, row.coverage, row.count);
+    }
 }
 
 void blend_constant(std::uint32_t* dst, const std::uint32_t* src, std::uint32_t alpha, int count)

@@ -55,15 +55,14 @@ void blend_mask(const Dc& dc, const std::uint8_t* coverage, const std::uint16_t*
                 int my, const RECT& bound, std::uint32_t color)
 {
     const RECT box{mx, my, shift(mx, width), shift(my, height)};
+    // A piece of the box lies on the surface, so its mask coordinates are well inside the range.
     for_each_clip(dc, box, bound, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            // Only the inked columns of the row.
-            const std::size_t row = static_cast<std::size_t>(y - my);
-            const int left = std::max<int>(part.left, shift(mx, ink[2 * row]));
-            const int right = std::min<int>(part.right, shift(mx, ink[2 * row + 1]));
-            if (left < right)
-                blend_coverage(dc.surface.row(y) + left, color, coverage + row * width + (left - mx), right - left);
-        }
+        const int first = part.top - my;
+        blend_coverage_rows(CoverageRows{dc.surface.row(part.top) + part.left, dc.surface.stride,
+                                         coverage + static_cast<std::ptrdiff_t>(first) * width, width,
+                                         ink + 2 * static_cast<std::ptrdiff_t>(first), part.bottom - part.top,
+                                         part.left - mx, part.right - mx},
+                            color);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -48,10 +49,33 @@ TEST(GdiBlendKernels, CoverageBlendIsExactForEveryAlphaAndLength)
                     if (a == 250 || a == 251) // whole groups of no ink and of solid ink
                         cov[i] = a == 250 ? 0 : 255;
                 }
-                vq::gdi::blend_coverage(row, color, cov, n);
+                const std::uint16_t ink[2] = {0, static_cast<std::uint16_t>(n)};
+                vq::gdi::blend_coverage_rows({row, 0, cov, 0, ink, 1, 0, n}, color);
                 for (int i = 0; i < k_count; ++i)
                     ASSERT_EQ(row[i], i < n ? reference(k_dst[i], color, cov[i]) : k_dst[i]) << "n=" << n << " a=" << a << " i=" << i;
             }
+}
+
+// A block of rows blends each row's inked columns inside the limits and nothing else: ink that
+// starts before the left limit, ends past the right one, fills the row, or is empty.
+TEST(GdiBlendKernels, CoverageRowsBlendOnlyTheirInkInsideTheLimits)
+{
+    constexpr int w = 24, rows = 4, left = 3, right = 21, stride = w + 5;
+    const std::uint16_t ink[2 * rows] = {1, 15, 0, w, 9, 9, 12, 23};
+    std::uint8_t cov[rows * w];
+    std::uint32_t pixels[rows * stride];
+    for (int i = 0; i < rows * w; ++i)
+        cov[i] = static_cast<std::uint8_t>(40 + 9 * i);
+    for (int i = 0; i < rows * stride; ++i)
+        pixels[i] = k_dst_values[i % k_values];
+    std::uint32_t expected[rows * stride];
+    std::copy(pixels, pixels + rows * stride, expected);
+    for (int r = 0; r < rows; ++r)
+        for (int x = std::max<int>(left, ink[2 * r]); x < std::min<int>(right, ink[2 * r + 1]); ++x)
+            expected[r * stride + x] = reference(expected[r * stride + x], 0x5AA200, cov[r * w + x]);
+    vq::gdi::blend_coverage_rows({pixels + left, stride, cov, w, ink, rows, left, right}, 0x5AA200);
+    for (int i = 0; i < rows * stride; ++i)
+        ASSERT_EQ(pixels[i], expected[i]) << "row " << i / stride << " column " << i % stride;
 }
 
 TEST(GdiBlendKernels, ConstantAlphaBlendIsExactForEveryAlpha)
