@@ -15,12 +15,59 @@ struct Channels {
 
 Channels channels(const TRIVERTEX& v) { return {v.Red, v.Green, v.Blue}; }
 
-// Colour at step i of n between a and b (i = 0 gives a exactly).
-std::uint32_t mix(const Channels& a, const Channels& b, long long i, long long n)
-{
-    auto lerp = [&](long long x, long long y) { return static_cast<std::uint32_t>((x * (n - i) + y * i) / n) >> 8; };
-    return (lerp(a.r, b.r) << 16) | (lerp(a.g, b.g) << 8) | lerp(a.b, b.b);
-}
+// The colours from step i0 of n between a and b, one step at a time: each channel at step i is
+// (a * (n - i) + b * i) / n, that is a + floor((b - a) * i / n), kept as its quotient and
+// remainder so that a step adds and does not divide.
+class Ramp {
+public:
+    Ramp(const Channels& a, const Channels& b, long long n, long long i0) : m_n(n)
+    {
+        const long long from[3] = {a.r, a.g, a.b}, to[3] = {b.r, b.g, b.b};
+        for (int k = 0; k < 3; ++k) {
+            Channel& c = m_channels[k];
+            const long long d = to[k] - from[k];
+            c.base = from[k];
+            floor_divide(d * i0, c.q, c.r);
+            floor_divide(d, c.dq, c.dr);
+        }
+    }
+
+    std::uint32_t color() const
+    {
+        auto at = [&](int k) { return static_cast<std::uint32_t>(m_channels[k].base + m_channels[k].q) >> 8; };
+        return (at(0) << 16) | (at(1) << 8) | at(2);
+    }
+
+    void step()
+    {
+        for (Channel& c : m_channels) {
+            c.q += c.dq;
+            c.r += c.dr;
+            if (c.r >= m_n) {
+                c.r -= m_n;
+                ++c.q;
+            }
+        }
+    }
+
+private:
+    struct Channel {
+        long long base, q, r, dq, dr; // value base + q + r / n; a step adds dq + dr / n
+    };
+    Channel m_channels[3];
+    long long m_n;
+
+    // x = q * n + r with 0 <= r < n.
+    void floor_divide(long long x, long long& q, long long& r) const
+    {
+        q = x / m_n;
+        r = x % m_n;
+        if (r < 0) {
+            --q;
+            r += m_n;
+        }
+    }
+};
 
 void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool vertical)
 {
@@ -35,13 +82,17 @@ void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool v
     thread_local std::vector<std::uint32_t> row;
     for_each_clip(dc, device, [&](const RECT& part) {
         if (vertical) {
-            for (int y = part.top; y < part.bottom; ++y)
-                fill_pixels(dc.surface.row(y) + part.left, mix(a, b, y - device.top, n), part.right - part.left);
+            Ramp ramp(a, b, n, part.top - device.top);
+            for (int y = part.top; y < part.bottom; ++y, ramp.step())
+                fill_pixels(dc.surface.row(y) + part.left, ramp.color(), part.right - part.left);
             return;
         }
         row.resize(static_cast<std::size_t>(part.right - part.left));
-        for (int x = part.left; x < part.right; ++x)
-            row[static_cast<std::size_t>(x - part.left)] = mix(a, b, x - device.left, n);
+        Ramp ramp(a, b, n, part.left - device.left);
+        for (std::uint32_t& pixel : row) {
+            pixel = ramp.color();
+            ramp.step();
+        }
         for (int y = part.top; y < part.bottom; ++y)
             std::copy(row.begin(), row.end(), dc.surface.row(y) + part.left);
     });

@@ -1,5 +1,6 @@
 // StretchBlt by nearest pixel, constant-alpha AlphaBlend and rectangle gradients.
 #include "support/canvas.h"
+#include "gdi/window_dc.h"
 
 using vq::test::Canvas;
 
@@ -132,6 +133,37 @@ TEST(GdiGradient, RectMeshesInterpolateAlongTheirDirection)
             COLORREF across = vertical ? canvas.at(8, i) : canvas.at(i, 8);
             EXPECT_EQ(across, c) << "constant across the direction";
         }
+    }
+}
+
+// Every pixel is (a * (n - i) + b * i) / n cut to 8 bits, channels rising and falling, where the
+// visible region starts inside the rectangle, has a hole, and the rectangle reaches off the surface.
+TEST(GdiGradient, EveryPixelIsTheExactMixOfItsStep)
+{
+    constexpr int w = 40, h = 30;
+    const TRIVERTEX corners[2] = {{-7, -5, 0x12AB, 0xFF00, 0x0000, 0}, {45, 33, 0xEE01, 0x0100, 0x8080, 0}};
+    vq::gdi::Region visible(RECT{3, 2, w, h});
+    visible.subtract(RECT{10, 8, 20, 15});
+    for (ULONG mode : {ULONG{GRADIENT_FILL_RECT_H}, ULONG{GRADIENT_FILL_RECT_V}}) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0);
+        HDC dc = vq::gdi::create_surface_dc(vq::gdi::Surface{pixels.data(), w, h, w}, POINT{0, 0}, visible);
+        ASSERT_NE(dc, nullptr);
+        TRIVERTEX v[2] = {corners[0], corners[1]};
+        GRADIENT_RECT mesh{0, 1};
+        ASSERT_TRUE(GradientFill(dc, v, 2, &mesh, 1, mode));
+        vq::gdi::delete_surface_dc(dc);
+        const bool vertical = mode == GRADIENT_FILL_RECT_V;
+        const long long n = vertical ? 33 + 5 : 45 + 7;
+        auto mix = [&](long long a, long long b, long long i) { return static_cast<std::uint32_t>((a * (n - i) + b * i) / n) >> 8; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const long long i = vertical ? y + 5 : x + 7;
+                const std::uint32_t expected = !visible.contains(x, y) ? 0
+                                               : (mix(corners[0].Red, corners[1].Red, i) << 16) |
+                                                     (mix(corners[0].Green, corners[1].Green, i) << 8) |
+                                                     mix(corners[0].Blue, corners[1].Blue, i);
+                ASSERT_EQ(pixels[static_cast<std::size_t>(y) * w + x], expected) << (vertical ? "V " : "H ") << x << "," << y;
+            }
     }
 }
 
