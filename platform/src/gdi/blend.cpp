@@ -72,10 +72,10 @@ inline __m256i blend_lanes8(__m256i pairs, __m256i weights)
     return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
 
-// The blend of eight pixels under their coverage. `s_signed` is the colour with 128 taken off
-// each byte. Each coverage byte becomes the pair (255 - a, a) on
-// the channels of its pixel, picked for the pixels that the low (0, 1 | 4, 5) and high
-// (2, 3 | 6, 7) unpacks take from each 128-bit half.
+// The blend of eight pixels under their coverage; `s_signed` is the colour with 128 taken off
+// each byte. Each coverage byte becomes the pair (255 - a, a) on the channels of its pixel, picked
+// for the pixels that the low (0, 1 | 4, 5) and high (2, 3 | 6, 7) unpacks take from each
+// 128-bit half.
 inline __m256i blend8(__m256i d, __m256i s_signed, std::uint64_t eight)
 {
     const __m256i c = _mm256_set1_epi64x(static_cast<long long>(eight));
@@ -92,9 +92,8 @@ inline __m256i blend8(__m256i d, __m256i s_signed, std::uint64_t eight)
     return _mm256_packus_epi16(lo, hi);
 }
 
-// One row of at least eight pixels; `s` is the colour in every pixel, `s_signed` that less 128
-// in each byte.
-inline void blend_row_avx2(std::uint32_t* dst, __m256i s, __m256i s_signed, const std::uint8_t* coverage, int count)
+// One row of at least eight pixels.
+inline void blend_row_avx2(std::uint32_t* dst, __m256i s_signed, const std::uint8_t* coverage, int count)
 {
     auto eight_at = [&](int at) {
         std::uint64_t eight;
@@ -109,29 +108,21 @@ inline void blend_row_avx2(std::uint32_t* dst, __m256i s, __m256i s_signed, cons
     // As with four: the overlapping last group is computed from the untouched pixels, stored last.
     const int tail = count - 8;
     const bool ragged = count % 8 != 0;
-    const __m256i last = ragged ? group(tail) : s;
+    const __m256i last = ragged ? group(tail) : __m256i{};
     for (int i = 0; i <= tail; i += 8)
         store(i, group(i));
     if (ragged)
         store(tail, last);
 }
 
-struct Colour8 {
-    __m256i s, s_signed;
-    explicit Colour8(std::uint32_t color)
-        : s(_mm256_set1_epi32(static_cast<int>(color))), s_signed(_mm256_xor_si256(s, _mm256_set1_epi8(-128)))
-    {
-    }
-};
-
 // The rows of a mask in one call: a call per glyph row costs as much as the row.
 void blend_coverage_rows_avx2(const CoverageRows& b, std::uint32_t color)
 {
-    const Colour8 c(color);
+    const __m256i s_signed = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(color)), _mm256_set1_epi8(-128));
     for (int r = 0; r < b.rows; ++r) {
         const MaskRow row = mask_row(b, r);
         if (row.count >= 8)
-            blend_row_avx2(row.dst, c.s, c.s_signed, row.coverage, row.count);
+            blend_row_avx2(row.dst, s_signed, row.coverage, row.count);
         else
             blend_coverage_narrow(row.dst, color, row.coverage, row.count);
     }

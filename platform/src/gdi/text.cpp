@@ -22,21 +22,17 @@ std::u32string decode_utf16(LPCWSTR text, int count)
             ++n;
     else
         n = static_cast<std::size_t>(count);
-    out.resize(n); // at most one code point per unit
-    std::size_t length = 0;
+    out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            } else {
-                c = 0xFFFD;
-            }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
         }
-        out[length++] = c;
+        out.push_back(c);
     }
-    out.resize(length);
     return out;
 }
 
