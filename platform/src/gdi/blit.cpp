@@ -8,17 +8,17 @@ using namespace vq::gdi;
 
 namespace {
 
-// A pattern operation that paints every pixel it reaches without reading them.
-bool paints_opaquely(DWORD rop, const Brush& brush)
+// The device rectangle a transfer draws; the transfer looks after the source's pending rows.
+RECT transfer_reach(const Dc& d, const Transfer& t)
 {
-    return !brush.hollow && (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS);
+    return to_device(d, t.x, t.y, shift(t.x, t.width), shift(t.y, t.height));
 }
 
 // PatBlt and BitBlt without a source: the brush under the operation over the logical rectangle.
 void pattern_blit(Dc& d, int x, int y, int width, int height, const RasterOp& op)
 {
     const RECT device = to_device(d, x, y, shift(x, width), shift(y, height));
-    PixelScope scope(&d, true, paints_opaquely(op.code, *d.brush) ? &device : nullptr);
+    PixelScope scope(&d, true, &k_fills_rows_itself);
     pattern_fill(d, device, *d.brush, op);
 }
 
@@ -35,12 +35,14 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     Dc* s = get_dc(src);
     if (!s)
         return FALSE;
-    PixelScope source_scope(s, false), scope(d, true);
+    const Transfer t{x, y, width, height, sx, sy, sw, sh};
+    const RECT reach = transfer_reach(*d, t);
+    PixelScope source_scope(s, false, &k_fills_rows_itself), scope(d, true, &reach);
     const SourceSpan span = op->source;
     RowOp row_op; // empty for a plain copy, which the transfer does itself
     if (rop != SRCCOPY)
         row_op = [span](std::uint32_t* dp, const std::uint32_t* sp, int n) { span(dp, sp, n); };
-    return transfer(*d, *s, Transfer{x, y, width, height, sx, sy, sw, sh}, row_op) ? TRUE : FALSE;
+    return transfer(*d, *s, t, row_op) ? TRUE : FALSE;
 }
 
 // The surface pixel under logical (x, y), or null outside the clip.
@@ -82,7 +84,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (!d || !b || !rect)
         return 0;
     const RECT device = to_device(*d, rect->left, rect->top, rect->right, rect->bottom);
-    PixelScope scope(d, true, paints_opaquely(PATCOPY, *b) ? &device : nullptr);
+    PixelScope scope(d, true, &k_fills_rows_itself);
     pattern_fill(*d, device, *b, *find_rop(PATCOPY));
     return 1;
 }
@@ -94,9 +96,10 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     Dc* s = get_dc(src);
     if (!d || !s || blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != 0)
         return FALSE;
-    PixelScope source_scope(s, false), scope(d, true);
     const std::uint32_t a = blend.SourceConstantAlpha;
     const Transfer t{x, y, width, height, srcX, srcY, srcWidth, srcHeight};
+    const RECT reach = transfer_reach(*d, t);
+    PixelScope source_scope(s, false, &k_fills_rows_itself), scope(d, true, &reach);
     return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) { blend_constant(dp, sp, a, n); })
                ? TRUE
                : FALSE;
@@ -107,7 +110,8 @@ COLORREF GetPixel(HDC dc, int x, int y)
     Dc* d = get_dc(dc);
     if (!d)
         return CLR_INVALID;
-    PixelScope scope(d, false);
+    const RECT reach = to_device(*d, x, y, shift(x, 1), shift(y, 1));
+    PixelScope scope(d, false, &reach);
     const std::uint32_t* p = pixel_at(*d, x, y);
     return p ? to_colorref(*p) : CLR_INVALID;
 }
@@ -117,7 +121,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
     Dc* d = get_dc(dc);
     if (!d)
         return CLR_INVALID;
-    PixelScope scope(d, true);
+    const RECT reach = to_device(*d, x, y, shift(x, 1), shift(y, 1));
+    PixelScope scope(d, true, &reach);
     std::uint32_t* p = pixel_at(*d, x, y);
     if (!p)
         return CLR_INVALID;

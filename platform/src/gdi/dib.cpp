@@ -50,30 +50,11 @@ void store_native(Bitmap& b)
     }
 }
 
-namespace {
-
-bool contains(const RECT& outer, const RECT& inner)
+PixelScope::PixelScope(const Dc* dc, bool draws, const RECT* reaches) : m_draws(draws)
 {
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right && outer.bottom >= inner.bottom;
-}
-
-// Whether an opaque paint of `r` reaches every pixel of the DC's bitmap.
-bool covers_bitmap(const Dc& dc, const RECT& r)
-{
-    const RECT all{0, 0, dc.surface.width, dc.surface.height};
-    const auto& clip = dc.clip.rects();
-    return clip.size() == 1 && contains(clip[0], all) && contains(r, all);
-}
-
-} // namespace
-
-PixelScope::PixelScope(const Dc* dc, bool draws, const RECT* overwrites) : m_draws(draws)
-{
-    if (dc && dc->memory && dc->bitmap && dc->bitmap->unwritten) {
-        if (overwrites && covers_bitmap(*dc, *overwrites))
-            dc->bitmap->unwritten = false;
-        else
-            clear_unwritten(*dc->bitmap);
+    if (dc && dc->memory && dc->bitmap && !dc->bitmap->pending.empty()) {
+        Bitmap& b = *dc->bitmap;
+        b.pending.write(b.surface, reaches ? reaches->top : 0, reaches ? reaches->bottom : b.surface.height);
     }
     if (dc && dc->memory && dc->bitmap && !dc->bitmap->native.empty()) {
         m_bitmap = dc->bitmap.get();

@@ -7,13 +7,13 @@
 
 namespace vq::gdi {
 
-// For the length of one GDI call on a DC: clears its bitmap if it is still unwritten, loads a DIB
-// section's bits, and stores them back at the end when the call draws. A call that paints every
-// pixel of `overwrites` (device pixels) opaquely passes it: when that is the whole bitmap and the
-// clip, the clear is left out. Does nothing more for 32-bit bitmaps and window DCs.
+// For the length of one GDI call on a DC: writes out the pending rows of its bitmap that the call
+// reaches (`reaches`, in device pixels; every row without it), loads a DIB section's bits, and
+// stores them back at the end when the call draws. Does nothing more for 32-bit bitmaps and
+// window DCs.
 class PixelScope {
 public:
-    PixelScope(const Dc* dc, bool draws, const RECT* overwrites = nullptr);
+    PixelScope(const Dc* dc, bool draws, const RECT* reaches = nullptr);
     ~PixelScope();
     PixelScope(const PixelScope&) = delete;
     PixelScope& operator=(const PixelScope&) = delete;
@@ -22,6 +22,10 @@ private:
     Bitmap* m_bitmap = nullptr;
     bool m_draws = false;
 };
+
+// `reaches` for a call whose only painting is solid_fill, pattern_fill, fill_rect_mesh and
+// draw_text_run, which look after pending rows themselves, and for the source of a transfer.
+inline constexpr RECT k_fills_rows_itself{0, 0, 0, 0};
 
 // The caller's bits to the 32-bit pixels and back.
 void load_native(Bitmap& bitmap);

@@ -145,7 +145,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         return total;
     }
 
-    PixelScope scope(dc, true);
+    PixelScope scope(dc, true, &k_fills_rows_itself);
     // Positions in 64 bits: a rectangle may lie anywhere in the integer range.
     const long long top = rect->top, bottom = rect->bottom;
     long long y = top;

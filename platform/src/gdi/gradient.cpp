@@ -79,6 +79,16 @@ void fill_rect_mesh(const Dc& dc, const TRIVERTEX& p, const TRIVERTEX& q, bool v
                                  : static_cast<long long>(device.right) - device.left;
     if (n <= 0)
         return;
+    if (vertical)
+        if (PendingRows* pending = rows_to_recolour(dc, device)) {
+            const int top = std::max<int>(device.top, 0), bottom = std::min<int>(device.bottom, dc.surface.height);
+            Ramp ramp(a, b, n, static_cast<long long>(top) - device.top);
+            for (int y = top; y < bottom; ++y, ramp.step())
+                if (!pending->recolour(y, ramp.color()))
+                    fill_pixels(dc.surface.row(y), ramp.color(), dc.surface.width);
+            return;
+        }
+    write_pending_rows(dc, device);
     thread_local std::vector<std::uint32_t> row;
     for_each_clip(dc, device, [&](const RECT& part) {
         if (vertical) {
@@ -112,14 +122,7 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
     for (ULONG i = 0; i < meshCount; ++i)
         if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount)
             return FALSE;
-    // One rectangle paints every pixel of its device rectangle.
-    RECT painted{};
-    if (meshCount == 1) {
-        const TRIVERTEX& p = vertices[rects[0].UpperLeft];
-        const TRIVERTEX& q = vertices[rects[0].LowerRight];
-        painted = to_device(*dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
-    }
-    PixelScope scope(dc, true, meshCount == 1 ? &painted : nullptr);
+    PixelScope scope(dc, true, &k_fills_rows_itself);
     for (ULONG i = 0; i < meshCount; ++i)
         fill_rect_mesh(*dc, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_V);
     return TRUE;

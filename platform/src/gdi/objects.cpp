@@ -16,17 +16,15 @@ std::shared_ptr<Bitmap> make_bitmap(int width, int height, bool deferred)
     auto b = std::make_shared<Bitmap>();
     const std::size_t count = static_cast<std::size_t>(width) * height;
     b->storage = deferred ? std::make_unique_for_overwrite<std::uint32_t[]>(count) : std::make_unique<std::uint32_t[]>(count);
-    b->unwritten = deferred;
     b->surface = Surface{b->storage.get(), width, height, width};
+    if (deferred)
+        b->pending.start(height, 0);
     return b;
 }
 
-void clear_unwritten(Bitmap& b)
+void write_pending(Bitmap& b)
 {
-    if (!b.unwritten)
-        return;
-    std::memset(b.storage.get(), 0, static_cast<std::size_t>(b.surface.width) * b.surface.height * sizeof(std::uint32_t));
-    b.unwritten = false;
+    b.pending.write(b.surface, 0, b.surface.height);
 }
 
 } // namespace vq::gdi
@@ -88,7 +86,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
     if (!get_dc(dc))
         return nullptr;
-    // Paints mostly start by filling the whole bitmap: the clear waits for the first call.
+    // Paints mostly start by filling the whole bitmap: the black waits for the first call.
     return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, make_bitmap(width, height, true)));
 }
 
@@ -142,7 +140,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
         return nullptr;
     if (!b->native.empty())
         load_native(*b);
-    clear_unwritten(*b);
+    write_pending(*b);
     auto brush = std::make_shared<Brush>();
     const Surface& s = b->surface;
     brush->width = s.width;

@@ -2,6 +2,7 @@
 // stale or wrong-type handle is refused instead of dereferenced.
 #pragma once
 
+#include "gdi/pending_rows.h"
 #include "gdi/region.h"
 #include "gdi/surface.h"
 
@@ -24,9 +25,9 @@ struct Bitmap : Object {
     static constexpr ObjectType kind = ObjectType::bitmap;
     std::unique_ptr<std::uint32_t[]> storage;
     Surface surface;
-    // A new compatible bitmap is black; its pixels are cleared when first touched, or not at all
-    // when the first call writes every one of them (see dib.h).
-    bool unwritten = false;
+    // A new compatible bitmap is black: its rows are written when a call first reaches them, or
+    // not at all when fills of whole rows paint them first (pending_rows.h).
+    PendingRows pending;
     int bits_per_pixel = 32;
     bool dib = false;
     // 16- and 24-bit DIB sections: the caller's bits (see dib.h); empty otherwise.
@@ -97,10 +98,10 @@ inline std::uint32_t to_pixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xF
 inline COLORREF to_colorref(std::uint32_t p) { return to_pixel(p); }
 
 // A fresh XRGB bitmap of the given size, or null when the size is zero, negative or absurd;
-// black, or with `deferred` black from its first use on (Bitmap::unwritten).
+// black, or with `deferred` black rows pending (Bitmap::pending).
 std::shared_ptr<Bitmap> make_bitmap(int width, int height, bool deferred = false);
-// Clears a bitmap that is still unwritten.
-void clear_unwritten(Bitmap& bitmap);
+// Writes out every row of the bitmap that is still pending.
+void write_pending(Bitmap& bitmap);
 constexpr int k_max_bitmap_side = 16384;
 constexpr long long k_max_bitmap_pixels = 16LL * 1024 * 1024;
 

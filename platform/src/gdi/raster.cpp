@@ -111,6 +111,7 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
         solid_fill(dc, device, brush.pattern[0]);
         return;
     }
+    write_pending_rows(dc, device);
     for_each_clip(dc, device, [&](const RECT& part) {
         const int n = part.right - part.left;
         const int phase = positive_mod(part.left - dc.origin.x, brush.width);
@@ -126,12 +127,47 @@ void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
 {
     // The surface read once: a pixel written could otherwise be the stride, for all the compiler knows.
     const Surface surface = dc.surface;
+    if (PendingRows* pending = rows_to_recolour(dc, device)) {
+        for (int y = std::max<int>(device.top, 0); y < std::min<int>(device.bottom, surface.height); ++y)
+            if (!pending->recolour(y, pixel))
+                fill_pixels(surface.row(y), pixel, surface.width);
+        return;
+    }
     for_each_clip(dc, device, [&](const RECT& part) {
         const int n = part.right - part.left;
         std::uint32_t* d = surface.row(part.top) + part.left;
         for (int y = part.top; y < part.bottom; ++y, d += surface.stride)
             fill_pixels(d, pixel, n);
     });
+}
+
+namespace {
+
+PendingRows* pending_rows(const Dc& dc)
+{
+    return dc.memory && dc.bitmap && !dc.bitmap->pending.empty() ? &dc.bitmap->pending : nullptr;
+}
+
+} // namespace
+
+PendingRows* rows_to_recolour(const Dc& dc, const RECT& device)
+{
+    PendingRows* pending = pending_rows(dc);
+    if (!pending)
+        return nullptr;
+    const auto& clip = dc.clip.rects();
+    const RECT rows{0, std::max<int>(device.top, 0), dc.surface.width, std::min<int>(device.bottom, dc.surface.height)};
+    if (device.left <= 0 && device.right >= dc.surface.width && clip.size() == 1 && clip[0].left <= 0 &&
+        clip[0].right >= rows.right && clip[0].top <= rows.top && clip[0].bottom >= rows.bottom)
+        return pending;
+    pending->write(dc.surface, device.top, device.bottom);
+    return nullptr;
+}
+
+void write_pending_rows(const Dc& dc, const RECT& device)
+{
+    if (PendingRows* pending = pending_rows(dc))
+        pending->write(dc.surface, device.top, device.bottom);
 }
 
 } // namespace vq::gdi

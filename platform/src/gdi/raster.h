@@ -83,4 +83,11 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
 // One solid colour over the device rectangle, clipped.
 void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel);
 
+// Pending rows (pending_rows.h) before a fill of the device rectangle that gives each row one
+// colour: when the fill spans whole rows of the DC's bitmap inside a clip of one rectangle, the
+// pending rows it may recolour; otherwise null, once the pending rows it reaches are written out.
+PendingRows* rows_to_recolour(const Dc& dc, const RECT& device);
+// Writes out the pending rows of the DC's bitmap that the device rectangle reaches.
+void write_pending_rows(const Dc& dc, const RECT& device);
+
 } // namespace vq::gdi

@@ -157,7 +157,7 @@ bool shape(HDC handle, int left, int top, int right, int bottom, int ew, int eh)
     Dc* dc = get_dc(handle);
     if (!dc)
         return false;
-    PixelScope scope(dc, true);
+    PixelScope scope(dc, true, &k_fills_rows_itself);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
@@ -197,7 +197,8 @@ BOOL LineTo(HDC handle, int x, int y)
     Dc* dc = get_dc(handle);
     if (!dc)
         return FALSE;
-    PixelScope scope(dc, true);
+    const RECT reach = to_device(*dc, 0, std::min(dc->position.y, y), 0, shift(std::max(dc->position.y, y), 1));
+    PixelScope scope(dc, true, &reach);
     draw_line(*dc, *dc->pen, dc->position, POINT{x, y});
     dc->position = POINT{x, y};
     return TRUE;

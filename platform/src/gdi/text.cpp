@@ -51,6 +51,7 @@ void blend_mask(const Dc& dc, const std::uint8_t* coverage, const std::uint16_t*
                 int my, const RECT& bound, std::uint32_t color)
 {
     const RECT box{mx, my, shift(mx, width), shift(my, height)};
+    write_pending_rows(dc, box);
     // A piece of the box lies on the surface, so its mask coordinates are well inside the range.
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         const int first = part.top - my;
@@ -119,7 +120,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     Dc* dc = get_dc(handle);
     if (!dc || (!text && count > 0) || count > INT_MAX)
         return FALSE;
-    PixelScope scope(dc, true);
+    PixelScope scope(dc, true, &k_fills_rows_itself);
     if ((options & ETO_OPAQUE) && rect)
         solid_fill(*dc, to_device(*dc, rect->left, rect->top, rect->right, rect->bottom), to_pixel(dc->bk_color));
     if (count == 0)

@@ -131,6 +131,13 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         return true;
     const int sx0 = shift(t.src_x, src.origin.x);
     const int sy0 = shift(t.src_y, src.origin.y);
+    // A copy to another surface fills the rows under a pending source row in its colour; the
+    // rest read the source's pixels, so its pending rows are written out first.
+    const PendingRows* pending = src.memory && src.bitmap && !src.bitmap->pending.empty() ? &src.bitmap->pending : nullptr;
+    if (pending && (op || source.pixels == dst.surface.pixels)) {
+        src.bitmap->pending.write(source, sy0, shift(sy0, t.src_height));
+        pending = nullptr;
+    }
 
     // The same pixels on both sides: read from a copy so overlapping moves come out right.
     std::vector<std::uint32_t> copy;
@@ -170,31 +177,46 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         if (!same_width && op)
             gathered.resize(static_cast<std::size_t>(n));
         std::uint32_t* const buffer = gathered.data();
-        // A copy of whole rows between surfaces that store no pixels past them is one move.
-        if (!op && same_width && t.height == t.src_height && n == dst.surface.stride && n == source.stride) {
-            const std::uint32_t* from = source.row(rows[static_cast<std::size_t>(part.top - dy0)]) + col[0];
-            std::memmove(dst.surface.row(part.top) + part.left, from,
-                         static_cast<std::size_t>(n) * (part.bottom - part.top) * sizeof *from);
-            return;
-        }
         const int* const src_rows = rows.data() + (part.top - dy0);
-        if (!op && !same_width) { // a scaled copy: pixels go straight to the destination
-            gather_rows(RowBlock{dst.surface.row(part.top) + part.left, dst.surface.stride, part.bottom - part.top, src_rows},
-                        source, col, n);
+        if (!op) {
+            // A copy of whole rows between surfaces that store no pixels past them is one move.
+            const bool whole_rows = same_width && t.height == t.src_height && n == dst.surface.stride && n == source.stride;
+            auto copy_rows = [&](int top, int bottom) {
+                if (top >= bottom)
+                    return;
+                std::uint32_t* const to = dst.surface.row(top) + part.left;
+                const int* const from_rows = src_rows + (top - part.top);
+                if (whole_rows)
+                    std::memmove(to, source.row(from_rows[0]) + col[0], static_cast<std::size_t>(n) * (bottom - top) * sizeof *to);
+                else if (!same_width) // a scaled copy: pixels go straight to the destination
+                    gather_rows(RowBlock{to, dst.surface.stride, bottom - top, from_rows}, source, col, n);
+                else
+                    for (int y = top; y < bottom; ++y)
+                        std::memmove(dst.surface.row(y) + part.left, source.row(src_rows[y - part.top]) + col[0],
+                                     static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+            };
+            if (!pending) {
+                copy_rows(part.top, part.bottom);
+                return;
+            }
+            int run = part.top; // the rows from here to y read the source's pixels
+            for (int y = part.top; y < part.bottom; ++y)
+                if (const std::uint32_t* colour = pending->colour(src_rows[y - part.top])) {
+                    copy_rows(run, y);
+                    fill_pixels(dst.surface.row(y) + part.left, *colour, n);
+                    run = y + 1;
+                }
+            copy_rows(run, part.bottom);
             return;
         }
         for (int y = part.top; y < part.bottom; ++y) {
             const int src_y = src_rows[y - part.top];
-            std::uint32_t* const d = dst.surface.row(y) + part.left;
             const std::uint32_t* s = source.row(src_y) + col[0];
             if (!same_width) {
                 gather_rows(RowBlock{buffer, 0, 1, &src_y}, source, col, n);
                 s = buffer;
             }
-            if (op)
-                op(d, s, n);
-            else
-                std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
+            op(dst.surface.row(y) + part.left, s, n);
         }
     });
     return true;

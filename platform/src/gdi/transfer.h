@@ -17,7 +17,8 @@ struct Transfer {
 
 // Runs op over every destination span inside the clip whose source pixel lies inside the
 // source surface. Scales by nearest pixel (pixel centres) when the sizes differ. An empty op
-// copies. False for empty or negative sizes.
+// copies, and a copy to another surface fills the span under a pending row of the source's bitmap
+// (pending_rows.h) in that row's colour. False for empty or negative sizes.
 bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op);
 
 } // namespace vq::gdi
