@@ -17,6 +17,8 @@ void PendingRows::write(const Surface& surface, int top, int bottom)
 {
     top = std::max(top, m_top);
     bottom = std::min(bottom, m_bottom);
+    if (top >= bottom)
+        return;
     for (int y = top; y < bottom; ++y)
         if (Row& row = m_rows[static_cast<std::size_t>(y)]; row.pending) {
             fill_pixels(surface.row(y), row.colour, surface.width);
@@ -28,16 +30,6 @@ void PendingRows::write(const Surface& surface, int top, int bottom)
         --m_bottom;
     if (empty())
         m_rows = {};
-}
-
-bool PendingRows::recolour(int y, std::uint32_t colour)
-{
-    if (y < m_top || y >= m_bottom)
-        return false;
-    Row& row = m_rows[static_cast<std::size_t>(y)];
-    if (row.pending)
-        row.colour = colour;
-    return row.pending;
 }
 
 } // namespace vq::gdi

@@ -22,7 +22,13 @@ public:
     void write(const Surface& surface, int top, int bottom);
     // Row y is to be `colour` across its width: true when it is pending and now holds that colour,
     // false when it is written already, for the caller to fill.
-    bool recolour(int y, std::uint32_t colour);
+    bool recolour(int y, std::uint32_t colour)
+    {
+        if (y < m_top || y >= m_bottom || !m_rows[static_cast<std::size_t>(y)].pending)
+            return false;
+        m_rows[static_cast<std::size_t>(y)].colour = colour;
+        return true;
+    }
     // The colour of row y while it is pending, else null.
     const std::uint32_t* colour(int y) const
     {

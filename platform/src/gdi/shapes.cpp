@@ -98,11 +98,16 @@ struct RowPaint {
     bool operator==(const RowPaint&) const = default;
 };
 
-// Outline in the pen and inside in the brush of a shape given as one span per row from `top`.
-// Rows painted alike (the straight sides) go to the fills as one rectangle.
-void paint_spans(const Dc& dc, const std::vector<Span>& rows, int top, bool outline)
+// Rows [first, end) of a shape, painted alike.
+struct RowGroup {
+    int first, end;
+    RowPaint paint;
+};
+
+// The groups of a shape given as one span per row: the outline in the pen and the inside in the
+// brush, rows painted alike (the straight sides) as one group.
+std::vector<RowGroup> row_groups(const std::vector<Span>& rows, bool outline)
 {
-    const RasterOp& copy = *find_rop(PATCOPY);
     const int n = static_cast<int>(rows.size());
     auto row_paint = [&](int i) {
         const Span s = rows[static_cast<std::size_t>(i)];
@@ -121,33 +126,50 @@ void paint_spans(const Dc& dc, const std::vector<Span>& rows, int top, bool outl
             inner = Span{s.right, s.right};
         return RowPaint{s.left, inner.left, inner.right, s.right};
     };
+    std::vector<RowGroup> groups;
     RowPaint next = n > 0 ? row_paint(0) : RowPaint{};
     for (int i = 0; i < n;) {
         const RowPaint p = next;
         int end = i + 1;
         while (end < n && (next = row_paint(end)) == p)
             ++end;
-        const int y0 = top + i, y1 = top + end;
-        solid_fill(dc, to_device(dc, p.left, y0, p.inner_left, y1), dc.pen->color);
-        pattern_fill(dc, to_device(dc, p.inner_left, y0, p.inner_right, y1), *dc.brush, copy);
-        solid_fill(dc, to_device(dc, p.inner_right, y0, p.right, y1), dc.pen->color);
+        groups.push_back(RowGroup{i, end, p});
         i = end;
     }
+    return groups;
 }
 
 // Rows of a rectangle with corners cut by an ellipse of ew x eh. Row k from the top and row k
 // from the bottom lie (ry - k - 0.5) from the straight sides and so are cut alike.
-std::vector<Span> rounded_rows(int left, int top, int right, int bottom, int ew, int eh)
+std::vector<Span> rounded_rows(int width, int height, int ew, int eh)
 {
-    const int n = bottom - top;
-    std::vector<Span> rows(static_cast<std::size_t>(n), Span{left, right});
-    const double rx = std::min(ew, right - left) / 2.0, ry = std::min(eh, n) / 2.0;
+    std::vector<Span> rows(static_cast<std::size_t>(height), Span{0, width});
+    const double rx = std::min(ew, width) / 2.0, ry = std::min(eh, height) / 2.0;
     for (int k = 0; ry - k - 0.5 > 0; ++k) {
         const double t = (ry - k - 0.5) / ry;
         const int inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - t * t))));
-        rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(n - 1 - k)] = Span{left + inset, right - inset};
+        rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(height - 1 - k)] = Span{inset, width - inset};
     }
     return rows;
+}
+
+// The row groups of a shape of this size, from its top left corner. A list draws the same frame in
+// every row, so the last shape's groups are kept.
+const std::vector<RowGroup>& shape_groups(int width, int height, int ew, int eh, bool outline)
+{
+    struct Key {
+        int width, height, ew, eh;
+        bool outline;
+        bool operator==(const Key&) const = default;
+    };
+    thread_local Key last{-1, -1, -1, -1, false};
+    thread_local std::vector<RowGroup> groups;
+    const Key key{width, height, ew, eh, outline};
+    if (!(key == last)) {
+        groups = row_groups(rounded_rows(width, height, ew, eh), outline);
+        last = key;
+    }
+    return groups;
 }
 
 constexpr int k_max_shape_side = 1 << 15;
@@ -170,9 +192,14 @@ bool shape(HDC handle, int left, int top, int right, int bottom, int ew, int eh)
         return true;
     if (width > k_max_shape_side || height > k_max_shape_side) // absurd: refused, not allocated
         return false;
-    right = left + static_cast<int>(width);
-    bottom = top + static_cast<int>(height);
-    paint_spans(*dc, rounded_rows(left, top, right, bottom, std::max(0, ew), std::max(0, eh)), top, outline);
+    const RasterOp& copy = *find_rop(PATCOPY);
+    for (const RowGroup& g : shape_groups(static_cast<int>(width), static_cast<int>(height), std::max(0, ew), std::max(0, eh), outline)) {
+        const int y0 = top + g.first, y1 = top + g.end;
+        const RowPaint p = g.paint;
+        solid_fill(*dc, to_device(*dc, left + p.left, y0, left + p.inner_left, y1), dc->pen->color);
+        pattern_fill(*dc, to_device(*dc, left + p.inner_left, y0, left + p.inner_right, y1), *dc->brush, copy);
+        solid_fill(*dc, to_device(*dc, left + p.inner_right, y0, left + p.right, y1), dc->pen->color);
+    }
     return true;
 }
 

@@ -13,8 +13,7 @@ namespace vq::gdi {
 namespace {
 
 // Source index of every destination index (pixel centres: floor((2i + 1) * src_len / (2 * dst_len)),
-// stepped without a division per entry) and the range [lo, hi) of those inside the source. Kept
-// for the next transfer, which mostly draws the same picture at the same size again.
+// stepped without a division per entry) and the range [lo, hi) of those inside the source.
 struct Map {
     std::vector<int> index;
     int dst_len = -1, src_start = 0, src_len = 0, src_limit = 0;
@@ -23,8 +22,6 @@ struct Map {
 
 void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
 {
-    if (m.dst_len == dst_len && m.src_start == src_start && m.src_len == src_len && m.src_limit == src_limit)
-        return;
     m.dst_len = dst_len;
     m.src_start = src_start;
     m.src_len = src_len;
@@ -53,6 +50,26 @@ void build_map(Map& m, int dst_len, int src_start, int src_len, int src_limit)
         }
     }
 }
+
+// The last few maps of one axis, kept for the transfers that follow: a list frame draws each row's
+// picture at one size and then copies the whole frame, over and over.
+class MapCache {
+public:
+    const Map& get(int dst_len, int src_start, int src_len, int src_limit)
+    {
+        for (const Map& m : m_maps)
+            if (m.dst_len == dst_len && m.src_start == src_start && m.src_len == src_len && m.src_limit == src_limit)
+                return m;
+        Map& m = m_maps[m_next];
+        m_next = (m_next + 1) % std::size(m_maps);
+        build_map(m, dst_len, src_start, src_len, src_limit);
+        return m;
+    }
+
+private:
+    Map m_maps[4];
+    std::size_t m_next = 0;
+};
 
 // Rows of a scaled transfer: destination row r (at out + r * out_stride) takes the source pixel
 // under each of its n pixels from source row src_rows[r] of `source`.
@@ -158,9 +175,9 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         source = Surface{copy.data(), w, h, w};
     }
 
-    thread_local Map col_map, row_map;
-    build_map(col_map, t.width, sx0 - cx, t.src_width, source.width);
-    build_map(row_map, t.height, sy0 - cy, t.src_height, source.height);
+    thread_local MapCache col_maps, row_maps;
+    const Map& col_map = col_maps.get(t.width, sx0 - cx, t.src_width, source.width);
+    const Map& row_map = row_maps.get(t.height, sy0 - cy, t.src_height, source.height);
     const std::vector<int>& cols = col_map.index;
     const std::vector<int>& rows = row_map.index;
     const int clo = col_map.lo, chi = col_map.hi, rlo = row_map.lo, rhi = row_map.hi;
