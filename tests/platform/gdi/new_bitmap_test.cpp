@@ -2,6 +2,8 @@
 // it leave the clearing out, every other one must still see black where it does not paint. Its
 // rows stay one colour each, unwritten, until a call reaches them: whatever calls follow, it ends
 // up with the pixels of a bitmap whose rows were all written first.
+#include "support/canvas.h"
+
 #include <platform/gdi.h>
 
 #include <gtest/gtest.h>
@@ -117,25 +119,14 @@ namespace {
 
 constexpr int k_scene_w = 40, k_scene_h = 24;
 
-// A memory DC on a new compatible bitmap of the scene's size; `written` copies the bitmap onto
-// itself first, which writes out every row.
-struct SceneDc {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, k_scene_w, k_scene_h);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    explicit SceneDc(bool written)
+// A black canvas of the scene's size: filled whole, every row pending; `written` then copies it
+// onto itself, which writes out every row.
+struct SceneCanvas : vq::test::Canvas {
+    explicit SceneCanvas(bool written) : Canvas(k_scene_w, k_scene_h, RGB(0, 0, 0))
     {
         if (written)
-            BitBlt(dc, 0, 0, k_scene_w, k_scene_h, dc, 0, 0, SRCCOPY);
+            BitBlt(dc(), 0, 0, k_scene_w, k_scene_h, dc(), 0, 0, SRCCOPY);
     }
-    ~SceneDc()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    SceneDc(const SceneDc&) = delete;
-    SceneDc& operator=(const SceneDc&) = delete;
 };
 
 // One call of a scene on `dc`; `other` is a DC of the same kind to copy from and to. Each
@@ -222,12 +213,12 @@ const Step k_steps[] = {
     },
 };
 
-std::string pixels_of(HDC dc)
+std::string pixels_of(const vq::test::Canvas& c)
 {
     std::string out;
     for (int y = 0; y < k_scene_h; ++y)
         for (int x = 0; x < k_scene_w; ++x)
-            out += std::to_string(GetPixel(dc, x, y)) + (x + 1 < k_scene_w ? " " : "\n");
+            out += std::to_string(c.at(x, y)) + (x + 1 < k_scene_w ? " " : "\n");
     return out;
 }
 
@@ -246,20 +237,20 @@ TEST(GdiNewBitmap, RowsLeftUnwrittenEndAsIfWrittenFirst)
         std::vector<int> steps(static_cast<std::size_t>(any(pick, 1, 6)));
         for (int& s : steps)
             s = any(pick, 0, k_steps_count - 1);
-        SceneDc lazy(false), lazy_other(false), written(true), written_other(true);
-        for (HDC dc : {lazy.dc, lazy_other.dc, written.dc, written_other.dc})
-            SelectObject(dc, font);
+        SceneCanvas lazy(false), lazy_other(false), written(true), written_other(true);
+        for (const SceneCanvas* c : {&lazy, &lazy_other, &written, &written_other})
+            SelectObject(c->dc(), font);
         // Both sides draw the same calls with the same arguments.
         std::mt19937 lazy_args(scene), written_args(scene);
         for (int s : steps) {
-            k_steps[s](lazy.dc, lazy_other.dc, lazy_args);
-            k_steps[s](written.dc, written_other.dc, written_args);
+            k_steps[s](lazy.dc(), lazy_other.dc(), lazy_args);
+            k_steps[s](written.dc(), written_other.dc(), written_args);
         }
         std::string steps_text;
         for (int s : steps)
             steps_text += std::to_string(s) + " ";
-        ASSERT_EQ(pixels_of(lazy.dc), pixels_of(written.dc)) << "scene " << scene << ", steps " << steps_text;
-        ASSERT_EQ(pixels_of(lazy_other.dc), pixels_of(written_other.dc)) << "scene " << scene << ", steps " << steps_text;
+        ASSERT_EQ(pixels_of(lazy), pixels_of(written)) << "scene " << scene << ", steps " << steps_text;
+        ASSERT_EQ(pixels_of(lazy_other), pixels_of(written_other)) << "scene " << scene << ", steps " << steps_text;
     }
     DeleteObject(font);
 }
