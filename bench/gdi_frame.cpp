@@ -323,7 +323,11 @@ struct FullScreen {
         SelectObject(src, src_bitmap);
         SelectObject(small, small_bitmap);
         SelectObject(dst, brush);
+        // Every pixel written first: a new bitmap's rows hold one colour until then, and a copy
+        // from them or a fill over them would only take that colour.
         PatBlt(src, 0, 0, k_screen_w, k_screen_h, WHITENESS);
+        PatBlt(dst, 0, 0, k_screen_w, k_screen_h, BLACKNESS);
+        PatBlt(small, 0, 0, k_screen_w / 2 + 7, k_screen_h / 2 + 3, WHITENESS);
     }
     ~FullScreen()
     {
