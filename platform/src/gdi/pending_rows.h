@@ -24,7 +24,7 @@ public:
     // false when it is written already, for the caller to fill.
     bool recolour(int y, std::uint32_t colour)
     {
-        if (y < m_top || y >= m_bottom || !m_rows[static_cast<std::size_t>(y)].pending)
+        if (!is_pending(y))
             return false;
         m_rows[static_cast<std::size_t>(y)].colour = colour;
         return true;
@@ -32,12 +32,12 @@ public:
     // The colour of row y while it is pending, else null.
     const std::uint32_t* colour(int y) const
     {
-        return y >= m_top && y < m_bottom && m_rows[static_cast<std::size_t>(y)].pending
-                   ? &m_rows[static_cast<std::size_t>(y)].colour
-                   : nullptr;
+        return is_pending(y) ? &m_rows[static_cast<std::size_t>(y)].colour : nullptr;
     }
 
 private:
+    bool is_pending(int y) const { return y >= m_top && y < m_bottom && m_rows[static_cast<std::size_t>(y)].pending; }
+
     struct Row {
         std::uint32_t colour;
         bool pending;
