@@ -59,14 +59,20 @@ void wrap(Font& font, const std::u32string& para, int limit, std::vector<Line>& 
     }
 }
 
-std::vector<Line> layout(Font& font, std::u32string text, int limit, UINT format)
+// The lines of the text into `lines`; a single line decodes into the first one's text (see
+// decode_utf16).
+void layout(Font& font, LPCWSTR utf16, int count, int limit, UINT format, std::vector<Line>& lines)
 {
-    std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
-        const int width = text_width(font, text.data(), text.size());
-        lines.push_back({std::move(text), width});
-        return lines;
+        lines.resize(1);
+        Line& line = lines.front();
+        decode_utf16(utf16, count, line.text);
+        line.width = text_width(font, line.text.data(), line.text.size());
+        return;
     }
+    lines.clear();
+    std::u32string text;
+    decode_utf16(utf16, count, text);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(U'\n', start);
@@ -81,7 +87,6 @@ std::vector<Line> layout(Font& font, std::u32string text, int limit, UINT format
             lines.push_back({para, text_width(font, para.data(), para.size())});
         start = end + 1;
     }
-    return lines;
 }
 
 void add_ellipsis(Font& font, Line& line, int limit)
@@ -129,7 +134,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         return 0;
     Font& font = *dc->font;
     const int limit = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect->right) - rect->left, 0, INT_MAX / 2));
-    std::vector<Line> lines = layout(font, decode_utf16(text, count), limit, format);
+    thread_local std::vector<Line> lines;
+    layout(font, text, count, limit, format, lines);
     if (format & DT_END_ELLIPSIS)
         for (Line& line : lines)
             add_ellipsis(font, line, limit);

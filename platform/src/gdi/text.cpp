@@ -11,11 +11,14 @@
 
 namespace vq::gdi {
 
-std::u32string decode_utf16(LPCWSTR text, int count)
+void decode_utf16(LPCWSTR text, int count, std::u32string& out)
 {
-    std::u32string out;
+    constexpr std::size_t k_kept_codes = 1024;
+    if (out.capacity() > k_kept_codes)
+        out = std::u32string();
+    out.clear();
     if (!text)
-        return out;
+        return;
     std::size_t n = 0;
     if (count < 0)
         while (text[n])
@@ -33,7 +36,6 @@ std::u32string decode_utf16(LPCWSTR text, int count)
         }
         out.push_back(c);
     }
-    return out;
 }
 
 int text_width(Font& font, const char32_t* codes, std::size_t count)
@@ -127,7 +129,8 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
         return TRUE;
     if (!dc->font)
         return FALSE;
-    std::u32string codes = decode_utf16(text, static_cast<int>(count));
+    thread_local std::u32string codes;
+    decode_utf16(text, static_cast<int>(count), codes);
     // Advances are given per UTF-16 unit: a surrogate pair's two are summed.
     std::vector<INT> advances;
     if (dx) {
@@ -149,7 +152,8 @@ BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, SIZE* size)
     Dc* dc = get_dc(handle);
     if (!dc || !dc->font || !size || count < 0 || (!text && count > 0))
         return FALSE;
-    std::u32string codes = decode_utf16(text, count);
+    thread_local std::u32string codes;
+    decode_utf16(text, count, codes);
     size->cx = text_width(*dc->font, codes.data(), codes.size());
     size->cy = dc->font->height;
     return TRUE;

@@ -7,8 +7,10 @@
 
 namespace vq::gdi {
 
-// Code points of the UTF-16 text (count < 0: up to the terminator); a lone surrogate becomes U+FFFD.
-std::u32string decode_utf16(LPCWSTR text, int count);
+// Code points of the UTF-16 text (count < 0: up to the terminator) into `out`; a lone surrogate
+// becomes U+FFFD. Callers keep `out` from call to call, so its storage serves the next text; the
+// storage a long text grew is let go of first.
+void decode_utf16(LPCWSTR text, int count, std::u32string& out);
 
 // Advance width of the run in pixels.
 int text_width(Font& font, const char32_t* codes, std::size_t count);

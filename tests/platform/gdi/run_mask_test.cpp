@@ -81,7 +81,8 @@ TEST(GdiRunMask, ARunDrawnAgainHasThePixelsOfItsFirstDrawing)
         Canvas first(300, 40, RGB(200, 200, 200)), again(300, 40, RGB(200, 200, 200));
         draw(first, font, c);
         draw(again, font, c);
-        const std::u32string codes = vq::gdi::decode_utf16(c.text.c_str(), static_cast<int>(c.text.size()));
+        std::u32string codes;
+        vq::gdi::decode_utf16(c.text.c_str(), static_cast<int>(c.text.size()), codes);
         vq::gdi::Font* f = vq::gdi::lookup<vq::gdi::Font>(font);
         ASSERT_NE(f, nullptr);
         const vq::gdi::RunMask* mask = f->run_mask(codes.data(), codes.size());
