@@ -224,7 +224,9 @@ BOOL LineTo(HDC handle, int x, int y)
     Dc* dc = get_dc(handle);
     if (!dc)
         return FALSE;
-    const RECT reach = to_device(*dc, 0, std::min(dc->position.y, y), 0, shift(std::max(dc->position.y, y), 1));
+    const POINT from = dc->position;
+    const RECT reach = to_device(*dc, std::min(from.x, x), std::min(from.y, y), shift(std::max(from.x, x), 1),
+                                 shift(std::max(from.y, y), 1));
     PixelScope scope(dc, true, &reach);
     draw_line(*dc, *dc->pen, dc->position, POINT{x, y});
     dc->position = POINT{x, y};
