@@ -56,3 +56,15 @@ bool ContainsText(LPCWSTR text, LPCWSTR word)
     }
     return false;
 }
+
+std::u16string OnOneLine(LPCWSTR text)
+{
+    std::u16string line;
+    line.reserve(TextLength(text));
+    for (std::size_t i = 0; text && text[i]; ++i) {
+        if (text[i] == u'\r' && text[i + 1] == u'\n')
+            ++i;
+        line.push_back(text[i] == u'\r' || text[i] == u'\n' ? u' ' : text[i]);
+    }
+    return line;
+}

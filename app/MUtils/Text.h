@@ -5,6 +5,7 @@
 #include <platform/win.h>
 
 #include <cstddef>
+#include <string>
 
 // Copies `source` (null = empty) into `target` of `capacity` units including the terminator.
 // False when it was cut.
@@ -17,3 +18,5 @@ bool AppendTextPart(WCHAR* target, std::size_t capacity, LPCWSTR source, std::si
 bool ContainsText(LPCWSTR text, LPCWSTR word);
 // The length of a terminated text (null = 0).
 std::size_t TextLength(LPCWSTR text);
+// `text` (null = empty) for a row of one line: each line break (CR LF, CR or LF) becomes one space.
+std::u16string OnOneLine(LPCWSTR text);

@@ -2,6 +2,7 @@
 // store in the order of the row table, each with its label, value, icon and action code.
 #include "card/ListCCardCardCtrl.h"
 
+#include "MUtils/Text.h"
 #include "card/ContactCardForm.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
@@ -85,7 +86,7 @@ void add_row(const Reading& r, const DetailRow& def, LPCWSTR value, bool withIco
     row.id = static_cast<std::int32_t>(r.id);
     row.image = withIcon ? icon_of(r.control, def.icon) : nullptr;
     CopyText(row.text, text_of(r.control, def.label));
-    CopyText(row.subText, value);
+    CopyText(row.subText, OnOneLine(value).c_str());
     row.layout = LAYOUT_TWO_LINES;
     row.imagePosition = row.imageKind = row.image ? 1 : 0;
     row.tag = def.action;

@@ -206,6 +206,23 @@ TEST_F(DetailsList, LongValuesAreCutTo63Characters)
                 "long values");
 }
 
+// A row shows one line: a note written over several lines shows them side by side, each line
+// break (CR LF, CR or LF) one space, as no font has a picture for a break.
+TEST_F(DetailsList, ANoteOverSeveralLinesShowsOnOneLine)
+{
+    Person p;
+    p.fileAs = u"X";
+    p.notes = u"Lives in Krak\u00F3w.\r\nLikes tea\nand\r\rwalks\r\n";
+    build(add(p));
+    expect_rows(rows(),
+                {
+                    { u"Notes", u"Lives in Krak\u00F3w. Likes tea and  walks ", icon(SkinBitmap::List_Note), CARD_ACTION_NOTES },
+                    { u"Edit Contact", u"Edit more information", nullptr, CARD_ACTION_EDIT },
+                    { u"More", u"View more information", nullptr, CARD_ACTION_VIEW },
+                },
+                "note over several lines");
+}
+
 TEST_F(DetailsList, RowsStayWhenTheContactCannotBeRead)
 {
     Person p;
