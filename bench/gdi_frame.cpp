@@ -19,7 +19,9 @@ namespace {
 
 constexpr int k_frame_w = 480, k_frame_h = 396, k_row_h = 66, k_rows = 6;
 constexpr int k_screen_w = 480, k_screen_h = 640;
-constexpr int k_picture_side = 96; // decoded contact pictures are larger than the 52 x 52 cell
+// A picture larger than its 52 x 52 cell, so that every row scales it: the heavier case, as the
+// program's own thumbnails are made at the cell's size and copied one for one.
+constexpr int k_picture_side = 96;
 
 const char16_t* const k_names[k_rows] = {u"Anna Smith", u"Bartholomew Fitzgerald-Montgomery", u"Chloe Dubois",
                                          u"Dariusz \u0141ukasiewicz", u"Emma Johansson", u"Farid Haddad"};
