@@ -1,6 +1,9 @@
 // Enlarging a frame: each source row is widened once and written to all of its zoom rows; zoom 2,
-// the common desktop case, widens four pixels at a time with SSE2 and stores both rows at once.
+// the common desktop case, widens eight pixels at a time with AVX2 (four with SSE2) and stores both
+// rows at once.
 #include "display/zoom.h"
+
+#include "gdi/row_kernel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +16,27 @@ namespace vq::display {
 
 namespace {
 
+#if defined(VQ_AVX2_KERNELS)
+// The eight-pixel groups of a row at zoom 2; returns how many pixels it widened. Each pixel is
+// doubled within its 128-bit half, and the halves are put back in order: half the stores of SSE2.
+__attribute__((target("avx2"))) int widen_two_avx2(const std::uint32_t* src, int width, std::uint32_t* top,
+                                                   std::uint32_t* bottom)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i low = _mm256_unpacklo_epi32(eight, eight), high = _mm256_unpackhi_epi32(eight, eight);
+        const __m256i first = _mm256_permute2x128_si256(low, high, 0x20);
+        const __m256i second = _mm256_permute2x128_si256(low, high, 0x31);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + 2 * x), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + 2 * x + 8), second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + 2 * x), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + 2 * x + 8), second);
+    }
+    return x;
+}
+#endif
+
 void zoom_two(const gdi::Surface& from, std::uint32_t* to, int to_stride)
 {
     for (int y = 0; y < from.height; ++y) {
@@ -20,6 +44,10 @@ void zoom_two(const gdi::Surface& from, std::uint32_t* to, int to_stride)
         std::uint32_t* top = to + static_cast<std::ptrdiff_t>(2 * y) * to_stride;
         std::uint32_t* bottom = top + to_stride;
         int x = 0;
+#if defined(VQ_AVX2_KERNELS)
+        if (gdi::k_has_avx2)
+            x = widen_two_avx2(src, from.width, top, bottom);
+#endif
 #if defined(__SSE2__)
         for (; x + 4 <= from.width; x += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));

@@ -13,7 +13,7 @@ TEST(Zoom, EveryPixelIsTheSourcePixelUnderItAndNothingOutsideIsWritten)
 {
     constexpr std::uint32_t kUntouched = 0xDEADBEEF;
     for (int zoom = 1; zoom <= 4; ++zoom)
-        for (int width = 1; width <= 11; ++width)
+        for (int width = 1; width <= 19; ++width)
             for (int height : { 1, 3 }) {
                 // A source with a stride wider than its width, and a distinct value per pixel.
                 const int src_stride = width + 2;
