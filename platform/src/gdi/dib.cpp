@@ -1,6 +1,8 @@
 // Conversion between the caller's 16- or 24-bit DIB rows and the 32-bit pixels GDI draws on.
 #include "gdi/dib.h"
 
+#include "gdi/raster.h"
+
 namespace vq::gdi {
 namespace {
 
@@ -52,10 +54,8 @@ void store_native(Bitmap& b)
 
 PixelScope::PixelScope(const Dc* dc, bool draws, const RECT* reaches) : m_draws(draws)
 {
-    if (dc && dc->memory && dc->bitmap && !dc->bitmap->pending.empty()) {
-        Bitmap& b = *dc->bitmap;
-        b.pending.write(b.surface, reaches ? reaches->top : 0, reaches ? reaches->bottom : b.surface.height);
-    }
+    if (dc)
+        write_pending_rows(*dc, reaches ? *reaches : RECT{0, 0, dc->surface.width, dc->surface.height});
     if (dc && dc->memory && dc->bitmap && !dc->bitmap->native.empty()) {
         m_bitmap = dc->bitmap.get();
         load_native(*m_bitmap);

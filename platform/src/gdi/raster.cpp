@@ -141,14 +141,10 @@ void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel)
     });
 }
 
-namespace {
-
 PendingRows* pending_rows(const Dc& dc)
 {
     return dc.memory && dc.bitmap && !dc.bitmap->pending.empty() ? &dc.bitmap->pending : nullptr;
 }
-
-} // namespace
 
 PendingRows* rows_to_recolour(const Dc& dc, const RECT& device)
 {

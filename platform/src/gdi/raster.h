@@ -83,7 +83,9 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
 // One solid colour over the device rectangle, clipped.
 void solid_fill(const Dc& dc, const RECT& device, std::uint32_t pixel);
 
-// Pending rows (pending_rows.h) before a fill of the device rectangle that gives each row one
+// The pending rows (pending_rows.h) of the DC's bitmap, null when it has none or the DC is a window's.
+PendingRows* pending_rows(const Dc& dc);
+// Pending rows before a fill of the device rectangle that gives each row one
 // colour: when the fill spans whole rows of the DC's bitmap inside a clip of one rectangle, the
 // pending rows it may recolour; otherwise null, once the pending rows it reaches are written out.
 PendingRows* rows_to_recolour(const Dc& dc, const RECT& device);

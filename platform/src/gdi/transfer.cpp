@@ -150,9 +150,9 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     const int sy0 = shift(t.src_y, src.origin.y);
     // A copy to another surface fills the rows under a pending source row in its colour; the
     // rest read the source's pixels, so its pending rows are written out first.
-    const PendingRows* pending = src.memory && src.bitmap && !src.bitmap->pending.empty() ? &src.bitmap->pending : nullptr;
+    const PendingRows* pending = pending_rows(src);
     if (pending && (op || source.pixels == dst.surface.pixels)) {
-        src.bitmap->pending.write(source, sy0, shift(sy0, t.src_height));
+        write_pending_rows(src, RECT{0, sy0, 0, shift(sy0, t.src_height)});
         pending = nullptr;
     }
 
