@@ -176,6 +176,8 @@ std::vector<std::u16string> components(std::u16string_view s, char16_t separator
                 parts.back() += c; // kept as written
                 continue;
             }
+            if (s[i] == u'\r')
+                continue; // an escaped line break is a line break, in the one form the fields keep
             parts.back() += (s[i] == u'n' || s[i] == u'N') ? u'\n' : s[i];
             ++i;
         } else if (c == u'\r') {

@@ -39,6 +39,7 @@ TEST(VCardRead, ValuesDecodeToTheFieldsTheyName)
         { "3.0", "TEL:999\r\n", Field::mobile, u"999" },
         { "3.0", "TEL;TYPE=FAX:111\r\n", Field::mobile, u"" },
         { "3.0", "NOTE:a\\, b\\; c\\nd\\\\e\r\n", Field::body, u"a, b; c\nd\\e" },
+        { "3.0", "NOTE;ENCODING=b:YVwNCmJcDWM=\r\n", Field::body, u"a\nb\nc" }, // escaped CRLF and CR
         { "3.0", "item1.EMAIL;TYPE=INTERNET:x@example.org\r\n", Field::email1, u"x@example.org" },
         { "3.0", "EMAIL:a@x\r\nEMAIL:b@x\r\nEMAIL:c@x\r\nEMAIL:d@x\r\n", Field::email3, u"c@x" },
         { "3.0", "X-JABBER:j@x\r\nIMPP:xmpp:k@x\r\n", Field::im2, u"xmpp:k@x" },
