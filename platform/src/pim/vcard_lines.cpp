@@ -132,6 +132,9 @@ bool LineReader::next(LogicalLine& out)
                 return false;
             out.number = m_number;
         }
+        // A line can start with a blank here only where it continues an empty line (or none): it
+        // is taken without its blanks, so that no line kept and written again folds into another.
+        m_next.text.erase(0, m_next.text.find_first_not_of(" \t"));
         if (!m_next.text.empty() || m_next.too_long)
             break;
     }

@@ -1,8 +1,9 @@
 // The logical lines of a vCard stream. A physical line ends at a line feed; every carriage return
 // is dropped (CR LF, CR CR LF and stray CRs alike) and a byte-order mark at a line's start is
-// skipped. A line that starts with a blank continues the one before (folding), and so does any
-// line after a quoted-printable value that ends in '=' (a soft line break). Lines and the whole
-// input are bounded, so that no input makes memory grow without end.
+// skipped. A line that starts with a blank continues the one before (folding; after an empty
+// line it only loses its blanks), and so does any line after a quoted-printable value that ends
+// in '=' (a soft line break). Lines and the whole input are bounded, so that no input makes
+// memory grow without end.
 #pragma once
 
 #include <cstdint>
