@@ -349,11 +349,13 @@ private:
     }
 
     // A calendar date with its year; any other (a day without a year, a text) is kept as its line.
+    // A date has no escapes: its value is read as written, so that a line kept from a 2.1 card,
+    // whose backslashes stand for themselves, is not a date when a 3.0 card gives it back.
     void date(const Property& p, std::optional<double>& slot)
     {
         if (slot)
             return keep(p.name);
-        auto text = single(p);
+        auto text = decoded(p);
         if (!text || text->empty())
             return;
         if (auto value = date_value(*text); value && param_value(p, "VALUE") != "TEXT")

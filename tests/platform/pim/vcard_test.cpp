@@ -113,7 +113,7 @@ TEST(VCardRead, BirthdaysInTheirWritings)
         bool stored;
     };
     const Case cases[] = { { "1975-12-24", true }, { "19751224", true }, { "1975-12-24T10:00:00Z", true },
-                           { "--1224", false } };
+                           { "--1224", false }, { "1975\\1224", false } }; // a backslash is no part of a date
     for (const auto& c : cases) {
         auto result = vcard::read(named_card("4.0", std::string("BDAY:") + c.value + "\r\n"));
         ASSERT_EQ(result.cards.size(), 1u) << c.value;
