@@ -272,14 +272,18 @@ private:
     void organisation(const Property& p)
     {
         auto units = parts(p, u';');
-        if (!units || empty_parts(*units))
+        if (!units)
+            return;
+        std::u16string department;
+        for (size_t i = 1; i < units->size(); ++i)
+            department += (i > 1 ? u";" : u"") + (*units)[i];
+        // The department keeps its units one ';' apart, so a unit that is a ';' itself is written
+        // again as two empty ones: a value of nothing but separators names nothing.
+        if (units->front().empty() && department.find_first_not_of(u';') == std::u16string::npos)
             return;
         if (!contact()[Field::company].empty() || !contact()[Field::department].empty())
             return keep(p.name);
         contact()[Field::company] = std::move(units->front());
-        std::u16string department;
-        for (size_t i = 1; i < units->size(); ++i)
-            department += (i > 1 ? u";" : u"") + (*units)[i];
         contact()[Field::department] = std::move(department);
     }
 

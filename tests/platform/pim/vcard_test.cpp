@@ -148,6 +148,7 @@ TEST(VCardRead, AFaultCostsItsPropertyOnlyAndNamesItsLine)
         { "picture URI that is no data", card("4.0", "FN:Kept\r\nPHOTO:data:image/png,abc\r\n"), 0, 2 },
         { "card in a card", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kept\r\n", 4, 2 },
         { "a card with nothing that names it", card("3.0", "NOTE:who?\r\n"), 1, 1 },
+        { "an organisation of nothing but separators", card("3.0", "ORG:;\\;\r\n"), 1, 1 },
     };
     for (const auto& c : cases) {
         auto result = vcard::read(c.text + good);
