@@ -100,7 +100,7 @@ bool LineReader::read_physical(Physical& out)
             break;
     }
     ++m_number;
-    if (out.text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    while (out.text.compare(0, 3, "\xEF\xBB\xBF") == 0) // every one, so that no kept line starts with one
         out.text.erase(0, 3);
     if (!out.too_long)
         out.first = out.text.empty() ? 0 : out.text[0];

@@ -113,6 +113,7 @@ TEST_F(VCardFaults, ExportGivesBackEveryLine)
         { "a nickname", "NICKNAME:Bobby\r\n", { "NICKNAME:Bobby" } },
         { "a job title", "TITLE:Engineer\r\n", { "TITLE:Engineer" } },
         { "a line that continues an empty one", "\r\n X-AFTER-BLANK:1\r\n", { "X-AFTER-BLANK:1" } },
+        { "a line after two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFX-TWICE:1\r\n", { "X-TWICE:1" } },
     };
     for (const auto& c : cases) {
         auto result = vcard::read(card("3.0", "N:Keep;Kai\r\n" + c.body));
