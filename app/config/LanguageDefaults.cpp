@@ -139,7 +139,7 @@ const LanguageKeyInfo language_keys[LANG_KEY_COUNT] = {
     { "lng_simdlg_lbl_phonenumber1", u"Phone Number 1:" },
     { "lng_msgbox_vcard_title", u"Import Contacts" },
     { "lng_msgbox_vcard_ask", u"Import the contacts of %s?" },
-    { "lng_msgbox_vcard_skipped", u"%d contacts imported. %d cards could not be read and were left out." },
+    { "lng_msgbox_vcard_skipped", u"Contacts imported: %d. Cards left out, as they could not be read: %d." },
     { "lng_msgbox_vcard_empty", u"The file holds no contacts." },
     { "lng_msgbox_vcard_unreadable", u"The file could not be read." },
     { "lng_msgbox_vcard_notsaved", u"No contact was imported: the contacts could not be saved." },

@@ -151,7 +151,7 @@ constexpr LanguageKey kKeys[] = {
     {"lng_simdlg_lbl_phonenumber1", "Phone Number 1:"},
     {"lng_msgbox_vcard_title", "Import Contacts"},
     {"lng_msgbox_vcard_ask", "Import the contacts of %s?"},
-    {"lng_msgbox_vcard_skipped", "%d contacts imported. %d cards could not be read and were left out."},
+    {"lng_msgbox_vcard_skipped", "Contacts imported: %d. Cards left out, as they could not be read: %d."},
     {"lng_msgbox_vcard_empty", "The file holds no contacts."},
     {"lng_msgbox_vcard_unreadable", "The file could not be read."},
     {"lng_msgbox_vcard_notsaved", "No contact was imported: the contacts could not be saved."},
