@@ -13,6 +13,25 @@ constexpr std::size_t k_chunk = 64 * 1024;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr std::string_view k_byte_order_mark = "\xEF\xBB\xBF";
+
+// What stands before a logical line's first character: blanks (an empty line or none before them
+// to continue) and byte-order marks (one that folding put together). Either, kept, would read
+// differently once the line is written again, as a fold or as a mark to skip.
+void drop_leading_blanks_and_marks(std::string& text)
+{
+    std::size_t at = 0;
+    for (;;) {
+        if (text.compare(at, k_byte_order_mark.size(), k_byte_order_mark) == 0)
+            at += k_byte_order_mark.size();
+        else if (at < text.size() && is_blank(text[at]))
+            ++at;
+        else
+            break;
+    }
+    text.erase(0, at);
+}
+
 std::string size_text(std::uint64_t bytes)
 {
     return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
@@ -100,8 +119,8 @@ bool LineReader::read_physical(Physical& out)
             break;
     }
     ++m_number;
-    while (out.text.compare(0, 3, "\xEF\xBB\xBF") == 0) // every one, so that no kept line starts with one
-        out.text.erase(0, 3);
+    while (out.text.compare(0, k_byte_order_mark.size(), k_byte_order_mark) == 0)
+        out.text.erase(0, k_byte_order_mark.size());
     if (!out.too_long)
         out.first = out.text.empty() ? 0 : out.text[0];
     return true;
@@ -121,6 +140,16 @@ void LineReader::append(LogicalLine& out, std::string_view more)
 
 bool LineReader::next(LogicalLine& out)
 {
+    do {
+        if (!next_unfolded(out))
+            return false;
+        drop_leading_blanks_and_marks(out.text);
+    } while (out.text.empty() && !out.too_long);
+    return true;
+}
+
+bool LineReader::next_unfolded(LogicalLine& out)
+{
     // The first physical line that is not empty: the one read ahead, else a new one.
     for (;;) {
         if (m_have_ahead) {
@@ -132,9 +161,6 @@ bool LineReader::next(LogicalLine& out)
                 return false;
             out.number = m_number;
         }
-        // A line can start with a blank here only where it continues an empty line (or none): it
-        // is taken without its blanks, so that no line kept and written again folds into another.
-        m_next.text.erase(0, m_next.text.find_first_not_of(" \t"));
         if (!m_next.text.empty() || m_next.too_long)
             break;
     }

@@ -1,9 +1,9 @@
 // The logical lines of a vCard stream. A physical line ends at a line feed; every carriage return
 // is dropped (CR LF, CR CR LF and stray CRs alike) and byte-order marks at a line's start are
-// skipped. A line that starts with a blank continues the one before (folding; after an empty
-// line it only loses its blanks), and so does any line after a quoted-printable value that ends
-// in '=' (a soft line break). Lines and the whole input are bounded, so that no input makes
-// memory grow without end.
+// skipped. A line that starts with a blank continues the one before (folding), and so does any
+// line after a quoted-printable value that ends in '=' (a soft line break). No logical line
+// starts with a blank or a byte-order mark: those before its first character go. Lines and the
+// whole input are bounded, so that no input makes memory grow without end.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,7 @@ private:
         char first = 0; // its first byte, known even when the text is too long to keep
     };
     bool read_physical(Physical& out);
+    bool next_unfolded(LogicalLine& out); // next() before the blanks and marks at its start go
     bool fill();
     void append(LogicalLine& out, std::string_view more);
 

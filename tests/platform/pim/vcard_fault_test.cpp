@@ -114,6 +114,7 @@ TEST_F(VCardFaults, ExportGivesBackEveryLine)
         { "a job title", "TITLE:Engineer\r\n", { "TITLE:Engineer" } },
         { "a line that continues an empty one", "\r\n X-AFTER-BLANK:1\r\n", { "X-AFTER-BLANK:1" } },
         { "a line after two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFX-TWICE:1\r\n", { "X-TWICE:1" } },
+        { "a byte-order mark made by folding", "\xEF\r\n \xBB\xBFX-FOLDED:1\r\n", { "X-FOLDED:1" } },
     };
     for (const auto& c : cases) {
         auto result = vcard::read(card("3.0", "N:Keep;Kai\r\n" + c.body));
