@@ -119,7 +119,7 @@ bool LineReader::read_physical(Physical& out)
             break;
     }
     ++m_number;
-    while (out.text.compare(0, k_byte_order_mark.size(), k_byte_order_mark) == 0)
+    if (out.text.compare(0, k_byte_order_mark.size(), k_byte_order_mark) == 0)
         out.text.erase(0, k_byte_order_mark.size());
     if (!out.too_long)
         out.first = out.text.empty() ? 0 : out.text[0];

@@ -1,5 +1,5 @@
 // The logical lines of a vCard stream. A physical line ends at a line feed; every carriage return
-// is dropped (CR LF, CR CR LF and stray CRs alike) and byte-order marks at a line's start are
+// is dropped (CR LF, CR CR LF and stray CRs alike) and a byte-order mark at a line's start is
 // skipped. A line that starts with a blank continues the one before (folding), and so does any
 // line after a quoted-printable value that ends in '=' (a soft line break). No logical line
 // starts with a blank or a byte-order mark: those before its first character go. Lines and the
