@@ -15,9 +15,9 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr std::string_view k_byte_order_mark = "\xEF\xBB\xBF";
 
-// What stands before a logical line's first character: blanks (an empty line or none before them
-// to continue) and byte-order marks (one that folding put together). Either, kept, would read
-// differently once the line is written again, as a fold or as a mark to skip.
+// What can stand before a logical line's first character: blanks (where a line continued an empty
+// one, or the start of the input) and byte-order marks (one that folding put together). Either,
+// kept, would read differently once the line is written again, as a fold or as a mark to skip.
 void drop_leading_blanks_and_marks(std::string& text)
 {
     std::size_t at = 0;
