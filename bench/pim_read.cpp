@@ -1,10 +1,10 @@
 // Reading every contact's oid, file-as name and five numbers through the items collection, as
-// the contacts list does on a reload, for 1,000, 10,000 and 100,000 contacts.
+// the contacts list does on a reload, for 1,000, 10,000 and 100,000 realistic contacts.
 #include "fs/device.h"
 #include "pim/records.h"
 
 #include "figures.h"
-#include "random_person.h"
+#include "realistic_cards.h"
 
 #include <platform/pim.h>
 
@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <random>
 
 namespace {
 
@@ -26,22 +25,7 @@ std::string make_device(std::size_t contacts)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     vq::fs::set_device_root(dir);
-    auto db = vq::pim::open_pim();
-    if (!db.ok())
-        return {};
-    std::mt19937 random(7);
-    std::vector<vq::pim::NewRecord> records(contacts);
-    for (std::size_t i = 0; i < contacts; ++i) {
-        vq::pim::Contact& c = records[i].contact;
-        const std::u16string number = vq::bench::random_person(random, c);
-        c[vq::pim::k_numbers[i % 5]] = number;
-        if (i % 3 == 0)
-            c[vq::pim::Field::home] = u"040 5550" + number.substr(number.size() - 3);
-        c[vq::pim::Field::email1] = u"someone@example.org";
-    }
-    if (!vq::pim::save_contacts(*db.value(), records).ok())
-        return {};
-    return dir;
+    return vq::bench::fill_contacts(contacts) ? dir : std::string();
 }
 
 // One reload's reading: every contact of the folder's items, its oid, file-as name and five
