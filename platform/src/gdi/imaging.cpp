@@ -16,8 +16,9 @@ namespace {
 // Streams longer than this are not pictures we show.
 constexpr std::size_t k_max_stream_bytes = 64u * 1024 * 1024;
 
-// A picture, decoded when it is made or, when its thumbnails are kept already (it decoded before),
-// only once something needs its pixels: a list that reloads asks for kept thumbnails only.
+// A picture, decoded when it is made or, for a JPEG and for a picture whose thumbnails are kept
+// already (it decoded before), only once something needs its pixels: a list asks for thumbnails,
+// which a JPEG decodes at a reduced scale, or finds kept.
 class Image final : public RefCounted<IImage> {
 public:
     explicit Image(Picture picture, std::optional<PictureKey> key = std::nullopt)
@@ -50,7 +51,11 @@ public:
                 *thumbnail = new (std::nothrow) Image(std::move(*kept));
                 return *thumbnail ? S_OK : E_OUTOFMEMORY;
             }
-        const Picture* picture = pixels();
+        // A JPEG not decoded yet is decoded at the reduced scale the thumbnail needs.
+        std::optional<Picture> reduced;
+        if (!m_picture && !m_bytes.empty())
+            reduced = decode_jpeg(m_bytes, int(width), int(height));
+        const Picture* picture = reduced ? &*reduced : pixels();
         if (!picture)
             return E_FAIL;
         // Fit inside width x height with the proportions kept; at least one pixel each way.
@@ -124,7 +129,10 @@ private:
 HRESULT make_image(Bytes bytes, std::vector<std::uint8_t>* owned, IImage** image)
 {
     const PictureKey key = picture_key(bytes);
-    if (std::optional<PictureInfo> known = find_picture_info(key)) {
+    std::optional<PictureInfo> known = find_picture_info(key);
+    if (int width = 0, height = 0; !known && read_jpeg_size(bytes, width, height))
+        known = PictureInfo { width, height, false };
+    if (known) {
         std::vector<std::uint8_t> kept = owned ? std::move(*owned) : std::vector<std::uint8_t>(bytes.begin(), bytes.end());
         *image = new (std::nothrow) Image(std::move(kept), *known, key);
         return *image ? S_OK : E_OUTOFMEMORY;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 
 namespace vq::gdi {
@@ -25,19 +26,20 @@ void on_message(j_common_ptr info, int level)
 
 void no_output(j_common_ptr) {}
 
-} // namespace
-
-std::optional<Picture> decode_jpeg(Bytes bytes)
+// Reads the header of `bytes` and, when it is a picture this decoder reads, runs `body` on it;
+// an error or warning in either jumps back here and fails. `body` must own nothing that needs
+// destroying: the jump skips its destructors.
+template <class Body>
+bool with_header(Bytes bytes, Body body)
 {
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
-        return std::nullopt;
+        return false;
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_error;
     errors.base.emit_message = on_message;
     errors.base.output_message = no_output;
-    Picture pic;
     bool ok = false;
     if (!setjmp(errors.jump)) {
         jpeg_create_decompress(&info);
@@ -45,24 +47,54 @@ std::optional<Picture> decode_jpeg(Bytes bytes)
         jpeg_read_header(&info, TRUE);
         const bool color_ok = info.jpeg_color_space == JCS_GRAYSCALE || info.jpeg_color_space == JCS_YCbCr ||
                               info.jpeg_color_space == JCS_RGB;
-        if (color_ok && picture_size_ok(info.image_width, info.image_height)) {
-            info.out_color_space = JCS_EXT_BGRX; // one little-endian 0xXXRRGGBB word per pixel
-            jpeg_start_decompress(&info);
-            pic.width = static_cast<int>(info.output_width);
-            pic.height = static_cast<int>(info.output_height);
-            pic.pixels.resize(static_cast<std::size_t>(pic.width) * pic.height);
-            while (info.output_scanline < info.output_height) {
-                JSAMPROW row = reinterpret_cast<JSAMPROW>(pic.pixels.data() +
-                                                          static_cast<std::size_t>(info.output_scanline) * pic.width);
-                jpeg_read_scanlines(&info, &row, 1);
-            }
-            jpeg_finish_decompress(&info);
-            for (std::uint32_t& p : pic.pixels)
-                p |= 0xFF000000u;
-            ok = true;
-        }
+        ok = color_ok && picture_size_ok(info.image_width, info.image_height) && body(info);
     }
     jpeg_destroy_decompress(&info);
+    return ok;
+}
+
+} // namespace
+
+bool read_jpeg_size(Bytes bytes, int& width, int& height)
+{
+    return with_header(bytes, [&](const jpeg_decompress_struct& info) {
+        width = static_cast<int>(info.image_width);
+        height = static_cast<int>(info.image_height);
+        return true;
+    });
+}
+
+std::optional<Picture> decode_jpeg(Bytes bytes, int fit_width, int fit_height)
+{
+    Picture pic;
+    const bool ok = with_header(bytes, [&](jpeg_decompress_struct& info) {
+        info.out_color_space = JCS_EXT_BGRX; // one little-endian 0xXXRRGGBB word per pixel
+        if (fit_width > 0 && fit_height > 0) {
+            // The smallest of the decoder's scales (n / 8) that still covers the picture fitted
+            // inside fit_width x fit_height: the inverse DCT makes the small picture, at a fraction
+            // of a whole decode's cost, and the resampling after it only shrinks.
+            const double fit = std::min(double(fit_width) / info.image_width, double(fit_height) / info.image_height);
+            info.scale_denom = 8;
+            for (info.scale_num = 1; info.scale_num < 8; ++info.scale_num) {
+                jpeg_calc_output_dimensions(&info);
+                if (info.output_width >= info.image_width * fit && info.output_height >= info.image_height * fit)
+                    break;
+            }
+        }
+        jpeg_start_decompress(&info);
+        pic.width = static_cast<int>(info.output_width);
+        pic.height = static_cast<int>(info.output_height);
+        pic.pixels.resize(static_cast<std::size_t>(pic.width) * pic.height);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(pic.pixels.data() +
+                                                      static_cast<std::size_t>(info.output_scanline) * pic.width);
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        for (std::uint32_t& p : pic.pixels)
+            p |= 0xFF000000u;
+        return true;
+    });
     if (!ok)
         return std::nullopt;
     return pic;

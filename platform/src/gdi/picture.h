@@ -24,7 +24,11 @@ using Bytes = std::span<const std::uint8_t>;
 // Nothing when the file is refused; then `refusal`, when given, says why, for whoever made the file.
 std::optional<Picture> decode_bmp(Bytes bytes, std::string* refusal = nullptr);
 std::optional<Picture> decode_png(Bytes bytes);
-std::optional<Picture> decode_jpeg(Bytes bytes);
+// With a fit size, the picture comes out at the smallest of the decoder's own reduced scales that
+// still covers it fitted inside fit_width x fit_height (a thumbnail's source), else whole.
+std::optional<Picture> decode_jpeg(Bytes bytes, int fit_width = 0, int fit_height = 0);
+// A JPEG file's size from its header alone; false when it is no JPEG this decoder reads.
+bool read_jpeg_size(Bytes bytes, int& width, int& height);
 // An icon file's largest 32-bit image (the kind of icon the program's resources hold).
 std::optional<Picture> decode_ico(Bytes bytes);
 // Any of the three, told apart by their signatures; `refusal` as for decode_bmp.

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio> // jpeglib.h needs FILE first
+#include <jpeglib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <algorithm>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 using namespace vq::corpus;
@@ -250,4 +255,82 @@ TEST(GdiDecoders, BitmapFromPictureCompositesAlphaOverBlack)
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(bitmap);
+}
+
+namespace {
+
+// A smooth 640 x 480 picture as a camera would save it: JPEG of quality 95, 4:2:0.
+std::vector<std::uint8_t> smooth_jpeg(int width, int height)
+{
+    std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
+            p[0] = std::uint8_t(x * 255 / width);
+            p[1] = std::uint8_t(y * 255 / height);
+            p[2] = std::uint8_t(128 + 100 * ((x + y) % 200 < 100 ? 1 : -1) * ((x + y) % 100) / 100);
+        }
+    jpeg_compress_struct c {};
+    jpeg_error_mgr errors {};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = &rgb[std::size_t(c.next_scanline) * width * 3];
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
+}
+
+} // namespace
+
+// A picture wanted small is decoded at the smallest of the decoder's scales that still covers the
+// size asked for, and shrinking that gives what shrinking the whole picture gives.
+TEST(GdiDecoders, JpegsWantedSmallDecodeAtAReducedScale)
+{
+    const auto bytes = smooth_jpeg(640, 480);
+    int width = 0, height = 0;
+    ASSERT_TRUE(vq::gdi::read_jpeg_size(bytes, width, height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    struct Case {
+        int fit_width, fit_height, width, height;
+    };
+    for (const Case& c : { Case { 52, 52, 80, 60 }, Case { 100, 100, 160, 120 }, Case { 200, 480, 240, 180 },
+                           Case { 700, 700, 640, 480 } }) {
+        const auto reduced = vq::gdi::decode_jpeg(bytes, c.fit_width, c.fit_height);
+        ASSERT_TRUE(reduced.has_value()) << c.fit_width;
+        EXPECT_EQ(reduced->width, c.width) << c.fit_width;
+        EXPECT_EQ(reduced->height, c.height) << c.fit_width;
+    }
+    const auto whole = vq::gdi::decode_jpeg(bytes);
+    const auto reduced = vq::gdi::decode_jpeg(bytes, 52, 52);
+    ASSERT_TRUE(whole && reduced);
+    const auto a = vq::gdi::resample_area(*whole, 52, 39), b = vq::gdi::resample_area(*reduced, 52, 39);
+    // The sharp ramps differ by a few levels where a block straddles them; the rest agrees.
+    int worst = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift : { 0, 8, 16 }) {
+            const int d = std::abs(int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF));
+            worst = std::max(worst, d);
+            total += d;
+        }
+    EXPECT_LE(worst, 16);
+    EXPECT_LE(total / double(a.pixels.size() * 3), 1.5);
+    int ignored = 0;
+    EXPECT_FALSE(vq::gdi::read_jpeg_size(read_file(corpus_dir() / "bad_jpeg_soi_only.jpg"), ignored, ignored));
 }
