@@ -24,11 +24,11 @@ using vq::sync::Trouble;
 
 constexpr unsigned long long k_max_interval_s = 24 * 3600;
 
+// 2 when the account must be set anew before any run can succeed (a service manager need not
+// start the tool again), 1 when a later run may succeed by itself.
 int failed_sync(const vq::sync::Status& s)
 {
-    // The account's own settings are the user's input; everything else is the device's or the
-    // server's refusal.
-    return s.trouble() == Trouble::config ? bad_input(s.message()) : failed(s.message());
+    return vq::sync::account_fault(s.trouble()) ? bad_input(s.message()) : failed(s.message());
 }
 
 std::string absolute(const std::string& path)
@@ -61,10 +61,27 @@ std::string read_password_line()
     return line;
 }
 
-void print_report(const vq::sync::SyncReport& r)
+std::string counts_of(const vq::sync::SyncReport& r)
 {
-    std::printf("synced: %d from the server, %d to the server, %d deleted here, %d deleted on the server, %d conflicts\n",
-                r.downloaded, r.uploaded, r.deleted_here, r.deleted_there, r.conflicts);
+    return std::to_string(r.downloaded) + " from the server, " + std::to_string(r.uploaded) + " to the server, " +
+        std::to_string(r.deleted_here) + " deleted here, " + std::to_string(r.deleted_there) + " deleted on the server, " +
+        std::to_string(r.conflicts) + " conflicts";
+}
+
+bool did_anything(const vq::sync::SyncReport& r)
+{
+    return r.downloaded || r.uploaded || r.deleted_here || r.deleted_there || !r.notes.empty();
+}
+
+// A finished run says "synced: ..."; a failed one says why on stderr, with what it did before
+// (kept: whole batches), and no line that reads as success. Notes go to stdout either way.
+void print_run(const vq::sync::Status& outcome, const vq::sync::SyncReport& r)
+{
+    if (outcome.ok()) {
+        std::printf("synced: %s\n", counts_of(r).c_str());
+    } else if (did_anything(r)) {
+        std::fprintf(stderr, "vqdevice: done before the sync stopped: %s\n", counts_of(r).c_str());
+    }
     for (const std::string& note : r.notes)
         std::printf("%s\n", note.c_str());
     std::fflush(stdout);
@@ -72,14 +89,15 @@ void print_report(const vq::sync::SyncReport& r)
 
 int watch(const vq::sync::Account& account, std::chrono::milliseconds interval)
 {
-    // The first run says it ran; later ones only what they did, so a quiet book leaves a quiet log.
+    // The first run that finishes says so; later ones only what they did, so a quiet book leaves
+    // a quiet log.
     bool first = true;
     vq::sync::Watcher watcher(account, {}, interval, [&](const vq::sync::Status& s, const vq::sync::SyncReport& r) {
         if (!s.ok())
             std::fprintf(stderr, "vqdevice: sync failed: %s\n", s.message().c_str());
-        if (first || r.downloaded || r.uploaded || r.deleted_here || r.deleted_there || !r.notes.empty())
-            print_report(r);
-        first = false;
+        if ((first && s.ok()) || did_anything(r))
+            print_run(s, r);
+        first = first && !s.ok();
     });
     // SIGINT and SIGTERM (a service manager's stop) end the loop between runs; blocked here so
     // that they reach only the thread that waits for them.
@@ -144,13 +162,13 @@ int set_sync_account(const Args& args)
     vq::sync::Dav dav(http);
     auto book = vq::sync::find_address_book(dav, url.value());
     if (!book.ok())
-        return failed(book.status().message());
+        return failed_sync(book.status());
     account.book = book->url.text();
     if (secret_service)
         if (auto s = vq::sync::store_secret(account, password); !s.ok())
-            return failed(s.message());
+            return failed_sync(s);
     if (auto s = vq::sync::save_account(account); !s.ok())
-        return failed(s.message());
+        return failed_sync(s);
     std::printf("address book \"%s\" at %s%s\n", book->name.c_str(), account.book.c_str(), book->created ? " (made now)" : "");
     return 0;
 }
@@ -174,8 +192,9 @@ int run_sync(const Args& args)
         return watch(account.value(), interval);
     vq::sync::SyncReport report;
     vq::sync::Status outcome = vq::sync::sync_account(account.value(), {}, report);
-    print_report(report);
-    return outcome.ok() ? 0 : failed_sync(outcome);
+    int code = outcome.ok() ? 0 : failed_sync(outcome);
+    print_run(outcome, report);
+    return code;
 }
 
 } // namespace vqdevice

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace vq::sync {
 
@@ -109,6 +110,10 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     CURL* curl = static_cast<CURL*>(m_curl);
     if (!curl)
         return Status(Trouble::network, "cannot start an HTTP client");
+    // TLS opens the file for reading, which would wait for ever on a pipe.
+    struct stat ca {};
+    if (!m_ca_file.empty() && (stat(m_ca_file.c_str(), &ca) != 0 || !S_ISREG(ca.st_mode)))
+        return Status(Trouble::config, "the CA file " + m_ca_file + " is not a plain file");
     // A reset keeps the handle's open connections and TLS sessions.
     curl_easy_reset(curl);
     HttpResponse response;

@@ -42,7 +42,9 @@ Status secret_failure(const char* what, GError* error)
 
 Result<std::string> read_password_file(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without O_NONBLOCK, opening a pipe waits for a writer, maybe for ever; the file is checked
+    // before anything is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return Status(Trouble::config, "cannot read the password file " + path + ": " + std::strerror(errno));
     struct stat st {};

@@ -25,6 +25,13 @@ enum class Trouble {
 
 // Whether a later run may succeed without anyone changing anything.
 inline bool passing(Trouble t) { return t == Trouble::network || t == Trouble::server; }
+// Whether no run can succeed until the account is set anew (or its password file or the server's
+// certificate is mended): the password or certificate refused, a URL that names no address book.
+inline bool account_fault(Trouble t)
+{
+    return t == Trouble::config || t == Trouble::auth || t == Trouble::tls || t == Trouble::not_found ||
+        t == Trouble::not_carddav;
+}
 
 class [[nodiscard]] Status {
 public:

@@ -87,12 +87,24 @@ protected:
         return pid;
     }
 
-    Outcome finish(pid_t pid)
+    // The process's outcome once it ends; one still running after `limit` is killed, with
+    // status -1 and "still running" in its err.
+    Outcome finish(pid_t pid, std::chrono::milliseconds limit = 60s)
     {
         int status = 0;
-        waitpid(pid, &status, 0);
-        return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, vq::test::read_file(m_dir.file("out")),
-                 vq::test::read_file(m_dir.file("err")) };
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        bool ended = false;
+        while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        Outcome o { ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, vq::test::read_file(m_dir.file("out")),
+                    vq::test::read_file(m_dir.file("err")) };
+        if (!ended)
+            o.err += "\n(still running after " + std::to_string(limit.count()) + " ms)";
+        return o;
     }
 
     Outcome run(const std::string& name, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
@@ -323,20 +335,27 @@ TEST_F(SyncTool, WrongSetUpsAreRefusedClearlyAndKeepNothing)
         int status;
         const char* says;
     };
+    // A pipe would block whoever opens it for reading until something writes to it.
+    ASSERT_EQ(mkfifo(m_dir.file("pipe").c_str(), 0600), 0);
+    std::string closed = "http://127.0.0.1:" + std::to_string(vq::test::free_loopback_port()) + "/";
+    // 2: the account needs changing before any run can succeed; 1: a later run may.
     const Case cases[] = {
-        { m_server.url(), m_dir.file("wrong"), 1, "the server refused the user name or password (HTTP 401)" },
+        { m_server.url(), m_dir.file("wrong"), 2, "the server refused the user name or password (HTTP 401)" },
         { m_server.url(), m_dir.file("open"), 2, "others may read it" },
         { m_server.url(), m_dir.file("missing"), 2, "cannot read the password file" },
-        { m_server.url() + "alice/no-such-book/", password_file(), 1, "no such address on the server (HTTP 404)" },
-        { web.url(), password_file(), 1, "is not a CardDAV server" },
-        { secure.url(), password_file(), 1, "certificate does not verify" },
+        { m_server.url(), m_dir.file("pipe"), 2, "it is not a plain file" },
+        { m_server.url() + "alice/no-such-book/", password_file(), 2, "no such address on the server (HTTP 404)" },
+        { web.url(), password_file(), 2, "is not a CardDAV server" },
+        { secure.url(), password_file(), 2, "certificate does not verify" },
         { "http://dav.example.org/", password_file(), 2, "password in the clear" },
+        { closed, password_file(), 1, "cannot reach" },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.url + " " + k.file);
-        Outcome r = run("A", { "sync", "account", k.url, "--user", "alice", "--password-file", k.file });
+        Outcome r = finish(start("A", { "sync", "account", k.url, "--user", "alice", "--password-file", k.file }), 10s);
         EXPECT_EQ(r.status, k.status);
         EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ((r.out + r.err).find(RadicaleServer::password), std::string::npos);
         EXPECT_EQ(run("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "Url" }).status, 1) << "an account was kept";
     }
@@ -348,11 +367,36 @@ TEST_F(SyncTool, WrongSetUpsAreRefusedClearlyAndKeepNothing)
     set_account("A");
     EXPECT_EQ(ok("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "PasswordFile" }), password_file() + "\n");
     EXPECT_EQ(vq::test::read_file(device("A") + "/registry.db").find(RadicaleServer::password), std::string::npos);
-    // The file opened to others later is refused at the next sync.
-    chmod(password_file().c_str(), 0644);
-    Outcome later = run("A", { "sync", "--once" });
-    EXPECT_EQ(later.status, 2);
-    EXPECT_NE(later.err.find("others may read it"), std::string::npos) << later.err;
+    // The file opened to others later, or replaced by a pipe, or holding another password, is
+    // refused at the next sync, which says so and nothing else.
+    struct Later {
+        const char* name;
+        std::function<void()> change;
+        const char* says;
+    };
+    const Later later_cases[] = {
+        { "opened to others", [&] { chmod(password_file().c_str(), 0644); }, "others may read it" },
+        { "a pipe",
+          [&] {
+              std::filesystem::remove(password_file());
+              ASSERT_EQ(mkfifo(password_file().c_str(), 0600), 0);
+          },
+          "it is not a plain file" },
+        { "another password",
+          [&] {
+              std::filesystem::remove(password_file());
+              std::filesystem::copy_file(m_dir.file("wrong"), password_file());
+          },
+          "the server refused the user name or password" },
+    };
+    for (const Later& k : later_cases) {
+        SCOPED_TRACE(k.name);
+        k.change();
+        Outcome later = finish(start("A", { "sync", "--once" }), 10s);
+        EXPECT_EQ(later.status, 2);
+        EXPECT_NE(later.err.find(k.says), std::string::npos) << later.err;
+        EXPECT_EQ(later.out, "") << "a failed run says nothing of success";
+    }
 }
 
 TEST_F(SyncTool, ServerKilledMidUploadLosesNothing)
