@@ -2,6 +2,8 @@
 // failures.
 #include "sync/http_client.h"
 
+#include "sync/url.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -61,6 +63,22 @@ size_t on_header(char* data, size_t size, size_t count, void* user)
     std::string& slot = r->response->headers[name];
     slot += (slot.empty() ? "" : ", ") + std::string(value);
     return n;
+}
+
+// Plain http goes out only over a connection to this machine's own loopback interface, the
+// only place basic authentication cannot be overheard; checked once connected, before a byte
+// of the request is sent, whatever name led there.
+struct Connected {
+    bool refused = false;
+    std::string address;
+};
+
+int on_connected(void* user, char* primary_ip, char*, int, int)
+{
+    auto* c = static_cast<Connected*>(user);
+    c->address = primary_ip ? primary_ip : "";
+    c->refused = !loopback_address(c->address);
+    return c->refused ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 Trouble trouble_of(CURLcode code)
@@ -155,12 +173,20 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
+    Connected connected;
+    if (request.url.rfind("http://", 0) == 0) {
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, on_connected);
+        curl_easy_setopt(curl, CURLOPT_PREREQDATA, &connected);
+    }
 
     CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     double seconds = 0;
     if (curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &seconds) == CURLE_OK)
         m_transfer_seconds += seconds;
+    if (connected.refused)
+        return Status(Trouble::config, request.method + " " + request.url + " was refused here: it leads to " + connected.address +
+                                           ", not to this machine, and plain http would send the password in the clear");
     if (received.too_large)
         return Status(Trouble::protocol, request.method + " " + request.url + ": the answer is larger than " +
                                              std::to_string(k_max_body >> 20) + " MiB");

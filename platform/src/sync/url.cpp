@@ -2,7 +2,9 @@
 #include "sync/url.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
+#include <netinet/in.h>
 
 namespace vq::sync {
 
@@ -67,19 +69,44 @@ std::string without_dots(std::string_view path)
     return (out.empty() ? "/" : out) + query;
 }
 
+std::string effective_port(const Url& u)
+{
+    if (!u.port.empty())
+        return std::to_string(std::stoi(u.port)); // "0443" is 443
+    return u.scheme == "https" ? "443" : "80";
+}
+
 } // namespace
 
 std::string Url::origin() const { return scheme + "://" + host + (port.empty() ? "" : ":" + port); }
 
+bool loopback_address(std::string_view ip)
+{
+    std::string text(ip);
+    in_addr v4 {};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6 {};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
+
 bool Url::loopback() const
 {
     std::string h = lower(host);
-    return h == "localhost" || h == "[::1]" || h.rfind("127.", 0) == 0;
+    if (h == "localhost")
+        return true;
+    if (h.size() > 2 && h.front() == '[' && h.back() == ']')
+        h = h.substr(1, h.size() - 2);
+    return loopback_address(h);
 }
 
 bool may_follow(const Url& from, const Url& to)
 {
-    return lower(to.host) == lower(from.host) && (from.scheme != "https" || to.scheme == "https");
+    return to.scheme == from.scheme && lower(to.host) == lower(from.host) && effective_port(to) == effective_port(from);
 }
 
 std::optional<Url> parse_url(std::string_view text)

@@ -17,11 +17,18 @@ struct Url {
     // scheme://host[:port]
     std::string origin() const;
     std::string text() const { return origin() + path; }
+    // The host is a loopback address written out (127.0.0.0/8, ::1) or "localhost". A name is
+    // no proof: "127.example.org" may lead anywhere, so plain http is allowed only where the
+    // address connected to turns out to be a loopback one too (loopback_address).
     bool loopback() const;
 };
 
-// Whether a request may go on from `from` to `to` with the account's password: the same host,
-// and never from https down to http.
+// A numeric address (as a connection reports it: "127.0.0.1", "::1", "::ffff:127.0.0.1") on this
+// machine's loopback interface.
+bool loopback_address(std::string_view ip);
+
+// Whether a request may go on from `from` to `to` with the account's password: the same origin
+// (scheme, host and port), so that it reaches only the server the user named.
 bool may_follow(const Url& from, const Url& to);
 
 // An absolute http or https URL with a host; nothing else (no user info, no fragment).

@@ -61,13 +61,18 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
                                     "</href></current-user-principal></prop><status>HTTP/1.1 200 OK</status></propstat>"
                                     "</response></multistatus>");
     });
+    // Another port of the same host is another server: it gets no request, and no password.
+    HttpStub other_port([](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus/>"); });
+    HttpStub redirecting([&](const vq::test::HttpExchange&) {
+        return "HTTP/1.1 301 Moved\r\nLocation: " + other_port.url() + "dav/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    });
     HttpStub garbage([](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus"); });
     std::string closed = "http://127.0.0.1:" + std::to_string(vq::test::free_loopback_port()) + "/";
     struct Case {
         std::string url;
         std::string password;
         Trouble trouble;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         { m_server.url(), "wrong", Trouble::auth, "refused the user name or password (HTTP 401)" },
@@ -79,6 +84,8 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
         { elsewhere.url(), RadicaleServer::password, Trouble::config, "principal on another server" },
         { "https://127.0.0.1:" + std::to_string(m_server.port()) + "/", RadicaleServer::password, Trouble::tls, "no TLS connection" },
         { "http://contacts.example.org/", RadicaleServer::password, Trouble::config, "password in the clear" },
+        { "http://127.attacker.example/", RadicaleServer::password, Trouble::config, "password in the clear" },
+        { redirecting.url(), RadicaleServer::password, Trouble::config, "is redirected to " + other_port.url() + "dav/, another server" },
         { "ftp://127.0.0.1/", RadicaleServer::password, Trouble::config, "not an http or https URL" },
     };
     for (const Case& k : cases) {
@@ -89,6 +96,7 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
         EXPECT_NE(found.status().message().find(k.says), std::string::npos) << found.status().message();
         EXPECT_EQ(found.status().message().find("correct horse"), std::string::npos);
     }
+    EXPECT_EQ(other_port.requests(), 0);
 }
 
 TEST(SyncTls, CertificateIsVerifiedUnlessTheAccountTrustsItsAuthority)

@@ -47,6 +47,12 @@ TEST(SyncUrl, OnlyHttpAndHttpsUrlsWithAHostParse)
         { "HTTPS://Dav.Example.org/dav/", "https://Dav.Example.org", "/dav/", false },
         { "http://[::1]:80/a", "http://[::1]:80", "/a", true },
         { "http://localhost/", "http://localhost", "/", true },
+        { "http://127.9.8.7/", "http://127.9.8.7", "/", true },
+        { "http://[::ffff:127.0.0.1]/", "http://[::ffff:127.0.0.1]", "/", true },
+        // Names, whatever they look like, may lead anywhere.
+        { "http://127.attacker.example/", "http://127.attacker.example", "/", false },
+        { "http://127.0.0.1.example.org/", "http://127.0.0.1.example.org", "/", false },
+        { "http://128.0.0.1/", "http://128.0.0.1", "/", false },
         { "http://user@host/", "", "", false },
         { "ftp://host/", "", "", false },
         { "http:///path", "", "", false },
@@ -65,6 +71,37 @@ TEST(SyncUrl, OnlyHttpAndHttpsUrlsWithAHostParse)
     }
     EXPECT_TRUE(vq::sync::same_path("/a%20b/C%3a.vcf", "/a b/C:.vcf"));
     EXPECT_FALSE(vq::sync::same_path("/a/b.vcf", "/a/B.vcf"));
+}
+
+// The addresses a connection reports: plain http goes only to those on the loopback interface.
+TEST(SyncUrl, LoopbackAddressesAreThoseOfTheLoopbackInterface)
+{
+    for (const char* ip : { "127.0.0.1", "127.255.0.9", "::1", "::ffff:127.0.0.1" })
+        EXPECT_TRUE(vq::sync::loopback_address(ip)) << ip;
+    for (const char* ip : { "0.0.0.0", "10.0.0.1", "192.0.2.1", "::ffff:10.0.0.1", "fe80::1", "::", "", "localhost", "127.attacker.example" })
+        EXPECT_FALSE(vq::sync::loopback_address(ip)) << ip;
+}
+
+// The password goes on only to the origin the request was for: the same scheme, host and port.
+TEST(SyncUrl, RequestsFollowOnlyToTheSameOrigin)
+{
+    auto from = *vq::sync::parse_url("https://Dav.Example.org/alice/");
+    struct Case {
+        const char* to;
+        bool follows;
+    };
+    const Case cases[] = {
+        { "https://dav.example.org/other/", true },
+        { "https://dav.example.org:443/other/", true },
+        { "https://dav.example.org:8443/alice/", false },
+        { "http://dav.example.org/alice/", false },
+        { "https://other.example.org/alice/", false },
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(vq::sync::may_follow(from, *vq::sync::parse_url(k.to)), k.follows) << k.to;
+    auto plain = *vq::sync::parse_url("http://127.0.0.1:5232/");
+    EXPECT_FALSE(vq::sync::may_follow(plain, *vq::sync::parse_url("http://127.0.0.1:5233/")));
+    EXPECT_FALSE(vq::sync::may_follow(plain, *vq::sync::parse_url("https://127.0.0.1:5232/")));
 }
 
 TEST(SyncMultistatus, ReadsResponsesWhateverThePrefixes)
