@@ -83,14 +83,39 @@ HRESULT company_name(IContact* contact, WCHAR* name, std::size_t capacity)
     return S_OK;
 }
 
-} // namespace
-
-void Pictures::Clear()
+HRESULT add_contact_rows(ListControl& control, PoomSession& session, int count, const RowOptions& options,
+                         HBITMAP defaultPicture)
 {
-    for (HBITMAP b : m_bitmaps)
-        DeleteObject(b);
-    m_bitmaps.clear();
+    HRESULT hr = S_OK;
+    for (int i = 1; i <= count; ++i) {
+        IContact* contact = nullptr;
+        if (FAILED(session.items->Item(i, &contact)) || !contact)
+            continue;
+        TOUCH_ITEM row {};
+        long oid = NO_CONTACT;
+        hr = contact->get_Oid(&oid);
+        if (SUCCEEDED(hr))
+            hr = display_name(contact, options.nameFormat, row.text, std::size(row.text));
+        if (SUCCEEDED(hr))
+            hr = fill_number(contact, control.language, row);
+        if (options.pictures) {
+            row.image = defaultPicture; // until the row comes into view (RowPictures)
+            row.imagePosition = 1;
+            row.imageKind = 1;
+        }
+        contact->Release();
+        if (FAILED(hr))
+            return hr;
+        row.id = static_cast<std::int32_t>(oid);
+        row.imageFrame = 1;
+        row.layout = options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
+        row.enabled = 1;
+        control.List()->AddItem(row);
+    }
+    return S_OK;
 }
+
+} // namespace
 
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity)
 {
@@ -120,7 +145,7 @@ HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_IT
     return S_OK;
 }
 
-HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, Pictures& pictures)
+HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures)
 {
     PoomSession session;
     HRESULT hr = session.Open(nullptr, nullptr);
@@ -142,36 +167,17 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
     control.List()->Reserve(count);
     pictures.Clear();
     HBITMAP defaultPicture = control.skin ? control.skin->Bitmap(SkinBitmap::List_DefaultPeople) : nullptr;
-    for (int i = 1; i <= count; ++i) {
-        IContact* contact = nullptr;
-        if (FAILED(session.items->Item(i, &contact)) || !contact)
-            continue;
-        TOUCH_ITEM row {};
-        long oid = NO_CONTACT;
-        hr = contact->get_Oid(&oid);
-        if (SUCCEEDED(hr))
-            hr = display_name(contact, options.nameFormat, row.text, std::size(row.text));
-        if (SUCCEEDED(hr))
-            hr = fill_number(contact, control.language, row);
-        if (SUCCEEDED(hr) && options.pictures) {
-            // The picture of the contact in hand: no second read of the contact by its oid.
-            row.image = defaultPicture;
-            if (SUCCEEDED(ContactPicture(contact, &row.image, 52, 52)) && row.image != defaultPicture)
-                pictures.Keep(row.image);
-            row.imagePosition = 1;
-            row.imageKind = 1;
-        }
-        contact->Release();
-        if (FAILED(hr))
-            return hr;
-        row.id = static_cast<std::int32_t>(oid);
-        row.imageFrame = 1;
-        row.layout = options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
-        row.enabled = 1;
-        control.List()->AddItem(row);
-    }
-    return S_OK;
+    hr = add_contact_rows(control, session, count, options, defaultPicture);
+    pictures.Reset(*control.List(), options.pictures, defaultPicture);
+    return hr;
 }
+
+void show_row_pictures(ListControl& control, RowPictures& pictures)
+{
+    if (control.List() && pictures.PrepareInView(*control.List()))
+        PostMessageW(control.hwnd, MSG_PREPARE_PICTURES, 0, 0);
+}
+
 
 std::u16string category_restriction(LPCWSTR name, std::size_t size)
 {

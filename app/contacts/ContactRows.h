@@ -3,6 +3,8 @@
 #pragma once
 
 #include "contacts/PoomSession.h"
+#include "contacts/RowPictures.h"
+#include "shell/Messages.h"
 #include "touchlist/ListControl.h"
 
 #include <string>
@@ -19,20 +21,6 @@ struct RowOptions {
     bool singleLine;
 };
 
-// The contact pictures a list made for its rows (the skin's default picture is never kept here).
-class Pictures {
-public:
-    Pictures() = default;
-    Pictures(const Pictures&) = delete;
-    Pictures& operator=(const Pictures&) = delete;
-    ~Pictures() { Clear(); }
-    void Keep(HBITMAP bitmap) { m_bitmaps.push_back(bitmap); }
-    void Clear();
-
-private:
-    std::vector<HBITMAP> m_bitmaps;
-};
-
 // The contact's name in `format` into `name` (cut to `capacity` units with the terminator); only
 // the properties the format uses are read.
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity);
@@ -41,12 +29,21 @@ HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_IT
 
 // Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty.
 // A failing session or restriction keeps the old rows; a failing read keeps the rows read so far.
-HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, Pictures& pictures);
+// With pictures on every row shows the skin's default picture until it comes into view.
+HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures);
+
+// Before a paint: the rows in view get their pictures, and those around them at the next turn.
+void show_row_pictures(ListControl& control, RowPictures& pictures);
 
 // The window procedure of a list whose rows hold the pictures in `Owned`: they go with the window.
-template <ListControl& Control, Pictures& Owned>
+template <ListControl& Control, RowPictures& Owned>
 LRESULT CALLBACK contact_list_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == MSG_PREPARE_PICTURES) {
+        if (Control.List())
+            Owned.PrepareAround(*Control.List());
+        return 0;
+    }
     LRESULT result = Control.Dispatch(hwnd, msg, wParam, lParam);
     if (msg == WM_DESTROY)
         Owned.Clear();

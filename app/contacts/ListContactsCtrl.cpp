@@ -14,7 +14,9 @@ using vq::touchlist::repaint;
 
 namespace {
 
-vq::contacts::Pictures g_pictures;
+vq::contacts::RowPictures g_pictures;
+
+void before_paint(ListControl& control) { vq::contacts::show_row_pictures(control, g_pictures); }
 
 void reload(ListControl& control, LPARAM lParam)
 {
@@ -121,7 +123,7 @@ bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
 
 } // namespace
 
-ListControl g_listContacts(LIST_CONTROLS[LIST_CONTACTS_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
+ListControl g_listContacts(LIST_CONTROLS[LIST_CONTACTS_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr, before_paint });
 
 LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

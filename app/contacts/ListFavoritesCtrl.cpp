@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t kRestrictionSize = 250; // UTF-16 units with the terminator
 
-vq::contacts::Pictures g_pictures;
+vq::contacts::RowPictures g_pictures;
+
+void before_paint(ListControl& control) { vq::contacts::show_row_pictures(control, g_pictures); }
 
 void reload(ListControl& control, LPARAM)
 {
@@ -23,7 +25,7 @@ void reload(ListControl& control, LPARAM)
 
 } // namespace
 
-ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });
+ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr, before_paint });
 
 LRESULT CALLBACK ListFavoritesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

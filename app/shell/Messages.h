@@ -22,6 +22,9 @@ constexpr UINT MSG_MSGBOX_RESULT = 1031;      // wParam: box id | NC_MSGBOX_ANSW
 
 // Opening a vCard file handed to the program: ask about the next file waiting (posted to itself).
 constexpr UINT MSG_OPEN_VCARD = 1100;
+// To a contacts or favourites list, posted by itself after a paint: the rows around the view get
+// their pictures.
+constexpr UINT MSG_PREPARE_PICTURES = 1101;
 
 constexpr DWORD CALL_COUNT_NOTIFY_COOKIE = 11000;
 

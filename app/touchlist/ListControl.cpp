@@ -156,6 +156,8 @@ void ListControl::OnSize()
 
 void ListControl::OnPaint()
 {
+    if (hooks.beforePaint)
+        hooks.beforePaint(*this);
     BufferedPaint paint(hwnd, backBuffer);
     PaintListControl(paint.Dc(), listRect, *list, def.selectionGradient, Text(emptyText));
 }

@@ -65,6 +65,7 @@ struct ListControlHooks {
     void (*reload)(ListControl& control, LPARAM lParam); // rebuilds the rows (CMD_RELOAD)
     bool (*command)(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result); // true = handled
     bool (*resolveTap)(ListControl& control, const TOUCH_ITEM& row, LPARAM& lParam);  // TapAction::Resolve
+    void (*beforePaint)(ListControl& control); // readies the rows about to be painted (their pictures)
 };
 
 // The state of one list control (each exists once, at module level in its own module).

@@ -139,6 +139,12 @@ TOUCH_ITEM TouchList::GetItem(int index) const
     return item;
 }
 
+void TouchList::SetItemImage(int index, HBITMAP image)
+{
+    if (index >= 0 && index < m_count)
+        m_rows[static_cast<std::size_t>(index)].image = image;
+}
+
 void TouchList::SetSelection(int index)
 {
     if (index >= 0 && index < m_count)

@@ -27,6 +27,8 @@ public:
     int GetCheckedCount() const;
     TOUCH_ITEM GetItem(int index) const; // a zeroed row with id -1 when out of range
     TOUCH_ITEM GetSelectedItem() const { return GetItem(m_selectedIndex); }
+    // Replaces the picture of a row in range (its owner made the picture when the row came into view).
+    void SetItemImage(int index, HBITMAP image);
     int GetSelectedIndex() const { return m_selectedIndex; }
 
     // Selection.

@@ -10,6 +10,9 @@
 #include "sim/card.h"
 #include "touchlist/TouchList.h"
 
+#include <algorithm>
+#include <cwchar>
+
 namespace {
 
 using vq::contacts::NAME_COMPANY;
@@ -217,6 +220,9 @@ TEST_F(ContactsList, PicturesAreTheContactsOwnOrTheDefault)
     open();
     send(CMD_RELOAD);
     ASSERT_EQ(ListContacts::GetCount(), 2);
+    // A row shows the default picture until it is painted, then its own.
+    EXPECT_EQ(ListContacts::GetItem(0).image, skin.Bitmap(SkinBitmap::List_DefaultPeople));
+    pump();
     TOUCH_ITEM own = ListContacts::GetItem(0), plain = ListContacts::GetItem(1);
     EXPECT_EQ(plain.image, skin.Bitmap(SkinBitmap::List_DefaultPeople));
     ASSERT_NE(own.image, nullptr);
@@ -232,7 +238,55 @@ TEST_F(ContactsList, PicturesAreTheContactsOwnOrTheDefault)
     // The next reload deletes the pictures it made before (it makes none, so no handle is reused).
     settings.showContactsImages = 0;
     send(CMD_RELOAD);
+    pump();
     EXPECT_EQ(GetObjectW(own.image, sizeof(info), &info), 0);
+    EXPECT_EQ(ListContacts::GetItem(0).image, nullptr);
+}
+
+// Pictures are made for the rows in view and a screen's worth on either side, no further; a
+// scroll through a long list keeps a bounded number of them, and a row scrolled back into view
+// gets its picture again.
+TEST_F(ContactsList, OnlyRowsNearTheViewHaveTheirPictures)
+{
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+        wchar_t name[8];
+        std::swprintf(name, 8, L"%03d", i);
+        long oid = add({ .fileAs = std::u16string(name, name + 3) });
+        set_picture(oid, solid_bmp(BYTE(i), 0, 0));
+    }
+    settings.showContactsImages = 1;
+    open(); // 396 pixels: six rows in view, seven counting the one cut at the bottom
+    send(CMD_RELOAD);
+    pump();
+    const HBITMAP placeholder = skin.Bitmap(SkinBitmap::List_DefaultPeople);
+    auto own = [&](int row) { return ListContacts::GetItem(row).image != placeholder; };
+    auto count_own = [&] {
+        int n = 0;
+        for (int i = 0; i < kRows; ++i)
+            n += own(i);
+        return n;
+    };
+    for (int row : { 0, 6, 13 })
+        EXPECT_TRUE(own(row)) << row;
+    EXPECT_FALSE(own(14));
+    EXPECT_EQ(count_own(), 14);
+    const HBITMAP first = ListContacts::GetItem(0).image;
+    TouchList& list = *g_listContacts.List();
+    for (int top = 0; top < kRows; top += 7) {
+        list.Scroll(list.RowTop(top), true);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        pump();
+        EXPECT_TRUE(own(std::min(top + 6, kRows - 1))) << top;
+        EXPECT_LE(count_own(), int(vq::contacts::RowPictures::kKept)) << top;
+    }
+    BITMAP info {};
+    EXPECT_FALSE(own(0));
+    EXPECT_EQ(GetObjectW(first, sizeof(info), &info), 0) << "a picture scrolled far away is deleted";
+    list.Scroll(0, true);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    pump();
+    EXPECT_TRUE(own(0));
 }
 
 TEST_F(ContactsList, SelectionModeCommandsAndWhatATapDoesInEach)
