@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImageInfo info{};
     if (FAILED(image->GetImageInfo(&info)) || info.Width == 0 || info.Height == 0)
         __builtin_trap();
+    // No picture holds more than deflate's 1032 bytes a byte of 1-bit pixels.
+    if (std::uint64_t(info.Width) * info.Height > std::uint64_t(1032) * 8 * size)
+        __builtin_trap();
     IImage* thumb = nullptr;
     if (SUCCEEDED(image->GetThumbnail(52, 52, &thumb)))
         thumb->Release();

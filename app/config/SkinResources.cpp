@@ -223,6 +223,9 @@ void SkinResources::BuildValues()
 bool SkinResources::Load(const AppSettings& settings)
 {
     Release();
+    // A bitmap too large to load (a few screens, however small its file) fails the skin as its file
+    // would; one that is missing or damaged is left out silently.
+    bool bitmapsFit = true;
     for (int i = 0; i < SKIN_BITMAP_COUNT; ++i) {
         WCHAR path[SETTINGS_TEXT_MAX + 1];
         CopyText(path, SETTINGS_TEXT_MAX + 1, settings.skinFolder);
@@ -233,6 +236,8 @@ bool SkinResources::Load(const AppSettings& settings)
         AppendText(path, SETTINGS_TEXT_MAX + 1, name);
         AppendText(path, SETTINGS_TEXT_MAX + 1, u".bmp");
         m_bitmaps[i] = SHLoadImageFile(path);
+        if (!m_bitmaps[i] && GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+            bitmapsFit = false;
     }
     aboutTitleFont = about_font(38, true);
     aboutTitleColor = 0;
@@ -248,5 +253,5 @@ bool SkinResources::Load(const AppSettings& settings)
     vq::config::locate_keys(m_text, KeyName, KEY_COUNT, m_values);
     ReleaseValues();
     BuildValues();
-    return true;
+    return bitmapsFit;
 }

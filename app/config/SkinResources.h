@@ -42,7 +42,8 @@ public:
     SkinResources& operator=(const SkinResources&) = delete;
 
     // Loads the bitmaps, the fixed fonts and the defaults, then the skin file; false when the
-    // skin file could not be read (the defaults and the bitmaps found stay in force).
+    // skin file could not be read (the defaults and the bitmaps found stay in force) or a bitmap
+    // was too large to load.
     bool Load(const AppSettings& settings);
 
     HBITMAP Bitmap(SkinBitmap which) const { return m_bitmaps[static_cast<int>(which)]; }

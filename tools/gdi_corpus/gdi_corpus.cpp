@@ -330,7 +330,10 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n)
     return ~c;
 }
 
-void write_png(const std::string& name, int color_type, int depth, bool interlace)
+// A PNG of the corpus pattern, or a black one (`black`) in about the fewest bytes PNG allows:
+// rows of zeros, unfiltered, at deflate's best.
+void write_png(const std::string& name, int color_type, int depth, bool interlace, int w = k_width,
+               int h = k_height, bool black = false)
 {
     const std::string path = g_dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -341,7 +344,11 @@ void write_png(const std::string& name, int color_type, int depth, bool interlac
         return;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, k_width, k_height, depth, color_type,
+    if (black) {
+        png_set_compression_level(png, 9);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
+    png_set_IHDR(png, info, w, h, depth, color_type,
                  interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette(16);
@@ -357,9 +364,9 @@ void write_png(const std::string& name, int color_type, int depth, bool interlac
         png_set_swap(png); // rows below are little-endian 16-bit samples
     const int channels = color_type == PNG_COLOR_TYPE_RGB ? 3 : color_type == PNG_COLOR_TYPE_RGBA ? 4 : 1;
     const int bytes = depth / 8;
-    std::vector<std::vector<png_byte>> rows(k_height, std::vector<png_byte>(k_width * channels * bytes));
-    for (int y = 0; y < k_height; ++y)
-        for (int x = 0; x < k_width; ++x) {
+    std::vector<std::vector<png_byte>> rows(h, std::vector<png_byte>(std::size_t(w) * channels * bytes));
+    for (int y = 0; y < h && !black; ++y)
+        for (int x = 0; x < w; ++x) {
             const std::uint32_t c = direct_color(x, y);
             png_byte v[4] = {png_byte(c >> 16), png_byte(c >> 8), png_byte(c), alpha_at(x, y)};
             if (color_type == PNG_COLOR_TYPE_GRAY)
@@ -379,7 +386,10 @@ void write_png(const std::string& name, int color_type, int depth, bool interlac
     std::fclose(f);
 }
 
-void write_jpeg(const std::string& name, bool gray)
+// A JPEG of w x h pixels of `color` (grey pictures take its green): baseline at quality 95, or
+// progressive with Huffman tables made for the picture.
+void write_jpeg(const std::string& name, int w, int h, bool gray, bool progressive,
+                const std::function<std::uint32_t(int, int)>& color)
 {
     const std::string path = g_dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -392,18 +402,22 @@ void write_jpeg(const std::string& name, bool gray)
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
     jpeg_stdio_dest(&c, f);
-    c.image_width = 16;
-    c.image_height = 16;
+    c.image_width = w;
+    c.image_height = h;
     c.input_components = gray ? 1 : 3;
     c.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
+    if (progressive) {
+        c.optimize_coding = TRUE;
+        jpeg_simple_progression(&c);
+    }
     jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(16 * 3);
-    while (c.next_scanline < 16) {
+    std::vector<JSAMPLE> row(std::size_t(w) * 3);
+    while (c.next_scanline < c.image_height) {
         const int y = static_cast<int>(c.next_scanline);
-        for (int x = 0; x < 16; ++x) {
-            const std::uint32_t px = smooth_color(x, y);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t px = color(x, y);
             if (gray) {
                 row[x] = JSAMPLE(px >> 8);
             } else {
@@ -432,6 +446,50 @@ Bytes with(Bytes b, const std::function<void(Bytes&)>& change)
     return b;
 }
 
+
+// The PNG file with the size in its header changed (and the header's checksum made to match).
+Bytes png_sized(Bytes b, std::uint32_t width, std::uint32_t height)
+{
+    for (int i = 0; i < 4; ++i) {
+        b[16 + i] = std::uint8_t(width >> (24 - 8 * i));
+        b[20 + i] = std::uint8_t(height >> (24 - 8 * i));
+    }
+    const std::uint32_t crc = crc32(b.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        b[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return b;
+}
+
+// The JPEG file with the size in its frame header changed.
+Bytes jpeg_sized(Bytes b, unsigned width, unsigned height)
+{
+    for (std::size_t i = 2; i + 8 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 5] = std::uint8_t(height >> 8);
+            b[i + 6] = std::uint8_t(height);
+            b[i + 7] = std::uint8_t(width >> 8);
+            b[i + 8] = std::uint8_t(width);
+            break;
+        }
+    return b;
+}
+
+// An RLE8 picture of 4096 x 4096 in about a kilobyte: a few rows of runs, the rest left unset.
+Bytes make_rle8_more_than_it_holds()
+{
+    BmpSpec s{40, 8, RLE8};
+    s.colors = 2;
+    Bytes file = make_bmp(s, 1, 1);
+    set32(file, 18, 4096);
+    set32(file, 22, 4096);
+    const std::size_t data_at = file[10] | (file[11] << 8);
+    file.resize(data_at);
+    for (int row = 0; row < 240; ++row)
+        file.insert(file.end(), {255, 1, 0, 0});
+    file.insert(file.end(), {0, 1});
+    set32(file, 2, std::uint32_t(file.size()));
+    return file;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -478,6 +536,8 @@ int main(int argc, char** argv)
     save("v3_rle8_absolute.bmp", make_bmp(busy8));
     save("v3_rle4_absolute.bmp", make_bmp(busy4));
     save("v3_rle8_delta.bmp", make_rle8_delta());
+    BmpSpec flat8 = layout(40, 8, RLE8, 1); // one colour: runs of 255 pixels, as few bytes as RLE takes
+    save("v3_rle8_flat_large.bmp", make_bmp(flat8, 4096, 64));
     save("v4_24.bmp", make_bmp(layout(108, 24, RGB, 0)));
     save("v4_16_565.bmp", make_bmp(with_masks(layout(108, 16, BITFIELDS, 0), rgb565)));
     save("v5_32_bitfields.bmp", make_bmp(with_masks(layout(124, 32, BITFIELDS, 0), xbgr)));
@@ -527,6 +587,7 @@ int main(int argc, char** argv)
     const Bytes rle24 = make_bmp(layout(64, 24, RLE24, 0));
     save("bad_rle24_truncated.bmp", cut(rle24, rle24.size() - 12));
     save("bad_rle24_wrong_depth.bmp", with(make_bmp(layout(64, 8, RGB, 256)), [](Bytes& b) { set32(b, 30, RLE24); }));
+    save("bad_rle8_more_than_it_holds.bmp", make_rle8_more_than_it_holds());
     save("bad_rle24_run_cut.bmp", with(cut(rle24, 14 + 64), [](Bytes& b) { b.insert(b.end(), {3, 0x10, 0x20}); }));
 
     // Kinds of BMP file the decoder refuses on purpose.
@@ -540,8 +601,11 @@ int main(int argc, char** argv)
     write_png("png_gray.png", PNG_COLOR_TYPE_GRAY, 8, false);
     write_png("png_rgb16.png", PNG_COLOR_TYPE_RGB, 16, false);
     write_png("png_interlaced.png", PNG_COLOR_TYPE_RGB, 8, true);
-    write_jpeg("jpeg_rgb.jpg", false);
-    write_jpeg("jpeg_gray.jpg", true);
+    write_jpeg("jpeg_rgb.jpg", 16, 16, false, false, smooth_color);
+    write_jpeg("jpeg_gray.jpg", 16, 16, true, false, smooth_color);
+    // As many pixels as about the fewest bytes of each format hold.
+    write_png("png_flat_large.png", PNG_COLOR_TYPE_GRAY, 8, false, 4096, 4096, true);
+    write_jpeg("jpeg_flat_large.jpg", 4096, 4096, true, true, [](int, int) { return 0x808080u; });
     const Bytes png = load(g_dir + "/png_rgb.png");
     const Bytes jpeg = load(g_dir + "/jpeg_rgb.jpg");
     if (png.size() < 64 || jpeg.size() < 64) {
@@ -551,25 +615,15 @@ int main(int argc, char** argv)
     save("bad_png_signature_only.png", cut(png, 8));
     save("bad_png_truncated.png", cut(png, png.size() / 2));
     save("bad_png_crc.png", with(png, [](Bytes& b) { b[b.size() - 20] ^= 0x55; }));
-    save("bad_png_absurd_size.png", with(png, [](Bytes& b) {
-        for (int i = 0; i < 4; ++i)
-            b[16 + i] = b[20 + i] = std::uint8_t(i == 1 ? 0x01 : i == 2 ? 0x86 : i == 3 ? 0xA0 : 0); // 100000
-        const std::uint32_t crc = crc32(b.data() + 12, 17);
-        for (int i = 0; i < 4; ++i)
-            b[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
-    }));
+    save("bad_png_absurd_size.png", png_sized(png, 100000, 100000));
+    // Larger than the picture can be, not than a bitmap may be: its few bytes cannot hold 4096 x 4096.
+    save("bad_png_more_than_it_holds.png", png_sized(png, 4096, 4096));
     save("bad_embedded_jpeg.bmp", make_embedded(jpeg, JPEG));
     save("bad_embedded_png.bmp", make_embedded(png, PNG));
     save("bad_jpeg_soi_only.jpg", cut(jpeg, 3));
     save("bad_jpeg_truncated.jpg", cut(jpeg, jpeg.size() / 2));
-    save("bad_jpeg_absurd_size.jpg", with(jpeg, [](Bytes& b) {
-        for (std::size_t i = 2; i + 8 < b.size(); ++i)
-            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
-                b[i + 5] = b[i + 7] = 0xFD; // 65000 x 65000
-                b[i + 6] = b[i + 8] = 0xE8;
-                break;
-            }
-    }));
+    save("bad_jpeg_absurd_size.jpg", jpeg_sized(jpeg, 65000, 65000));
+    save("bad_jpeg_more_than_it_holds.jpg", jpeg_sized(jpeg, 4096, 4096));
     save("bad_unknown_format.bin", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
     return g_failures ? 1 : 0;
 }

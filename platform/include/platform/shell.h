@@ -104,7 +104,8 @@ BOOL SHInitDialog(SHINITDLGINFO* info);
 // ---------------------------------------------------------------------------------------------
 // Images
 
-// Loads a BMP, PNG or JPEG file (a device path) as a bitmap; null when it cannot be read.
+// Loads a BMP, PNG or JPEG file (a device path) as a bitmap; null when it cannot be read, with
+// GetLastError ERROR_NOT_ENOUGH_MEMORY for a picture larger than a few screens (four).
 HBITMAP SHLoadImageFile(LPCWSTR fileName);
 
 // ---------------------------------------------------------------------------------------------

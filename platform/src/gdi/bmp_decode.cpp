@@ -5,7 +5,8 @@
 //
 // Everything is read through bounds-checked accessors. Uncompressed pixel data must be present in
 // full before the picture is allocated; RLE data may leave pixels unset (they stay black) but must
-// end with its end-of-bitmap mark or fill the picture.
+// end with its end-of-bitmap mark or fill the picture, and be long enough to hold the picture in
+// runs.
 #include "gdi/picture.h"
 
 #include <bit>
@@ -34,7 +35,7 @@ private:
 constexpr std::size_t k_file_header = 14;
 
 // Why a file is refused, for whoever made it; null when it is not.
-using Refusal = const char*;
+using Why = const char*;
 
 // How the pixels are stored. The compression field's numbers mean different things in OS/2 2.x
 // and Windows headers (3 and 4 are Huffman and RLE24 in one, bit fields and JPEG in the other).
@@ -88,7 +89,7 @@ bool is_windows(std::uint32_t header_size)
     return header_size == 40 || header_size == 52 || header_size == 56 || header_size == 108 || header_size == 124;
 }
 
-Refusal read_coding(std::uint32_t field, bool os2, Coding& coding)
+Why read_coding(std::uint32_t field, bool os2, Coding& coding)
 {
     switch (field) {
     case 0: coding = Coding::rgb; return nullptr;
@@ -107,7 +108,7 @@ Refusal read_coding(std::uint32_t field, bool os2, Coding& coding)
     }
 }
 
-Refusal read_header(const Reader& r, Header& h)
+Why read_header(const Reader& r, Header& h)
 {
     if (!r.has(0, 2) || r.u8(0) != 'B' || r.u8(1) != 'M')
         return "it is not a BMP file";
@@ -136,7 +137,7 @@ Refusal read_header(const Reader& r, Header& h)
             return "its header gives a number of planes other than one";
         h.bits = r.u16(at + 14);
         const bool full = h.header_size >= 40;
-        if (Refusal why = read_coding(full ? r.u32(at + 16) : 0, os2, h.coding))
+        if (Why why = read_coding(full ? r.u32(at + 16) : 0, os2, h.coding))
             return why;
         h.colors_used = full ? r.u32(at + 32) : 0;
     }
@@ -157,7 +158,7 @@ Refusal read_header(const Reader& r, Header& h)
     return nullptr;
 }
 
-Refusal check_format(const Header& h)
+Why check_format(const Header& h)
 {
     if (h.bits == 64)
         return "it has 64 bits per pixel, which are not supported: save it with 32 or 24";
@@ -178,7 +179,7 @@ Refusal check_format(const Header& h)
     return nullptr;
 }
 
-Refusal read_palette(const Reader& r, const Header& h, std::vector<std::uint32_t>& palette)
+Why read_palette(const Reader& r, const Header& h, std::vector<std::uint32_t>& palette)
 {
     if (h.bits > 8)
         return nullptr;
@@ -216,7 +217,7 @@ void decode_direct_row(const std::uint8_t* in, int bits, int width, std::uint32_
         out[x] = 0xFF000000u | (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[1]) << 8) | in[0];
 }
 
-Refusal decode_rows(const Reader& r, const Header& h, const std::vector<std::uint32_t>& palette, Picture& pic)
+Why decode_rows(const Reader& r, const Header& h, const std::vector<std::uint32_t>& palette, Picture& pic)
 {
     const std::size_t stride = row_stride(h);
     // Camera pictures are plain 24 or 32 bits: those rows go without a choice per pixel.
@@ -267,7 +268,7 @@ Refusal decode_rows(const Reader& r, const Header& h, const std::vector<std::uin
 // RLE8, RLE4 and RLE24: runs and absolute blocks, rows from the bottom. A run is a count and one
 // value (a palette index, two alternating 4-bit ones, or a blue-green-red pixel); an escape is a
 // zero and a code.
-Refusal decode_rle(const Reader& r, const Header& h, const std::vector<std::uint32_t>& palette, Picture& pic)
+Why decode_rle(const Reader& r, const Header& h, const std::vector<std::uint32_t>& palette, Picture& pic)
 {
     const bool four = h.coding == Coding::rle4, direct = h.coding == Coding::rle24;
     const std::size_t value_bytes = direct ? 3 : 1;
@@ -327,29 +328,35 @@ Refusal decode_rle(const Reader& r, const Header& h, const std::vector<std::uint
     return "its compressed data ends before its end mark";
 }
 
-Refusal decode(Bytes bytes, Picture& pic)
+std::optional<Refusal> decode(Bytes bytes, long long max_pixels, Picture& pic)
 {
     const Reader r(bytes);
     Header h;
-    if (Refusal why = read_header(r, h))
-        return why;
-    if (Refusal why = check_format(h))
-        return why;
-    if (!picture_size_ok(h.width, h.height))
-        return "its width or height is zero, negative or larger than a bitmap may be";
+    if (Why why = read_header(r, h))
+        return Refusal{why};
+    if (Why why = check_format(h))
+        return Refusal{why};
     std::vector<std::uint32_t> palette;
-    if (Refusal why = read_palette(r, h, palette))
-        return why;
+    if (Why why = read_palette(r, h, palette))
+        return Refusal{why};
     if (h.data_at < k_file_header + h.header_size || h.data_at >= r.size())
-        return "its pixel data is said to start outside the file or inside its header";
+        return Refusal{"its pixel data is said to start outside the file or inside its header"};
+    // A run of RLE data is a count and a value (one byte, three for RLE24) for at most 255 pixels;
+    // uncompressed rows are checked whole below.
+    const long long holds =
+        h.rle() ? static_cast<long long>(r.size() - h.data_at) * 255 / (h.coding == Coding::rle24 ? 4 : 2)
+                : h.width * h.height;
+    if (auto why = size_refusal(h.width, h.height, max_pixels, holds))
+        return why;
     pic.width = static_cast<int>(h.width);
     pic.height = static_cast<int>(h.height);
-    // Uncompressed data is checked against the file before this allocation; RLE is bounded by the size limit.
     const std::size_t last_row = (static_cast<std::size_t>(h.width) * h.bits + 7) / 8;
     if (!h.rle() && !r.has(h.data_at, row_stride(h) * (pic.height - 1) + last_row))
-        return "its pixel data is cut short";
+        return Refusal{"its pixel data is cut short"};
     pic.pixels.assign(static_cast<std::size_t>(pic.width) * pic.height, 0xFF000000u);
-    return h.rle() ? decode_rle(r, h, palette, pic) : decode_rows(r, h, palette, pic);
+    if (Why why = h.rle() ? decode_rle(r, h, palette, pic) : decode_rows(r, h, palette, pic))
+        return Refusal{why};
+    return std::nullopt;
 }
 
 } // namespace
@@ -360,12 +367,12 @@ bool picture_size_ok(long long width, long long height)
            width * height <= k_max_bitmap_pixels;
 }
 
-std::optional<Picture> decode_bmp(Bytes bytes, std::string* refusal)
+std::optional<Picture> decode_bmp(Bytes bytes, Refusal* refusal, long long max_pixels)
 {
     Picture pic;
-    if (Refusal why = decode(bytes, pic)) {
+    if (auto why = decode(bytes, max_pixels, pic)) {
         if (refusal)
-            *refusal = why;
+            *refusal = std::move(*why);
         return std::nullopt;
     }
     return pic;

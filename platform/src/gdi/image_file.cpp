@@ -13,8 +13,18 @@
 namespace {
 
 constexpr DWORD kLargestImageFile = 64u << 20; // no skin or contact picture comes near this
+constexpr long long kScreensABitmapMayCover = 4;
 
 } // namespace
+
+namespace vq::gdi {
+
+long long screen_bitmap_pixels()
+{
+    return kScreensABitmapMayCover * GetSystemMetrics(SM_CXSCREEN) * GetSystemMetrics(SM_CYSCREEN);
+}
+
+} // namespace vq::gdi
 
 HBITMAP SHLoadImageFile(LPCWSTR fileName)
 {
@@ -35,11 +45,14 @@ HBITMAP SHLoadImageFile(LPCWSTR fileName)
     CloseHandle(file);
     if (!ok)
         return nullptr;
-    std::string refusal;
-    HBITMAP bitmap = vq::gdi::bitmap_from_bytes(vq::gdi::Bytes(bytes.data(), bytes.size()), &refusal);
-    if (!bitmap && !refusal.empty()) {
+    vq::gdi::Refusal refusal;
+    HBITMAP bitmap = vq::gdi::bitmap_from_bytes(vq::gdi::Bytes(bytes.data(), bytes.size()), &refusal,
+                                                vq::gdi::screen_bitmap_pixels());
+    if (!bitmap && !refusal.why.empty()) {
         const std::string name = vq::text::to_utf8(fileName).value_or("?");
-        std::fprintf(stderr, "velquin: cannot draw %s: %s\n", name.c_str(), refusal.c_str());
+        std::fprintf(stderr, "velquin: cannot draw %s: %s\n", name.c_str(), refusal.why.c_str());
     }
+    if (!bitmap)
+        SetLastError(refusal.too_large ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_DATA);
     return bitmap;
 }

@@ -26,11 +26,16 @@ void on_message(j_common_ptr info, int level)
 
 void no_output(j_common_ptr) {}
 
-// Reads the header of `bytes` and, when it is a picture this decoder reads, runs `body` on it;
-// an error or warning in either jumps back here and fails. `body` must own nothing that needs
-// destroying: the jump skips its destructors.
+// Huffman coding spends a bit at least on each 8 x 8 block of the picture: 512 pixels a byte.
+// Arithmetic coding can spend less; such files are held to the same bound.
+constexpr long long k_most_pixels_per_byte = 8 * 64;
+
+// Reads the header of `bytes` and, when it is a picture this decoder reads of a size its bytes can
+// hold and its use allows (`refusal` says why not), runs `body` on it; an error or warning in
+// either jumps back here and fails. `body` must own nothing that needs destroying: the jump skips
+// its destructors.
 template <class Body>
-bool with_header(Bytes bytes, Body body)
+bool with_header(Bytes bytes, Refusal* refusal, long long max_pixels, Body body)
 {
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
         return false;
@@ -40,6 +45,7 @@ bool with_header(Bytes bytes, Body body)
     errors.base.error_exit = on_error;
     errors.base.emit_message = on_message;
     errors.base.output_message = no_output;
+    std::optional<Refusal> why; // outside the jump's reach, as every object with a destructor
     bool ok = false;
     if (!setjmp(errors.jump)) {
         jpeg_create_decompress(&info);
@@ -47,7 +53,11 @@ bool with_header(Bytes bytes, Body body)
         jpeg_read_header(&info, TRUE);
         const bool color_ok = info.jpeg_color_space == JCS_GRAYSCALE || info.jpeg_color_space == JCS_YCbCr ||
                               info.jpeg_color_space == JCS_RGB;
-        ok = color_ok && picture_size_ok(info.image_width, info.image_height) && body(info);
+        why = size_refusal(info.image_width, info.image_height, max_pixels,
+                           static_cast<long long>(bytes.size()) * k_most_pixels_per_byte);
+        if (why && refusal)
+            *refusal = *why;
+        ok = color_ok && !why && body(info);
     }
     jpeg_destroy_decompress(&info);
     return ok;
@@ -57,17 +67,17 @@ bool with_header(Bytes bytes, Body body)
 
 bool read_jpeg_size(Bytes bytes, int& width, int& height)
 {
-    return with_header(bytes, [&](const jpeg_decompress_struct& info) {
+    return with_header(bytes, nullptr, k_max_bitmap_pixels, [&](const jpeg_decompress_struct& info) {
         width = static_cast<int>(info.image_width);
         height = static_cast<int>(info.image_height);
         return true;
     });
 }
 
-std::optional<Picture> decode_jpeg(Bytes bytes, int fit_width, int fit_height)
+std::optional<Picture> decode_jpeg(Bytes bytes, int fit_width, int fit_height, Refusal* refusal, long long max_pixels)
 {
     Picture pic;
-    const bool ok = with_header(bytes, [&](jpeg_decompress_struct& info) {
+    const bool ok = with_header(bytes, refusal, max_pixels, [&](jpeg_decompress_struct& info) {
         info.out_color_space = JCS_EXT_BGRX; // one little-endian 0xXXRRGGBB word per pixel
         if (fit_width > 0 && fit_height > 0) {
             // The smallest of the decoder's scales (n / 8) that still covers the picture fitted

@@ -11,6 +11,6 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
     const DWORD size = SizeofResource(instance, resource);
     if (!bytes || size == 0)
         return nullptr;
-    auto picture = vq::gdi::decode_bmp(vq::gdi::Bytes(bytes, size));
+    auto picture = vq::gdi::decode_bmp(vq::gdi::Bytes(bytes, size), nullptr, vq::gdi::screen_bitmap_pixels());
     return picture ? vq::gdi::bitmap_from_picture(*picture) : nullptr;
 }

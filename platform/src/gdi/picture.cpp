@@ -5,21 +5,34 @@
 
 namespace vq::gdi {
 
-std::optional<Picture> decode_picture(Bytes bytes, std::string* refusal)
+std::optional<Refusal> size_refusal(long long width, long long height, long long max_pixels, long long holds)
+{
+    if (!picture_size_ok(width, height))
+        return Refusal{"its width or height is zero, negative or larger than a bitmap may be"};
+    const std::string size = "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
+    if (width * height > max_pixels)
+        return Refusal{size + "more than the " + std::to_string(max_pixels) + " it may have here", true};
+    if (width * height > holds)
+        return Refusal{size + "more than its data can hold"};
+    return std::nullopt;
+}
+
+std::optional<Picture> decode_picture(Bytes bytes, Refusal* refusal, long long max_pixels)
 {
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        return decode_bmp(bytes, refusal);
+        return decode_bmp(bytes, refusal, max_pixels);
+    Refusal why;
     std::optional<Picture> picture;
-    const char* why = "it is not a BMP, PNG or JPEG file";
+    const char* damaged = "it is not a BMP, PNG or JPEG file";
     if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') {
-        picture = decode_png(bytes);
-        why = "its PNG data is damaged or of a kind that cannot be read";
+        picture = decode_png(bytes, &why, max_pixels);
+        damaged = "its PNG data is damaged or of a kind that cannot be read";
     } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-        picture = decode_jpeg(bytes);
-        why = "its JPEG data is damaged or of a kind that cannot be read";
+        picture = decode_jpeg(bytes, 0, 0, &why, max_pixels);
+        damaged = "its JPEG data is damaged or of a kind that cannot be read";
     }
     if (!picture && refusal)
-        *refusal = why;
+        *refusal = why.why.empty() ? Refusal{damaged} : why;
     return picture;
 }
 
@@ -35,9 +48,9 @@ HBITMAP bitmap_from_picture(const Picture& picture)
     return static_cast<HBITMAP>(insert_object(ObjectType::bitmap, bitmap));
 }
 
-HBITMAP bitmap_from_bytes(Bytes bytes, std::string* refusal)
+HBITMAP bitmap_from_bytes(Bytes bytes, Refusal* refusal, long long max_pixels)
 {
-    auto picture = decode_picture(bytes, refusal);
+    auto picture = decode_picture(bytes, refusal, max_pixels);
     return picture ? bitmap_from_picture(*picture) : nullptr;
 }
 

@@ -9,6 +9,9 @@
 namespace vq::gdi {
 namespace {
 
+// Deflate gives at most 258 bytes for two bits: 1032 bytes of rows for each byte of the file.
+constexpr long long k_most_row_bytes_per_byte = 1032;
+
 struct Source {
     Bytes bytes;
     std::size_t pos = 0;
@@ -28,7 +31,7 @@ void ignore_warning(png_structp, png_const_charp) {}
 
 } // namespace
 
-std::optional<Picture> decode_png(Bytes bytes)
+std::optional<Picture> decode_png(Bytes bytes, Refusal* refusal, long long max_pixels)
 {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
         return std::nullopt;
@@ -38,6 +41,7 @@ std::optional<Picture> decode_png(Bytes bytes)
     png_infop info = png_create_info_struct(png);
     Source src{bytes};
     Picture pic;
+    std::optional<Refusal> why; // outside the jump's reach, as every object with a destructor
     std::vector<png_bytep> rows;
     bool ok = false;
     if (info && !setjmp(png_jmpbuf(png))) {
@@ -46,7 +50,12 @@ std::optional<Picture> decode_png(Bytes bytes)
         png_read_info(png, info);
         const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
         const int type = png_get_color_type(png, info);
-        if (picture_size_ok(w, h)) {
+        const long long bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
+        const long long holds = static_cast<long long>(bytes.size()) * k_most_row_bytes_per_byte * 8 / bits;
+        why = size_refusal(w, h, max_pixels, holds);
+        if (why && refusal)
+            *refusal = *why;
+        if (!why) {
             pic.has_alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
             png_set_expand(png);
             png_set_strip_16(png);

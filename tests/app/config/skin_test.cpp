@@ -317,6 +317,21 @@ TEST_F(SkinTest, BitmapsComeFromTheSkinFolderByName)
     }
 }
 
+// However small its file, a bitmap of more than a few screens is not loaded and fails the skin; the
+// skin file's values and the other bitmaps still count.
+TEST_F(SkinTest, ABitmapLargerThanAFewScreensFailsTheSkin)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN) * 3, h = GetSystemMetrics(SM_CYSCREEN) * 2;
+    write("Skin/Test/VQ_Header_Background.bmp", bmp24(w, h, 200, 10, 10));
+    write("Skin/Test/VQ_Tab_Calls_Down.bmp", bmp24(120, 80, 10, 10, 200));
+    bool loaded = true;
+    auto s = load("skin_list_top_color=255\r\n", &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(s->Bitmap(SkinBitmap::Header_Background), nullptr);
+    EXPECT_NE(s->Bitmap(SkinBitmap::Tab_Calls_Down), nullptr);
+    EXPECT_EQ(s->skin_list_top_color, RGB(255, 0, 0));
+}
+
 TEST_F(SkinTest, TheUsersOwnSkinFolderOfTheChosenNameIsTheOneLoaded)
 {
     write("Skin/Test/Test.vqs", "skin_list_top_color=255\r\n", user());

@@ -59,6 +59,54 @@ TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
     EXPECT_EQ(at(image, 60, kStatusBar + 500), 0xFFFFFFu);                       // strip without art
 }
 
+// An RLE8 bitmap of about a kilobyte that declares 4096 x 4096 pixels (64 MB once loaded): a few
+// rows of runs, the rest left unset.
+std::string tiny_file_of_a_huge_bitmap()
+{
+    std::string f(14 + 40 + 8, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + i] = char(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(10, std::uint32_t(f.size()));
+    put(14, 40);
+    put(18, 4096);
+    put(22, 4096);
+    put(26, 1 | 8 << 16); // one plane, 8 bits
+    put(30, 1);           // RLE8
+    put(46, 2);           // colours
+    for (int row = 0; row < 240; ++row)
+        f += std::string("\xFF\x01\x00\x00", 4);
+    f += std::string("\x00\x01", 2);
+    put(2, std::uint32_t(f.size()));
+    return f;
+}
+
+// A user's skin whose every bitmap is such a file starts as an empty skin folder does: with the
+// skin's error over the default look, not with gigabytes of bitmaps.
+TEST_F(StartScreen, ASkinOfBitmapsLargerThanAFewScreensIsRefusedWithTheSkinsError)
+{
+    namespace fs = std::filesystem;
+    const std::string skins = file("data") + "/velquin/Skin";
+    fs::create_directories(skins + "/Tiny");
+    fs::create_directories(skins + "/Empty");
+    fs::create_directories(skins + "/Plain");
+    write_file(skins + "/Tiny/Tiny.vqs", "");
+    write_file(skins + "/Plain/Plain.vqs", "");
+    for (int i = 0; i < SKIN_BITMAP_COUNT; ++i)
+        write_file(skins + "/Tiny/VQ_" + SkinResources::BitmapName(SkinBitmap(i)) + ".bmp", tiny_file_of_a_huge_bitmap());
+    auto screen_of = [&](const char16_t* skin) {
+        settings(skin, u"English");
+        // The shot shows the error box, if any; a tap on its OK button answers it.
+        return shots("idle\nshot @box\ntap 240 359\nidle\n", { "-sim" })[0];
+    };
+    const Image tiny = screen_of(u"Tiny"), empty = screen_of(u"Empty"), plain = screen_of(u"Plain");
+    EXPECT_EQ(differing(tiny, empty, kBelowStatusBar), 0) << "the same box over the same look as a skin without files";
+    EXPECT_GT(differing(tiny, plain, kBelowStatusBar), 1000) << "a skin whose file alone loads shows no box";
+}
+
 TEST_F(StartScreen, SecondLaunchHandsItsTabToTheFirstAndExits)
 {
     settings(u"Default", u"English");

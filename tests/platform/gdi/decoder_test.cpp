@@ -92,6 +92,10 @@ const Valid k_valid[] = {
     {"v3_rle8_absolute.bmp", W, H, indexed(7)},
     {"v3_rle4_absolute.bmp", W, H, indexed(11)},
     {"v3_rle8_delta.bmp", 6, 4, rle_delta},
+    // As many pixels as the fewest bytes of each format hold.
+    {"v3_rle8_flat_large.bmp", 4096, 64, [](int, int) { return palette_color(0); }},
+    {"png_flat_large.png", 4096, 4096, [](int, int) { return 0u; }},
+    {"jpeg_flat_large.jpg", 4096, 4096, [](int, int) { return gray(128); }, 1},
     {"v4_24.bmp", W, H, direct()},
     {"v4_16_565.bmp", W, H, bits565()},
     {"v5_32_bitfields.bmp", W, H, direct()},
@@ -168,9 +172,9 @@ TEST(GdiDecoders, BrokenCorpusFilesDecodeToNothing)
         ++broken;
         const auto bytes = read_file(entry.path());
         EXPECT_FALSE(vq::gdi::decode_picture(bytes).has_value()) << name;
-        std::string refusal;
+        vq::gdi::Refusal refusal;
         EXPECT_FALSE(vq::gdi::decode_bmp(bytes, &refusal).has_value()) << name;
-        EXPECT_FALSE(refusal.empty()) << name << " is refused without a reason";
+        EXPECT_FALSE(refusal.why.empty()) << name << " is refused without a reason";
         EXPECT_FALSE(vq::gdi::decode_png(bytes).has_value()) << name;
         EXPECT_FALSE(vq::gdi::decode_jpeg(bytes).has_value()) << name;
     }
@@ -202,9 +206,9 @@ TEST(GdiDecoders, RefusedBmpFilesSayWhy)
         {"bad_bitfields_gappy_mask.bmp", "not one run of bits"},
     };
     for (const auto& c : cases) {
-        std::string refusal;
+        vq::gdi::Refusal refusal;
         EXPECT_FALSE(vq::gdi::decode_bmp(read_file(corpus_dir() / c.file), &refusal).has_value()) << c.file;
-        EXPECT_NE(refusal.find(c.reason), std::string::npos) << c.file << ": " << refusal;
+        EXPECT_NE(refusal.why.find(c.reason), std::string::npos) << c.file << ": " << refusal.why;
     }
 }
 

@@ -20,6 +20,27 @@ SIZE size_of(HBITMAP bitmap)
     return SIZE { info.bmWidth, info.bmHeight };
 }
 
+// A 1-bit BMP of w x h pixels, all of its first colour.
+std::string one_bit_bmp(int w, int h)
+{
+    const std::uint32_t stride = (std::uint32_t(w) + 31) / 32 * 4, data_at = 14 + 40 + 8;
+    std::string f(data_at + stride * std::uint32_t(h), '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            f[at + i] = char(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put(2, std::uint32_t(f.size()), 4);
+    put(10, data_at, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(w), 4);
+    put(22, std::uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 1, 2);
+    return f;
+}
+
 class ImageFile : public DeviceTest { };
 
 TEST_F(ImageFile, LoadsEachFormatByDevicePathAndRefusesTheRest)
@@ -79,6 +100,27 @@ TEST_F(ImageFile, AFileThatCannotBeDrawnIsNamedWithTheReason)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(SHLoadImageFile(u"\\missing.bmp"), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a missing file is no fault of its maker";
+}
+
+// A bitmap has no use beyond a few screens: a larger picture is refused as too large, and said so.
+TEST_F(ImageFile, APictureOfMoreThanFourScreensIsRefusedAsTooLarge)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN) * 2, h = GetSystemMetrics(SM_CYSCREEN) * 2;
+    vq::test::write_file(root() + "/four.bmp", one_bit_bmp(w, h));
+    vq::test::write_file(root() + "/more.bmp", one_bit_bmp(w + 1, h));
+    HBITMAP four = SHLoadImageFile(u"\\four.bmp");
+    EXPECT_EQ(size_of(four).cx, w);
+    DeleteObject(four);
+    ::testing::internal::CaptureStderr();
+    SetLastError(0);
+    EXPECT_EQ(SHLoadImageFile(u"\\more.bmp"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot draw \\more.bmp: it is " + std::to_string(w + 1) + " x " + std::to_string(h)),
+              std::string::npos) << said;
+    SetLastError(0);
+    EXPECT_EQ(SHLoadImageFile(u"\\missing.bmp"), nullptr);
+    EXPECT_NE(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY)) << "a missing file is not too large";
 }
 
 TEST_F(ImageFile, BitmapResourcesAreWholeBmpFiles)
