@@ -6,6 +6,7 @@
 #include "card/ContactCardForm.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
+#include "contacts/Favorites.h"
 #include "contacts/StoreRefs.h"
 
 #include <platform/locale.h>
@@ -127,7 +128,7 @@ bool add_if_present(Reading& r, const DetailRow& def)
         if (value.empty())
             return true;
         bool icon = def.source == Source::Text ||
-                    (r.control.language && lstrcmpiW(value.c_str(), r.control.language->Get(lng_favoritescategory_name)) == 0);
+                    ListsFavoritesCategory(value.c_str(), r.control.language);
         add_row(r, def, value.c_str(), icon);
         return true;
     }

@@ -106,8 +106,16 @@ HRESULT AddContactToCategory(LPCWSTR windowClass, LPCWSTR windowTitle, long id, 
 
 HRESULT RemoveContactFromCategory(LPCWSTR windowClass, LPCWSTR windowTitle, long id, LPCWSTR category)
 {
+    return RemoveContactFromCategories(windowClass, windowTitle, id, &category, 1);
+}
+
+HRESULT RemoveContactFromCategories(LPCWSTR windowClass, LPCWSTR windowTitle, long id, const LPCWSTR* categories,
+                                    std::size_t count)
+{
     return with_contact_item(windowClass, windowTitle, id, [&](IItem* item, HWND) {
-        HRESULT hr = item->RemoveCategory(category);
+        HRESULT hr = S_OK;
+        for (std::size_t i = 0; i < count && SUCCEEDED(hr); ++i)
+            hr = item->RemoveCategory(categories[i]);
         return SUCCEEDED(hr) ? item->Save() : hr;
     });
 }

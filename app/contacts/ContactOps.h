@@ -17,6 +17,9 @@ HRESULT DisplayContact(LPCWSTR windowClass, LPCWSTR windowTitle, long id);
 HRESULT DeleteContact(LPCWSTR windowClass, LPCWSTR windowTitle, long id);
 HRESULT AddContactToCategory(LPCWSTR windowClass, LPCWSTR windowTitle, long id, LPCWSTR category);
 HRESULT RemoveContactFromCategory(LPCWSTR windowClass, LPCWSTR windowTitle, long id, LPCWSTR category);
+// Takes each of the `count` categories from the contact's list and saves it once.
+HRESULT RemoveContactFromCategories(LPCWSTR windowClass, LPCWSTR windowTitle, long id, const LPCWSTR* categories,
+                                    std::size_t count);
 // The id of the contact whose file-as name matches `text`.
 HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, long* id);
 

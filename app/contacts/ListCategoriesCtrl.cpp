@@ -3,6 +3,7 @@
 
 #include "config/SkinResources.h"
 #include "contacts/ContactRows.h"
+#include "contacts/Favorites.h"
 #include "shell/Messages.h"
 
 #include <string>
@@ -70,13 +71,12 @@ void reload(ListControl& control, LPARAM)
     std::u16string list;
     if (!read_categories(list))
         return;
-    const std::u16string favorites = text_of(control, lng_favoritescategory_name);
     // Names are separated by a comma and one blank; an empty name (an empty list) makes no row.
     for (std::size_t start = 0; start < list.size();) {
         std::size_t comma = list.find(u',', start);
         std::size_t end = comma == std::u16string::npos ? list.size() : comma;
         std::u16string name = list.substr(start, end - start);
-        if (!name.empty() && name != favorites)
+        if (!name.empty() && !IsFavoritesCategory(name, control.language))
             add_row(control, name.c_str(), vq::contacts::category_restriction(name.c_str(), kRestrictionSize).c_str(),
                     SkinBitmap::Count, false);
         start = comma == std::u16string::npos ? list.size() : comma + 2;

@@ -4,6 +4,7 @@
 #include "config/AppSettings.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ContactRows.h"
+#include "contacts/Favorites.h"
 #include "shell/Messages.h"
 #include "sim/SimPhonebook.h"
 #include "touchlist/TouchList.h"
@@ -24,11 +25,6 @@ void reload(ListControl& control, LPARAM lParam)
     vq::contacts::RowOptions options { s ? s->nameFormat : 0, s && s->showContactsImages,
                                        s && s->showContactsSingleLine };
     vq::contacts::reload_contact_rows(control, reinterpret_cast<LPCWSTR>(lParam), options, g_pictures);
-}
-
-LPCWSTR favorites_name(const ListControl& control)
-{
-    return control.language ? control.language->Get(lng_favoritescategory_name) : u"";
 }
 
 // Runs `step` on the item of every checked row that still has a contact, in one session.
@@ -101,10 +97,10 @@ bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
         return true;
     case CMD_ADD_FAVORITE_SELECTED:
         result = selected.id != NO_CONTACT &&
-                 SUCCEEDED(AddContactToCategory(nullptr, nullptr, selected.id, favorites_name(control)));
+                 SUCCEEDED(AddContactToCategory(nullptr, nullptr, selected.id, FavoritesCategoryToFile()));
         return true;
     case CMD_ADD_FAVORITE_CHECKED: {
-        LPCWSTR name = favorites_name(control);
+        LPCWSTR name = FavoritesCategoryToFile();
         result = for_checked_items(list, [name](IItem* item) {
             if (SUCCEEDED(item->AddCategory(name)))
                 item->Save();

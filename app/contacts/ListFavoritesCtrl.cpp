@@ -3,10 +3,9 @@
 
 #include "config/AppSettings.h"
 #include "contacts/ContactRows.h"
+#include "contacts/Favorites.h"
 
 namespace {
-
-constexpr std::size_t kRestrictionSize = 250; // UTF-16 units with the terminator
 
 vq::contacts::RowPictures g_pictures;
 
@@ -17,9 +16,7 @@ void reload(ListControl& control, LPARAM)
     const AppSettings* s = control.settings;
     vq::contacts::RowOptions options { vq::contacts::NAME_FILE_AS, s && s->showFavoritesImages,
                                        s && s->showFavoritesSingleLine };
-    // The category is the language's favourites name: another language's favourites are not listed.
-    std::u16string restriction = vq::contacts::category_restriction(
-        control.language ? control.language->Get(lng_favoritescategory_name) : u"", kRestrictionSize);
+    const std::u16string restriction = FavoritesRestriction(control.language);
     vq::contacts::reload_contact_rows(control, restriction.c_str(), options, g_pictures);
 }
 

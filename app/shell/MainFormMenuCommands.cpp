@@ -3,6 +3,7 @@
 // its command and the form its reload, in that order, on the one queue.
 #include "MUtils/Actions.h"
 #include "contacts/ContactOps.h"
+#include "contacts/Favorites.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
 #include "calls/ListCallsCtrl.h"
@@ -321,8 +322,8 @@ void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam)
         break;
     case ID_MSGBOX_REMOVE_FAVORITE:
         // The store's change notification brings the reload.
-        RemoveContactFromCategory(MAIN_FORM_CLASS, APP_TITLE, ListFavorites::GetSelectedItem().id,
-                                  text(form, lng_favoritescategory_name));
+        RemoveContactFromFavorites(MAIN_FORM_CLASS, APP_TITLE, ListFavorites::GetSelectedItem().id,
+                                   form.language.get());
         break;
     case ID_MSGBOX_DELETE_SIM:
         if (post(form.listSim, CMD_DELETE_SELECTED))

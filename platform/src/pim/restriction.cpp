@@ -125,6 +125,28 @@ private:
 
 std::optional<Restriction> parse_restriction(std::u16string_view text) { return Parser(text).parse(); }
 
+namespace {
+
+// A contact belongs to each category of its list ("A, B", as the store keeps it): "= X" holds
+// when the list names X, "= A, B" when it names both, "= \"\"" when it names none. Names hold
+// no comma, so ", X, " is found in ", A, B, " only where X is a whole name.
+std::string categories_condition(const Comparison& c, std::vector<std::u16string>& values)
+{
+    if (c.value.empty()) {
+        values.push_back(c.value);
+        return std::string(info(c.field).column) + (c.equal ? " = ?" : " <> ?");
+    }
+    std::string all;
+    for (const auto& name : split_categories(c.value)) {
+        all += std::string(all.empty() ? "" : " AND ") + "instr(', ' || " + info(c.field).column +
+               " || ', ', ', ' || ? || ', ') > 0";
+        values.push_back(name);
+    }
+    return c.equal ? "(" + all + ")" : "NOT (" + all + ")";
+}
+
+} // namespace
+
 std::string sql_condition(const Restriction& r, std::vector<std::u16string>& values)
 {
     std::string sql;
@@ -133,6 +155,10 @@ std::string sql_condition(const Restriction& r, std::vector<std::u16string>& val
         for (size_t i = 0; i < term.size(); ++i) {
             if (i)
                 sql += " AND ";
+            if (term[i].field == Field::categories) {
+                sql += categories_condition(term[i], values);
+                continue;
+            }
             sql += info(term[i].field).column;
             sql += term[i].equal ? " = ?" : " <> ?";
             values.push_back(term[i].value);

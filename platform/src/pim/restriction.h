@@ -1,6 +1,8 @@
 // Restrictions on the items collection: `[Property] = "value"` or `<>`, joined by AND / OR (AND
 // binds tighter), a quote inside a value written twice. Parsed into a tree and turned into an SQL
-// condition whose values are all bound parameters.
+// condition whose values are all bound parameters. `[Categories]` compares as a set: "= X" holds
+// for a contact whose list names X (every name of the value, when it names several), "= \"\""
+// for one with none; "<>" is the opposite.
 #pragma once
 
 #include "pim/fields.h"

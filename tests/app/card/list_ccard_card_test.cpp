@@ -160,7 +160,7 @@ TEST_F(DetailsList, WhichFieldsAddWhichRows)
     }
 }
 
-TEST_F(DetailsList, TheFavouriteIconOnlyForExactlyTheFavouritesCategory)
+TEST_F(DetailsList, TheFavouriteIconForAListThatNamesTheFavouritesCategory)
 {
     struct Case {
         const char16_t* categories;
@@ -169,8 +169,10 @@ TEST_F(DetailsList, TheFavouriteIconOnlyForExactlyTheFavouritesCategory)
         { u"Favorites", true },
         { u"favorites", true },
         { u"FAVORITES", true },
-        { u"Favorites, Work", false },
+        { u"Favorites, Work", true },
+        { u"Work, favorites", true },
         { u"Work", false },
+        { u"Favorites Lost", false },
     };
     for (const Case& c : cases) {
         Person p;

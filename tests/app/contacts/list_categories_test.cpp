@@ -6,6 +6,8 @@
 #include "contacts/ListContactsCtrl.h"
 #include "shell/Messages.h"
 
+#include <fstream>
+
 namespace {
 
 class CategoriesList : public ContactStoreTest {
@@ -59,6 +61,16 @@ TEST_F(CategoriesList, FavouritesNameIsComparedCaseSensitively)
     add({ .fileAs = u"Anna", .categories = u"favorites" });
     open();
     EXPECT_EQ(texts(), (std::vector<std::u16string> { u"All Contacts", u"No Categories", u"favorites" }));
+}
+
+TEST_F(CategoriesList, EveryFavouritesNameOfTheLanguageIsLeftOut)
+{
+    add({ .fileAs = u"Anna", .categories = u"Favorites, Favoriten, Favoris" });
+    std::ofstream(m_dir.file("Deutsch.vql")) << "lng_favoritescategory_name=Favoriten\r\n";
+    CopyText(settings.languageFilePath, u"\\Deutsch.vql");
+    ASSERT_TRUE(language.Load(settings));
+    open();
+    EXPECT_EQ(texts(), (std::vector<std::u16string> { u"All Contacts", u"No Categories", u"Favoris" }));
 }
 
 TEST_F(CategoriesList, WithoutCategoriesOnlyTheFixedRowsRemain)

@@ -42,20 +42,29 @@ TEST_F(FavoritesList, ListsContactsOfTheFavouritesCategoryByFileAsName)
     EXPECT_EQ(unnamed.tag, 1);
 }
 
-TEST_F(FavoritesList, AnotherLanguagesFavouritesNameListsOthers)
+// The rows' names, in order.
+std::vector<std::u16string> favourites()
+{
+    std::vector<std::u16string> names;
+    for (int i = 0; i < ListFavorites::GetCount(); ++i)
+        names.emplace_back(ListFavorites::GetItem(i).text);
+    return names;
+}
+
+TEST_F(FavoritesList, TheEnglishNameAndTheLanguagesOwnBothMakeFavourites)
 {
     add({ .fileAs = u"Anna", .categories = u"Favorites" });
     add({ .fileAs = u"Bert", .categories = u"Favoriten" });
+    add({ .fileAs = u"Cleo", .categories = u"Favoris" });
+    add({ .fileAs = u"Dora", .categories = u"Business, Favorites" });
     open();
-    ASSERT_EQ(ListFavorites::GetCount(), 1);
-    EXPECT_EQ(std::u16string(ListFavorites::GetItem(0).text), u"Anna");
+    EXPECT_EQ(favourites(), (std::vector<std::u16string> { u"Anna", u"Dora" }));
 
     std::ofstream(m_dir.file("Deutsch.vql")) << "lng_favoritescategory_name=Favoriten\r\n";
     CopyText(settings.languageFilePath, u"\\Deutsch.vql");
     ASSERT_TRUE(language.Load(settings));
     reload();
-    ASSERT_EQ(ListFavorites::GetCount(), 1);
-    EXPECT_EQ(std::u16string(ListFavorites::GetItem(0).text), u"Bert");
+    EXPECT_EQ(favourites(), (std::vector<std::u16string> { u"Anna", u"Bert", u"Dora" }));
 }
 
 TEST_F(FavoritesList, PicturesFollowTheirOwnSetting)

@@ -1,6 +1,7 @@
 // The soft keys, menus, questions, dialogs and keys of the four tabs, as a user works them in the
 // running program: each run's effect read back from the device with vqdevice and from the screen.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "config/SkinResources.h"
 #include "support/lines.h"
@@ -10,38 +11,6 @@
 namespace {
 
 using namespace vq::test;
-
-std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nidle\n"; }
-std::string tab(int index) { return tap(120 * index + 60, kStatusBar + 496); }
-std::string keys(const std::string& name, int times = 1)
-{
-    std::string script;
-    for (int i = 0; i < times; ++i)
-        script += "key " + name + "\n";
-    return script + "idle\n";
-}
-const std::string kMenu = "softkey right\nidle\n";
-// A tap on entry `index` of an open menu of `entries` entries: its rows end at the soft-key bar,
-// and a menu of more than seven shows its first seven.
-std::string entry(int entries, int index)
-{
-    const int shown = entries < 7 ? entries : 7;
-    return tap(240, 588 - 66 * shown + 66 * index + 33);
-}
-// The message box's buttons, by keys: its focus starts on the second one.
-const std::string kYes = keys("Left") + keys("Enter");
-const std::string kNo = keys("Enter");
-
-// Contacts menu entries: New, Edit, Delete, Add to Favorites, Save to SIM, Selected, Options,
-// About, Exit; its Selected submenu: Several, All.
-constexpr int kContactsMenu = 9;
-enum { C_NEW, C_EDIT, C_DELETE, C_FAVORITE, C_TO_SIM, C_SELECTED, C_OPTIONS, C_ABOUT, C_EXIT };
-// SIM menu: New, Edit, Delete, Save to Contacts, Selected, Refresh.
-constexpr int kSimMenu = 6;
-enum { S_NEW, S_EDIT, S_DELETE, S_TO_CONTACTS, S_SELECTED, S_REFRESH };
-// Calls menu: Save to Contacts, View Note, Delete, Call, Send Text Message, Delete All Calls.
-constexpr int kCallsMenu = 6;
-enum { K_SAVE, K_NOTE, K_DELETE, K_CALL, K_SMS, K_DELETE_ALL };
 
 // The names of `vqdevice contacts list` (oid, file-as name, first number).
 std::vector<std::string> names_in(const std::string& listing)
@@ -59,8 +28,8 @@ TEST_F(Commands, ADeleteAsksAndActsOnlyOnYes)
     const std::string rest = vcard("Baker", "Bea", "+1 200") + vcard("Clark", "Carl", "+1 300");
     make_device("device", vcard("Adams", "Ann", "+1 100") + rest);
     make_device("reference", rest);
-    auto images = shots("idle\nshot @start\n" + kMenu + entry(kContactsMenu, C_DELETE) + "shot @question\n" + kNo +
-                        "shot @kept\n" + kMenu + entry(kContactsMenu, C_DELETE) + kYes + "shot @deleted\n");
+    auto images = shots("idle\nshot @start\n" + kMenu + menu_entry(kContactsMenu, C_DELETE) + "shot @question\n" + kNo +
+                        "shot @kept\n" + kMenu + menu_entry(kContactsMenu, C_DELETE) + kYes + "shot @deleted\n");
     EXPECT_GT(differing(images[0], images[1], kListArea), 10000); // the question over the dimmed list
     EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0);
     auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
@@ -75,8 +44,8 @@ TEST_F(Commands, SeveralContactsChosenBecomeFavourites)
     make_device("reference", vcard("Baker", "Bea", "+1 200", "Favorites") + vcard("Diaz", "Dan", "+1 400", "Favorites"));
     // Selected → Several, the second and fourth rows ticked with a tap each, Add to Favorites.
     const std::string row2 = tap(240, kStatusBar + 60 + 66 + 33), row4 = tap(240, kStatusBar + 60 + 66 * 3 + 33);
-    auto images = shots(kMenu + entry(kContactsMenu, C_SELECTED) + entry(2, 0) + row2 + row4 + "shot @ticked\n" + kMenu +
-                        "shot @menu\n" + entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n");
+    auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_SEVERAL) + row2 + row4 + "shot @ticked\n" + kMenu +
+                        "shot @menu\n" + menu_entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n");
     auto reference = shots(tab(2) + "shot @reference\n", {}, "reference")[0];
     EXPECT_EQ(differing(images[2], reference, kListArea), 0);
     // Multiple selection shows the menu's "Cancel Selection" in place of "Selected".
@@ -94,8 +63,8 @@ TEST_F(Commands, CopiesGoFromTheContactsToTheSimAndBack)
     tool({ "sim", "add", "Zoe", "+1 900" });
     // The first contact to the SIM; then, on the SIM tab, Refresh and the first entry (Ann, at
     // the first free location) back; the SIM's Zoe as well.
-    shots(kMenu + entry(kContactsMenu, C_TO_SIM) + tab(1) + "shot @sim\n" + kMenu + entry(kSimMenu, S_REFRESH) +
-          keys("Down") + kMenu + entry(kSimMenu, S_TO_CONTACTS) + tab(0) + "shot @contacts\n");
+    shots(kMenu + menu_entry(kContactsMenu, C_TO_SIM) + tab(1) + "shot @sim\n" + kMenu + menu_entry(kSimMenu, S_REFRESH) +
+          keys("Down") + kMenu + menu_entry(kSimMenu, S_TO_CONTACTS) + tab(0) + "shot @contacts\n");
     auto sim = lines_of(tool({ "sim", "list" }));
     ASSERT_EQ(sim.size(), 2u);
     EXPECT_EQ(sim[0], "1\tZoe\t+1 900");
@@ -110,7 +79,7 @@ TEST_F(Commands, ACallsNoteOpensWithTheNotesProgramUnlessItIsGone)
     std::string opened = file("opened.txt");
     fake_opener(opened);
     tool({ "call", "incoming", "+1 100", "--name", "Adams, Ann", "--note", "call back at noon" });
-    auto images = shots(tab(3) + kMenu + entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @opened\n");
+    auto images = shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @opened\n");
     std::string log = read_file(opened);
     ASSERT_NE(log.find(".txt"), std::string::npos) << log; // the note file was handed on
     std::string note = log.substr(0, log.find('\n'));
@@ -118,7 +87,7 @@ TEST_F(Commands, ACallsNoteOpensWithTheNotesProgramUnlessItIsGone)
     EXPECT_EQ(read_file(note).find("call back at noon") != std::string::npos, true);
 
     std::filesystem::remove(note);
-    auto gone = shots(tab(3) + kMenu + entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @gone\n")[0];
+    auto gone = shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @gone\n")[0];
     EXPECT_EQ(lines_of(read_file(opened)).size(), 1u) << "the notes program is not started for a missing note";
     EXPECT_GT(differing(images[0], gone, kListArea), 10000); // the notice over the list
 }
@@ -130,9 +99,9 @@ TEST_F(Commands, DeleteAllUnderTheMissedFilterLeavesTheOtherCalls)
         tool({ "call", kind, "+1 100", "--name", kind });
     const std::string filter_button = tap(450, kStatusBar + 30), missed = tap(180, kStatusBar + 60 + 45);
     // No keeps every call; Yes deletes the two missed ones.
-    shots(tab(3) + filter_button + missed + kMenu + entry(kCallsMenu, K_DELETE_ALL) + kNo + "shot @kept\n");
+    shots(tab(3) + filter_button + missed + kMenu + menu_entry(kCallsMenu, K_DELETE_ALL) + kNo + "shot @kept\n");
     EXPECT_EQ(lines_of(tool({ "calls", "list" })).size(), 4u);
-    shots(tab(3) + filter_button + missed + kMenu + entry(kCallsMenu, K_DELETE_ALL) + kYes + "shot @deleted\n");
+    shots(tab(3) + filter_button + missed + kMenu + menu_entry(kCallsMenu, K_DELETE_ALL) + kYes + "shot @deleted\n");
     auto left = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].rfind("outgoing", 0), 0u);
@@ -144,7 +113,7 @@ TEST_F(Commands, CallAndTextFromTheCallsTabReachThePhoneAndTheOutbox)
     make_device("device");
     fake_opener(file("opened.txt"));
     tool({ "call", "missed", "+1 555 100", "--name", "Adams, Ann" });
-    shots(tab(3) + kMenu + entry(kCallsMenu, K_CALL) + kMenu + entry(kCallsMenu, K_SMS) + "sleep 300\n");
+    shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_CALL) + kMenu + menu_entry(kCallsMenu, K_SMS) + "sleep 300\n");
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("outgoing\t+1 555 100", 0), 0u) << calls[0];
@@ -164,7 +133,7 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
     // question. The new copy starts on the tab shown and runs the script the test writes for it
     // while the question is open (a copy started again reads the script file again).
     std::string restarted = file("restarted.png");
-    pid_t first = start(kMenu + entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 29) +
+    pid_t first = start(kMenu + menu_entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 29) +
                         tap(310, 127) + tap(310, kStatusBar + 69) + tap(310, 167) + "softkey left\nidle\nshot " +
                         file("question.png") + "\nsleep 1500\n" + kYes);
     ASSERT_TRUE(wait_for_shot("question"));

@@ -17,6 +17,7 @@ protected:
         save({ .company = u"ACME" });
         save({ .company = u"Say \"Hi\"" });
         save({ .first = u"Cy", .categories = u"Business" });
+        save({ .first = u"Di", .categories = u"Business Trip, Family" });
     }
 };
 
@@ -28,14 +29,23 @@ TEST_F(Restrict, SelectsTheContactsItDescribes)
     };
     const Case cases[] = {
         { u"[Categories] = \"\"", { u"ACME", u"Say \"Hi\"" } },
-        { u"[Categories] = \"Favorites\"", { u"Berg, Anna" } }, // the whole list equals the value
-        { u"[Categories] = \"Business,Favorites\"", { u"Bo" } },
-        { u"[Categories] <> \"\"", { u"Berg, Anna", u"Bo", u"Cy" } },
+        // A contact belongs to each category of its list, and only to those whole names.
+        { u"[Categories] = \"Favorites\"", { u"Berg, Anna", u"Bo" } },
+        { u"[Categories] = \"Business\"", { u"Bo", u"Cy" } },
+        { u"[Categories] = \"Family\"", { u"Di" } },
+        { u"[Categories] = \"Busi\"", {} },
+        { u"[Categories] = \"Trip, Family\"", {} },
+        { u"[Categories] = \"Business,Favorites\"", { u"Bo" } }, // every name of the value
+        { u"[Categories] = \" Favorites , Business \"", { u"Bo" } },
+        { u"[Categories] <> \"Favorites\"", { u"ACME", u"Cy", u"Di", u"Say \"Hi\"" } },
+        { u"[Categories] <> \"\"", { u"Berg, Anna", u"Bo", u"Cy", u"Di" } },
+        { u"[Categories] = \"Favorites\" AND [Categories] = \"Business\"", { u"Bo" } },
+        { u"[Categories] = \"%\"", {} },
         { u"[FirstName] = \"Anna\" AND [LastName] = \"Berg\"", { u"Berg, Anna" } },
         { u"[FirstName] = \"Anna\" AND [LastName] = \"Lind\"", {} },
         { u"[FirstName] = \"Cy\" OR [CompanyName] = \"ACME\"", { u"ACME", u"Cy" } },
         // AND binds tighter than OR.
-        { u"[FirstName] = \"Cy\" OR [FirstName] = \"Bo\" AND [Categories] = \"Favorites\"", { u"Cy" } },
+        { u"[FirstName] = \"Cy\" OR [FirstName] = \"Bo\" AND [Categories] = \"Family\"", { u"Cy" } },
         { u"  [CompanyName]=\"ACME\"  or  [FirstName]=\"Bo\" ", { u"ACME", u"Bo" } },
         { u"[CompanyName] = \"Say \"\"Hi\"\"\"", { u"Say \"Hi\"" } },
         { u"[FirstName] = \"x' OR 1=1 --\"", {} },
@@ -55,7 +65,7 @@ TEST_F(Restrict, RestrictingARestrictedCollectionNarrowsIt)
     ASSERT_EQ(favorites->Restrict(u"[FirstName] <> \"Anna\"", both.out()), S_OK);
     int count = 0;
     ASSERT_EQ(both->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(count, 3);
 }
 
 TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
@@ -91,7 +101,7 @@ TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
     }
     IPOutlookItemCollection* r = nullptr;
     EXPECT_EQ(items->Restrict(nullptr, &r), E_INVALIDARG);
-    EXPECT_EQ(names().size(), 5u); // nothing was dropped
+    EXPECT_EQ(names().size(), 6u); // nothing was dropped
 }
 
 } // namespace

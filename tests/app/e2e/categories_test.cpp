@@ -1,0 +1,101 @@
+// Categories and favourites in the running program: a contact is in each category of its list,
+// favourites are added to that list and taken from it, and they stay favourites in every language.
+#include "program_fixture.h"
+#include "script_steps.h"
+
+namespace {
+
+using namespace vq::test;
+
+constexpr char kSettings[] = "HKLM\\Software\\Quenfold\\Velquin\\Settings";
+
+// The categories list's row `k` chosen with the keys (the list opens on its first row).
+std::string category(int k) { return kCategoriesButton + (k ? keys("Down", k) : "") + keys("Enter"); }
+
+class Categories : public ProgramTest {
+protected:
+    // The category list `vqdevice contacts show` gives for the contact listed `name`.
+    std::string categories_of(const std::string& name)
+    {
+        for (const std::string& line : lines(tool({ "contacts", "list" })))
+            if (line.find("\t" + name + "\t") != std::string::npos) {
+                std::string shown = tool({ "contacts", "show", line.substr(0, line.find('\t')) });
+                std::size_t at = shown.find("Categories\t");
+                return at == std::string::npos ? "" : shown.substr(at + 11, shown.find('\n', at) - at - 11);
+            }
+        ADD_FAILURE() << name << " is not listed";
+        return "?";
+    }
+    static std::vector<std::string> lines(const std::string& text)
+    {
+        std::vector<std::string> out;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    }
+};
+
+TEST_F(Categories, AContactIsInEachCategoryOfItsList)
+{
+    const std::string ann = vcard("Adams", "Ann", "+1 100", "Business"), bea = vcard("Baker", "Bea", "+1 200", "Business,Favorites"),
+                      cid = vcard("Clark", "Cid", "+1 300", "Favorites"), dan = vcard("Diaz", "Dan", "+1 400");
+    make_device("device", ann + bea + cid + dan);
+    // The references carry the one category they show.
+    make_device("business", ann + vcard("Baker", "Bea", "+1 200", "Business"));
+    make_device("favorites", vcard("Baker", "Bea", "+1 200", "Favorites") + cid);
+    // Rows of the categories list: All Contacts, No Categories, Business (favourites are not one).
+    auto images = shots(category(2) + "shot @business\n" + tab(2) + "shot @favorites\n");
+    EXPECT_EQ(differing(images[0], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
+    EXPECT_EQ(differing(images[1], shots(tab(2) + "shot @ref_favorites\n", {}, "favorites")[0], kListArea), 0);
+}
+
+TEST_F(Categories, AddingAFavouriteKeepsTheContactsOtherCategories)
+{
+    const std::string ann = vcard("Adams", "Ann", "+1 100", "Business"), bea = vcard("Baker", "Bea", "+1 200", "Business,Favorites"),
+                      cid = vcard("Clark", "Cid", "+1 300", "Favorites"), dan = vcard("Diaz", "Dan", "+1 400");
+    make_device("device", ann + bea + cid + dan);
+    make_device("business", ann + vcard("Baker", "Bea", "+1 200", "Business"));
+    make_device("all", vcard("Adams", "Ann", "+1 100", "Favorites") + vcard("Baker", "Bea", "+1 200", "Favorites") + cid +
+                           vcard("Diaz", "Dan", "+1 400", "Favorites"));
+    // Selected → All, Add to Favorites: every contact is a favourite, Ann and Bea still in Business.
+    auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_ALL) + kMenu +
+                        menu_entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n" + tab(0) + kMenu +
+                        menu_entry(kContactsMenu, C_SELECTED) + category(2) + "shot @business\n");
+    EXPECT_EQ(differing(images[0], shots("idle\nshot @ref_all\n", {}, "all")[0], kListArea), 0);
+    EXPECT_EQ(differing(images[1], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
+    EXPECT_EQ(categories_of("Adams, Ann"), "Business, Favorites");
+    EXPECT_EQ(categories_of("Baker, Bea"), "Business, Favorites");
+    EXPECT_EQ(categories_of("Diaz, Dan"), "Favorites");
+}
+
+TEST_F(Categories, AFavouriteStaysOneInEveryLanguage)
+{
+    const std::string ann = vcard("Adams", "Ann", "+1 100", "Favorites"), bea = vcard("Baker", "Bea", "+1 200", "Favoriten"),
+                      cid = vcard("Clark", "Cid", "+1 300", "Favoris"), dan = vcard("Diaz", "Dan", "+1 400");
+    make_device("device", ann + bea + cid + dan);
+    // The references' favourites carry the language's own name.
+    make_device("german", vcard("Adams", "Ann", "+1 100", "Favoriten") + bea);
+    make_device("french", vcard("Adams", "Ann", "+1 100", "Favoris") + cid + vcard("Diaz", "Dan", "+1 400", "Favoris"));
+    tool({ "reg", "set", kSettings, "CurrentLanguage", "Deutsch" });
+    tool({ "reg", "set", kSettings, "CurrentLanguage", "Deutsch" }, "german");
+    tool({ "reg", "set", kSettings, "CurrentLanguage", "Francais" }, "french");
+    // In German: the English name's and the German name's favourites; Dan (the fourth contact)
+    // becomes one, under the name every language knows.
+    auto german = shots(tab(2) + "shot @german\n" + tab(0) + keys("Down", 3) + kMenu +
+                        menu_entry(kContactsMenu, C_FAVORITE))[0];
+    EXPECT_EQ(differing(german, shots(tab(2) + "shot @ref_german\n", {}, "german")[0], kListArea), 0);
+    EXPECT_EQ(categories_of("Diaz, Dan"), "Favorites");
+    // The language switched to French: Ann and Dan by the English name, Cid by the French one.
+    tool({ "reg", "set", kSettings, "CurrentLanguage", "Francais" });
+    auto french = shots(tab(2) + "shot @french\n")[0];
+    EXPECT_EQ(differing(french, shots(tab(2) + "shot @ref_french\n", {}, "french")[0], kListArea), 0);
+    // Removing Cid (the second favourite) takes the French name from the list.
+    shots(tab(2) + keys("Down") + kMenu + menu_entry(kFavoritesMenu, F_REMOVE) + kYes + "sleep 500\n");
+    EXPECT_EQ(categories_of("Clark, Cid"), "");
+    EXPECT_EQ(categories_of("Adams, Ann"), "Favorites");
+}
+
+} // namespace
