@@ -1,6 +1,7 @@
 // The main of every test executable. Before anything can reach the platform it points HOME,
-// XDG_DATA_HOME, VELQUIN_DEVICE, XDG_RUNTIME_DIR and the temporary folder into a sandbox folder of
-// this process, so no test sees or changes the user's own device, settings or running program; and
+// XDG_DATA_HOME, VELQUIN_DEVICE, XDG_RUNTIME_DIR, the desktop's data and configuration search
+// paths and the temporary folder into a sandbox folder of this process, so no test sees or changes
+// the user's own device, settings, running program or desktop programs (a tel: handler); and
 // each test starts on a fresh device folder, whatever the tests before it set or left behind.
 // Second processes a test starts from this binary inherit the sandbox and the environment their
 // test gave them.
@@ -56,6 +57,8 @@ bool enter(const std::string& sandbox)
         { "HOME", "/home", 0700 },
         { "XDG_DATA_HOME", "/home/.local/share", 0700 },
         { "XDG_CONFIG_HOME", "/home/.config", 0700 },
+        { "XDG_DATA_DIRS", "/share", 0700 },
+        { "XDG_CONFIG_DIRS", "/etc/xdg", 0700 },
         { "VELQUIN_DEVICE", "/device", 0700 },
         { "XDG_RUNTIME_DIR", "/runtime", 0700 },
         { "TMPDIR", "/tmp", 0711 },

@@ -1,7 +1,9 @@
-// Calls as the phone takes them, and PhoneMakeCall.
+// Calls as the phone takes them, and PhoneMakeCall: the desktop's phone program places a call
+// where it can (desktop_phone.h), the emulated phone everywhere else.
 #include "phone/phone.h"
 
 #include "phone/contact_lookup.h"
+#include "phone/desktop_phone.h"
 #include "registry/registry_store.h"
 #include "store/failure_note.h"
 
@@ -66,6 +68,11 @@ LONG PhoneMakeCall(PHONEMAKECALLINFO* info)
     constexpr DWORD k_through_destination = offsetof(PHONEMAKECALLINFO, pszAppName);
     if (!info || info->cbSize < k_through_destination || !info->pszDestAddress || !*info->pszDestAddress)
         return -1;
+    switch (vq::phone::hand_to_desktop_phone(info->pszDestAddress)) {
+    case vq::phone::HandOver::handed: return 0; // that program records the call in its own history
+    case vq::phone::HandOver::failed: return -1;
+    case vq::phone::HandOver::kept: break;
+    }
     bool has_called_party = info->cbSize >= offsetof(PHONEMAKECALLINFO, pszComment);
     vq::phone::Call call;
     FILETIME now;

@@ -96,6 +96,26 @@ TEST_F(Card, ACallPlacedFromTheCardIsLoggedAndShowsOnItsCallsPage)
     EXPECT_EQ(rows_with_text(images[1]), 1);
 }
 
+TEST_F(Card, ACallFromTheCardGoesToTheDesktopsPhoneWhereOneHandlesTel)
+{
+    make_device("device", vcard("Berg", "Anna", "+49 170 5550101"));
+    // The desktop's phone: a program registered for tel: by a desktop file in the program's own
+    // data folders, which writes down the URI it gets.
+    std::string dialled = file("dialled"), dialer = file("dialer");
+    write_file(dialer, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + dialled + ".tmp' && mv '" + dialled + ".tmp' '" +
+                           dialled + "'\n");
+    std::filesystem::permissions(dialer, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(file("share/applications"));
+    write_file(file("share/applications/dialer.desktop"), "[Desktop Entry]\nType=Application\nName=Dialer\nExec=" +
+                                                              dialer + " %u\nMimeType=x-scheme-handler/tel;\n");
+    environment.push_back("XDG_DATA_DIRS=" + file("share"));
+    EXPECT_EQ(run(list_row(0) + card_row(0) + "sleep 500\n"), 0);
+    for (int i = 0; i < 250 && !std::filesystem::exists(dialled); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read_file(dialled), "tel:+491705550101\n");
+    EXPECT_TRUE(lines_of(tool({ "calls", "list" })).empty()); // the desktop's phone keeps its own history
+}
+
 TEST_F(Card, DeletingTheContactFromItsCardHidesTheCard)
 {
     make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200"));

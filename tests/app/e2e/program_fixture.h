@@ -93,7 +93,15 @@ protected:
                                               "VELQUIN_SCRIPT=" + script_file,
                                               "XDG_RUNTIME_DIR=" + (runtime.empty() ? m_dir.path() : runtime),
                                               "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + file("data") };
-        env_text.insert(env_text.end(), environment.begin(), environment.end());
+        // The desktop's programs (a tel: handler) are the sandbox's, as in this process.
+        for (const char* name : { "XDG_DATA_DIRS", "XDG_CONFIG_DIRS" })
+            if (const char* value = std::getenv(name))
+                env_text.push_back(std::string(name) + "=" + value);
+        for (const std::string& setting : environment) { // a test's own settings win
+            std::string name = setting.substr(0, setting.find('=') + 1);
+            std::erase_if(env_text, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            env_text.push_back(setting);
+        }
         // The sanitizers' settings reach the program too.
         for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
             if (const char* value = std::getenv(name))
