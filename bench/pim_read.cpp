@@ -1,5 +1,6 @@
 // Reading every contact's oid, file-as name and five numbers through the items collection, as
-// the contacts list does on a reload, for 1,000, 10,000 and 100,000 realistic contacts.
+// the contacts list does on a reload, for 1,000, 10,000 and 100,000 realistic contacts; and that
+// read against SQLite's own scan of the same columns.
 #include "fs/device.h"
 #include "pim/records.h"
 
@@ -7,6 +8,8 @@
 #include "realistic_cards.h"
 
 #include <platform/pim.h>
+
+#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -124,6 +127,58 @@ std::vector<double> interleaved_us_per_contact(int rounds)
     return medians;
 }
 
+// The same columns read by SQLite alone, on a connection of its own, in the same order: what the
+// read would cost with nothing of the store's own around it. False when the file cannot be read.
+bool raw_scan(sqlite3* db, int expected)
+{
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT oid, file_as, mobile, business, home, business2, home2 FROM pim_contacts"
+                               " ORDER BY sort_key, oid", -1, &scan, nullptr) != SQLITE_OK)
+        return false;
+    std::size_t total = 0;
+    int rows = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        total += std::size_t(sqlite3_column_int64(scan, 0));
+        for (int i = 1; i < 7; ++i) {
+            sqlite3_column_text(scan, i);
+            total += std::size_t(sqlite3_column_bytes(scan, i));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(scan);
+    benchmark::DoNotOptimize(total);
+    return rows == expected;
+}
+
+// The program's read of 100,000 contacts against the bare scan, the two taking turns: the median
+// of each over `rounds` rounds.
+double read_vs_raw_scan(int rounds)
+{
+    const std::int64_t size = 100000;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2((g_devices[size] + "/pim.vol").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return 0;
+    }
+    std::vector<double> program, bare;
+    auto time = [](auto&& read) {
+        auto start = std::chrono::steady_clock::now();
+        bool ok = read();
+        return ok ? std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() : -1;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        Opened opened(size);
+        program.push_back(time([&] { return opened.folder && read_all(opened.folder, int(size)); }));
+        bare.push_back(time([&] { return raw_scan(raw, int(size)); }));
+    }
+    sqlite3_close(raw);
+    if (std::count(program.begin(), program.end(), -1) || std::count(bare.begin(), bare.end(), -1))
+        return 0;
+    std::nth_element(program.begin(), program.begin() + rounds / 2, program.end());
+    std::nth_element(bare.begin(), bare.begin() + rounds / 2, bare.end());
+    return program[rounds / 2] / bare[rounds / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +197,8 @@ int main(int argc, char** argv)
         // The time of a whole read of 100,000 against one of 1,000.
         vq::bench::print_figure("pim.read_100k_vs_1k", us[2] * 100000.0 / (us[0] * 1000.0), "x");
     }
+    if (const double ratio = read_vs_raw_scan(9); ratio > 0)
+        vq::bench::print_figure("pim.read_vs_raw_scan", ratio, "x");
     for (const auto& [n, dir] : g_devices)
         std::filesystem::remove_all(dir);
     return 0;

@@ -95,16 +95,18 @@ int list_contacts(const Args&)
     auto db = open_contacts(error);
     if (!db)
         return failed(error);
-    auto contacts = vq::pim::list_contacts(*db, {});
-    if (!contacts.ok())
-        return failed("cannot read the contacts: " + contacts.status().message());
-    for (const auto& c : contacts.value()) {
+    // One contact at a time, so a large store is listed in little memory.
+    vq::store::Status listed = vq::pim::for_each_contact(*db, false, [](vq::pim::NewRecord& record) {
+        const vq::pim::Contact& c = record.contact;
         std::u16string number;
         for (Field f : vq::pim::k_numbers)
             if (number.empty())
                 number = c[f];
         std::printf("%u\t%s\t%s\n", c.oid, utf8_of(c[Field::file_as]).c_str(), utf8_of(number).c_str());
-    }
+        return vq::store::Status();
+    });
+    if (!listed.ok())
+        return failed("cannot read the contacts: " + listed.message());
     return 0;
 }
 

@@ -98,9 +98,10 @@ store::Result<std::shared_ptr<store::Store>> open_pim()
         return db.status();
     if (store::Status s = table::migrate(*db.value()); !s.ok())
         return s;
-    // A reload reads every contact through the sort index, in no order of the table's pages:
-    // reading them through a memory map and keeping more of them cached keeps that linear.
-    if (store::Status s = db.value()->exec("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768"); !s.ok())
+    // A reload reads the contacts in the table's own order, page after page: a larger page cache
+    // would not keep what the next reload reads (the system's file cache does), and a memory map
+    // of the file would make every page read resident in the process, pictures' pages included.
+    if (store::Status s = db.value()->exec("PRAGMA cache_size = -8192"); !s.ok())
         return s;
     if (store::Status s = store::enable_changes(*db.value()); !s.ok())
         return s;
