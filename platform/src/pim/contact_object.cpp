@@ -30,7 +30,16 @@ ContactObject::ContactObject(std::shared_ptr<Session> session, std::shared_ptr<c
 Contact& ContactObject::record()
 {
     if (m_rows) {
-        m_contact = m_rows->contact(m_row);
+        // Rows that hold only some fields: the contact is read whole, so that a change saved
+        // from it keeps the fields the rows did not read.
+        auto whole = m_rows->holds_every_listed_field() ? store::Result<Contact>(m_rows->contact(m_row))
+                                                        : load_contact(*m_session->db, oid());
+        if (whole.ok()) {
+            m_contact = std::move(whole.value());
+        } else {
+            m_contact = m_rows->contact(m_row);
+            m_unread = hresult_of(whole.status());
+        }
         m_rows.reset();
     }
     return m_contact;
@@ -55,7 +64,12 @@ HRESULT ContactObject::get_Oid(long* oid)
 
 HRESULT ContactObject::get_text(Field f, BSTR* value)
 {
-    return m_rows ? hand_out_utf8(m_rows->text(m_row, f), value) : hand_out(m_contact[f], value);
+    if (m_rows && m_rows->has(f))
+        return hand_out_utf8(m_rows->text(m_row, f), value);
+    const std::u16string& text = record()[f];
+    if (FAILED(m_unread) && value)
+        *value = nullptr;
+    return FAILED(m_unread) ? m_unread : hand_out(text, value);
 }
 
 HRESULT ContactObject::put_text(Field f, LPCWSTR value)
@@ -186,6 +200,9 @@ HRESULT ContactObject::RemoveCategory(LPCWSTR name)
 
 HRESULT ContactObject::Save()
 {
+    record();
+    if (FAILED(m_unread))
+        return m_unread; // what was not read would be lost
     const std::vector<std::uint8_t>* picture = m_picture ? &*m_picture : nullptr;
     if (HRESULT hr = hresult_of(save_contact(*m_session->db, record(), picture)); FAILED(hr))
         return hr;

@@ -55,6 +55,7 @@ private:
     size_t m_row = 0;
     Contact m_contact;
     std::optional<std::vector<std::uint8_t>> m_picture;
+    HRESULT m_unread = S_OK; // the contact could not be read whole from the store: it cannot be saved
 };
 
 } // namespace vq::pim

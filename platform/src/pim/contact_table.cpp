@@ -163,13 +163,6 @@ std::string finished_import_oids()
     return "SELECT oid FROM pim_contacts WHERE oid BETWEEN OLD.first_oid AND OLD.last_oid AND import_id = OLD.id";
 }
 
-const std::string& select_listed()
-{
-    static const std::string sql = "SELECT oid, file_as_given, birthday, " + columns(0, k_listed_count, "", "") +
-        " FROM pim_contacts";
-    return sql;
-}
-
 std::string select_complete(bool with_picture)
 {
     return "SELECT c.oid, c.file_as_given, c.birthday, d.anniversary, d.kept_lines, " +

@@ -26,8 +26,6 @@ std::string pending_row(std::string_view row);
 std::string pending_oid(std::string_view oid);
 std::string finished_import_oids();
 
-// oid, file_as_given, birthday, the listed fields' columns from column 3.
-const std::string& select_listed();
 // oid, file_as_given, birthday, anniversary, kept lines, picture (or NULL: with_picture false),
 // then every field's column from column 6; pim_contacts is named `c` (joined with pim_details
 // `d`, and pim_pictures `p`).

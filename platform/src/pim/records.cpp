@@ -326,6 +326,23 @@ store::Result<std::optional<std::vector<std::uint8_t>>> load_picture_in(store::S
     return picture;
 }
 
+ListedFields all_listed_fields()
+{
+    ListedFields all;
+    all.fill(true);
+    return all;
+}
+
+ListedFields shown_fields()
+{
+    ListedFields shown {};
+    for (Field f : { Field::file_as, Field::first_name, Field::last_name, Field::company })
+        shown[static_cast<size_t>(f)] = true;
+    for (Field f : k_numbers)
+        shown[static_cast<size_t>(f)] = true;
+    return shown;
+}
+
 Contact ContactRows::contact(size_t row) const
 {
     Contact c;
@@ -334,7 +351,8 @@ Contact ContactRows::contact(size_t row) const
     c.file_as_given = head.file_as_given;
     c.birthday = head.birthday;
     for (int i = 0; i < k_listed_count; ++i)
-        c.text[i] = vq::base::utf8_to_utf16(text(row, static_cast<Field>(i)));
+        if (has(static_cast<Field>(i)))
+            c.text[i] = vq::base::utf8_to_utf16(text(row, static_cast<Field>(i)));
     c.complete = false;
     return c;
 }
@@ -342,9 +360,16 @@ Contact ContactRows::contact(size_t row) const
 // One scan of the table in its own order, which is file-as order (equal keys by oid). Which
 // contacts have a picture comes from one read of the pictures' oids in the same transaction: a
 // look-up per row cost a fifth of the scan.
-store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where)
+store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where, const ListedFields& fields)
 {
     ContactRows read;
+    std::string columns;
+    read.m_slot.fill(-1);
+    for (int i = 0; i < k_listed_count; ++i)
+        if (fields[size_t(i)]) {
+            read.m_slot[size_t(i)] = static_cast<std::int8_t>(read.m_read++);
+            columns += std::string(", ") + info(static_cast<Field>(i)).column;
+        }
     store::Status s = db.read([&]() -> store::Status {
         std::vector<std::int64_t> pictured; // ascending, as the table keeps them
         auto pictures = db.prepare("SELECT oid FROM pim_pictures ORDER BY oid");
@@ -356,7 +381,7 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
             !p.ok())
             return p;
         std::vector<std::u16string> values;
-        std::string sql = table::select_listed() + " WHERE " + table::k_visible;
+        std::string sql = "SELECT oid, file_as_given, birthday" + columns + " FROM pim_contacts WHERE " + table::k_visible;
         for (const auto& restriction : where)
             sql += " AND (" + sql_condition(restriction, values) + ")";
         sql += " ORDER BY sort_key, oid";
@@ -370,9 +395,9 @@ store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restric
             read.m_heads.push_back({ static_cast<CEOID>(oid), r.int64(1) != 0,
                                      std::binary_search(pictured.begin(), pictured.end(), oid),
                                      r.is_null(2) ? std::nullopt : std::optional<double>(r.real(2)) });
-            for (int i = 0; i < k_listed_count; ++i) {
+            for (size_t i = 0; i < read.m_read; ++i) {
                 read.m_starts.push_back(read.m_texts.size());
-                read.m_texts += r.text_view(3 + i);
+                read.m_texts += r.text_view(3 + int(i));
             }
             read.m_starts.push_back(read.m_texts.size());
         });

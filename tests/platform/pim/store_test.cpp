@@ -424,3 +424,44 @@ TEST_F(Store, ANewLocaleReordersTheItemsAtTheNextLogon)
 }
 
 } // namespace
+
+// A collection reads only the fields a list shows; a contact of it asked for another field, or
+// changed and saved, reads itself whole first, so nothing it did not read is lost.
+TEST_F(Store, ACollectionsContactGivesAndKeepsTheFieldsItsRowsDoNotHold)
+{
+    long oid = save({ .first = u"Ada", .mobile = u"0170" });
+    {
+        Ref<IContact> whole;
+        ASSERT_EQ(app->GetItemFromOid(CEOID(oid), whole.out()), S_OK);
+        ASSERT_EQ(whole->put_Email1Address(u"ada@example.org"), S_OK);
+        ASSERT_EQ(whole->put_Body(u"a note"), S_OK);
+        Ref<IItem> item;
+        ASSERT_EQ(whole->QueryInterface(item.out()), S_OK);
+        ASSERT_EQ(item->Save(), S_OK);
+    }
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    Ref<IContact> row;
+    ASSERT_EQ(items->Item(1, row.out()), S_OK);
+    BSTR text = nullptr;
+    ASSERT_EQ(row->get_MobileTelephoneNumber(&text), S_OK);
+    EXPECT_EQ(take(text), u"0170");
+    ASSERT_EQ(row->get_Email1Address(&text), S_OK);
+    EXPECT_EQ(take(text), u"ada@example.org");
+    Ref<IContact> other;
+    ASSERT_EQ(items->Item(1, other.out()), S_OK);
+    ASSERT_EQ(other->put_FirstName(u"Adele"), S_OK);
+    Ref<IItem> item;
+    ASSERT_EQ(other->QueryInterface(item.out()), S_OK);
+    ASSERT_EQ(item->Save(), S_OK);
+    Ref<IContact> again;
+    ASSERT_EQ(app->GetItemFromOid(CEOID(oid), again.out()), S_OK);
+    ASSERT_EQ(again->get_Body(&text), S_OK);
+    EXPECT_EQ(take(text), u"a note");
+    ASSERT_EQ(again->get_Email1Address(&text), S_OK);
+    EXPECT_EQ(take(text), u"ada@example.org");
+    ASSERT_EQ(again->get_FirstName(&text), S_OK);
+    EXPECT_EQ(take(text), u"Adele");
+}
