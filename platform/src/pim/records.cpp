@@ -105,7 +105,8 @@ store::Result<std::shared_ptr<store::Store>> open_pim()
         return s;
     if (store::Status s = store::enable_changes(*db.value()); !s.ok())
         return s;
-    if (store::Status s = refresh_sort_keys(*db.value()); !s.ok())
+    // A store that may not be written is read in the order it was last sorted in.
+    if (store::Status s = refresh_sort_keys(*db.value()); !s.ok() && s.fault() != store::Fault::read_only)
         return s;
     return db;
 }

@@ -53,7 +53,8 @@ const char* kind_of(mode_t mode)
 
 // Before a connection is made: the store file is a regular file and not empty (an empty file
 // would silently become a new store), and the files SQLite and the change signal keep beside it
-// are plain files: a link there would have their writes land elsewhere.
+// are plain files of one name: a link there, symbolic or hard, would have their writes land
+// elsewhere.
 Status check_files(const std::string& path, bool exists, const struct stat& st)
 {
     if (exists && !S_ISREG(st.st_mode))
@@ -65,9 +66,14 @@ Status check_files(const std::string& path, bool exists, const struct stat& st)
     for (const char* suffix : { "-wal", "-shm", "-journal", "-changed" }) {
         std::string side = path + suffix;
         struct stat side_st {};
-        if (::lstat(side.c_str(), &side_st) == 0 && !S_ISREG(side_st.st_mode))
+        if (::lstat(side.c_str(), &side_st) != 0)
+            continue;
+        if (!S_ISREG(side_st.st_mode))
             return open_failure(Fault::cannot_open, path, side + " beside it is " + kind_of(side_st.st_mode) +
                                                              ", where only a plain file may be: remove it");
+        if (side_st.st_nlink > 1)
+            return open_failure(Fault::cannot_open, path, side + " beside it has another name (a hard link), "
+                                                             "where only a plain file may be: remove it");
     }
     return {};
 }
@@ -109,9 +115,6 @@ Status check_pages(sqlite3* db, const std::string& path)
 Status configure(sqlite3* db, const std::string& path)
 {
     sqlite3_extended_result_codes(db, 1);
-    // SQLite falls back to reading when the file cannot be written; a store must be writable.
-    if (sqlite3_db_readonly(db, "main") == 1)
-        return open_failure(Fault::read_only, path, "the file cannot be written");
     sqlite3_busy_timeout(db, default_busy_timeout_ms);
     // Reading the header here makes a file that is not a database fail now, not on first use.
     Result<std::string> mode = pragma_text(db, "PRAGMA journal_mode=WAL");
@@ -211,6 +214,8 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
         return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
     }
     std::shared_ptr<Store> store(new Store(host_path, db));
+    // SQLite reads a file it may not write: such a store is read, and refuses every write.
+    store->m_read_only = sqlite3_db_readonly(db, "main") == 1;
     g_open.push_back(OpenEntry { pid, st.st_dev, st.st_ino, store });
     return store;
 }
@@ -300,6 +305,8 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         // Writing on a damaged file spreads the damage: once found, the store is only read.
         if (writing && !m_damage.ok())
             return m_damage;
+        if (writing && m_read_only)
+            return Status(Fault::read_only, "cannot write store " + m_path + ": the file may not be written");
         Status begun = run_control(begin);
         // Each try waited the busy timeout already.
         while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
@@ -347,7 +354,7 @@ void Store::signal_commit()
         int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
         m_signal_fd = ::open(signal_path(m_path).c_str(), flags, 0644);
         struct stat st {};
-        if (m_signal_fd >= 0 && (fstat(m_signal_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        if (m_signal_fd >= 0 && (fstat(m_signal_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)) {
             close(m_signal_fd);
             m_signal_fd = -1;
         }

@@ -40,7 +40,8 @@ public:
 class Store {
 public:
     // Every open of the same file in one process returns the same connection; a connection made
-    // before a fork is never handed to the child.
+    // before a fork is never handed to the child. A file this process may not write is read, and
+    // every write to it fails with Fault::read_only.
     static Result<std::shared_ptr<Store>> open(const std::string& host_path, OpenMode mode = OpenMode::create);
     // True when the file is a database or journal file of a store open in this process. Such
     // a file must get no other descriptor here: closing one would drop SQLite's locks on it.
@@ -94,6 +95,7 @@ private:
     bool m_in_transaction = false;
     bool m_changed = false;
     Status m_damage; // not ok once SQLite found the file damaged: then it is never written again
+    bool m_read_only = false; // the file may not be written: every write fails
     int m_signal_fd = -1;
     struct Cached {
         sqlite3_stmt* stmt;

@@ -209,23 +209,29 @@ TEST(Store, DamagedStoreFailsToOpenAndIsLeftAsItWas)
     }
 }
 
-// Another user's store, or one whose file and folder may not be written: refused with its name,
-// and nothing is written to it.
-TEST(Store, StoreThatCannotBeWrittenFailsToOpenAndIsLeftAsItWas)
+// A store whose file may not be written (mode 0400) is read all the same; a write fails naming it,
+// and nothing is written to it. One whose folder may not be written either cannot keep the files
+// SQLite reads it with, and is refused with its name.
+TEST(Store, StoreThatCannotBeWrittenIsReadAndLeftAsItWas)
 {
-    vq::test::TempDir dir;
-    std::string folder = dir.file("device");
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/s.db";
-    make_big_store(path);
-    std::string bytes = vq::test::read_file(path);
-    chmod(path.c_str(), 0444);
-    chmod(folder.c_str(), 0555);
-    chmod(dir.path().c_str(), 0755); // a child that gave up root reaches it
-    int code = vq::test::run_child("store.open_read_only", path);
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(vq::test::read_file(path) == bytes) << "the store was written";
+    for (bool folder_too : { false, true }) {
+        vq::test::TempDir dir;
+        std::string folder = dir.file("device");
+        std::filesystem::create_directories(folder);
+        std::string path = folder + "/s.db";
+        make_big_store(path);
+        std::string bytes = vq::test::read_file(path);
+        // Root writes every file: the child is nobody, who owns the folder and the file.
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        chmod(path.c_str(), 0400);
+        chmod(folder.c_str(), folder_too ? 0555 : 0755);
+        chmod(dir.path().c_str(), 0755); // a child that gave up root reaches it
+        int code = vq::test::run_child(folder_too ? "store.open_unreadable" : "store.read_only", path);
+        chmod(folder.c_str(), 0755);
+        EXPECT_EQ(code, 0) << folder_too;
+        EXPECT_TRUE(vq::test::read_file(path) == bytes) << "the store was written";
+    }
 }
 
 // A writer killed inside its transaction: its rows are gone, the rows before stay, and the
@@ -280,6 +286,26 @@ TEST(Store, StoreFoundDamagedWhileOpenIsNeverWrittenAgain)
     EXPECT_TRUE(vq::test::read_file(path) == damaged) << "the damaged file was written";
 }
 
+// What can be planted at the name of a file kept beside a store, to have its writes land elsewhere.
+enum class Decoy { symbolic_link, pipe, hard_link };
+
+// The file a decoy leads to, which must keep its text.
+std::string victim_in(const vq::test::TempDir& dir)
+{
+    std::string victim = dir.file("victim");
+    vq::test::write_file(victim, "keep me");
+    return victim;
+}
+
+void plant(Decoy decoy, const std::string& victim, const std::string& at)
+{
+    switch (decoy) {
+    case Decoy::symbolic_link: std::filesystem::create_symlink(victim, at); break;
+    case Decoy::pipe: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
+    case Decoy::hard_link: std::filesystem::create_hard_link(victim, at); break;
+    }
+}
+
 // Files SQLite and the change signal keep beside a store: a link or a pipe planted at one of
 // their names makes the open fail with the name, and nothing is written through it.
 TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
@@ -290,16 +316,12 @@ TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
         auto store = open_notes(path);
         ASSERT_TRUE(store);
     }
-    std::string victim = dir.file("victim");
-    vq::test::write_file(victim, "keep me");
+    std::string victim = victim_in(dir);
     for (const char* suffix : { "-wal", "-shm", "-changed" }) {
         std::string side = path + suffix;
-        for (bool pipe : { false, true }) {
-            std::string what = std::string(suffix) + (pipe ? " pipe" : " link");
-            if (pipe)
-                ASSERT_EQ(mkfifo(side.c_str(), 0600), 0);
-            else
-                std::filesystem::create_symlink(victim, side);
+        for (Decoy decoy : { Decoy::symbolic_link, Decoy::pipe, Decoy::hard_link }) {
+            std::string what = std::string(suffix) + " decoy " + std::to_string(int(decoy));
+            plant(decoy, victim, side);
             Result<std::shared_ptr<Store>> store = Store::open(path);
             ASSERT_FALSE(store.ok()) << what;
             EXPECT_EQ(store.status().fault(), Fault::cannot_open) << what;
@@ -314,20 +336,21 @@ TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
 // and nothing is written through the link.
 TEST(Store, CommitSignalNeverWritesThroughALink)
 {
-    vq::test::TempDir dir;
-    std::string path = dir.file("s.db");
-    auto store = open_notes(path);
-    ASSERT_TRUE(store);
-    std::string victim = dir.file("victim");
-    vq::test::write_file(victim, "keep me");
-    std::filesystem::remove(Store::signal_path(path));
-    std::filesystem::create_symlink(victim, Store::signal_path(path));
-    EXPECT_TRUE(store->write([&] {
-        store->mark_changed();
-        return add_note(*store, "signalled");
-    }).ok());
-    EXPECT_EQ(count_notes(*store), 1);
-    EXPECT_EQ(vq::test::read_file(victim), "keep me");
+    for (Decoy decoy : { Decoy::symbolic_link, Decoy::hard_link }) {
+        vq::test::TempDir dir;
+        std::string path = dir.file("s.db");
+        auto store = open_notes(path);
+        ASSERT_TRUE(store);
+        std::string victim = victim_in(dir);
+        std::filesystem::remove(Store::signal_path(path));
+        plant(decoy, victim, Store::signal_path(path));
+        EXPECT_TRUE(store->write([&] {
+            store->mark_changed();
+            return add_note(*store, "signalled");
+        }).ok());
+        EXPECT_EQ(count_notes(*store), 1);
+        EXPECT_EQ(vq::test::read_file(victim), "keep me") << int(decoy);
+    }
 }
 
 TEST(Store, MigrationsRunInOrderOnceAndRecordTheVersion)
@@ -494,15 +517,34 @@ vq::test::RegisterChildRole make_and_add_role("store.make_and_add", [](const std
     return s.ok() ? 0 : 4;
 });
 
-vq::test::RegisterChildRole read_only_role("store.open_read_only", [](const std::string& path) {
-    // Root writes every file: as root, be nobody first.
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+// As nobody: reading works, a write fails read-only naming the file and runs nothing.
+vq::test::RegisterChildRole read_only_role("store.read_only", [](const std::string& path) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
         return 2;
-    Result<std::shared_ptr<Store>> store = Store::open(path);
+    Result<std::shared_ptr<Store>> store = Store::open(path, OpenMode::existing);
+    if (!store.ok()) {
+        std::fprintf(stderr, "%s\n", store.status().message().c_str());
+        return 3;
+    }
+    if (count_notes(*store.value()) <= 0)
+        return 4;
+    bool ran = false;
+    Status write = store.value()->write([&] {
+        ran = true;
+        return add_note(*store.value(), "more");
+    });
+    bool named = write.message().find(path) != std::string::npos;
+    return write.fault() == Fault::read_only && named && !ran ? 0 : 5;
+});
+
+vq::test::RegisterChildRole unreadable_role("store.open_unreadable", [](const std::string& path) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+        return 2;
+    Result<std::shared_ptr<Store>> store = Store::open(path, OpenMode::existing);
     if (store.ok())
         return 3;
-    bool named = store.status().message().find(path) != std::string::npos;
-    return store.status().fault() == Fault::read_only && named ? 0 : 4;
+    std::fprintf(stderr, "%s\n", store.status().message().c_str());
+    return store.status().message().find(path) != std::string::npos ? 0 : 4;
 });
 
 vq::test::RegisterChildRole write_and_hang_role("store.write_and_hang", [](const std::string& path) {
