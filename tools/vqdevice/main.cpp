@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace vqdevice;
@@ -21,6 +22,7 @@ struct Command {
     int (*run)(const Args&);
     const char* usage;
     const char* summary; // what it does, for --help
+    const char* reads = nullptr; // the store a command that only reads needs: without it, no device
 };
 
 const Command k_commands[] = {
@@ -29,7 +31,7 @@ const Command k_commands[] = {
     { "call", 2, { { "--name", true }, { "--seconds", true }, { "--note", true } }, true, take_call,
       "call incoming|outgoing|missed NUMBER [--name TEXT] [--seconds N] [--note TEXT]",
       "records a call as the phone takes it, with a note file when asked" },
-    { "calls list", 0, {}, true, list_calls, "calls list", "lists the call log, newest first" },
+    { "calls list", 0, {}, true, list_calls, "calls list", "lists the call log, newest first", "pim.vol" },
     { "calls clear", 0, {}, true, clear_calls, "calls clear", "removes every call and resets the missed calls" },
     { "sim insert", 0, { { "--names", true }, { "--numbers", true } }, true, insert_sim,
       "sim insert [--names N --numbers N]", "inserts an empty SIM card that keeps names and numbers of these lengths" },
@@ -37,22 +39,22 @@ const Command k_commands[] = {
     { "sim list", 0, {}, true, list_sim, "sim list", "lists the SIM card's phonebook: location, name, number" },
     { "sim add", 2, {}, true, add_sim_entry, "sim add NAME NUMBER", "adds an entry at the first free location" },
     { "sim delete", 1, {}, true, delete_sim_entry, "sim delete POSITION", "empties one location of the phonebook" },
-    { "reg get", 2, {}, true, get_registry_value, "reg get KEY NAME", "prints a registry value" },
+    { "reg get", 2, {}, true, get_registry_value, "reg get KEY NAME", "prints a registry value", "registry.db" },
     { "reg set", 3, { { "--dword", false } }, true, set_registry_value, "reg set KEY NAME VALUE [--dword]",
       "sets a registry value (a text, or a number with --dword)" },
-    { "outbox list", 0, {}, true, list_outbox, "outbox list", "lists the messages sent from the device" },
-    { "accounts list", 0, {}, true, list_accounts, "accounts list", "lists the message stores" },
+    { "outbox list", 0, {}, true, list_outbox, "outbox list", "lists the messages sent from the device", "messages.db" },
+    { "accounts list", 0, {}, true, list_accounts, "accounts list", "lists the message stores", "messages.db" },
     { "contacts list", 0, {}, true, list_contacts, "contacts list",
-      "lists the contacts in file-as order: oid, file-as name, first number" },
+      "lists the contacts in file-as order: oid, file-as name, first number", "pim.vol" },
     { "contacts show", 1, {}, true, show_contact, "contacts show OID",
-      "prints every field of a contact and the vCard lines kept with it" },
+      "prints every field of a contact and the vCard lines kept with it", "pim.vol" },
     { "contacts set", 3, {}, true, set_contact_field, "contacts set OID FIELD VALUE",
       "changes one field of a contact (the names contacts show prints); an empty value clears it" },
     { "contacts delete", 1, {}, true, delete_contact, "contacts delete OID", "deletes a contact" },
     { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf",
       "adds the cards of a vCard file (2.1, 3.0 or 4.0), all of them or, when the store fails, none" },
     { "contacts export", 1, { { "--v4", false } }, true, export_contacts, "contacts export FILE.vcf [--v4]",
-      "writes every contact to a vCard file (3.0, or 4.0 with --v4)" },
+      "writes every contact to a vCard file (3.0, or 4.0 with --v4)", "pim.vol" },
     { "sync account", 1,
       { { "--user", true }, { "--password-file", true }, { "--secret-service", false }, { "--ca-file", true } }, true,
       set_sync_account, "sync account URL --user NAME (--password-file FILE | --secret-service) [--ca-file FILE]",
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
             return bad_input(std::string("wrong number of arguments; usage: vqdevice ") + c.usage);
         if (c.needs_device && !is_folder(vq::fs::device_root()))
             return failed("no device at " + vq::fs::device_root() + " (make one with: vqdevice init)");
+        if (c.reads && !std::filesystem::exists(vq::fs::device_root() + "/" + c.reads))
+            return failed("no device at " + vq::fs::device_root() + ": it holds no " + c.reads +
+                          " (make one with: vqdevice init)");
         // The phone's software loses no record to a busy store: it waits for the other writers.
         vq::store::WaitForOtherWriters patient;
         return c.run(*args);

@@ -3,6 +3,8 @@
 #include "tool_fixture.h"
 
 #include "fs/device.h"
+#include "support/child_process.h"
+#include "support/run_program.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -183,6 +185,58 @@ TEST_F(Tool, AMissingDeviceIsAnError)
     }
     EXPECT_FALSE(std::filesystem::exists(device()));
 }
+
+// A folder without the stores a command reads is no device: commands that only read say so and
+// make no store there.
+TEST_F(Tool, ReadingCommandsInAFolderWithoutStoresSayThereIsNoDeviceAndMakeNothing)
+{
+    const std::string exported = m_dir.file("out.vcf");
+    for (auto args : { std::vector<std::string> { "contacts", "list" }, { "contacts", "show", "1" },
+                       { "contacts", "export", exported }, { "reg", "get", "HKLM\\A", "B" }, { "calls", "list" },
+                       { "outbox", "list" }, { "accounts", "list" } }) {
+        const std::string what = args[0] + " " + args[1];
+        std::filesystem::remove_all(device());
+        std::filesystem::create_directories(device());
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_NE(r.err.find("no device at " + device()), std::string::npos) << what << ": " << r.err;
+        EXPECT_TRUE(std::filesystem::is_empty(device())) << what << " made a store";
+    }
+    EXPECT_FALSE(std::filesystem::exists(exported));
+}
+
+// Reading needs no right to write: a contact store of mode 0400 is listed and exported, and left
+// as it was (run as its owner, nobody; root may write any file).
+TEST_F(Tool, AStoreThatMayNotBeWrittenIsListedAndExported)
+{
+    ok({ "init", "--demo" });
+    const std::string listed = ok({ "contacts", "list" });
+    const std::string store = device() + "/pim.vol", bytes = read_file(store);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(device()))
+        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(device().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(store.c_str(), 0400), 0);
+    chmod(m_dir.path().c_str(), 0755); // nobody reaches the device
+    EXPECT_EQ(run_child("tool.read_as_nobody", device()), 0);
+    EXPECT_EQ(read_file(device() + "/listed.txt"), listed);
+    const std::string cards = read_file(device() + "/out.vcf");
+    std::size_t count = 0;
+    for (std::size_t at = cards.find("BEGIN:VCARD"); at != std::string::npos; at = cards.find("BEGIN:VCARD", at + 1))
+        ++count;
+    EXPECT_EQ(count, lines_of(listed).size());
+    EXPECT_TRUE(read_file(store) == bytes) << "the store was written";
+}
+
+// As nobody: the device's contacts listed into listed.txt and exported into out.vcf, in the device.
+RegisterChildRole read_as_nobody_role("tool.read_as_nobody", [](const std::string& device) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+        return 2;
+    ProgramResult list = run_program(VQ_VQDEVICE_EXE, { "--device", device, "contacts", "list" }, {});
+    ProgramResult exported = run_program(VQ_VQDEVICE_EXE, { "--device", device, "contacts", "export", device + "/out.vcf" }, {});
+    std::fprintf(stderr, "%s%s", list.err.c_str(), exported.err.c_str());
+    write_file(device + "/listed.txt", list.out);
+    return list.exit_code == 0 && exported.exit_code == 0 ? 0 : 3;
+});
 
 TEST_F(Tool, DemoContactsSurviveVCardRoundTrips)
 {
