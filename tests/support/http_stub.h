@@ -1,11 +1,13 @@
 // A tiny HTTP server on 127.0.0.1 for tests: each connection's one request goes to a handler,
-// whose answer (raw bytes) is sent back before the connection is closed. With forward() the
-// handler can pass requests on to a real server, and fail the ones a test picks.
+// whose answer (raw bytes) is sent back before the connection is closed, at once or a byte at a
+// time as a slow or hostile server would. With forward() the handler can pass requests on to a
+// real server, and fail the ones a test picks.
 #pragma once
 
 #include "support/radicale_server.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <poll.h>
 #include <string>
@@ -20,10 +22,18 @@ struct HttpExchange {
     std::string raw() const { return head + body; }
 };
 
+// The answer's raw bytes (empty: the connection is closed without one), and the pause before
+// each byte (none: all at once).
+struct HttpReply {
+    HttpReply(std::string b) : bytes(std::move(b)) {}
+    HttpReply(std::string b, std::chrono::milliseconds each) : bytes(std::move(b)), pause(each) {}
+    std::string bytes;
+    std::chrono::milliseconds pause { 0 };
+};
+
 class HttpStub {
 public:
-    // The answer's raw bytes; empty: the connection is closed without one.
-    using Handler = std::function<std::string(const HttpExchange&)>;
+    using Handler = std::function<HttpReply(const HttpExchange&)>;
 
     explicit HttpStub(Handler handler) : m_handler(std::move(handler))
     {
@@ -103,16 +113,34 @@ private:
             HttpExchange request;
             if (read_request(fd, request)) {
                 ++m_requests;
-                std::string reply = m_handler(request);
-                for (size_t sent = 0; sent < reply.size();) {
-                    ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                HttpReply reply = m_handler(request);
+                bool stopped = reply.pause.count() ? !drip(fd, reply) : false;
+                for (size_t sent = 0; !reply.pause.count() && sent < reply.bytes.size();) {
+                    ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
                     if (n <= 0)
                         break;
                     sent += size_t(n);
                 }
+                if (stopped) {
+                    close(fd);
+                    return;
+                }
             }
             close(fd);
         }
+    }
+
+    // Byte by byte, until the client goes away; false when the stub is being destroyed.
+    bool drip(int fd, const HttpReply& reply)
+    {
+        for (char c : reply.bytes) {
+            pollfd stop { m_stop[0], POLLIN, 0 };
+            if (poll(&stop, 1, int(reply.pause.count())) != 0)
+                return false;
+            if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+                return true;
+        }
+        return true;
     }
 
     static bool read_request(int fd, HttpExchange& r)

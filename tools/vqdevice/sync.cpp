@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <pthread.h>
 #include <termios.h>
@@ -87,34 +88,59 @@ void print_run(const vq::sync::Status& outcome, const vq::sync::SyncReport& r)
     std::fflush(stdout);
 }
 
+// SIGINT and SIGTERM (a service manager's stop) set `stop` and call `then`, on a thread of their
+// own: blocked everywhere else, they reach only that thread, so a request or a write under way is
+// never cut by a signal, and the sync ends at its next batch boundary.
+class StopOnSignal {
+public:
+    explicit StopOnSignal(std::function<void()> then = {})
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_waiter = std::thread([this, then = std::move(then)] {
+            int which = 0;
+            sigwait(&m_signals, &which);
+            if (m_done)
+                return;
+            stop = true;
+            if (then)
+                then();
+        });
+    }
+    ~StopOnSignal()
+    {
+        // The waiter is still in sigwait when the sync ended by itself.
+        m_done = true;
+        pthread_kill(m_waiter.native_handle(), SIGTERM);
+        m_waiter.join();
+    }
+
+    std::atomic<bool> stop = false;
+
+private:
+    sigset_t m_signals;
+    std::atomic<bool> m_done = false;
+    std::thread m_waiter;
+};
+
 int watch(const vq::sync::Account& account, std::chrono::milliseconds interval)
 {
     // The first run that finishes says so; later ones only what they did, so a quiet book leaves
     // a quiet log.
     bool first = true;
     vq::sync::Watcher watcher(account, {}, interval, [&](const vq::sync::Status& s, const vq::sync::SyncReport& r) {
-        if (!s.ok())
+        if (s.trouble() == Trouble::stopped)
+            std::fprintf(stderr, "vqdevice: %s\n", s.message().c_str());
+        else if (!s.ok())
             std::fprintf(stderr, "vqdevice: sync failed: %s\n", s.message().c_str());
         if ((first && s.ok()) || did_anything(r))
             print_run(s, r);
         first = first && !s.ok();
     });
-    // SIGINT and SIGTERM (a service manager's stop) end the loop between runs; blocked here so
-    // that they reach only the thread that waits for them.
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-    std::thread waiter([&] {
-        int which = 0;
-        sigwait(&stops, &which);
-        watcher.stop();
-    });
+    StopOnSignal signals([&] { watcher.stop(); });
     vq::sync::Status outcome = watcher.run();
-    // The waiter is still in sigwait when the loop ended by itself.
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
     return outcome.ok() ? 0 : failed(outcome.message());
 }
 
@@ -190,8 +216,11 @@ int run_sync(const Args& args)
         return failed_sync(account.status());
     if (watching)
         return watch(account.value(), interval);
+    StopOnSignal signals;
+    vq::sync::SyncOptions options;
+    options.stop = &signals.stop;
     vq::sync::SyncReport report;
-    vq::sync::Status outcome = vq::sync::sync_account(account.value(), {}, report);
+    vq::sync::Status outcome = vq::sync::sync_account(account.value(), options, report);
     int code = outcome.ok() ? 0 : failed_sync(outcome);
     print_run(outcome, report);
     return code;

@@ -20,6 +20,7 @@ constexpr const char* k_book_setting = "book";
 constexpr const char* k_token_setting = "token";
 // A push that meets a card changed meanwhile pulls again; a few rounds settle any race.
 constexpr int k_rounds = 3;
+constexpr const char* k_stopped = "the sync was stopped: what it did is kept, the rest goes at the next run";
 
 // One sync of a device at a time: two would each give a new contact a card of its own.
 class RunLock {
@@ -149,11 +150,20 @@ Status Syncer::review()
     }));
 }
 
+Status Syncer::stop_asked() const
+{
+    if (m_options.stop && m_options.stop->load())
+        return Status(Trouble::stopped, k_stopped);
+    return {};
+}
+
 Status Syncer::run(SyncReport& report)
 {
     if (Status s = prepare(); !s.ok())
         return s;
     for (int round = 0; round < k_rounds; ++round) {
+        if (Status s = stop_asked(); !s.ok())
+            return s;
         if (Status s = pull(report); !s.ok())
             return s;
         bool again = false;
@@ -177,6 +187,8 @@ Status sync_account(const Account& account, SyncOptions options, SyncReport& rep
     if (!lock.taken())
         return Status(Trouble::network, "another sync of this device is running");
     HttpClient http({ account.user, std::move(password.value()) }, account.ca_file);
+    http.set_deadline(options.request_deadline);
+    http.set_stop(options.stop);
     Dav dav(http);
     Result<FoundBook> book = check_address_book(dav, url.value());
     Status outcome;
@@ -190,7 +202,8 @@ Status sync_account(const Account& account, SyncOptions options, SyncReport& rep
     }
     if (network_seconds)
         *network_seconds = http.transfer_seconds();
-    return outcome;
+    // Stopped between batches or in a request: the same for whoever asked.
+    return outcome.trouble() == Trouble::stopped ? Status(Trouble::stopped, k_stopped) : outcome;
 }
 
 } // namespace vq::sync

@@ -12,6 +12,7 @@
 #include "sync/card_text.h"
 #include "sync/sync_state.h"
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -20,9 +21,15 @@ namespace vq::sync {
 
 inline constexpr const char16_t* k_conflicts_category = u"Conflicts";
 
+struct Upload; // one marked contact's request, in push.cpp
+
 struct SyncOptions {
     bool use_sync_collection = true; // where the server offers it; else every card's ETag is compared
     size_t batch = 100;              // cards fetched and applied per store transaction
+    // Once true, the run ends at the next batch boundary (within a second or two: a request under
+    // way is given up), keeping the batches done; nullptr: never.
+    const std::atomic<bool>* stop = nullptr;
+    std::chrono::milliseconds request_deadline = HttpClient::k_default_deadline;
 };
 
 struct SyncReport {
@@ -48,7 +55,15 @@ private:
                  SyncReport& report);
     Status apply_card(const RemoteCard& remote, SyncReport& report);
     Status apply_removal(const std::string& href, SyncReport& report);
+    // The push's phases, a batch of marks at a time: what each marked contact needs, the places
+    // of new cards kept, the requests, and what they did settled in one transaction.
     Status push(SyncReport& report, bool& pull_again);
+    Status gather_uploads(Mark& after, std::vector<Upload>& uploads);
+    Status reserve_places(const std::vector<Upload>& uploads);
+    Status send_uploads(std::vector<Upload>& uploads);
+    Status settle_uploads(const std::vector<Upload>& uploads, SyncReport& report, bool& pull_again);
+    // Trouble::stopped once the options' stop is set.
+    Status stop_asked() const;
     store::Result<std::optional<Card>> local_card(std::int64_t oid);
     store::Result<std::int64_t> insert_contact(Card card);
     store::Status overwrite_contact(std::int64_t oid, Card card);

@@ -18,9 +18,6 @@ namespace {
 // A multiget of many cards with pictures is large; an answer past this is refused, not kept.
 constexpr size_t k_max_body = size_t(256) << 20;
 constexpr long k_connect_timeout_s = 15;
-// A connection that moves no byte for this long is taken as broken. Generous: a server's first
-// answer on a large book (its caches and sync history being built) can take a minute or more.
-constexpr long k_stall_timeout_s = 300;
 
 struct Received {
     HttpResponse* response;
@@ -79,6 +76,14 @@ int on_connected(void* user, char* primary_ip, char*, int, int)
     c->address = primary_ip ? primary_ip : "";
     c->refused = !loopback_address(c->address);
     return c->refused ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+}
+
+// Called many times a second while bytes move, and about once a second while none do. A request
+// cut short may have done its work on the server: the sync finds that out at its next run.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* stop = static_cast<const std::atomic<bool>*>(user);
+    return stop && stop->load() ? 1 : 0;
 }
 
 Trouble trouble_of(CURLcode code)
@@ -143,8 +148,10 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, k_connect_timeout_s);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, k_stall_timeout_s);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_deadline.count()));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_stop);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_ca_file.empty())
@@ -190,6 +197,13 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     if (received.too_large)
         return Status(Trouble::protocol, request.method + " " + request.url + ": the answer is larger than " +
                                              std::to_string(k_max_body >> 20) + " MiB");
+    if (code == CURLE_ABORTED_BY_CALLBACK && m_stop && m_stop->load())
+        return Status(Trouble::stopped, "stopped before " + request.method + " " + request.url + " was answered");
+    double connected_after = 0; // 0: no connection was made (which has a time-out of its own)
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME, &connected_after);
+    if (code == CURLE_OPERATION_TIMEDOUT && connected_after > 0)
+        return Status(Trouble::network, request.method + " " + request.url + " was not answered within " +
+                                            std::to_string(m_deadline.count() / 1000) + " s");
     if (code != CURLE_OK) {
         std::string why = error[0] ? error : curl_easy_strerror(code);
         Trouble t = trouble_of(code);

@@ -5,6 +5,8 @@
 
 #include "sync/status.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,15 +35,23 @@ struct HttpResponse {
 
 class HttpClient {
 public:
+    // Long enough for a large book's first listing on a server still building its caches.
+    static constexpr std::chrono::milliseconds k_default_deadline = std::chrono::minutes(5);
+
     // `ca_file`: a PEM file of authorities to trust instead of the system's; empty for none.
     HttpClient(Credentials credentials, std::string ca_file);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Fails only when no answer came (network, TLS, a body too large); any HTTP status is a
-    // response.
+    // Fails only when no answer came (network, TLS, a body too large, the deadline passed, a
+    // stop asked for); any HTTP status is a response.
     Result<HttpResponse> send(const HttpRequest& request);
+    // How long one whole request may take, from its start to its answer's last byte: a server
+    // that sends a byte now and then holds nobody for longer.
+    void set_deadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
+    // Once `*stop` is true, a request under way ends within a second with Trouble::stopped.
+    void set_stop(const std::atomic<bool>* stop) { m_stop = stop; }
     // Seconds spent in transfers so far (waiting on the network and the server).
     double transfer_seconds() const { return m_transfer_seconds; }
 
@@ -50,6 +60,8 @@ private:
     Credentials m_credentials;
     std::string m_ca_file;
     double m_transfer_seconds = 0;
+    std::chrono::milliseconds m_deadline = k_default_deadline;
+    const std::atomic<bool>* m_stop = nullptr;
 };
 
 } // namespace vq::sync

@@ -116,6 +116,8 @@ Status Syncer::pull(SyncReport& report)
     if (to_fetch.empty())
         return apply({}, removed, token_to_keep, report);
     for (size_t at = 0; at < to_fetch.size(); at += m_options.batch) {
+        if (Status s = stop_asked(); !s.ok())
+            return s;
         std::vector<std::string> slice(to_fetch.begin() + std::ptrdiff_t(at),
                                        to_fetch.begin() + std::ptrdiff_t(std::min(to_fetch.size(), at + m_options.batch)));
         Result<std::vector<RemoteCard>> cards = m_book.fetch(slice);

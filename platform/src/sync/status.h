@@ -21,6 +21,7 @@ enum class Trouble {
     refused,     // the server refused a request for a reason of its own (4xx)
     config,      // the account, the URL or the password source is unusable
     store,       // the device's contact store failed
+    stopped,     // asked to stop (SIGTERM): what was done is kept, the rest is for the next run
 };
 
 // Whether a later run may succeed without anyone changing anything.

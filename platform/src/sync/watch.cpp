@@ -21,6 +21,7 @@ constexpr auto k_first_retry = std::chrono::seconds(5);
 Watcher::Watcher(Account account, SyncOptions options, std::chrono::milliseconds interval, OnRun on_run)
     : m_account(std::move(account)), m_options(options), m_interval(interval), m_on_run(std::move(on_run))
 {
+    m_options.stop = &m_stop_run;
 }
 
 void Watcher::post(std::function<void()> task)
@@ -32,6 +33,7 @@ void Watcher::post(std::function<void()> task)
 
 void Watcher::stop()
 {
+    m_stop_run = true;
     std::lock_guard guard(m_lock);
     m_stopping = true;
     m_wake.notify_one();
@@ -75,6 +77,8 @@ Status Watcher::run()
         SyncReport report;
         Status outcome = sync_account(m_account, m_options, report);
         m_on_run(outcome, report);
+        if (outcome.trouble() == Trouble::stopped)
+            return {};
         if (!outcome.ok() && passing(outcome.trouble())) {
             next_run = Clock::now() + std::min(retry, m_interval);
             retry = std::min(retry * 2, m_interval);

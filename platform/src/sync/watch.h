@@ -7,6 +7,7 @@
 #include "sync/account.h"
 #include "sync/engine.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -23,7 +24,8 @@ public:
 
     // Until stop(); fails only when the contact store cannot be followed.
     Status run();
-    // From any thread (a signal handler's thread).
+    // From any thread (a signal handler's thread): a run under way ends within a second or two,
+    // keeping what it did.
     void stop();
 
 private:
@@ -37,6 +39,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
     bool m_stopping = false;
+    std::atomic<bool> m_stop_run = false; // also ends a run under way, at its next batch boundary
 };
 
 } // namespace vq::sync

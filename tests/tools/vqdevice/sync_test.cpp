@@ -428,6 +428,87 @@ TEST_F(SyncTool, ServerKilledMidUploadLosesNothing)
     EXPECT_EQ(contacts("B").size(), size_t(n));
 }
 
+// The number before `what` ("to the server") in a "synced: ..." line; -1 when there is none.
+int count_of(const std::string& out, const std::string& what)
+{
+    size_t at = out.find(" " + what + ",");
+    if (at == std::string::npos || out.rfind("synced:", 0) != 0)
+        return -1;
+    size_t from = out.rfind(' ', at - 1) + 1;
+    return std::stoi(out.substr(from, at - from));
+}
+
+// A stop asked for while many cards go up ends the run within two seconds; the cards that went
+// up are kept as synced, and the next run sends only the rest.
+TEST_F(SyncTool, AStopEndsTheRunSoonKeepingWhatWasDone)
+{
+    struct Case {
+        const char* device;
+        std::vector<std::string> command;
+        int status;
+    };
+    const Case cases[] = {
+        { "W", { "sync", "--watch" }, 0 },
+        { "O", { "sync", "--once" }, 1 },
+    };
+    constexpr int n = 400;
+    size_t before = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.device);
+        ok(k.device, { "init" });
+        set_account(k.device);
+        // Names of this case's own: the same cards would be taken for the other case's.
+        vq::test::write_file(m_dir.file("many.vcf"), cards_file(n, std::string("Stop") + k.device));
+        ok(k.device, { "contacts", "import", m_dir.file("many.vcf") });
+        pid_t sync = start(k.device, k.command);
+        ASSERT_TRUE(eventually([&] { return m_server.stored_cards().size() >= before + 60; }));
+        kill(sync, SIGTERM);
+        Outcome stopped = finish(sync, 2s);
+        EXPECT_EQ(stopped.status, k.status) << stopped.err;
+        EXPECT_NE(stopped.err.find("the sync was stopped: what it did is kept"), std::string::npos) << stopped.err;
+        EXPECT_NE(stopped.err.find("done before the sync stopped: "), std::string::npos) << stopped.err;
+        EXPECT_EQ(stopped.out.find("synced:"), std::string::npos) << stopped.out;
+        size_t landed = m_server.stored_cards().size() - before;
+        EXPECT_LT(landed, size_t(n));
+
+        Outcome rest = run(k.device, { "sync", "--once" });
+        ASSERT_EQ(rest.status, 0) << rest.err;
+        EXPECT_NE(rest.out.find(" 0 conflicts\n"), std::string::npos) << rest.out;
+        // A request cut short may have landed without its answer: then that card goes again.
+        int sent = count_of(rest.out, "to the server");
+        EXPECT_GE(sent, n - int(landed)) << rest.out;
+        EXPECT_LE(sent, n - int(landed) + 1) << rest.out;
+        before += n;
+        EXPECT_EQ(m_server.stored_cards().size(), before);
+    }
+}
+
+// A server that answers a byte now and then holds a stop no longer than one that answers well,
+// and no request for longer than its deadline.
+TEST_F(SyncTool, ASlowServerHoldsNoStop)
+{
+    std::atomic<int> asked = 0;
+    vq::test::HttpStub slow([&](const vq::test::HttpExchange&) {
+        ++asked;
+        return vq::test::HttpReply(vq::test::HttpStub::answer(207, "application/xml", std::string(100, ' ')), 500ms);
+    });
+    ok("A", { "init" });
+    for (auto [name, value] : { std::pair<std::string, std::string> { "Url", slow.url() }, { "AddressBook", slow.url() + "book/" },
+                                { "User", "alice" }, { "PasswordFile", password_file() } })
+        ok("A", { "reg", "set", "HKCU\\Accounts\\CardDAV", name, value });
+    for (const char* mode : { "--watch", "--once" }) {
+        SCOPED_TRACE(mode);
+        int was = asked;
+        pid_t sync = start("A", { "sync", mode });
+        ASSERT_TRUE(eventually([&] { return asked > was; }));
+        std::this_thread::sleep_for(1s);
+        kill(sync, SIGTERM);
+        Outcome stopped = finish(sync, 2s);
+        EXPECT_EQ(stopped.status, std::string(mode) == "--watch" ? 0 : 1) << stopped.err;
+        EXPECT_NE(stopped.err.find("stopped"), std::string::npos) << stopped.err;
+    }
+}
+
 TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
 {
     for (const char* name : { "A", "B" }) {
