@@ -3,6 +3,7 @@
 #include "config/AppSettings.h"
 
 #include "MUtils/Text.h"
+#include "config/InstalledData.h"
 #include "shell/Messages.h"
 
 #include <platform/shell.h>
@@ -47,15 +48,7 @@ LPCWSTR data_folder(LPCWSTR applicationFolder, LPCWSTR relative, const WCHAR* na
 
 AppSettings::AppSettings()
 {
-    WCHAR module[kTextSize] = {};
-    GetModuleFileNameW(nullptr, module, kTextSize);
-    module[SETTINGS_TEXT_MAX] = 0;
-    std::size_t cut = 0;
-    for (std::size_t i = 0; module[i]; ++i)
-        if (module[i] == u'\\')
-            cut = i + 1;
-    module[cut] = 0;
-    CopyText(applicationFolder, kTextSize, module);
+    CopyText(applicationFolder, kTextSize, ApplicationFolder().c_str());
 
     WCHAR value[kTextSize];
     WCHAR relative[kTextSize];

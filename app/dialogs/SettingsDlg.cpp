@@ -3,6 +3,7 @@
 #include "dialogs/SettingsDlg.h"
 
 #include "config/AppSettings.h"
+#include "config/InstalledData.h"
 #include "dialogs/DialogCommon.h"
 #include "resources/Dialogs.h"
 #include "shell/MainForm.h"
@@ -98,32 +99,6 @@ void select_stored(HWND dialog, WORD id, LPCWSTR value)
         SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
 
-// The folder's entries matching `pattern`, as FindFirstFileW returns them.
-template <typename Each>
-void for_each_file(const std::u16string& pattern, Each each)
-{
-    WIN32_FIND_DATAW data {};
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do
-        each(data);
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
-std::u16string application_folder()
-{
-    if (const AppSettings* settings = GetAppSettings())
-        return settings->applicationFolder;
-    AppSettings fresh;
-    return fresh.applicationFolder;
-}
-
-// The program's own folder and the user's data folder: both offer skins and languages, and a name
-// in both is one entry (the user's copy is the one loaded).
-std::vector<std::u16string> data_folders() { return { application_folder(), USER_DATA_FOLDER }; }
-
 void add_entries(HWND dialog, WORD id, const std::set<std::u16string>& names)
 {
     for (const std::u16string& name : names)
@@ -132,26 +107,18 @@ void add_entries(HWND dialog, WORD id, const std::set<std::u16string>& names)
 
 void fill_skins(HWND dialog)
 {
-    std::set<std::u16string> names;
-    for (const std::u16string& folder : data_folders())
-        for_each_file(folder + u"Skin\\*", [&](const WIN32_FIND_DATAW& data) {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                names.insert(data.cFileName);
-        });
-    add_entries(dialog, IDC_OPT_CMB_SKIN, names);
+    add_entries(dialog, IDC_OPT_CMB_SKIN, InstalledSkins());
     select_stored(dialog, IDC_OPT_CMB_SKIN, u"CurrentSkin");
 }
 
 void fill_languages(HWND dialog)
 {
     std::set<std::u16string> names;
-    for (const std::u16string& folder : data_folders())
-        for_each_file(folder + u"Language\\*.vql", [&](const WIN32_FIND_DATAW& data) {
-            std::u16string name(data.cFileName);
-            name.resize(std::min<std::size_t>(name.size(), kOptionListTextMax));
-            name.resize(name.size() >= 4 ? name.size() - 4 : 0); // the extension
-            names.insert(name);
-        });
+    for (const std::u16string& name : InstalledLanguages()) {
+        // Cut as the list's text is, file name and all.
+        std::u16string shown = (name + u".vql").substr(0, kOptionListTextMax);
+        names.insert(shown.substr(0, shown.size() >= 4 ? shown.size() - 4 : 0));
+    }
     add_entries(dialog, IDC_OPT_CMB_LANGUAGE, names);
     select_stored(dialog, IDC_OPT_CMB_LANGUAGE, u"CurrentLanguage");
 }

@@ -1,8 +1,10 @@
 // The program's entry: hands a second launch's tab request and vCard files to the running copy,
-// or loads the busy cursor, creates the main window, hands it the files and runs the message loop.
+// or makes the device on the first start, loads the busy cursor, creates the main window, hands
+// it the files and runs the message loop.
 #include "shell/WinMain.h"
 
 #include "MUtils/Text.h"
+#include "config/InstallerSettings.h"
 #include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
@@ -57,6 +59,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
         OpenVcardFiles(running, commandLine);
         return 0;
     }
+    SetUpNewDevice();
     g_busy = LoadAnimatedCursor(instance, IDB_BUSY_FIRST, BUSY_FRAME_COUNT, BUSY_FRAME_MS);
     RegisterMainFormClass(instance);
     HWND form = CreateMainForm(commandLine, showCommand);

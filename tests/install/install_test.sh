@@ -65,15 +65,16 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$
 appstreamcli validate-tree --no-net "$prefix" >"$work/tree.log" || fail "appstreamcli refused the installed tree: $(cat "$work/tree.log")"
 
 # Runs a program headless in a home of its own: run DEVICE SCRIPT PROGRAM ARGS..., started
-# through the command in the array `wrapper` when it has one. Sanitizer settings reach it;
-# nothing else of this environment does.
+# through the command in the array `wrapper` when it has one, in the locale `lang`. Sanitizer
+# settings reach it; nothing else of this environment does.
 wrapper=()
+lang=C.UTF-8
 run() {
   local device=$1 script=$2 setting
   shift 2
   local settings=(PATH="$prefix/bin:/usr/bin:/bin" HOME="$work/home" XDG_DATA_HOME="$work/home/data"
                   XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime" VELQUIN_DISPLAY=headless
-                  VELQUIN_DEVICE="$device" VELQUIN_SCRIPT="$script")
+                  VELQUIN_DEVICE="$device" VELQUIN_SCRIPT="$script" LANG="$lang")
   for setting in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
     [[ -n "${!setting:-}" ]] && settings+=("$setting=${!setting}")
   done
@@ -83,14 +84,15 @@ mkdir -p "$work/home" "$work/runtime"
 [[ "$(run "$work/none" /dev/null velquin --version)" == "velquin "* ]] || fail "the installed velquin --version printed nothing"
 run "$work/demo" /dev/null vqdevice init --demo >/dev/null || fail "the installed vqdevice could not make a demo device"
 
-# The same start on a fresh copy of the same demo device: shoot NAME PROGRAM [WRAPPER...] writes
-# $work/NAME.png.
+# The same start on a fresh copy of the same device (the demo, or $source): shoot NAME PROGRAM
+# [WRAPPER...] writes $work/NAME.png.
+source=$work/demo
 shoot() {
   local name=$1 program=$2
   shift 2
   wrapper=("$@")
   rm -rf "$work/device-$name"
-  cp -a "$work/demo" "$work/device-$name"
+  cp -a "$source" "$work/device-$name"
   printf 'idle\nshot %s\n' "$work/$name.png" >"$work/script-$name"
   run "$work/device-$name" "$work/script-$name" "$program" -contacts || fail "$program ended with status $?"
   wrapper=()
@@ -110,4 +112,32 @@ shoot after "$build/app/velquin"
 # The status bar shows the time: a minute may turn between two shots, never between three.
 cmp -s "$work/installed.png" "$work/before.png" || cmp -s "$work/installed.png" "$work/after.png" ||
   fail "the installed program's screen differs from the build tree's"
-echo "install test: ok (installed into a prefix, moved, run from PATH with the build tree hidden: same screen)"
+
+# The first start from a launcher: a home that has never seen the program, no VELQUIN_DEVICE,
+# the desktop's locale. The installed program makes its device in the default place with the
+# installer's settings and opens on the main screen in the locale's language: the screen of the
+# build tree's program on a device whose skin and language are set by hand (any box would show).
+first_start() { # NAME LANG
+  local home=$work/fresh-$1
+  mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+  printf 'idle\nshot %s\n' "$work/$1.png" >"$work/script-$1"
+  "${hide_build[@]}" env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+    VELQUIN_DISPLAY=headless VELQUIN_SCRIPT="$work/script-$1" LANG="$2" velquin -contacts ||
+    fail "the first start in $2 ended with status $?"
+  [[ -s "$home/.local/share/velquin/device/registry.db" ]] || fail "the first start in $2 made no device in the default place"
+}
+settings_key='HKLM\Software\Quenfold\Velquin\Settings'
+for case in C.UTF-8:English de_DE.UTF-8:Deutsch; do
+  lang=${case%%:*} language=${case#*:}
+  source=$work/by-hand-$language
+  run "$source" /dev/null vqdevice init >/dev/null || fail "vqdevice init failed"
+  run "$source" /dev/null vqdevice reg set "$settings_key" CurrentSkin Default || fail "reg set failed"
+  run "$source" /dev/null vqdevice reg set "$settings_key" CurrentLanguage "$language" || fail "reg set failed"
+  shoot "by-hand-before-$language" "$build/app/velquin"
+  first_start "first-$language" "$lang"
+  shoot "by-hand-after-$language" "$build/app/velquin"
+  cmp -s "$work/first-$language.png" "$work/by-hand-before-$language.png" ||
+    cmp -s "$work/first-$language.png" "$work/by-hand-after-$language.png" ||
+    fail "the first start in $lang is not the main screen in $language"
+done
+echo "install test: ok (installed into a prefix, moved, run from PATH with the build tree hidden: same screen; first starts in English and German)"

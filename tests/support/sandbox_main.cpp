@@ -1,7 +1,8 @@
 // The main of every test executable. Before anything can reach the platform it points HOME,
 // XDG_DATA_HOME, VELQUIN_DEVICE, XDG_RUNTIME_DIR, the desktop's data and configuration search
-// paths and the temporary folder into a sandbox folder of this process, so no test sees or changes
-// the user's own device, settings, running program or desktop programs (a tel: handler); and
+// paths and the temporary folder into a sandbox folder of this process, and sets one locale, so no
+// test sees or changes the user's own device, settings, running program or desktop programs (a
+// tel: handler); and
 // each test starts on a fresh device folder, whatever the tests before it set or left behind.
 // Second processes a test starts from this binary inherit the sandbox and the environment their
 // test gave them.
@@ -75,6 +76,10 @@ bool enter(const std::string& sandbox)
         if (setenv(s.name, folder.c_str(), 1) != 0)
             return false;
     }
+    // One locale for every test, whatever the machine's: the device tool's init picks the
+    // language from it.
+    if (unsetenv("LC_ALL") != 0 || setenv("LANG", "C.UTF-8", 1) != 0)
+        return false;
     return setenv(kSandboxVariable, sandbox.c_str(), 1) == 0;
 }
 

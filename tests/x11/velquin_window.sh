@@ -34,10 +34,14 @@ trap 'exit 1' INT TERM
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb
 mkdir -p "$work/runtime" "$work/config"
+# A device whose skin is named but not there.
+"$build/tools/vqdevice/vqdevice" --device "$work/device" init >/dev/null || fail "vqdevice init failed"
+"$build/tools/vqdevice/vqdevice" --device "$work/device" reg set 'HKLM\Software\Quenfold\Velquin\Settings' CurrentSkin Missing ||
+  fail "vqdevice reg set failed"
 
-# Starts velquin with the desktop scale in $1; sets `window` to its window. The device is empty,
-# so the program's "Skin file ERROR!" box stays open: the window's name and icon must not wait
-# for it.
+# Starts velquin with the desktop scale in $1; sets `window` to its window. The device's skin is
+# missing, so the program's "Skin file ERROR!" box stays open: the window's name and icon must not
+# wait for it.
 start() {
   env -u VELQUIN_ZOOM -u VELQUIN_SCRIPT GDK_SCALE="$1" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
     HOME="$work" VELQUIN_DEVICE="$work/device" VELQUIN_DISPLAY=sdl "$velquin" -calls >/dev/null 2>"$work/err" &

@@ -5,6 +5,7 @@
 #include "fs/device.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -102,10 +103,28 @@ bool is_folder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The device's \Program Files\Velquin\ is Velquin's folder beside this program (installed or
+// in the build tree), not this program's own: there are the languages that init chooses from.
+void mount_program_folder()
+{
+    std::string own = vq::fs::app_folder();
+    std::string folders = VQ_PROGRAM_FOLDERS;
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = std::min(folders.find(':', start), folders.size());
+        std::string candidate = own + "/" + folders.substr(start, end - start);
+        if (is_folder(candidate + "/Language")) {
+            vq::fs::set_app_folder(candidate);
+            return;
+        }
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    mount_program_folder();
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.size() >= 2 && words[0] == "--device") {
         if (words[1].empty())

@@ -97,3 +97,15 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LP
 
 UINT GetACP();
 LCID GetUserDefaultLCID();
+
+// ---------------------------------------------------------------------------------------------
+// Locale information
+
+typedef DWORD LCTYPE;
+
+#define LOCALE_SNATIVELANGNAME 0x00000004 // the language's name in itself ("Deutsch", "français")
+#define LOCALE_SENGLANGUAGE 0x00001001    // the language's name in English ("German")
+
+// Returns the characters written with the terminator; with `size` 0 the characters needed; 0 on
+// failure (ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_PARAMETER for an unknown locale or type).
+int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR buffer, int size);

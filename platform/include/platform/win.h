@@ -567,6 +567,10 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 // The executable as a device path (`\Program Files\Velquin\` + its name); cut to fit `size`.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+// The device's first start: where the device folder holds no device yet, makes one as the phone
+// leaves its maker (its call log, its message stores, the phone's state values). S_OK when it
+// made the device, S_FALSE when there was one already, E_FAIL when it could not be made.
+HRESULT CreateNewDevice();
 
 #define ERROR_GEN_FAILURE 31L
 #define ERROR_FILE_EXISTS 80L

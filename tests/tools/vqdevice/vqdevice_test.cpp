@@ -57,6 +57,11 @@ TEST_F(Tool, NewDeviceHoldsTheProgramsInstalledSettings)
     for (const Value& v : values)
         EXPECT_EQ(ok({ "reg", "get", key, v.name }), v.shown) << v.name;
     EXPECT_EQ(run({ "reg", "get", key, "ShowContactsSingleLine" }).status, 1); // left to the options dialog
+    // The language is the locale's where Velquin has it installed.
+    setenv("LANG", "de_DE.UTF-8", 1);
+    ok({ "init" }, m_dir.file("german"));
+    setenv("LANG", "C.UTF-8", 1); // the sandbox's
+    EXPECT_EQ(ok({ "reg", "get", key, "CurrentLanguage" }, m_dir.file("german")), "Deutsch\n");
 }
 
 TEST_F(Tool, CallsArriveAsThePhoneWritesThem)
