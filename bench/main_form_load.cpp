@@ -1,9 +1,9 @@
-// The main form on devices of 1,000, 10,000 and 100,000 contacts, one in twenty with a picture
-// and pictures shown: the whole program's start to its first idle screen, the contacts reload
-// (categories, contacts and favourites lists, to the repainted screen) and a tab switch to the
-// repainted screen.
+// The main form on devices of 1,000, 10,000 and 100,000 realistic contacts, one in ten with a
+// photo, pictures shown: the whole program's start to its first idle screen (with pictures and
+// without, and its resident memory), the contacts reload (categories, contacts and favourites
+// lists, to the repainted screen) and a tab switch to the repainted screen.
 #include "figures.h"
-#include "random_person.h"
+#include "realistic_cards.h"
 
 #include "display/headless.h"
 #include "fs/device.h"
@@ -23,41 +23,17 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <map>
-#include <random>
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
 
-// A 48 x 48 24-bit BMP of one colour, the kind of picture a phone keeps for a contact.
-std::vector<std::uint8_t> picture(std::uint8_t shade)
-{
-    const int side = 48, row = side * 3, size = 54 + row * side;
-    std::vector<std::uint8_t> bmp(size, 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, side);
-    put32(22, side);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    for (int i = 54; i < size; i += 3) {
-        bmp[i] = shade;
-        bmp[i + 1] = std::uint8_t(255 - shade);
-        bmp[i + 2] = 128;
-    }
-    return bmp;
-}
-
-// A device folder per size, filled once: contacts with names, a number, some categories (a few
-// of them favourites) and every twentieth with a picture.
+// A device folder per size, filled once with realistic cards (every tenth with a photo), the
+// default skin and language and pictures shown in the contacts and favourites lists.
 std::map<std::size_t, std::string> g_devices;
 
 std::string device_with(std::size_t contacts)
@@ -72,20 +48,7 @@ std::string device_with(std::size_t contacts)
     RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentLanguage", u"English");
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"ShowContactsImages", 1);
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"ShowFavoritesImages", 1);
-    auto db = vq::pim::open_pim();
-    if (!db.ok())
-        return {};
-    std::mt19937 random(11);
-    const char16_t* categories[] = { u"", u"", u"Business", u"Family", u"Favorites", u"", u"Personal" };
-    std::vector<vq::pim::NewRecord> records(contacts);
-    for (std::size_t i = 0; i < contacts; ++i) {
-        vq::pim::Contact& c = records[i].contact;
-        c[vq::pim::Field::mobile] = vq::bench::random_person(random, c);
-        c[vq::pim::Field::categories] = categories[random() % std::size(categories)];
-        if (i % 20 == 0)
-            records[i].picture = picture(std::uint8_t(i));
-    }
-    if (!vq::pim::save_contacts(*db.value(), records).ok())
+    if (!vq::bench::fill_contacts(contacts))
         return {};
     g_devices[contacts] = dir;
     return dir;
@@ -139,11 +102,18 @@ void BM_TabSwitch(benchmark::State& state)
 }
 BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMicrosecond);
 
-// The real program started on the device with a script that waits until the first loads and
-// paints are done and quits: start-up to the first painted frame, with the exit on top.
-void BM_StartUp(benchmark::State& state)
+// The real program started on a device with a script that waits until the first loads and paints
+// are done and quits: start-up to the first painted frame, with the exit on top.
+struct Spawn {
+    double ms = 0;      // 0: it did not start and end cleanly
+    double peak_mib = 0; // its largest resident size
+};
+
+Spawn start_program(const std::string& device, bool pictures)
 {
-    std::string device = device_with(static_cast<std::size_t>(state.range(0)));
+    vq::fs::set_device_root(device);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"ShowContactsImages", pictures ? 1 : 0);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"ShowFavoritesImages", pictures ? 1 : 0);
     std::string runtime = device + "-run", script = device + "-script.txt";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -156,19 +126,72 @@ void BM_StartUp(benchmark::State& state)
     env.push_back(nullptr);
     std::string program = VQ_VELQUIN_EXE;
     char* argv[] = { program.data(), nullptr };
-    for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0 || waitpid(pid, &status, 0) != pid ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("velquin did not start and end cleanly");
-            break;
-        }
+    Spawn spawn;
+    pid_t pid = 0;
+    int status = 0;
+    rusage usage {};
+    const auto start = std::chrono::steady_clock::now();
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) == 0 && wait4(pid, &status, 0, &usage) == pid &&
+        WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        spawn.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        spawn.peak_mib = double(usage.ru_maxrss) / 1024; // kilobytes on Linux
     }
     std::filesystem::remove_all(runtime);
     std::filesystem::remove(script);
+    return spawn;
+}
+
+void BM_StartUp(benchmark::State& state)
+{
+    std::string device = device_with(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        if (start_program(device, true).ms == 0) {
+            state.SkipWithError("velquin did not start and end cleanly");
+            break;
+        }
 }
 BENCHMARK(BM_StartUp)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-ups taking turns, so the machine's load falls on all alike: 10,000 contacts with pictures
+// and without, 100,000 with; the median of each, and the median peak resident size at 100,000.
+struct StartUps {
+    double pictures_10k = 0, none_10k = 0, pictures_100k = 0, peak_mib_100k = 0;
+};
+
+StartUps start_ups_in_turn(int rounds)
+{
+    std::vector<double> on, off, large, peak;
+    const std::string small = device_with(10000), big = device_with(100000);
+    for (int r = 0; r < rounds; ++r) {
+        on.push_back(start_program(small, true).ms);
+        off.push_back(start_program(small, false).ms);
+        const Spawn s = start_program(big, true);
+        large.push_back(s.ms);
+        peak.push_back(s.peak_mib);
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return std::count(v.begin(), v.end(), 0.0) ? 0.0 : v[v.size() / 2];
+    };
+    return StartUps { median(on), median(off), median(large), median(peak) };
+}
+
+// The longest the program holds its one thread during a reload of 100,000 contacts with pictures,
+// as any import, sync or `contacts set` makes it: the reload and the paints after it, from
+// ReloadContacts until the queue is idle. No frame can be shown meanwhile.
+double reload_frozen_ms(int rounds)
+{
+    RunningProgram program(device_with(100000));
+    std::vector<double> samples;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        ReloadContacts();
+        vq::wm::pump_until_idle();
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(samples.begin(), samples.begin() + rounds / 2, samples.end());
+    return samples[rounds / 2];
+}
 
 } // namespace
 
@@ -180,6 +203,13 @@ int main(int argc, char** argv)
     vq::bench::print_figure("app.reload_contacts_100k_vs_1k", large / small, "x");
     vq::bench::print_figure("app.tab_switch_us", times["BM_TabSwitch"] / 1000, "us");
     vq::bench::print_figure("app.startup_10k_ms", times["BM_StartUp/10000/real_time"] / 1e6, "ms");
+    const StartUps turns = start_ups_in_turn(5);
+    if (turns.none_10k > 0 && turns.pictures_10k > 0) {
+        vq::bench::print_figure("app.startup_pictures_vs_none_10k", turns.pictures_10k / turns.none_10k, "x");
+        vq::bench::print_figure("app.startup_100k_vs_10k", turns.pictures_100k / turns.pictures_10k, "x");
+        vq::bench::print_figure("app.rss_100k_mib", turns.peak_mib_100k, "MiB");
+    }
+    vq::bench::print_figure("app.reload_worst_frame_ms_100k", reload_frozen_ms(5), "ms");
     for (const auto& [size, dir] : g_devices)
         std::filesystem::remove_all(dir);
     return 0;
