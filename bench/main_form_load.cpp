@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <unistd.h>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <map>
@@ -109,6 +111,52 @@ struct Spawn {
     double peak_mib = 0; // its largest resident size
 };
 
+// A small process forked before the benchmark grows, which starts the program on request and
+// answers its time and peak resident size: a child's peak counts the memory of whoever spawned it,
+// so the benchmark's own address book must not be in its parent.
+struct Launcher {
+    int request = -1, answer = -1;
+};
+Launcher g_launcher;
+
+void start_launcher()
+{
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0)
+        return;
+    if (fork() == 0) {
+        close(to[1]);
+        close(from[0]);
+        std::vector<char> env_block(64 * 1024);
+        std::uint32_t size = 0;
+        while (read(to[0], &size, sizeof size) == sizeof size && size < env_block.size() &&
+               read(to[0], env_block.data(), size) == ssize_t(size)) {
+            std::vector<char*> env;
+            for (std::size_t at = 0; at < size; at += std::strlen(&env_block[at]) + 1)
+                env.push_back(&env_block[at]);
+            env.push_back(nullptr);
+            std::string program = VQ_VELQUIN_EXE;
+            char* argv[] = { program.data(), nullptr };
+            double answer[2] = { 0, 0 };
+            pid_t pid = 0;
+            int status = 0;
+            rusage usage {};
+            const auto start = std::chrono::steady_clock::now();
+            if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) == 0 &&
+                wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                answer[0] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                answer[1] = double(usage.ru_maxrss) / 1024; // kilobytes on Linux
+            }
+            if (write(from[1], answer, sizeof answer) != sizeof answer)
+                break;
+        }
+        _exit(0);
+    }
+    close(to[0]);
+    close(from[1]);
+    g_launcher = { to[1], from[0] };
+}
+
 Spawn start_program(const std::string& device, bool pictures)
 {
     vq::fs::set_device_root(device);
@@ -120,22 +168,16 @@ Spawn start_program(const std::string& device, bool pictures)
     std::ofstream(script) << "idle\n";
     std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device,
                                           "VELQUIN_SCRIPT=" + script, "XDG_RUNTIME_DIR=" + runtime, "HOME=" + runtime };
-    std::vector<char*> env;
-    for (std::string& e : env_text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    std::string program = VQ_VELQUIN_EXE;
-    char* argv[] = { program.data(), nullptr };
-    Spawn spawn;
-    pid_t pid = 0;
-    int status = 0;
-    rusage usage {};
-    const auto start = std::chrono::steady_clock::now();
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) == 0 && wait4(pid, &status, 0, &usage) == pid &&
-        WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        spawn.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        spawn.peak_mib = double(usage.ru_maxrss) / 1024; // kilobytes on Linux
-    }
+    std::string block;
+    for (const std::string& e : env_text)
+        block += e + '\0';
+    const auto size = std::uint32_t(block.size());
+    double answer[2] = { 0, 0 };
+    if (write(g_launcher.request, &size, sizeof size) != sizeof size ||
+        write(g_launcher.request, block.data(), size) != ssize_t(size) ||
+        read(g_launcher.answer, answer, sizeof answer) != sizeof answer)
+        answer[0] = answer[1] = 0;
+    Spawn spawn { answer[0], answer[1] };
     std::filesystem::remove_all(runtime);
     std::filesystem::remove(script);
     return spawn;
@@ -197,6 +239,7 @@ double reload_frozen_ms(int rounds)
 
 int main(int argc, char** argv)
 {
+    start_launcher();
     auto times = vq::bench::run_benchmarks(argc, argv);
     double small = times["BM_ReloadContacts/1000"], large = times["BM_ReloadContacts/100000"];
     vq::bench::print_figure("app.reload_contacts_us_per_contact", small / 1000 / 1000, "us");
