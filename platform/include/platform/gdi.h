@@ -67,6 +67,12 @@
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 #define DT_END_ELLIPSIS 0x00008000
+// Each line is laid out by the Unicode bidirectional algorithm and reads in its first strong
+// character's direction; one that reads right to left goes to the right of the rectangle where
+// the format aligns it left (it starts there), unless DT_VQ_FIXEDSIDE keeps it at the side named.
+// A line cut with DT_END_ELLIPSIS keeps its start and ends in the dots, at its left when it reads
+// right to left.
+#define DT_VQ_FIXEDSIDE 0x10000000
 
 // GetDeviceCaps indices.
 #define HORZRES 8

@@ -1,10 +1,15 @@
-// Fonts: a face chosen by fontconfig, rasterised by FreeType, with a glyph cache per font.
+// Fonts: the face fontconfig chose for a description, the faces its text falls back on where that
+// one has no glyph, and the kept layout of every distinct text laid out in it.
 #pragma once
 
+#include "gdi/face.h"
 #include "gdi/objects.h"
+#include "gdi/text_layout.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,75 +17,77 @@
 
 namespace vq::gdi {
 
-struct Glyph {
-    int advance = 0; // pixels to the next pen position
-    int left = 0;    // ink offset from the pen position
-    int top = 0;     // ink rows above the baseline
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> coverage; // width * height, 0..255
-    std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last (2 per row)
-};
+class FallbackList;
 
-// A run of glyphs merged into one coverage mask, placed from the run's pen start on the baseline.
-// A pixel inked by one glyph holds its coverage; where later glyphs ink a pixel again (their
-// anti-aliased edges touching) their coverages follow as layers, so that blending the mask and
-// then the layers in order gives exactly what blending each glyph in turn gives.
+// A laid-out line's glyphs merged into one coverage mask, placed from the line's left edge on the
+// baseline. A pixel inked by one glyph holds its coverage; where later glyphs ink a pixel again
+// (their anti-aliased edges touching) their coverages follow as layers, so that blending the mask
+// and then the layers in order gives exactly what blending each glyph in turn gives. Colour
+// glyphs are drawn after it as they are.
 struct RunMask {
     struct Layer {
         std::uint16_t x, y; // in the mask
         std::uint8_t coverage;
     };
-    int left = 0; // the mask's box: x from the pen start, y from the baseline
+    int left = 0; // the mask's box: x from the line's left edge, y from the baseline
     int top = 0;
     int width = 0;
     int height = 0;
-    long long last_pen = 0; // pen offset of the run's last glyph
-    bool usable = false;    // false: nothing to draw, or the run is too large to keep
+    long long last_pen = 0; // the rightmost glyph origin
+    bool usable = false;    // false: nothing to draw, or the line is too large to keep
     std::vector<std::uint8_t> coverage; // width * height
     std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last
     std::vector<Layer> layers;          // in glyph order
+    std::vector<PlacedGlyph> colour;    // colour glyphs
 };
-
-struct FontFace;
 
 struct Font : Object {
     static constexpr ObjectType kind = ObjectType::font;
-    ~Font() override;
 
     LOGFONTW logfont{};
     std::string file; // the face fontconfig chose
     int height = 0;   // cell height in pixels
     int ascent = 0;
     int descent = 0;
-    int rasterised = 0; // glyphs rendered so far (each at most once)
 
-    // Valid until the next call (the cache may start afresh then).
-    const Glyph& glyph(char32_t code)
-    {
-        return code < 128 && m_ascii_ready[code] ? m_ascii[code] : find_glyph(code);
-    }
-    // The mask of a run drawn before, valid until the next call; null for a run seen the first
-    // time (remembered now, drawn glyph by glyph) and for one it cannot keep.
-    const RunMask* run_mask(const char32_t* codes, std::size_t count);
+    // Glyphs rendered so far by the faces this font draws with (each at most once).
+    int rasterised() const;
+    // The chosen face's glyph for a character (its box when it has none); valid until the next call.
+    const Glyph& glyph(char32_t code) { return m_face->glyph(m_face->index_of(code)); }
+    Face& face() { return *m_face; }
+    // The layout of the text, made the first time the text is asked for and then kept.
+    std::shared_ptr<const TextLayout> layout(std::u32string_view text, Direction direction = Direction::automatic);
+    // The face that draws a cluster: the emoji font for one shown as emoji, else the chosen face
+    // where it holds every character, else fontconfig's first font that does for the language.
+    // `codes` are the cluster's characters less the invisible ones (joiners, selectors).
+    Face& face_for(const char32_t* codes, std::size_t count, bool emoji, const std::string& language);
+    // The mask of a layout drawn before, valid while the layout is; null the first time (the
+    // layout is drawn glyph by glyph then) and for one it cannot keep.
+    const RunMask* run_mask(const TextLayout& layout);
 
 private:
     friend std::shared_ptr<Font> make_font(const LOGFONTW& logfont);
-    FontFace* m_face = nullptr;
-    Glyph m_ascii[128];
-    bool m_ascii_ready[128] = {};
-    std::unordered_map<char32_t, Glyph> m_others;
-    std::size_t m_cached_bytes = 0;
-    // Runs are looked up by a view of the caller's text, without a copy.
-    struct RunHash {
+    struct Fallbacks {
+        const FallbackList* list = nullptr;
+        std::vector<std::shared_ptr<Face>> faces; // opened when first used
+    };
+    Face* fallback_face(Fallbacks& fallbacks, const char32_t* codes, std::size_t count);
+
+    std::shared_ptr<Face> m_face;
+    long m_em64 = 0;
+    std::string m_family;
+    bool m_bold = false, m_italic = false;
+    std::map<std::string, Fallbacks> m_fallbacks; // by language
+    Fallbacks m_emoji;
+    // Layouts are looked up by a view of the caller's text, without a copy.
+    struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>{}(s); }
     };
-    std::unordered_map<std::u32string, RunMask, RunHash, std::equal_to<>> m_runs;
-    std::size_t m_run_bytes = 0;
-    const Glyph& find_glyph(char32_t code);
-    Glyph render(char32_t code);
-    RunMask merge(const char32_t* codes, std::size_t count);
+    using Layouts =
+        std::unordered_map<std::u32string, std::shared_ptr<const TextLayout>, TextHash, std::equal_to<>>;
+    std::array<Layouts, 3> m_layouts; // by Direction
+    std::size_t m_layout_bytes = 0;
 };
 
 // A font for the description; null only when no face at all can be loaded.

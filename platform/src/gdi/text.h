@@ -1,9 +1,11 @@
-// Text runs shared by ExtTextOutW and DrawTextW: UTF-16 decoding, measuring and drawing glyphs.
+// Text lines shared by ExtTextOutW and DrawTextW: UTF-16 decoding, measuring and drawing laid-out
+// lines.
 #pragma once
 
 #include "gdi/font.h"
 
 #include <string>
+#include <string_view>
 
 namespace vq::gdi {
 
@@ -12,12 +14,12 @@ namespace vq::gdi {
 // storage a long text grew is let go of first.
 void decode_utf16(LPCWSTR text, int count, std::u32string& out);
 
-// Advance width of the run in pixels.
-int text_width(Font& font, const char32_t* codes, std::size_t count);
+// Width of the laid-out line in pixels.
+int text_width(Font& font, std::u32string_view text);
 
-// Draws the run with its cell's top-left at logical (x, y) in the DC's text colour, its background
-// in the DC's background colour when the mode is OPAQUE; `bound` (logical, may be null) limits it.
-void draw_text_run(Dc& dc, Font& font, int x, int y, const char32_t* codes, std::size_t count,
-                   const RECT* bound, const INT* advances = nullptr);
+// Draws the line with its cell's top-left at logical (x, y) in the DC's text colour (colour glyphs
+// in their own), its background in the DC's background colour when the mode is OPAQUE; `bound`
+// (logical, may be null) limits it.
+void draw_layout(Dc& dc, Font& font, const TextLayout& layout, int x, int y, const RECT* bound);
 
 } // namespace vq::gdi

@@ -119,12 +119,12 @@ TEST(GdiFont, DrawingTheSameTextAgainRasterisesNothing)
     RECT r{0, 0, 300, 40};
     for (const char16_t* text : rows)
         DrawTextW(canvas.dc(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    const int after_first = f->rasterised;
+    const int after_first = f->rasterised();
     EXPECT_GT(after_first, 10);
     for (int frame = 0; frame < 3; ++frame)
         for (const char16_t* text : rows)
             DrawTextW(canvas.dc(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    EXPECT_EQ(f->rasterised, after_first);
+    EXPECT_EQ(f->rasterised(), after_first);
     SelectObject(canvas.dc(), old);
     DeleteObject(font);
 }
@@ -139,10 +139,10 @@ TEST(GdiFont, AbsurdSizesAreCutAndTheGlyphCacheIsBounded)
     // Big glyphs of many letters: once their pixels pass the cache's budget it starts afresh, so
     // the first letter is rendered again instead of the cache growing without end.
     f->glyph(0x0410); // Cyrillic A
-    const int once = f->rasterised;
+    const int once = f->rasterised();
     for (char32_t c = 0x0411; c < 0x0411 + 64; ++c)
         f->glyph(c);
     f->glyph(0x0410);
-    EXPECT_EQ(f->rasterised, once + 64 + 1);
+    EXPECT_EQ(f->rasterised(), once + 64 + 1);
     DeleteObject(font);
 }

@@ -85,7 +85,7 @@ TEST(GdiRunMask, ARunDrawnAgainHasThePixelsOfItsFirstDrawing)
         vq::gdi::decode_utf16(c.text.c_str(), static_cast<int>(c.text.size()), codes);
         vq::gdi::Font* f = vq::gdi::lookup<vq::gdi::Font>(font);
         ASSERT_NE(f, nullptr);
-        const vq::gdi::RunMask* mask = f->run_mask(codes.data(), codes.size());
+        const vq::gdi::RunMask* mask = f->run_mask(*f->layout(codes));
         EXPECT_EQ(mask != nullptr, c.masked) << c.name;
         if (mask && c.layered) {
             EXPECT_FALSE(mask->layers.empty()) << c.name;

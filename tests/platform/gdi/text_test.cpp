@@ -144,12 +144,14 @@ TEST(GdiText, SurrogatePairsAreOneCharacter)
 {
     TextCanvas canvas(10, 10);
     auto* font = vq::gdi::lookup<vq::gdi::Font>(GetCurrentObject(canvas.dc(), OBJ_FONT));
+    auto width = [font](std::u32string_view codes) { return font->layout(codes)->width; };
     const std::u16string pair = u"\U0001D400"; // one code point, two UTF-16 units
     ASSERT_EQ(pair.size(), 2u);
-    EXPECT_EQ(canvas.extent(pair), font->glyph(0x1D400).advance);
+    EXPECT_GT(width(U"\U0001D400"), 0);
+    EXPECT_EQ(canvas.extent(pair), width(U"\U0001D400"));
     // A lone surrogate measures as the replacement character.
-    EXPECT_EQ(canvas.extent(std::u16string(1, char16_t(0xD835))), font->glyph(0xFFFD).advance);
-    EXPECT_EQ(canvas.extent(std::u16string(1, char16_t(0xDC00)) + u"a"), font->glyph(0xFFFD).advance + canvas.extent(u"a"));
+    EXPECT_EQ(canvas.extent(std::u16string(1, char16_t(0xD835))), width(U"\uFFFD"));
+    EXPECT_EQ(canvas.extent(std::u16string(1, char16_t(0xDC00)) + u"a"), width(U"\uFFFDa"));
 }
 
 TEST(GdiDrawText, AlignmentPlacesTheCell)
