@@ -1,7 +1,7 @@
 // Lines in every script: the glyphs a line is drawn with, in order and in place, against the text
 // shaped and reordered by hand (visual order forced left to right with LRO ... PDF, Arabic in its
 // presentation forms), fallback fonts for what the skin's face lacks, emoji in colour.
-#include "support/canvas.h"
+#include "support/font_canvas.h"
 #include "gdi/face.h"
 #include "gdi/font.h"
 
@@ -9,32 +9,14 @@
 #include <filesystem>
 #include <string>
 
-using vq::test::Canvas;
-
 namespace {
 
 constexpr COLORREF k_white = RGB(255, 255, 255);
 
-class ScriptCanvas : public Canvas {
+class ScriptCanvas : public vq::test::FontCanvas {
 public:
-    ScriptCanvas(int w, int h, int weight = FW_MEDIUM) : Canvas(w, h)
-    {
-        LOGFONTW lf{};
-        lf.lfHeight = 26;
-        lf.lfWeight = weight;
-        std::u16string face = u"DejaVu Sans";
-        face.copy(lf.lfFaceName, face.size());
-        m_font = CreateFontIndirectW(&lf);
-        m_old = SelectObject(dc(), m_font);
-        SetTextColor(dc(), RGB(0, 0, 0));
-        SetBkMode(dc(), TRANSPARENT);
-    }
-    ~ScriptCanvas()
-    {
-        SelectObject(dc(), m_old);
-        DeleteObject(m_font);
-    }
-    vq::gdi::Font& font() const { return *vq::gdi::lookup<vq::gdi::Font>(m_font); }
+    ScriptCanvas(int w, int h) : FontCanvas(w, h, 26) { SetBkMode(dc(), TRANSPARENT); }
+    vq::gdi::Font& font() const { return *vq::gdi::lookup<vq::gdi::Font>(font_handle()); }
     // DrawTextW of one line over the whole canvas, after clearing it.
     void draw(const std::u16string& text, UINT format = DT_SINGLELINE | DT_VCENTER)
     {
@@ -50,10 +32,6 @@ public:
                 all.push_back(at(x, y));
         return all;
     }
-
-private:
-    HFONT m_font = nullptr;
-    HGDIOBJ m_old = nullptr;
 };
 
 std::string file_name(const vq::gdi::Face* face) { return std::filesystem::path(face->file().path).filename().string(); }

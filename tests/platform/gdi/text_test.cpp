@@ -1,6 +1,6 @@
 // Text output measured, not compared with pictures: colours, backgrounds, extents, alignment,
 // ellipsis, word breaking, UTF-16.
-#include "support/canvas.h"
+#include "support/font_canvas.h"
 #include "gdi/font.h"
 
 #include <string>
@@ -14,25 +14,12 @@ constexpr COLORREF k_green = RGB(0, 200, 0);
 
 // A canvas with a 20-pixel DejaVu Sans font selected, black text on a green OPAQUE background,
 // so the background box of what DrawTextW drew is the exact text cell.
-class TextCanvas : public Canvas {
+class TextCanvas : public vq::test::FontCanvas {
 public:
-    TextCanvas(int w, int h, int height = 20) : Canvas(w, h)
+    TextCanvas(int w, int h, int height = 20) : FontCanvas(w, h, height)
     {
-        LOGFONTW lf{};
-        lf.lfHeight = height;
-        lf.lfWeight = FW_MEDIUM;
-        std::u16string face = u"DejaVu Sans";
-        face.copy(lf.lfFaceName, face.size());
-        m_font = CreateFontIndirectW(&lf);
-        m_old = SelectObject(dc(), m_font);
-        SetTextColor(dc(), RGB(0, 0, 0));
         SetBkColor(dc(), k_green);
         SetBkMode(dc(), OPAQUE);
-    }
-    ~TextCanvas()
-    {
-        SelectObject(dc(), m_old);
-        DeleteObject(m_font);
     }
     int extent(const std::u16string& s) const
     {
@@ -52,10 +39,6 @@ public:
         }
         return n;
     }
-
-private:
-    HFONT m_font = nullptr;
-    HGDIOBJ m_old = nullptr;
 };
 
 } // namespace
