@@ -68,3 +68,24 @@ std::u16string OnOneLine(LPCWSTR text)
     }
     return line;
 }
+
+std::u16string FillInText(LPCWSTR pattern, std::initializer_list<std::u16string> values)
+{
+    std::u16string out;
+    auto next = values.begin();
+    for (LPCWSTR p = pattern ? pattern : u""; *p; ++p) {
+        if (p[0] == u'%' && (p[1] == u's' || p[1] == u'd') && next != values.end()) {
+            out += *next++;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+std::u16string DecimalText(long long n)
+{
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}

@@ -5,6 +5,7 @@
 #include <platform/win.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 // Copies `source` (null = empty) into `target` of `capacity` units including the terminator.
@@ -20,3 +21,7 @@ bool ContainsText(LPCWSTR text, LPCWSTR word);
 std::size_t TextLength(LPCWSTR text);
 // `text` (null = empty) for a row of one line: each line break (CR LF, CR or LF) becomes one space.
 std::u16string OnOneLine(LPCWSTR text);
+// `pattern` (a language text) with each "%s" or "%d" replaced by the next of `values`, in order.
+std::u16string FillInText(LPCWSTR pattern, std::initializer_list<std::u16string> values);
+// `n` in decimal digits.
+std::u16string DecimalText(long long n);

@@ -129,7 +129,7 @@ HRESULT DeleteCallRecord(CEOID oid)
     return deleted ? S_OK : E_FAIL;
 }
 
-HRESULT DeleteCallRecords(std::span<const CEOID> oids)
+HRESULT DeleteCallRecords(std::span<const CEOID> oids, int* missing)
 {
     if (oids.empty())
         return E_FAIL;
@@ -137,8 +137,8 @@ HRESULT DeleteCallRecords(std::span<const CEOID> oids)
     if (database == INVALID_HANDLE_VALUE)
         return E_FAIL;
     for (CEOID oid : oids)
-        if (oid != 0)
-            delete_if_found(database, oid);
+        if (oid != 0 && !delete_if_found(database, oid) && missing)
+            ++*missing;
     CloseHandle(database);
     return S_OK;
 }

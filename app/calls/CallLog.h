@@ -31,5 +31,6 @@ bool CallPassesFilter(CallKind kind, int filter);
 bool ReadCallLog(const std::function<void(const CallLogEntry&)>& visit);
 // S_OK when found and deleted; E_FAIL for oid 0, no log, or no such record.
 HRESULT DeleteCallRecord(CEOID oid);
-// Deletes each record found, skipping missing ones; E_FAIL only for an empty set or no log.
-HRESULT DeleteCallRecords(std::span<const CEOID> oids);
+// Deletes each record found, skipping missing ones (counted in *missing when given); E_FAIL only
+// for an empty set or no log.
+HRESULT DeleteCallRecords(std::span<const CEOID> oids, int* missing = nullptr);

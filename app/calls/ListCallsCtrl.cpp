@@ -7,6 +7,7 @@
 #include "contacts/ContactOps.h"
 #include "shell/Messages.h"
 #include "touchlist/ListAccess.h"
+#include "touchlist/RecordSet.h"
 
 #include <iterator>
 #include <vector>
@@ -56,27 +57,35 @@ void reload(ListControl& control, LPARAM filter)
         list.AddItem(row);
 }
 
-bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
+// Deletes the call records of `records`, counting in `gone` those no longer in the log.
+HRESULT delete_calls(RecordSet& records)
+{
+    std::vector<CEOID> oids;
+    for (const BoundRecord& record : records.records)
+        oids.push_back(static_cast<CEOID>(record.auxId));
+    return DeleteCallRecords(oids, &records.gone);
+}
+
+bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
 {
     const TouchList& list = *control.List();
-    HRESULT hr = E_FAIL;
+    RecordSet now;
     switch (id) {
-    case CMD_DELETE_SELECTED:
-        // No selection gives the zeroed row's identifier 0, which the log refuses.
-        hr = DeleteCallRecord(static_cast<CEOID>(list.GetSelectedItem().auxId));
-        break;
-    case CMD_DELETE_ALL: {
-        std::vector<CEOID> oids;
-        for (int i = 0; i < list.GetCount(); ++i)
-            oids.push_back(static_cast<CEOID>(list.GetItem(i).auxId));
-        hr = DeleteCallRecords(oids);
-        break;
+    case CMD_DELETE_SELECTED: {
+        if (!lParam)
+            now = SelectedRecords(list);
+        RecordSet& records = CommandRecords(lParam, now);
+        // No selection names no record, which the log refuses.
+        result = records.records.size() == 1 && delete_calls(records) == S_OK && records.gone == 0;
+        return true;
     }
-    default:
-        return false;
+    case CMD_DELETE_ALL:
+        if (!lParam)
+            now = AllRecords(list);
+        result = delete_calls(CommandRecords(lParam, now)) == S_OK;
+        return true;
     }
-    result = hr == S_OK ? 1 : 0;
-    return true;
+    return false;
 }
 
 // A call row opens the card of the contact filed under the caller's name, when there is one.

@@ -75,6 +75,7 @@ void on_card_menu_result(ContactCardState& card, WPARAM wParam)
         EditContact(CONTACT_CARD_CLASS, APP_TITLE, ListCCardCardCtrl::GetSelectedItem().id);
         break;
     case IDM_CCARD_DELETE:
+        card.deleteAsked = ListCCardCardCtrl::GetSelectedItem().id;
         ShowMsgBox(card.window,
                    MakeMsgBoxParams(ID_MSGBOX_CCARD_DELETE_CONTACT, kYesNo, 0, card.name,
                                     card.language ? card.language->Get(lng_msgbox_deletecontact) : u""),
@@ -85,9 +86,13 @@ void on_card_menu_result(ContactCardState& card, WPARAM wParam)
 
 void on_card_msgbox_result(ContactCardState& card, WPARAM wParam, LPARAM lParam)
 {
-    if (wParam != MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER) || lParam != 1)
+    if (wParam != MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER))
         return;
-    DeleteContact(CONTACT_CARD_CLASS, APP_TITLE, ListCCardCardCtrl::GetSelectedItem().id);
+    const long asked = card.deleteAsked;
+    card.deleteAsked = -1;
+    if (lParam != 1 || asked == -1)
+        return;
+    DeleteContact(CONTACT_CARD_CLASS, APP_TITLE, asked);
     PostMessageW(card.mainForm, MSG_RELOAD_CONTACTS, 0, 0);
     PostMessageW(card.window, WM_COMMAND, IDOK, 0);
 }

@@ -39,6 +39,8 @@ struct ContactCardState {
     bool stylusDown = false;
     MenuList menu;
     HBITMAP snapshot = nullptr;
+    // The contact the delete question on the screen asked about (-1 for none): its Yes deletes it.
+    long deleteAsked = -1;
     HREGNOTIFY callCountNotification = nullptr;
     HWND mainForm = nullptr;
     HWND window = nullptr;

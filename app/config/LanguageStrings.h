@@ -149,6 +149,9 @@ enum LangKey {
     lng_msgbox_vcard_empty,
     lng_msgbox_vcard_unreadable,
     lng_msgbox_vcard_notsaved,
+    // A question's records that another program changed or deleted while it was open.
+    lng_msgbox_gone_one,
+    lng_msgbox_gone_some,
     LANG_KEY_COUNT
 };
 

@@ -5,9 +5,10 @@
 #include "contacts/ContactOps.h"
 #include "contacts/ContactRows.h"
 #include "contacts/Favorites.h"
+#include "contacts/StoreRefs.h"
 #include "shell/Messages.h"
 #include "sim/SimPhonebook.h"
-#include "touchlist/TouchList.h"
+#include "touchlist/RecordSet.h"
 
 #include <vector>
 
@@ -27,31 +28,43 @@ void reload(ListControl& control, LPARAM lParam)
     vq::contacts::reload_contact_rows(control, reinterpret_cast<LPCWSTR>(lParam), options, g_pictures);
 }
 
-// Runs `step` on the item of every checked row that still has a contact, in one session.
+// Runs `step` on the item of every contact of `records`, in one session, counting in `gone` those
+// no longer in the store; the number of items `step` succeeded on, or -1 when the store cannot be
+// opened.
 template <class Step>
-LRESULT for_checked_items(const TouchList& list, Step step)
+int for_each_contact(RecordSet& records, Step step)
 {
-    if (list.GetCount() < 1 || list.GetCheckedCount() < 1)
-        return 0;
     PoomSession session;
     if (FAILED(session.Open(nullptr, nullptr)))
-        return 0;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        TOUCH_ITEM row = list.GetItem(i);
-        if (row.id == NO_CONTACT || !row.checked)
+        return -1;
+    int done = 0;
+    for (const BoundRecord& record : records.records) {
+        if (record.id == NO_CONTACT)
             continue;
-        IContact* contact = nullptr;
-        if (FAILED(session.app->GetItemFromOid(static_cast<CEOID>(row.id), &contact)) || !contact)
+        Held<IContact> contact;
+        HRESULT hr = session.app->GetItemFromOid(static_cast<CEOID>(record.id), &contact.p);
+        if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) {
+            ++records.gone;
             continue;
-        IItem* item = nullptr;
-        if (SUCCEEDED(contact->QueryInterface(&item)) && item) {
-            step(item);
-            item->Release();
         }
-        contact->Release();
+        Held<IItem> item;
+        if (SUCCEEDED(hr) && contact.p && SUCCEEDED(contact.p->QueryInterface(&item.p)) && item.p && SUCCEEDED(step(item.p)))
+            ++done;
     }
-    return 1;
+    return done;
 }
+
+HRESULT delete_item(IItem* item) { return item->Delete(); }
+
+HRESULT add_favorite(IItem* item)
+{
+    HRESULT hr = item->AddCategory(FavoritesCategoryToFile());
+    return SUCCEEDED(hr) ? item->Save() : hr;
+}
+
+// The checked rows' contacts: 1 once the store opened (whatever each one gave), 0 with nothing
+// checked.
+LRESULT checked_result(int done, const RecordSet& records) { return !records.records.empty() && done >= 0; }
 
 LRESULT save_checked_to_sim(const TouchList& list)
 {
@@ -71,7 +84,7 @@ LRESULT save_checked_to_sim(const TouchList& list)
     return SUCCEEDED(AddSimEntries(names.data(), numbers.data(), rows.size())) ? 1 : 0;
 }
 
-bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
+bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
 {
     TouchList& list = *control.List();
     const TOUCH_ITEM selected = list.GetSelectedItem();
@@ -89,22 +102,25 @@ bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
         list.SetAllChecked(1);
         repaint(control.hwnd);
         return false;
-    case CMD_DELETE_SELECTED:
-        result = selected.id != NO_CONTACT && SUCCEEDED(DeleteContact(nullptr, nullptr, selected.id));
+    case CMD_DELETE_SELECTED: {
+        RecordSet now = lParam ? RecordSet {} : SelectedRecords(list);
+        RecordSet& records = CommandRecords(lParam, now);
+        result = for_each_contact(records, delete_item) == 1 && records.records.size() == 1;
         return true;
-    case CMD_DELETE_CHECKED:
-        result = for_checked_items(list, [](IItem* item) { item->Delete(); });
+    }
+    case CMD_DELETE_CHECKED: {
+        RecordSet now = lParam ? RecordSet {} : CheckedRecords(list);
+        RecordSet& records = CommandRecords(lParam, now);
+        result = checked_result(for_each_contact(records, delete_item), records);
         return true;
+    }
     case CMD_ADD_FAVORITE_SELECTED:
         result = selected.id != NO_CONTACT &&
                  SUCCEEDED(AddContactToCategory(nullptr, nullptr, selected.id, FavoritesCategoryToFile()));
         return true;
     case CMD_ADD_FAVORITE_CHECKED: {
-        LPCWSTR name = FavoritesCategoryToFile();
-        result = for_checked_items(list, [name](IItem* item) {
-            if (SUCCEEDED(item->AddCategory(name)))
-                item->Save();
-        });
+        RecordSet checked = CheckedRecords(list);
+        result = checked_result(for_each_contact(checked, add_favorite), checked);
         return true;
     }
     case CMD_SAVE_TO_SIM_SELECTED:

@@ -1,6 +1,6 @@
-// The commands of the four tabs' popup menus and the answers to the main form's questions: each
-// command reads the list it acts on, asks or tells the user where it must, then posts the list
-// its command and the form its reload, in that order, on the one queue.
+// The commands of the four tabs' popup menus: each command reads the list it acts on, asks or
+// tells the user where it must (MainFormQuestions.cpp has the answers), then posts the list its
+// command and the form its reload, in that order, on the one queue.
 #include "MUtils/Actions.h"
 #include "contacts/ContactOps.h"
 #include "contacts/Favorites.h"
@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kButtonsOk = 0;
-constexpr int kButtonsYesNo = 2;
 constexpr WCHAR kNotesProgram[] = u"\\Windows\\notes.exe";
 
 // What a menu command reads of its list before it acts.
@@ -39,19 +37,13 @@ ListState state_of()
 
 LPCWSTR text(const MainFormState& form, LangKey key) { return form.language->Get(key); }
 
-void notice(const MainFormState& form, LangKey key) { ShowMessageBox(0, kButtonsOk, APP_TITLE, text(form, key)); }
-
-void ask(const MainFormState& form, WORD box, LPCWSTR caption, LangKey key)
-{
-    ShowMessageBox(box, kButtonsYesNo, caption, text(form, key));
-}
-
 // The question about the checked rows carries their count in its caption.
-void ask_about_checked(const MainFormState& form, WORD box, int checked, LangKey key)
+void ask_about_checked(MainFormState& form, WORD box, RecordSet checked, LangKey key)
 {
     WCHAR caption[MSGBOX_CAPTION_SIZE];
-    FormatMultiSelectionTitle(text(form, lng_msgbox_title_multiselection), checked, caption, MSGBOX_CAPTION_SIZE);
-    ask(form, box, caption, key);
+    FormatMultiSelectionTitle(text(form, lng_msgbox_title_multiselection), static_cast<int>(checked.records.size()),
+                              caption, MSGBOX_CAPTION_SIZE);
+    ask_question(form, box, caption, key, std::move(checked));
 }
 
 bool post(HWND target, WPARAM command, LPARAM lParam = 0)
@@ -108,7 +100,7 @@ bool selection_command(MainFormState& form, const SelectionMenu& m, WORD item, c
     HWND target = form.*m.list;
     if (item == m.selected) {
         if (list.count < 1)
-            notice(form, m.nothing.noRows);
+            show_notice(form, m.nothing.noRows);
         else
             OpenSubmenu(form.*m.submenu);
     } else if (item == m.cancel) {
@@ -125,38 +117,40 @@ bool selection_command(MainFormState& form, const SelectionMenu& m, WORD item, c
 
 // Posts `single` (the selected row) or `multiple` (the checked rows) by the list's selection
 // mode; false, after the notice, when there is nothing to act on.
-bool post_for_selection(const MainFormState& form, HWND target, const ListState& list, const NothingTexts& nothing,
+bool post_for_selection(MainFormState& form, HWND target, const ListState& list, const NothingTexts& nothing,
                         WPARAM single, WPARAM multiple)
 {
     if (list.mode == 0 && list.count < 1)
-        notice(form, nothing.noRows);
+        show_notice(form, nothing.noRows);
     else if (list.mode == 0)
         return post(target, single);
     else if (list.mode == 1 && list.checked < 1)
-        notice(form, nothing.noneChecked);
+        show_notice(form, nothing.noneChecked);
     else if (list.mode == 1)
         return post(target, multiple);
     return false;
 }
 
-// The delete question: about the selected row (its name as the caption) or the checked rows.
-void ask_delete(const MainFormState& form, const ListState& list, const NothingTexts& nothing, WORD singleBox,
+// The delete question: about the selected row (its name as the caption) or the checked rows of
+// `List`, whose records it keeps.
+template <class List>
+void ask_delete(MainFormState& form, const ListState& list, const NothingTexts& nothing, WORD singleBox,
                 LangKey singleText, WORD multipleBox, LangKey multipleText)
 {
     if (list.mode == 0 && list.count < 1)
-        notice(form, nothing.noRows);
+        show_notice(form, nothing.noRows);
     else if (list.mode == 0)
-        ask(form, singleBox, list.selected.text, singleText);
+        ask_question(form, singleBox, list.selected.text, singleText, List::GetSelectedRecords());
     else if (list.mode == 1 && list.checked < 1)
-        notice(form, nothing.noneChecked);
+        show_notice(form, nothing.noneChecked);
     else if (list.mode == 1)
-        ask_about_checked(form, multipleBox, list.checked, multipleText);
+        ask_about_checked(form, multipleBox, List::GetCheckedRecords(), multipleText);
 }
 
 void open_options(MainFormState& form)
 {
     if (ShowOptionsDialog(form.window))
-        ask(form, ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
+        ask_question(form, ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
 }
 
 void contacts_command(MainFormState& form, WORD item)
@@ -172,12 +166,12 @@ void contacts_command(MainFormState& form, WORD item)
         break;
     case IDM_CONTACTS_EDIT:
         if (empty)
-            notice(form, lng_msgbox_nocontacts);
+            show_notice(form, lng_msgbox_nocontacts);
         else
             EditContact(MAIN_FORM_CLASS, APP_TITLE, list.selected.id);
         break;
     case IDM_CONTACTS_DELETE:
-        ask_delete(form, list, kContactsSelection.nothing, ID_MSGBOX_DELETE_CONTACT, lng_msgbox_deletecontact,
+        ask_delete<ListContacts>(form, list, kContactsSelection.nothing, ID_MSGBOX_DELETE_CONTACT, lng_msgbox_deletecontact,
                    ID_MSGBOX_DELETE_CONTACTS, lng_msgbox_deletecontactselected);
         break;
     case IDM_CONTACTS_ADD_FAVORITE:
@@ -214,13 +208,13 @@ void sim_command(MainFormState& form, WORD item)
         break;
     case IDM_SIM_EDIT:
         if (empty)
-            notice(form, lng_msgbox_nosim);
+            show_notice(form, lng_msgbox_nosim);
         else if (ShowSimEntryDialog(form.window, static_cast<DWORD>(list.selected.id), list.selected.text,
                                     list.selected.subText) == IDOK)
             post_reload(form, MSG_RELOAD_SIM);
         break;
     case IDM_SIM_DELETE:
-        ask_delete(form, list, kSimSelection.nothing, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
+        ask_delete<ListSimCtrl>(form, list, kSimSelection.nothing, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
                    lng_msgbox_deletesimselected);
         break;
     case IDM_SIM_SAVE_TO_CONTACTS:
@@ -236,24 +230,25 @@ void sim_command(MainFormState& form, WORD item)
 void favorites_command(MainFormState& form, WORD item)
 {
     if (ListFavorites::GetCount() < 1) {
-        notice(form, lng_msgbox_nofavorites);
+        show_notice(form, lng_msgbox_nofavorites);
         return;
     }
     TOUCH_ITEM selected = ListFavorites::GetSelectedItem();
     if (item == IDM_FAVORITES_EDIT)
         EditContact(MAIN_FORM_CLASS, APP_TITLE, selected.id);
     else if (item == IDM_FAVORITES_REMOVE)
-        ask(form, ID_MSGBOX_REMOVE_FAVORITE, selected.text, lng_msgbox_removefavorite);
+        ask_question(form, ID_MSGBOX_REMOVE_FAVORITE, selected.text, lng_msgbox_removefavorite,
+                     ListFavorites::GetSelectedRecords());
 }
 
-void view_note(const MainFormState& form, const TOUCH_ITEM& call)
+void view_note(MainFormState& form, const TOUCH_ITEM& call)
 {
     if (call.userFlag == 0)
-        notice(form, lng_msgbox_nonotesforcall);
+        show_notice(form, lng_msgbox_nonotesforcall);
     else if (FileExists(call.path))
         StartProgram(kNotesProgram, call.path);
     else
-        notice(form, lng_msgbox_unableopennotescall);
+        show_notice(form, lng_msgbox_unableopennotescall);
 }
 
 void calls_command(MainFormState& form, WORD item)
@@ -264,7 +259,7 @@ void calls_command(MainFormState& form, WORD item)
         return;
     }
     if (ListCallsCtrl::GetCount() < 1) {
-        notice(form, lng_msgbox_nocalls);
+        show_notice(form, lng_msgbox_nocalls);
         return;
     }
     switch (item) {
@@ -272,7 +267,7 @@ void calls_command(MainFormState& form, WORD item)
         NewContactWithNumber(MAIN_FORM_CLASS, APP_TITLE, selected.subText);
         break;
     case IDM_CALLS_DELETE:
-        ask(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall);
+        ask_question(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall, ListCallsCtrl::GetSelectedRecords());
         break;
     case IDM_CALLS_CALL:
         MakePhoneCall(selected.subText, selected.text);
@@ -281,7 +276,8 @@ void calls_command(MainFormState& form, WORD item)
         SendTextMessage(selected.subText, selected.text);
         break;
     case IDM_CALLS_DELETE_ALL:
-        ask(form, ID_MSGBOX_DELETE_ALL_CALLS, APP_TITLE, lng_msgbox_deleteallcalls);
+        ask_question(form, ID_MSGBOX_DELETE_ALL_CALLS, APP_TITLE, lng_msgbox_deleteallcalls,
+                     ListCallsCtrl::GetAllRecords());
         break;
     }
 }
@@ -303,47 +299,6 @@ void on_menu_result(MainFormState& form, WPARAM wParam)
         break;
     case ID_MENU_CALLS:
         calls_command(form, item);
-        break;
-    }
-}
-
-void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) != NC_MSGBOX_ANSWER || lParam != 1)
-        return;
-    switch (LOWORD(wParam)) {
-    case ID_MSGBOX_DELETE_CONTACT:
-        if (post(form.listContacts, CMD_DELETE_SELECTED))
-            post_reload(form, MSG_RELOAD_CONTACTS);
-        break;
-    case ID_MSGBOX_DELETE_CONTACTS:
-        if (post(form.listContacts, CMD_DELETE_CHECKED))
-            post_reload(form, MSG_RELOAD_CONTACTS);
-        break;
-    case ID_MSGBOX_REMOVE_FAVORITE:
-        // The store's change notification brings the reload.
-        RemoveContactFromFavorites(MAIN_FORM_CLASS, APP_TITLE, ListFavorites::GetSelectedItem().id,
-                                   form.language.get());
-        break;
-    case ID_MSGBOX_DELETE_SIM:
-        if (post(form.listSim, CMD_DELETE_SELECTED))
-            post_reload(form, MSG_RELOAD_SIM);
-        break;
-    case ID_MSGBOX_DELETE_SIMS:
-        if (post(form.listSim, CMD_DELETE_CHECKED))
-            post_reload(form, MSG_RELOAD_SIM);
-        break;
-    case ID_MSGBOX_DELETE_CALL:
-        if (post(form.listCalls, CMD_DELETE_SELECTED))
-            post_reload(form, MSG_RELOAD_CALLS, form.callFilter);
-        break;
-    case ID_MSGBOX_DELETE_ALL_CALLS:
-        if (post(form.listCalls, CMD_DELETE_ALL))
-            post_reload(form, MSG_RELOAD_CALLS, form.callFilter);
-        break;
-    case ID_MSGBOX_RESTART:
-        RequestRestart(form.currentTab);
-        SendMessageW(form.window, WM_CLOSE, 0, 0);
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 #include "popups/MenuList.h"
+#include "touchlist/RecordSet.h"
 
 #include <platform/shell.h>
 
@@ -33,6 +34,13 @@ struct HeaderButtonPlace {
     unsigned tabs;
 };
 extern const HeaderButtonPlace header_buttons[HEADER_BUTTON_COUNT];
+
+// The question on the screen and the records it asked about, which its Yes acts on.
+struct OpenQuestion {
+    WORD box = 0; // 0: no question open
+    std::u16string caption;
+    RecordSet records;
+};
 
 struct MainFormState {
     HWND window = nullptr;
@@ -67,6 +75,7 @@ struct MainFormState {
     // The restriction the contacts list is reloading with: posted by address, so it lives here
     // until the list has handled the reload.
     WCHAR contactsRestriction[64] = {};
+    OpenQuestion question;
 };
 
 // The one main form's state.
@@ -85,6 +94,10 @@ LRESULT on_main_command(MainFormState& form, WPARAM wParam, LPARAM lParam);
 // MSG_MENU_RESULT and MSG_MSGBOX_RESULT of the popups the main form opened.
 void on_menu_result(MainFormState& form, WPARAM wParam);
 void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam);
+// A notice (one button, caption "Velquin"), which closes any question open.
+void show_notice(MainFormState& form, LangKey text);
+// The Yes / No question `box` about `records`, which its Yes acts on.
+void ask_question(MainFormState& form, WORD box, LPCWSTR caption, LangKey text, RecordSet records = {});
 // WM_KEYDOWN and WM_CHAR.
 void on_main_key(MainFormState& form, WPARAM key);
 void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam);

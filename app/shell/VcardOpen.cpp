@@ -5,6 +5,7 @@
 #include "shell/VcardOpen.h"
 
 #include "MUtils/Drawing.h"
+#include "MUtils/Text.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
@@ -66,28 +67,6 @@ std::u16string absolute(const std::u16string& path)
 
 std::u16string file_name(const std::u16string& path) { return path.substr(path.rfind(u'/') + 1); }
 
-// `pattern` with each "%s" or "%d" replaced by the next of `values`, in order.
-std::u16string fill_in(LPCWSTR pattern, std::initializer_list<std::u16string> values)
-{
-    std::u16string out;
-    auto next = values.begin();
-    for (LPCWSTR p = pattern; *p; ++p) {
-        if (p[0] == u'%' && (p[1] == u's' || p[1] == u'd') && next != values.end()) {
-            out += *next++;
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
-std::u16string decimal(UINT n)
-{
-    std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 void ask_next(HWND form)
 {
     OpenState& open = state_of(form);
@@ -102,7 +81,7 @@ void ask_next(HWND form)
     RECT client;
     GetClientRect(form, &client);
     CaptureDimmedSnapshot(form, &main_form().menuSnapshot, client, 40);
-    std::u16string question = fill_in(language->Get(lng_msgbox_vcard_ask), { file_name(open.waiting.front()) });
+    std::u16string question = FillInText(language->Get(lng_msgbox_vcard_ask), { file_name(open.waiting.front()) });
     ShowMessageBox(ID_MSGBOX_IMPORT_VCARD, 2, language->Get(lng_msgbox_vcard_title), question.c_str());
 }
 
@@ -122,7 +101,7 @@ std::u16string import_problem(HRESULT hr, const PIMVCARDIMPORT& done, const Lang
     if (FAILED(hr))
         return language.Get(lng_msgbox_vcard_notsaved);
     if (done.cSkipped > 0)
-        return fill_in(language.Get(lng_msgbox_vcard_skipped), { decimal(done.cImported), decimal(done.cSkipped) });
+        return FillInText(language.Get(lng_msgbox_vcard_skipped), { DecimalText(done.cImported), DecimalText(done.cSkipped) });
     if (done.cImported == 0)
         return language.Get(lng_msgbox_vcard_empty);
     return {};

@@ -6,6 +6,7 @@
 #include "sim/SimPhonebook.h"
 #include "shell/Messages.h"
 #include "touchlist/ListAccess.h"
+#include "touchlist/RecordSet.h"
 #include "touchlist/SelectionCommands.h"
 
 #include <platform/sim.h>
@@ -98,17 +99,35 @@ void for_checked_rows(const TouchList& list, Step step)
     }
 }
 
-bool delete_checked(const TouchList& list)
+// True when the card's entry at the record's position is still the one its row showed.
+bool holds_entry(const SimSession& sim, const BoundRecord& record)
 {
-    if (!has_checked_rows(list))
+    SIMPHONEBOOKENTRY entry {};
+    entry.cbSize = sizeof(SIMPHONEBOOKENTRY);
+    if (FAILED(SimReadPhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(record.id), &entry)))
         return false;
+    const TOUCH_ITEM now = make_row(static_cast<DWORD>(record.id), entry);
+    return record.text == now.text && record.subText == now.subText;
+}
+
+// Deletes the entry at each position of `records` that still holds the entry asked about; a
+// position that holds another one now, or none, is left alone and counted in `gone`. The number
+// deleted, or -1 when the card cannot be opened.
+int delete_entries(RecordSet& records)
+{
     SimSession sim;
     if (!sim.ok())
-        return false;
-    for_checked_rows(list, [&](const TOUCH_ITEM& row) {
-        SimDeletePhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(row.id));
-    });
-    return true;
+        return -1;
+    int deleted = 0;
+    for (const BoundRecord& record : records.records) {
+        if (record.id == -1)
+            continue;
+        if (!holds_entry(sim, record))
+            ++records.gone;
+        else if (SUCCEEDED(SimDeletePhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(record.id))))
+            ++deleted;
+    }
+    return deleted;
 }
 
 bool save_checked(const TouchList& list)
@@ -119,7 +138,7 @@ bool save_checked(const TouchList& list)
     return true;
 }
 
-bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
+bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
 {
     if (HandleSelectionCommand(control, id))
         return false; // the default window procedure's result, as for the template's own commands
@@ -127,12 +146,18 @@ bool command(ListControl& control, WPARAM id, LPARAM, LRESULT& result)
     TOUCH_ITEM selected = list.GetSelectedItem();
     bool ok = false;
     switch (id) {
-    case CMD_DELETE_SELECTED:
-        ok = selected.id != -1 && SUCCEEDED(DeleteSimEntry(static_cast<DWORD>(selected.id)));
+    case CMD_DELETE_SELECTED: {
+        RecordSet now = lParam ? RecordSet {} : SelectedRecords(list);
+        RecordSet& records = CommandRecords(lParam, now);
+        ok = records.records.size() == 1 && delete_entries(records) == 1;
         break;
-    case CMD_DELETE_CHECKED:
-        ok = delete_checked(list);
+    }
+    case CMD_DELETE_CHECKED: {
+        RecordSet now = lParam ? RecordSet {} : CheckedRecords(list);
+        RecordSet& records = CommandRecords(lParam, now);
+        ok = !records.records.empty() && delete_entries(records) >= 0;
         break;
+    }
     case CMD_SAVE_TO_CONTACTS_SELECTED:
         ok = selected.id != -1 && SUCCEEDED(g_saveContact(selected.text, selected.subText));
         break;

@@ -23,3 +23,8 @@ TOUCH_ITEM ListSelectedItem(const ListControl& control)
 {
     return ListItem(control, control.List() ? control.List()->GetSelectedIndex() : -1);
 }
+
+RecordSet ListRecords(const ListControl& control, RecordSet (*which)(const TouchList&))
+{
+    return control.List() ? which(*control.List()) : RecordSet {};
+}

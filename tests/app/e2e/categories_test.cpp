@@ -3,6 +3,8 @@
 #include "program_fixture.h"
 #include "script_steps.h"
 
+#include "support/lines.h"
+
 namespace {
 
 using namespace vq::test;
@@ -14,27 +16,19 @@ std::string category(int k) { return kCategoriesButton + (k ? keys("Down", k) : 
 
 class Categories : public ProgramTest {
 protected:
-    // The category list `vqdevice contacts show` gives for the contact listed `name`.
+    // The category list `vqdevice contacts show` gives for the contact listed as `name`.
     std::string categories_of(const std::string& name)
     {
-        for (const std::string& line : lines(tool({ "contacts", "list" })))
-            if (line.find("\t" + name + "\t") != std::string::npos) {
-                std::string shown = tool({ "contacts", "show", line.substr(0, line.find('\t')) });
-                std::size_t at = shown.find("Categories\t");
-                return at == std::string::npos ? "" : shown.substr(at + 11, shown.find('\n', at) - at - 11);
-            }
+        for (const std::string& line : lines_of(tool({ "contacts", "list" }))) {
+            if (fields_of(line).at(1) != name)
+                continue;
+            for (const std::string& field : lines_of(tool({ "contacts", "show", fields_of(line).at(0) })))
+                if (fields_of(field).at(0) == "Categories")
+                    return fields_of(field).at(1);
+            return ""; // an empty field is not shown
+        }
         ADD_FAILURE() << name << " is not listed";
         return "?";
-    }
-    static std::vector<std::string> lines(const std::string& text)
-    {
-        std::vector<std::string> out;
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t end = text.find('\n', at);
-            out.push_back(text.substr(at, end - at));
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-        return out;
     }
 };
 

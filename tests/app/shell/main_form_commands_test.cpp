@@ -103,20 +103,58 @@ TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
     EXPECT_EQ(std::u16string(box.caption), u"Adams, Ann");
     EXPECT_EQ(std::u16string(box.text), text().Get(lng_msgbox_deletecontact));
 
-    // MSG_MSGBOX_RESULT(7014, No): nothing.
+    // MSG_MSGBOX_RESULT(7014, No): nothing; the question is closed, so a late Yes does nothing.
     answer(ID_MSGBOX_DELETE_CONTACT, 0);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted } }), "No");
+    answer(ID_MSGBOX_DELETE_CONTACT, 1);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted }, { "main", MSG_MSGBOX_RESULT, kPosted } }),
+                "No");
     EXPECT_EQ(ListContacts::GetCount(), 2);
 
-    // MSG_MSGBOX_RESULT(7014, Yes): the delete, handled before the reload posted after it.
+    // Asked again; the selection moves on to Bea while the question is open. MSG_MSGBOX_RESULT
+    // (7014, Yes): the delete of the contact asked about, then the reload.
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
+    command(main_form().listContacts, CMD_SELECT_NEXT);
+    clear();
     answer(ID_MSGBOX_DELETE_CONTACT, 1);
     OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "contacts", WM_COMMAND, kPosted | kWParam, CMD_DELETE_SELECTED },
+                                         { "contacts", WM_COMMAND, kSent | kWParam, CMD_DELETE_SELECTED },
                                          RELOAD_CONTACTS() }),
                 "Yes");
     ASSERT_EQ(ListContacts::GetCount(), 1);
     EXPECT_EQ(ListContacts::GetItem(0).id, bea);
     EXPECT_TRUE(FAILED(DeleteContact(nullptr, nullptr, ann))) << "the contact is gone from the store";
+    EXPECT_NE(shown().boxId, 0) << "no notice: the contact was there";
+}
+
+TEST_F(MainFormCommands, AContactDeletedWhileItsQuestionIsOpenIsLeftAloneAndTheUserTold)
+{
+    long ann = vq::test::save_contact({ .fileAs = u"Adams, Ann" });
+    long bea = vq::test::save_contact({ .fileAs = u"Baker, Bea" });
+    long cid = vq::test::save_contact({ .fileAs = u"Clark, Cid" });
+    open_watched();
+    // Bea and Cid checked and asked about; Bea is deleted by another program meanwhile.
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_SEVERAL);
+    for (int step = 0; step < 2; ++step) {
+        command(main_form().listContacts, CMD_SELECT_NEXT);
+        command(main_form().listContacts, CMD_ACTIVATE);
+    }
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
+    ASSERT_EQ(DeleteContact(nullptr, nullptr, bea), S_OK);
+    ReloadContacts();
+    pump();
+    clear();
+    answer(ID_MSGBOX_DELETE_CONTACTS, 1);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
+                                         { "contacts", WM_COMMAND, kSent | kWParam, CMD_DELETE_CHECKED },
+                                         RELOAD_CONTACTS() }),
+                "Yes");
+    ASSERT_EQ(ListContacts::GetCount(), 1);
+    EXPECT_EQ(ListContacts::GetItem(0).id, ann);
+    EXPECT_TRUE(FAILED(DeleteContact(nullptr, nullptr, cid)));
+    MsgBoxParams box = shown();
+    EXPECT_EQ(box.boxId, 0);
+    EXPECT_EQ(std::u16string(box.caption), u"2 Selected");
+    EXPECT_EQ(std::u16string(box.text), u"Another program changed or deleted 1 of them meanwhile, so those were left alone.");
 }
 
 TEST_F(MainFormCommands, SeveralCheckedContactsBecomeFavouritesAndTheOthersDoNot)
@@ -224,12 +262,15 @@ TEST_F(MainFormCommands, AStoreLockedByAnotherProgramLeavesTheContactsAsTheyWere
     ASSERT_EQ(sqlite3_open((m_dir.file("device") + "/pim.vol").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_ALL);
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
     answer(ID_MSGBOX_DELETE_CONTACTS, 1);
     EXPECT_EQ(ListContacts::GetCount(), 2);
+    EXPECT_NE(shown().boxId, 0) << "no notice: nothing was gone";
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     // Once the lock is free the same answer deletes both.
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_ALL);
+    choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
     answer(ID_MSGBOX_DELETE_CONTACTS, 1);
     EXPECT_EQ(ListContacts::GetCount(), 0);
 }
@@ -309,6 +350,7 @@ TEST_F(MainFormCommands, AnswersOtherThanYesAndUnknownMenusDoNothing)
 TEST_F(MainFormCommands, TheRestartQuestionClosesTheProgram)
 {
     open_watched(u"-sim");
+    ask_question(main_form(), ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
     answer(ID_MSGBOX_RESTART, 1);
     EXPECT_FALSE(IsWindow(main_form().window));
 }

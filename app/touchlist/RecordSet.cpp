@@ -1,0 +1,38 @@
+// Binding rows' records.
+#include "touchlist/RecordSet.h"
+
+namespace {
+
+template <class Keep>
+RecordSet rows_where(const TouchList& list, Keep keep)
+{
+    RecordSet set;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const TOUCH_ITEM row = list.GetItem(i);
+        if (keep(row))
+            set.records.push_back(BindRow(row));
+    }
+    return set;
+}
+
+} // namespace
+
+BoundRecord BindRow(const TOUCH_ITEM& row) { return BoundRecord { row.id, row.auxId, row.text, row.subText }; }
+
+RecordSet SelectedRecords(const TouchList& list)
+{
+    RecordSet set;
+    if (list.GetSelectedIndex() >= 0)
+        set.records.push_back(BindRow(list.GetSelectedItem()));
+    return set;
+}
+
+RecordSet CheckedRecords(const TouchList& list)
+{
+    return rows_where(list, [](const TOUCH_ITEM& row) { return row.checked != 0; });
+}
+
+RecordSet AllRecords(const TouchList& list)
+{
+    return rows_where(list, [](const TOUCH_ITEM&) { return true; });
+}
