@@ -7,6 +7,7 @@
 // whole sync, and the "client" ones leave out what was spent waiting on the server's answers.
 #include "fs/device.h"
 #include "pim/records.h"
+#include "support/http_stub.h"
 #include "support/radicale_server.h"
 #include "sync/account.h"
 #include "sync/address_book.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -75,7 +77,8 @@ bool warm(const std::string& book)
     vq::sync::Dav dav(http);
     vq::sync::AddressBook b(dav, *vq::sync::parse_url(book));
     bool refused = false;
-    return b.list().ok() && b.changes_since("", refused).ok();
+    auto ignore = [](auto&&) { return vq::sync::Status(); };
+    return b.list(ignore).ok() && b.changes_since("", refused, ignore, ignore).ok();
 }
 
 void new_device()
@@ -190,6 +193,70 @@ std::vector<double> watch_upload_seconds(int rounds)
     return seconds.size() == size_t(rounds) ? seconds : std::vector<double> {};
 }
 
+// The most memory `vqdevice sync --once` holds on a device of its own whose server lists `n`
+// cards (a Radicale-like answer of about 170 bytes each) that are gone by the time they are
+// fetched: the listing read, the cards to fetch noted, 100 asked for at a time. The server is a
+// process of its own, and the tool is started while this process is small: a child's peak
+// counts the memory of the process it was started from until it runs a program of its own.
+double listing_peak_mib(int n)
+{
+    int port_pipe[2];
+    if (pipe(port_pipe) != 0)
+        return 0;
+    pid_t server = fork();
+    if (server == 0) {
+        close(port_pipe[0]);
+        std::string listing = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<multistatus xmlns=\"DAV:\">";
+        listing.reserve(size_t(n) * 180);
+        char line[256];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(line, sizeof line,
+                          "<response><href>/alice/big/%08x-4a2b-4c3d-8e9f-%012d.vcf</href><propstat><prop><getetag>\"%08x\""
+                          "</getetag><resourcetype/></prop><status>HTTP/1.1 200 OK</status></propstat></response>\n",
+                          unsigned(i) * 2654435761u, i, unsigned(i) * 40503u);
+            listing += line;
+        }
+        listing += "</multistatus>";
+        const std::string self = "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
+                                 "<response><href>/alice/big/</href><propstat><prop><resourcetype><collection/><C:addressbook/>"
+                                 "</resourcetype><displayname>Big</displayname></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                                 "</response></multistatus>";
+        vq::test::HttpStub stub([&](const vq::test::HttpExchange& r) -> vq::test::HttpReply {
+            using vq::test::HttpStub;
+            if (r.method() == "PROPFIND")
+                return HttpStub::answer(207, "application/xml", r.head.find("Depth: 0") != std::string::npos ? self : listing);
+            if (r.body.find("sync-collection") != std::string::npos)
+                return HttpStub::answer(501, "text/plain", "no such report");
+            return HttpStub::answer(207, "application/xml", "<multistatus xmlns=\"DAV:\"/>");
+        });
+        std::string url = stub.url();
+        (void)!write(port_pipe[1], url.data(), url.size());
+        close(port_pipe[1]);
+        // Until the measuring process is gone or says so.
+        pause();
+        _exit(0);
+    }
+    close(port_pipe[1]);
+    char url[128] = "";
+    ssize_t got = read(port_pipe[0], url, sizeof url - 1);
+    close(port_pipe[0]);
+    double peak = 0;
+    if (got > 0) {
+        new_device();
+        std::string root = vq::fs::device_root();
+        if (vq::sync::save_account(account_for(std::string(url, size_t(got)) + "alice/big/")).ok()) {
+            pid_t tool = vq::test::spawn_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--once" }, g->dir.file("listing.out"));
+            int status = 0;
+            struct rusage usage {};
+            if (tool > 0 && wait4(tool, &status, 0, &usage) == tool && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                peak = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+        }
+    }
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    return peak;
+}
+
 double median(std::vector<double> v)
 {
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
@@ -202,9 +269,18 @@ int main(int argc, char** argv)
 {
     Bench bench;
     g = &bench;
-    bench.server = std::make_unique<RadicaleServer>(bench.dir.file("radicale"));
     vq::test::write_file(bench.dir.file("password"), std::string(RadicaleServer::password) + "\n");
     chmod(bench.dir.file("password").c_str(), 0600);
+    // First, while this process is small (see listing_peak_mib).
+    constexpr int k_listed = 1300000;
+    double listing_peak = listing_peak_mib(k_listed);
+    if (listing_peak == 0) {
+        std::fprintf(stderr, "the sync of a listing of %d cards failed: %s\n", k_listed,
+                     vq::test::read_file(bench.dir.file("listing.out")).c_str());
+        return 1;
+    }
+    std::printf("sync --once of a book listing %d cards: %.1f MiB at most\n", k_listed, listing_peak);
+    bench.server = std::make_unique<RadicaleServer>(bench.dir.file("radicale"));
     if (!bench.server->running()) {
         std::fprintf(stderr, "radicale did not start: %s\n", bench.server->log().c_str());
         return 1;
@@ -265,5 +341,6 @@ int main(int argc, char** argv)
     std::printf("watch, save to server: %.3f..%.3f s\n", *std::min_element(watch.begin(), watch.end()),
                 *std::max_element(watch.begin(), watch.end()));
     vq::bench::print_figure("sync.watch_upload_s", median(watch), "s");
+    vq::bench::print_figure("sync.listing_1300k_peak_mib", listing_peak, "MiB");
     return 0;
 }

@@ -63,6 +63,8 @@ public:
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
     int requests() const { return m_requests; }
+    // Bytes sent so far of answers given a byte at a time.
+    size_t dripped() const { return m_dripped; }
 
     static std::string answer(int status, const std::string& type, const std::string& body)
     {
@@ -139,6 +141,7 @@ private:
                 return false;
             if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
                 return true;
+            ++m_dripped;
         }
         return true;
     }
@@ -177,6 +180,7 @@ private:
     int m_port = -1;
     int m_stop[2] = { -1, -1 };
     std::atomic<int> m_requests = 0;
+    std::atomic<size_t> m_dripped = 0;
     std::thread m_thread;
 };
 

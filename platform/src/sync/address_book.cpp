@@ -1,6 +1,8 @@
 // Requests on one address book and what their answers mean.
 #include "sync/address_book.h"
 
+#include <unordered_set>
+
 namespace vq::sync {
 
 namespace {
@@ -28,54 +30,50 @@ std::string AddressBook::member_path(const std::string& href) const
 
 std::string AddressBook::new_href(const std::string& name) const { return m_url.path + name + ".vcf"; }
 
-Result<RemoteChanges> AddressBook::changes_since(const std::string& token, bool& token_refused)
+Result<ChangesPage> AddressBook::changes_since(const std::string& token, bool& token_refused, const OnEtag& changed,
+                                               const OnRemoved& removed)
 {
     token_refused = false;
     std::string body = std::string(k_xml_head) + "<D:sync-collection" + k_namespaces + "><D:sync-token>" +
         xml_escaped(token) + "</D:sync-token><D:sync-level>1</D:sync-level><D:prop><D:getetag/></D:prop></D:sync-collection>";
-    Result<Multistatus> answer = m_dav.report(m_url, 0, body);
+    ChangesPage page;
+    Result<std::string> answer = m_dav.report(m_url, 0, body, [&](DavResponse&& r) -> Status {
+        std::optional<Url> u = resolve(m_url, r.href);
+        if (u && same_path(as_collection(u->path), m_url.path)) {
+            page.truncated = page.truncated || r.status == 507;
+            return {};
+        }
+        std::string path = member_path(r.href);
+        if (path.empty())
+            return {};
+        if (r.status == 404 || r.status == 410)
+            return removed(std::move(path));
+        std::string etag = r.text(k_dav, "getetag");
+        if (etag.empty() || is_collection(r))
+            return {};
+        return changed({ std::move(path), std::move(etag) });
+    });
     if (!answer.ok()) {
         // RFC 6578: an unknown or expired token is refused with 403 (or 409) and valid-sync-token.
         token_refused = !token.empty() && answer.status().trouble() == Trouble::refused;
         return answer.status();
     }
-    RemoteChanges out;
-    out.token = answer->sync_token;
-    for (const DavResponse& r : answer->responses) {
-        std::optional<Url> u = resolve(m_url, r.href);
-        if (u && same_path(as_collection(u->path), m_url.path)) {
-            out.truncated = out.truncated || r.status == 507;
-            continue;
-        }
-        std::string path = member_path(r.href);
-        if (path.empty())
-            continue;
-        if (r.status == 404 || r.status == 410) {
-            out.removed.push_back(path);
-            continue;
-        }
-        std::string etag = r.text(k_dav, "getetag");
-        if (!etag.empty() && !is_collection(r))
-            out.changed.push_back({ path, etag });
-    }
-    if (out.token.empty())
+    page.token = answer.value();
+    if (page.token.empty())
         return Status(Trouble::protocol, "REPORT " + m_url.text() + ": the server's answer has no sync-token");
-    return out;
+    return page;
 }
 
-Result<std::vector<RemoteEtag>> AddressBook::list()
+Status AddressBook::list(const OnEtag& each)
 {
-    Result<Multistatus> answer = m_dav.propfind(m_url, 1, "<D:getetag/><D:resourcetype/>");
-    if (!answer.ok())
-        return answer.status();
-    std::vector<RemoteEtag> out;
-    for (const DavResponse& r : answer->responses) {
+    Result<std::string> answer = m_dav.propfind(m_url, 1, "<D:getetag/><D:resourcetype/>", [&](DavResponse&& r) -> Status {
         std::string path = member_path(r.href);
         std::string etag = r.text(k_dav, "getetag");
-        if (!path.empty() && !etag.empty() && !is_collection(r))
-            out.push_back({ path, etag });
-    }
-    return out;
+        if (path.empty() || etag.empty() || is_collection(r))
+            return {};
+        return each({ std::move(path), std::move(etag) });
+    });
+    return answer.ok() ? Status() : answer.status();
 }
 
 Result<std::vector<RemoteCard>> AddressBook::fetch(const std::vector<std::string>& hrefs)
@@ -85,18 +83,21 @@ Result<std::vector<RemoteCard>> AddressBook::fetch(const std::vector<std::string
     for (const std::string& h : hrefs)
         body += "<D:href>" + xml_escaped(h) + "</D:href>";
     body += "</C:addressbook-multiget>";
-    Result<Multistatus> answer = m_dav.report(m_url, 1, body);
-    if (!answer.ok())
-        return answer.status();
+    // Only the cards asked for, each once: an answer holds no more than the batch.
+    std::unordered_set<std::string> asked;
+    for (const std::string& h : hrefs)
+        asked.insert(path_key(h));
     std::vector<RemoteCard> out;
-    for (DavResponse& r : answer->responses) {
+    Result<std::string> answer = m_dav.report(m_url, 1, body, [&](DavResponse&& r) -> Status {
         std::string path = member_path(r.href);
         const XmlElement* data = r.prop(k_carddav, "address-data");
         std::string etag = r.text(k_dav, "getetag");
-        if (path.empty() || !data || etag.empty())
-            continue;
-        out.push_back({ path, etag, data->text });
-    }
+        if (!path.empty() && data && !etag.empty() && asked.erase(path_key(path)))
+            out.push_back({ std::move(path), std::move(etag), data->text });
+        return {};
+    });
+    if (!answer.ok())
+        return answer.status();
     return out;
 }
 

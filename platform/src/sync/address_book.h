@@ -6,6 +6,7 @@
 
 #include "sync/dav.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,14 @@ struct RemoteCard {
     std::string data; // the vCard
 };
 
-struct RemoteChanges {
-    std::vector<RemoteEtag> changed;
-    std::vector<std::string> removed;
+// One answer of sync-collection; its changes went to the handlers.
+struct ChangesPage {
     std::string token;
     bool truncated = false; // more changes follow: ask again with `token`
 };
+
+using OnEtag = std::function<Status(RemoteEtag&&)>;
+using OnRemoved = std::function<Status(std::string&& href)>;
 
 // What a conditional write found.
 enum class WriteOutcome {
@@ -47,11 +50,12 @@ public:
 
     const Url& url() const { return m_url; }
 
-    // Changes since `token` (empty: everything). A token the server no longer accepts fails with
-    // Trouble::refused and `token_refused` set.
-    Result<RemoteChanges> changes_since(const std::string& token, bool& token_refused);
-    // Every card and its ETag, for servers without sync-collection.
-    Result<std::vector<RemoteEtag>> list();
+    // Changes since `token` (empty: everything), each to its handler as the answer arrives. A
+    // token the server no longer accepts fails with Trouble::refused and `token_refused` set.
+    Result<ChangesPage> changes_since(const std::string& token, bool& token_refused, const OnEtag& changed,
+                                      const OnRemoved& removed);
+    // Every card and its ETag, for servers without sync-collection, as the answer arrives.
+    Status list(const OnEtag& each);
     // The cards at `hrefs` that still exist.
     Result<std::vector<RemoteCard>> fetch(const std::vector<std::string>& hrefs);
     // `etag` empty: only when nothing is at `href` yet.

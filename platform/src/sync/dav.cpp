@@ -3,6 +3,15 @@
 
 namespace vq::sync {
 
+namespace {
+
+std::string propfind_body(std::string_view props)
+{
+    return std::string(k_xml_head) + "<D:propfind" + k_namespaces + "><D:prop>" + std::string(props) + "</D:prop></D:propfind>";
+}
+
+} // namespace
+
 Status status_of(const HttpResponse& response, const std::string& what)
 {
     long code = response.status;
@@ -22,57 +31,78 @@ Result<HttpResponse> Dav::send(const std::string& method, const Url& url, std::v
     return m_http.send(HttpRequest { method, url.text(), std::move(headers), std::move(body) });
 }
 
-// Redirects are followed here, not by curl: only to the same host, never from https to http,
-// so that the password goes nowhere the user did not name.
-Result<Multistatus> Dav::multistatus(const std::string& method, const Url& start, int depth, std::string body)
+// Redirects are followed here, not by curl: only to the same origin, so that the password goes
+// nowhere the user did not name. A 207's body goes to the reader as it arrives.
+Result<std::string> Dav::multistatus(const std::string& method, const Url& start, int depth, const std::string& body,
+                                     const OnResponse& each)
 {
     Url url = start;
     std::string what = method + " " + url.text();
-    Result<HttpResponse> answer = Status(Trouble::network, what);
+    std::vector<std::string> headers = { "Depth: " + std::to_string(depth), "Content-Type: application/xml; charset=utf-8" };
     for (int hops = 0;; ++hops) {
-        answer = send(method, url, { "Depth: " + std::to_string(depth), "Content-Type: application/xml; charset=utf-8" },
-                      body);
+        MultistatusReader reader(each);
+        Status unread;
+        HttpRequest request { method, url.text(), headers, body, [&](long status, std::string_view bytes) {
+                                 if (status != 207)
+                                     return true; // a redirect's or an error's page: not read
+                                 unread = reader.feed(bytes);
+                                 return unread.ok();
+                             } };
+        Result<HttpResponse> answer = m_http.send(request);
+        if (unread.ok() && answer.ok() && answer->status == 207)
+            unread = reader.finish();
+        if (!unread.ok())
+            return unread.trouble() == Trouble::protocol ? Status(Trouble::protocol, what + ": " + unread.message()) : unread;
         if (!answer.ok())
             return answer.status();
-        long code = answer->status;
-        std::string location = answer->header("location");
-        if (code < 300 || code > 399 || code == 304 || location.empty())
-            break;
-        std::optional<Url> next = resolve(url, location);
-        if (!next || !may_follow(url, *next))
-            return Status(Trouble::config, what + " is redirected to " + location + ", another server: give that URL if it is meant");
-        if (hops == 5)
-            return Status(Trouble::protocol, what + ": too many redirects");
-        url = *next;
-        what = method + " " + url.text();
+        const HttpResponse& r = answer.value();
+        std::string location = r.header("location");
+        if (r.status >= 300 && r.status <= 399 && r.status != 304 && !location.empty()) {
+            std::optional<Url> next = resolve(url, location);
+            if (!next || !may_follow(url, *next))
+                return Status(Trouble::config, what + " is redirected to " + location + ", another server: give that URL if it is meant");
+            if (hops == 5)
+                return Status(Trouble::protocol, what + ": too many redirects");
+            url = *next;
+            what = method + " " + url.text();
+            continue;
+        }
+        m_answered_at = url;
+        if (r.status == 207)
+            return reader.sync_token();
+        // A web server that is no WebDAV server answers a PROPFIND as a GET, or refuses the method.
+        if ((r.status >= 200 && r.status < 300) || r.status == 405 || r.status == 501) {
+            std::string type = r.header("content-type");
+            return Status(Trouble::not_carddav, url.origin() + " is not a CardDAV server: " + method + " was answered with HTTP " +
+                                                    std::to_string(r.status) + (type.empty() ? "" : " " + type));
+        }
+        return status_of(r, what);
     }
-    const HttpResponse& r = answer.value();
-    m_answered_at = url;
-    if (r.status == 207) {
-        Result<Multistatus> parsed = parse_multistatus(r.body);
-        if (!parsed.ok())
-            return Status(Trouble::protocol, what + ": " + parsed.status().message());
-        return parsed;
-    }
-    // A web server that is no WebDAV server answers a PROPFIND as a GET, or refuses the method.
-    if ((r.status >= 200 && r.status < 300) || r.status == 405 || r.status == 501) {
-        std::string type = r.header("content-type");
-        return Status(Trouble::not_carddav, url.origin() + " is not a CardDAV server: " + method + " was answered with HTTP " +
-                                                std::to_string(r.status) + (type.empty() ? "" : " " + type));
-    }
-    return status_of(r, what);
+}
+
+Result<std::string> Dav::propfind(const Url& url, int depth, std::string_view props, const OnResponse& each)
+{
+    return multistatus("PROPFIND", url, depth, propfind_body(props), each);
+}
+
+Result<std::string> Dav::report(const Url& url, int depth, const std::string& body, const OnResponse& each)
+{
+    return multistatus("REPORT", url, depth, body, each);
 }
 
 Result<Multistatus> Dav::propfind(const Url& url, int depth, std::string_view props)
 {
-    std::string body = std::string(k_xml_head) + "<D:propfind" + k_namespaces + "><D:prop>" + std::string(props) +
-        "</D:prop></D:propfind>";
-    return multistatus("PROPFIND", url, depth, std::move(body));
-}
-
-Result<Multistatus> Dav::report(const Url& url, int depth, const std::string& body)
-{
-    return multistatus("REPORT", url, depth, body);
+    Multistatus kept;
+    Result<std::string> token = propfind(url, depth, props, [&](DavResponse&& r) -> Status {
+        if (kept.responses.size() == k_max_kept)
+            return Status(Trouble::protocol, "the answer lists more than " + std::to_string(k_max_kept) + " resources");
+        kept.responses.push_back(std::move(r));
+        return {};
+    });
+    if (!token.ok())
+        return token.status();
+    kept.sync_token = token.value();
+    return kept;
 }
 
 } // namespace vq::sync

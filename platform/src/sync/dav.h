@@ -19,11 +19,18 @@ class Dav {
 public:
     explicit Dav(HttpClient& http) : m_http(http) {}
 
+    using OnResponse = MultistatusReader::OnResponse;
+
     // `props`: the property elements to ask for, written with the prefixes D (DAV:) and
-    // C (CardDAV). An answer other than 207 fails: a 2xx or 405 one as not_carddav.
+    // C (CardDAV). An answer other than 207 fails: a 2xx or 405 one as not_carddav. Each
+    // response goes to `each` as it arrives (a failure there ends the request with it); the
+    // answer's sync token is returned (empty: none).
+    Result<std::string> propfind(const Url& url, int depth, std::string_view props, const OnResponse& each);
+    // A REPORT whose body is `body` (a whole XML document), answered the same way.
+    Result<std::string> report(const Url& url, int depth, const std::string& body, const OnResponse& each);
+    // A small answer kept whole: one that lists more than k_max_kept resources is refused.
     Result<Multistatus> propfind(const Url& url, int depth, std::string_view props);
-    // A REPORT whose body is `body` (a whole XML document); its multistatus.
-    Result<Multistatus> report(const Url& url, int depth, const std::string& body);
+    static constexpr size_t k_max_kept = 10000;
     Result<HttpResponse> send(const std::string& method, const Url& url, std::vector<std::string> headers,
                               std::string body);
 
@@ -32,7 +39,8 @@ public:
     const Url& answered_at() const { return m_answered_at; }
 
 private:
-    Result<Multistatus> multistatus(const std::string& method, const Url& url, int depth, std::string body);
+    Result<std::string> multistatus(const std::string& method, const Url& url, int depth, const std::string& body,
+                                    const OnResponse& each);
 
     HttpClient& m_http;
     Url m_answered_at;

@@ -21,18 +21,32 @@ constexpr long k_connect_timeout_s = 15;
 
 struct Received {
     HttpResponse* response;
+    CURL* curl;
+    const HttpRequest* request;
+    size_t bytes = 0;
     bool too_large = false;
+    bool refused = false; // by the request's own reader
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user)
 {
     auto* r = static_cast<Received*>(user);
     size_t n = size * count;
-    if (r->response->body.size() + n > k_max_body) {
+    if (r->bytes + n > k_max_body) {
         r->too_large = true;
         return 0;
     }
-    r->response->body.append(data, n);
+    r->bytes += n;
+    if (!r->request->on_body) {
+        r->response->body.append(data, n);
+        return n;
+    }
+    long status = 0;
+    curl_easy_getinfo(r->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (!r->request->on_body(status, std::string_view(data, n))) {
+        r->refused = true;
+        return 0;
+    }
     return n;
 }
 
@@ -140,7 +154,7 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     // A reset keeps the handle's open connections and TLS sessions.
     curl_easy_reset(curl);
     HttpResponse response;
-    Received received { &response };
+    Received received { &response, curl, &request };
     char error[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -194,6 +208,8 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     if (connected.refused)
         return Status(Trouble::config, request.method + " " + request.url + " was refused here: it leads to " + connected.address +
                                            ", not to this machine, and plain http would send the password in the clear");
+    if (received.refused)
+        return Status(Trouble::protocol, request.method + " " + request.url + ": the answer cannot be read");
     if (received.too_large)
         return Status(Trouble::protocol, request.method + " " + request.url + ": the answer is larger than " +
                                              std::to_string(k_max_body >> 20) + " MiB");

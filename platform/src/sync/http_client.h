@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vq::sync {
@@ -23,6 +25,9 @@ struct HttpRequest {
     std::string url;
     std::vector<std::string> headers; // "Name: value"
     std::string body;
+    // Where the answer's body goes as it arrives, with the answer's status, instead of into the
+    // response; false gives the request up (the reader has said why).
+    std::function<bool(long status, std::string_view bytes)> on_body = {};
 };
 
 struct HttpResponse {

@@ -54,42 +54,69 @@ std::string DavResponse::href_in(std::string_view ns, std::string_view name) con
     return h ? trimmed(h->text) : std::string();
 }
 
+namespace {
+
+// A <response>: its href, its own status, and the properties of its 2xx propstats.
+Result<DavResponse> response_of(XmlElement& e)
+{
+    DavResponse r;
+    for (XmlElement& part : e.children) {
+        if (part.is(k_dav, "href") && r.href.empty()) {
+            r.href = trimmed(part.text);
+        } else if (part.is(k_dav, "status")) {
+            r.status = status_code_of(trimmed(part.text));
+        } else if (part.is(k_dav, "propstat")) {
+            const XmlElement* status = part.child(k_dav, "status");
+            int code = status ? status_code_of(trimmed(status->text)) : 0;
+            if (code < 200 || code > 299)
+                continue;
+            for (XmlElement& p : part.children)
+                if (p.is(k_dav, "prop"))
+                    for (XmlElement& one : p.children)
+                        r.props.push_back(std::move(one));
+        }
+    }
+    if (r.href.empty())
+        return Status(Trouble::protocol, "the server's multistatus has a response without an href");
+    return r;
+}
+
+} // namespace
+
+MultistatusReader::MultistatusReader(OnResponse on_response)
+    : m_on_response(std::move(on_response)),
+      m_xml(
+          [](const XmlElement& root) -> Status {
+              if (!root.is(k_dav, "multistatus"))
+                  return Status(Trouble::protocol, "the server answered <" + root.name + "> where a multistatus belongs");
+              return {};
+          },
+          [this](XmlElement&& e) -> Status {
+              if (e.is(k_dav, "sync-token")) {
+                  m_sync_token = trimmed(e.text);
+                  return {};
+              }
+              if (!e.is(k_dav, "response"))
+                  return {};
+              Result<DavResponse> r = response_of(e);
+              return r.ok() ? m_on_response(std::move(r.value())) : r.status();
+          })
+{
+}
+
 Result<Multistatus> parse_multistatus(std::string_view body)
 {
-    Result<XmlElement> tree = parse_xml(body);
-    if (!tree.ok())
-        return tree.status();
-    if (!tree->is(k_dav, "multistatus"))
-        return Status(Trouble::protocol, "the server answered <" + tree->name + "> where a multistatus belongs");
     Multistatus out;
-    for (XmlElement& e : tree->children) {
-        if (e.is(k_dav, "sync-token")) {
-            out.sync_token = trimmed(e.text);
-            continue;
-        }
-        if (!e.is(k_dav, "response"))
-            continue;
-        DavResponse r;
-        for (XmlElement& part : e.children) {
-            if (part.is(k_dav, "href") && r.href.empty()) {
-                r.href = trimmed(part.text);
-            } else if (part.is(k_dav, "status")) {
-                r.status = status_code_of(trimmed(part.text));
-            } else if (part.is(k_dav, "propstat")) {
-                const XmlElement* status = part.child(k_dav, "status");
-                int code = status ? status_code_of(trimmed(status->text)) : 0;
-                if (code < 200 || code > 299)
-                    continue;
-                for (XmlElement& p : part.children)
-                    if (p.is(k_dav, "prop"))
-                        for (XmlElement& one : p.children)
-                            r.props.push_back(std::move(one));
-            }
-        }
-        if (r.href.empty())
-            return Status(Trouble::protocol, "the server's multistatus has a response without an href");
+    MultistatusReader reader([&](DavResponse&& r) -> Status {
         out.responses.push_back(std::move(r));
-    }
+        return {};
+    });
+    Status s = reader.feed(body);
+    if (s.ok())
+        s = reader.finish();
+    if (!s.ok())
+        return s;
+    out.sync_token = reader.sync_token();
     return out;
 }
 

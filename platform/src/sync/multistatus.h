@@ -4,6 +4,7 @@
 
 #include "sync/xml_tree.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,27 @@ struct Multistatus {
     std::string sync_token; // empty when the answer has none
 };
 
+// A multistatus read as it arrives: each response is handed over once it has ended, and let go
+// of, so that memory holds one response whatever the answer's size.
+class MultistatusReader {
+public:
+    using OnResponse = std::function<Status(DavResponse&&)>;
+
+    explicit MultistatusReader(OnResponse on_response);
+
+    // As XmlStream's: a failure stays.
+    Status feed(std::string_view bytes) { return m_xml.feed(bytes); }
+    Status finish() { return m_xml.finish(); }
+    // Empty when the answer has none (so far).
+    const std::string& sync_token() const { return m_sync_token; }
+
+private:
+    OnResponse m_on_response;
+    std::string m_sync_token;
+    XmlStream m_xml;
+};
+
+// A whole answer at once, every response kept.
 Result<Multistatus> parse_multistatus(std::string_view body);
 // "HTTP/1.1 404 Not Found" -> 404; 0 when unreadable.
 int status_code_of(std::string_view status_line);

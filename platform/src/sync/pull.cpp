@@ -6,9 +6,10 @@
 #include "base/utf.h"
 #include "pim/records.h"
 #include "sync/engine.h"
+#include "sync/href_spool.h"
 #include "sync/uuid.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace vq::sync {
 
@@ -44,83 +45,89 @@ Status Syncer::pairing_candidates()
 
 Status Syncer::pull(SyncReport& report)
 {
+    // What this device holds of the book (its own size, not the answer's): href -> ETag, and
+    // whether the server's answer named it.
+    struct Known {
+        std::string etag;
+        bool listed = false;
+    };
+    std::unordered_map<std::string, Known> known;
     std::string token;
     if (Status s = in_store(m_db->read([&]() -> store::Status {
             auto t = m_state.setting(k_token_setting);
             token = t.ok() ? t.value() : std::string();
-            return t.status();
-        }));
-        !s.ok())
-        return s;
-
-    std::vector<RemoteEtag> listed;
-    std::vector<std::string> removed;
-    std::string new_token;
-    bool full = true;
-    if (m_sync_collection && m_options.use_sync_collection) {
-        bool refused = false;
-        Result<RemoteChanges> changes = m_book.changes_since(token, refused);
-        if (!changes.ok() && refused) {
-            // The server forgot the token: everything again, removals found by comparison.
-            token.clear();
-            changes = m_book.changes_since(token, refused);
-        }
-        full = token.empty();
-        for (;;) {
-            if (!changes.ok())
-                return changes.status();
-            listed.insert(listed.end(), changes->changed.begin(), changes->changed.end());
-            removed.insert(removed.end(), changes->removed.begin(), changes->removed.end());
-            new_token = changes->token;
-            if (!changes->truncated)
-                break;
-            changes = m_book.changes_since(new_token, refused);
-        }
-    } else {
-        Result<std::vector<RemoteEtag>> all = m_book.list();
-        if (!all.ok())
-            return all.status();
-        listed = std::move(all.value());
-    }
-
-    // What is new or changed, and (from a full listing) what has gone.
-    std::vector<std::string> to_fetch;
-    if (Status s = in_store(m_db->read([&]() -> store::Status {
-            std::unordered_set<std::string> seen;
-            for (const RemoteEtag& r : listed) {
-                if (!seen.insert(r.href).second)
-                    continue;
-                auto item = m_state.item_by_href(r.href);
-                if (!item.ok())
-                    return item.status();
-                if (!item.value() || item.value()->etag != r.etag)
-                    to_fetch.push_back(r.href);
-            }
-            if (!full)
-                return {};
+            if (!t.ok())
+                return t.status();
             auto items = m_state.items();
             if (!items.ok())
                 return items.status();
-            for (const Item& i : items.value())
-                if (!i.etag.empty() && !seen.count(i.href))
-                    removed.push_back(i.href);
+            for (Item& i : items.value())
+                known[std::move(i.href)] = Known { std::move(i.etag) };
             return {};
         }));
         !s.ok())
         return s;
 
-    if (!to_fetch.empty() && !m_unsynced_read)
+    // The answers are read as they arrive: what is new or changed goes to the spool, what has
+    // gone (only what this device holds) to `removed`.
+    HrefSpool to_fetch;
+    std::vector<std::string> removed;
+    auto on_listed = [&](RemoteEtag&& r) -> Status {
+        auto it = known.find(r.href);
+        if (it != known.end()) {
+            if (it->second.listed)
+                return {};
+            it->second.listed = true;
+            if (it->second.etag == r.etag)
+                return {};
+        }
+        return to_fetch.add(r.href);
+    };
+    auto on_removed = [&](std::string&& href) -> Status {
+        if (known.count(href))
+            removed.push_back(std::move(href));
+        return {};
+    };
+    std::string new_token;
+    bool full = true;
+    if (m_sync_collection && m_options.use_sync_collection) {
+        bool refused = false;
+        Result<ChangesPage> page = m_book.changes_since(token, refused, on_listed, on_removed);
+        if (!page.ok() && refused) {
+            // The server forgot the token: everything again, removals found by comparison.
+            token.clear();
+            page = m_book.changes_since(token, refused, on_listed, on_removed);
+        }
+        full = token.empty();
+        for (;;) {
+            if (!page.ok())
+                return page.status();
+            new_token = page->token;
+            if (!page->truncated)
+                break;
+            page = m_book.changes_since(new_token, refused, on_listed, on_removed);
+        }
+    } else if (Status s = m_book.list(on_listed); !s.ok()) {
+        return s;
+    }
+    if (full)
+        for (const auto& [href, k] : known)
+            if (!k.etag.empty() && !k.listed)
+                removed.push_back(href);
+
+    if (to_fetch.size() && !m_unsynced_read)
         if (Status s = pairing_candidates(); !s.ok())
             return s;
     const std::string* token_to_keep = new_token.empty() ? nullptr : &new_token;
-    if (to_fetch.empty())
+    if (!to_fetch.size())
         return apply({}, removed, token_to_keep, report);
     for (size_t at = 0; at < to_fetch.size(); at += m_options.batch) {
         if (Status s = stop_asked(); !s.ok())
             return s;
-        std::vector<std::string> slice(to_fetch.begin() + std::ptrdiff_t(at),
-                                       to_fetch.begin() + std::ptrdiff_t(std::min(to_fetch.size(), at + m_options.batch)));
-        Result<std::vector<RemoteCard>> cards = m_book.fetch(slice);
+        Result<std::vector<std::string>> slice = to_fetch.next(m_options.batch);
+        if (!slice.ok())
+            return slice.status();
+        Result<std::vector<RemoteCard>> cards = m_book.fetch(slice.value());
         if (!cards.ok())
             return cards.status();
         bool last = at + m_options.batch >= to_fetch.size();

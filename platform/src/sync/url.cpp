@@ -169,6 +169,8 @@ std::optional<Url> resolve(const Url& base, std::string_view href)
     return url;
 }
 
+std::string path_key(std::string_view path) { return decoded(path); }
+
 bool same_path(std::string_view a, std::string_view b) { return decoded(a) == decoded(b); }
 
 std::string as_collection(std::string path)

@@ -36,8 +36,9 @@ std::optional<Url> parse_url(std::string_view text);
 // `href` (an absolute URL, an absolute path or a relative path) against `base`.
 std::optional<Url> resolve(const Url& base, std::string_view href);
 // Paths compared as the server may spell them: percent escapes decoded, case of the escape
-// digits ignored.
+// digits ignored. path_key gives the form compared.
 bool same_path(std::string_view a, std::string_view b);
+std::string path_key(std::string_view path);
 // The path with a '/' at its end (a collection's).
 std::string as_collection(std::string path);
 
