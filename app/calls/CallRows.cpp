@@ -4,6 +4,7 @@
 #include "MUtils/TimeText.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
+#include "touchlist/TouchList.h"
 
 namespace {
 
@@ -48,4 +49,11 @@ void SetCallRowLook(TOUCH_ITEM& row)
     row.imageFrame = 1;
     row.checked = 0;
     row.enabled = 1;
+}
+
+void ReplaceCallRows(TouchList& list, const std::vector<CallRow>& rows)
+{
+    list.Clear();
+    for (const CallRow& call : rows)
+        list.AddItem(call.row, call.number);
 }

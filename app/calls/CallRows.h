@@ -5,8 +5,12 @@
 #include "calls/CallLog.h"
 #include "touchlist/TouchItem.h"
 
+#include <string>
+#include <vector>
+
 class LanguageStrings;
 class SkinResources;
+class TouchList;
 
 constexpr int CALL_TEXT_SIZE = 32; // day, clock and duration texts, with the terminator
 
@@ -19,3 +23,11 @@ void FormatCallDayAndTime(const FILETIME& start, const LanguageStrings* language
                           WCHAR (&time)[CALL_TEXT_SIZE]);
 // Four texts, the icon square at the left stretched over a frame, tag 1, enabled.
 void SetCallRowLook(TOUCH_ITEM& row);
+
+// A call's row and the number it shows, whole: what calling it back dials.
+struct CallRow {
+    TOUCH_ITEM row;
+    std::u16string number;
+};
+// The list's rows replaced by `rows`, in order.
+void ReplaceCallRows(TouchList& list, const std::vector<CallRow>& rows);

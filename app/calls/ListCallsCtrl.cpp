@@ -43,18 +43,14 @@ void reload(ListControl& control, LPARAM filter)
 {
     control.emptyText = filter >= 0 && filter < LPARAM(std::size(kEmptyTexts)) ? kEmptyTexts[filter] : NO_EMPTY_TEXT;
     // The log is read whole before the rows change, so a log that cannot be opened keeps them.
-    std::vector<TOUCH_ITEM> rows;
+    std::vector<CallRow> rows;
     bool read = ReadCallLog([&](const CallLogEntry& entry) {
         CallKind kind = CallKindFromCode(entry.typeCode);
         if (CallPassesFilter(kind, static_cast<int>(filter)))
-            rows.push_back(make_row(control, entry, kind));
+            rows.push_back({ make_row(control, entry, kind), entry.number ? entry.number : u"" });
     });
-    if (!read)
-        return;
-    TouchList& list = *control.List();
-    list.Clear();
-    for (const TOUCH_ITEM& row : rows)
-        list.AddItem(row);
+    if (read)
+        ReplaceCallRows(*control.List(), rows);
 }
 
 // Deletes the call records of `records`, counting in `gone` those no longer in the log.

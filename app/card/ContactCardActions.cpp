@@ -30,18 +30,20 @@ LPCWSTR setting(const ContactCardState& card, const WCHAR (AppSettings::*field)[
 void run_details_action(ContactCardState& card)
 {
     const TOUCH_ITEM row = ListCCardCardCtrl::GetSelectedItem();
+    // The row shows its value cut to its field; the action takes it whole.
+    const std::u16string value = ListCCardCardCtrl::GetSelectedValue();
     switch (row.tag) {
     case CARD_ACTION_CALL:
-        MakePhoneCall(row.subText, nullptr);
+        MakePhoneCall(value.c_str(), nullptr);
         break;
     case CARD_ACTION_TEXT_MESSAGE:
-        SendTextMessage(row.subText, card.name);
+        SendTextMessage(value.c_str(), card.name);
         break;
     case CARD_ACTION_EMAIL:
-        SendEmail(setting(card, &AppSettings::emailAccount), row.subText);
+        SendEmail(setting(card, &AppSettings::emailAccount), value.c_str());
         break;
     case CARD_ACTION_WEB_PAGE:
-        BrowseWebPage(setting(card, &AppSettings::browserPath), row.subText);
+        BrowseWebPage(setting(card, &AppSettings::browserPath), value.c_str());
         break;
     case CARD_ACTION_INSTANT_MESSAGE:
     case CARD_ACTION_CATEGORIES:
@@ -56,7 +58,7 @@ void run_details_action(ContactCardState& card)
     }
 }
 
-void call_selected_call() { MakePhoneCall(ListCCardCallsCtrl::GetSelectedItem().subText, nullptr); }
+void call_selected_call() { MakePhoneCall(ListCCardCallsCtrl::GetSelectedValue().c_str(), nullptr); }
 
 void open_card_menu(ContactCardState& card)
 {

@@ -42,17 +42,13 @@ void reload(ListControl& control, LPARAM)
 {
     LPCWSTR name = GetCardName();
     // The log is read whole before the rows change, so a log that cannot be opened keeps them.
-    std::vector<TOUCH_ITEM> rows;
+    std::vector<CallRow> rows;
     bool read = ReadCallLog([&](const CallLogEntry& entry) {
         if (entry.name && same_name(entry.name, name))
-            rows.push_back(make_row(control, entry));
+            rows.push_back({ make_row(control, entry), entry.number ? entry.number : u"" });
     });
-    if (!read)
-        return;
-    TouchList& list = *control.List();
-    list.Clear();
-    for (const TOUCH_ITEM& row : rows)
-        list.AddItem(row);
+    if (read)
+        ReplaceCallRows(*control.List(), rows);
 }
 
 } // namespace

@@ -93,7 +93,7 @@ void add_row(const Reading& r, const DetailRow& def, LPCWSTR value, bool withIco
     row.tag = def.action;
     row.imageFrame = 1;
     row.enabled = 1;
-    r.control.List()->AddItem(row);
+    r.control.List()->AddItem(row, value); // the action takes the value whole
 }
 
 // The address, when the store has one: a text value whose not-found flag is clear.

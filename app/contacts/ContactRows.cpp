@@ -92,12 +92,13 @@ HRESULT add_contact_rows(ListControl& control, PoomSession& session, int count, 
         if (FAILED(session.items->Item(i, &contact)) || !contact)
             continue;
         TOUCH_ITEM row {};
+        std::u16string number;
         long oid = NO_CONTACT;
         hr = contact->get_Oid(&oid);
         if (SUCCEEDED(hr))
             hr = display_name(contact, options.nameFormat, row.text, std::size(row.text));
         if (SUCCEEDED(hr))
-            hr = fill_number(contact, control.language, row);
+            hr = fill_number(contact, control.language, row, &number);
         if (options.pictures) {
             row.image = defaultPicture; // until the row comes into view (RowPictures)
             row.imagePosition = 1;
@@ -110,7 +111,7 @@ HRESULT add_contact_rows(ListControl& control, PoomSession& session, int count, 
         row.imageFrame = 1;
         row.layout = options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
         row.enabled = 1;
-        control.List()->AddItem(row);
+        control.List()->AddItem(row, number); // saved to the SIM whole
     }
     return S_OK;
 }
@@ -130,7 +131,7 @@ HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t cap
     }
 }
 
-HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row)
+HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row, std::u16string* whole)
 {
     for (const NumberKind& kind : kNumbers) {
         Text number(contact, kind.get);
@@ -139,6 +140,8 @@ HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_IT
         if (row.tag || number.Empty())
             continue;
         CopyText(row.subText, number.Get());
+        if (whole)
+            *whole = number.Get();
         CopyText(row.subRightText, language ? language->Get(kind.label) : u"");
         row.tag = 1;
     }

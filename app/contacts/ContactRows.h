@@ -24,8 +24,10 @@ struct RowOptions {
 // The contact's name in `format` into `name` (cut to `capacity` units with the terminator); only
 // the properties the format uses are read.
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity);
-// Reads all five numbers; the first non-empty one goes to subText with its label, tag 1.
-HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row);
+// Reads all five numbers; the first non-empty one goes to subText with its label, tag 1, and
+// whole into *whole when given.
+HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row,
+                    std::u16string* whole = nullptr);
 
 // Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty.
 // A failing session or restriction keeps the old rows; a failing read keeps the rows read so far.

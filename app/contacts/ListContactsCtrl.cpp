@@ -66,22 +66,20 @@ HRESULT add_favorite(IItem* item)
 // checked.
 LRESULT checked_result(int done, const RecordSet& records) { return !records.records.empty() && done >= 0; }
 
+// The rows' names and whole numbers onto the SIM card.
 LRESULT save_checked_to_sim(const TouchList& list)
 {
-    if (list.GetCount() < 1 || list.GetCheckedCount() < 1)
+    const RecordSet checked = CheckedRecords(list);
+    if (checked.records.empty())
         return 0;
-    std::vector<TOUCH_ITEM> rows;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        TOUCH_ITEM row = list.GetItem(i);
-        if (row.id != NO_CONTACT && row.checked)
-            rows.push_back(row);
-    }
     std::vector<LPCWSTR> names, numbers;
-    for (const TOUCH_ITEM& row : rows) {
-        names.push_back(row.text);
-        numbers.push_back(row.subText);
+    for (const BoundRecord& row : checked.records) {
+        if (row.id == NO_CONTACT)
+            continue;
+        names.push_back(row.text.c_str());
+        numbers.push_back(row.value.c_str());
     }
-    return SUCCEEDED(AddSimEntries(names.data(), numbers.data(), rows.size())) ? 1 : 0;
+    return SUCCEEDED(AddSimEntries(names.data(), numbers.data(), names.size())) ? 1 : 0;
 }
 
 bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
@@ -124,7 +122,8 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
         return true;
     }
     case CMD_SAVE_TO_SIM_SELECTED:
-        result = selected.id != NO_CONTACT && SUCCEEDED(AddSimEntry(selected.text, selected.subText));
+        result = selected.id != NO_CONTACT &&
+                 SUCCEEDED(AddSimEntry(selected.text, list.GetValue(list.GetSelectedIndex()).c_str()));
         return true;
     case CMD_SAVE_TO_SIM_CHECKED:
         result = save_checked_to_sim(list);

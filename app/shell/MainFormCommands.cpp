@@ -48,7 +48,7 @@ void filter_chosen(MainFormState& form, LPARAM index)
 void call_selected_sim_entry(MainFormState&, LPARAM)
 {
     TOUCH_ITEM entry = ListSimCtrl::GetSelectedItem();
-    MakePhoneCall(entry.subText, entry.text);
+    MakePhoneCall(ListSimCtrl::GetSelectedValue().c_str(), entry.text);
 }
 
 void open_card(MainFormState& form, LPCWSTR page, long contactId)

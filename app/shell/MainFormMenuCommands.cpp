@@ -210,7 +210,7 @@ void sim_command(MainFormState& form, WORD item)
         if (empty)
             show_notice(form, lng_msgbox_nosim);
         else if (ShowSimEntryDialog(form.window, static_cast<DWORD>(list.selected.id), list.selected.text,
-                                    list.selected.subText) == IDOK)
+                                    ListSimCtrl::GetSelectedValue().c_str()) == IDOK)
             post_reload(form, MSG_RELOAD_SIM);
         break;
     case IDM_SIM_DELETE:
@@ -262,18 +262,20 @@ void calls_command(MainFormState& form, WORD item)
         show_notice(form, lng_msgbox_nocalls);
         return;
     }
+    // The row shows the number cut to its field; the actions take it whole.
+    const std::u16string number = ListCallsCtrl::GetSelectedValue();
     switch (item) {
     case IDM_CALLS_SAVE_TO_CONTACTS:
-        NewContactWithNumber(MAIN_FORM_CLASS, APP_TITLE, selected.subText);
+        NewContactWithNumber(MAIN_FORM_CLASS, APP_TITLE, number.c_str());
         break;
     case IDM_CALLS_DELETE:
         ask_question(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall, ListCallsCtrl::GetSelectedRecords());
         break;
     case IDM_CALLS_CALL:
-        MakePhoneCall(selected.subText, selected.text);
+        MakePhoneCall(number.c_str(), selected.text);
         break;
     case IDM_CALLS_SEND_SMS:
-        SendTextMessage(selected.subText, selected.text);
+        SendTextMessage(number.c_str(), selected.text);
         break;
     case IDM_CALLS_DELETE_ALL:
         ask_question(form, ID_MSGBOX_DELETE_ALL_CALLS, APP_TITLE, lng_msgbox_deleteallcalls,

@@ -78,24 +78,7 @@ void reload(ListControl& control, LPARAM)
         SIMPHONEBOOKENTRY entry {};
         entry.cbSize = sizeof(SIMPHONEBOOKENTRY);
         if (SUCCEEDED(SimReadPhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(location), &entry)))
-            list.AddItem(make_row(static_cast<DWORD>(location), entry));
-    }
-}
-
-bool has_checked_rows(const TouchList& list)
-{
-    return list.GetCount() > 0 && list.GetCheckedCount() > 0;
-}
-
-// Calls `step` for every checked row naming a location; a row that fails does not stop the
-// others, and the command's result is the session's, as for the contacts list.
-template <class Step>
-void for_checked_rows(const TouchList& list, Step step)
-{
-    for (int i = 0; i < list.GetCount(); ++i) {
-        TOUCH_ITEM row = list.GetItem(i);
-        if (row.id != -1 && row.checked)
-            step(row);
+            list.AddItem(make_row(static_cast<DWORD>(location), entry), entry.lpszAddress);
     }
 }
 
@@ -107,7 +90,7 @@ bool holds_entry(const SimSession& sim, const BoundRecord& record)
     if (FAILED(SimReadPhonebookEntry(sim.get(), SIM_PBSTORAGE_SIM, static_cast<DWORD>(record.id), &entry)))
         return false;
     const TOUCH_ITEM now = make_row(static_cast<DWORD>(record.id), entry);
-    return record.text == now.text && record.subText == now.subText;
+    return record.text == now.text && record.value == entry.lpszAddress;
 }
 
 // Deletes the entry at each position of `records` that still holds the entry asked about; a
@@ -132,10 +115,11 @@ int delete_entries(RecordSet& records)
 
 bool save_checked(const TouchList& list)
 {
-    if (!has_checked_rows(list))
-        return false;
-    for_checked_rows(list, [](const TOUCH_ITEM& row) { g_saveContact(row.text, row.subText); });
-    return true;
+    RecordSet checked = CheckedRecords(list);
+    for (const BoundRecord& entry : checked.records)
+        if (entry.id != -1)
+            g_saveContact(entry.text.c_str(), entry.value.c_str());
+    return !checked.records.empty();
 }
 
 bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
@@ -159,7 +143,7 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
         break;
     }
     case CMD_SAVE_TO_CONTACTS_SELECTED:
-        ok = selected.id != -1 && SUCCEEDED(g_saveContact(selected.text, selected.subText));
+        ok = selected.id != -1 && SUCCEEDED(g_saveContact(selected.text, list.GetValue(list.GetSelectedIndex()).c_str()));
         break;
     case CMD_SAVE_TO_CONTACTS_CHECKED:
         ok = save_checked(list);

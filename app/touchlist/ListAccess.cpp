@@ -24,6 +24,11 @@ TOUCH_ITEM ListSelectedItem(const ListControl& control)
     return ListItem(control, control.List() ? control.List()->GetSelectedIndex() : -1);
 }
 
+std::u16string ListSelectedValue(const ListControl& control)
+{
+    return control.List() ? control.List()->GetValue(control.List()->GetSelectedIndex()) : std::u16string();
+}
+
 RecordSet ListRecords(const ListControl& control, RecordSet (*which)(const TouchList&))
 {
     return control.List() ? which(*control.List()) : RecordSet {};

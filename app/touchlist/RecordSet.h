@@ -8,13 +8,13 @@
 #include <vector>
 
 // One row's record: its identifiers (a contact's object id or a SIM position in `id`, a call's
-// record id in `auxId`) and the texts the row showed, which a SIM position must still hold for
-// the entry to be the one asked about.
+// record id in `auxId`), the text the row showed and its whole value (TouchList::GetValue), which
+// a SIM position must still hold for its entry to be the one asked about.
 struct BoundRecord {
     std::int32_t id;
     std::int32_t auxId;
     std::u16string text;
-    std::u16string subText;
+    std::u16string value;
 };
 
 struct RecordSet {
@@ -24,7 +24,7 @@ struct RecordSet {
     int gone = 0;
 };
 
-BoundRecord BindRow(const TOUCH_ITEM& row);
+BoundRecord BindRow(const TouchList& list, int index);
 // The selected row's record; none when no row is selected.
 RecordSet SelectedRecords(const TouchList& list);
 // The records of the checked rows, in row order.

@@ -53,7 +53,7 @@ void TouchList::Clear()
     m_selectedIndex = -1;
 }
 
-bool TouchList::AddItem(const TOUCH_ITEM& item)
+bool TouchList::AddItem(const TOUCH_ITEM& item, std::u16string_view value)
 {
     const std::size_t textAt = m_texts.size();
     try {
@@ -62,6 +62,8 @@ bool TouchList::AddItem(const TOUCH_ITEM& item)
         append_text(m_texts, item.rightText);
         append_text(m_texts, item.subRightText);
         append_text(m_texts, item.path);
+        m_texts.insert(m_texts.end(), value.begin(), value.end());
+        m_texts.push_back(0);
         m_rows.push_back(Row { item.id, item.auxId, item.image, item.imageMask, item.selectedImage, item.selectedImageMask,
                                textAt, item.userFlag, item.layout, item.imagePosition, item.imageKind, item.tag,
                                item.imageFrame, item.checked, item.enabled });
@@ -127,6 +129,18 @@ void TouchList::CopyRow(int index, TOUCH_ITEM& item) const
     text = take_text(text, item.rightText);
     text = take_text(text, item.subRightText);
     take_text(text, item.path);
+}
+
+std::u16string TouchList::GetValue(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return {};
+    const WCHAR* text = m_texts.data() + m_rows[static_cast<std::size_t>(index)].textAt;
+    const WCHAR* subText = text + std::char_traits<WCHAR>::length(text) + 1;
+    const WCHAR* value = subText;
+    for (int skip = 0; skip < 4; ++skip) // subText, rightText, subRightText, path
+        value += std::char_traits<WCHAR>::length(value) + 1;
+    return *value ? std::u16string(value) : std::u16string(subText);
 }
 
 TOUCH_ITEM TouchList::GetItem(int index) const

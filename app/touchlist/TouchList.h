@@ -5,6 +5,8 @@
 #include "touchlist/TouchItem.h"
 #include "touchlist/TouchListStyle.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class TouchList {
@@ -15,9 +17,12 @@ public:
     TouchList& operator=(const TouchList&) = delete;
 
     // Contents. AddItem moves the selection to row 0; it returns false, changing nothing, when
-    // memory for the row cannot be had.
+    // memory for the row cannot be had. `value` is what an action on the row takes, whole, where
+    // the row shows it cut to its field (a web address, a number); GetValue gives it back, or the
+    // row's subText when it was given none.
     void Clear();
-    bool AddItem(const TOUCH_ITEM& item);
+    bool AddItem(const TOUCH_ITEM& item, std::u16string_view value = {});
+    std::u16string GetValue(int index) const; // empty when out of range
     // Makes room for `rows` rows at once, so a reload that knows its count appends without
     // moving the rows again; false, changing nothing, when the memory cannot be had.
     bool Reserve(int rows);
@@ -67,7 +72,8 @@ public:
 
 private:
     // A row as the list keeps it: the numbers and bitmaps of its TOUCH_ITEM, and where its texts
-    // (text, subText, rightText, subRightText, path, each ending in a 0) start in m_texts. Texts
+    // (text, subText, rightText, subRightText, path and the whole value, each ending in a 0) start
+    // in m_texts. Texts
     // are short, so a row takes about a tenth of a TOUCH_ITEM's fixed arrays: a reload of ten
     // thousand contacts filled 11 MB of rows (and paid for each page of it) before.
     struct Row {

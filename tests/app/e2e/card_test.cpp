@@ -162,3 +162,27 @@ TEST_F(Card, TheFavouritesTabOpensTheFavouritesCard)
 }
 
 } // namespace
+
+TEST_F(Card, ARowActsOnItsWholeValueThoughItShowsItCut)
+{
+    const std::string web = "https://www.example.org/members/anna-berg-and-family/profile?tab=contact&lang=en#top";
+    const std::string mail = "anna.berg.and.the.rest.of.her.long.family.name@mail.subdomain.example-provider.org";
+    const std::string number = "+49 170 5550101 " + std::string(60, '1'); // with a long extension
+    make_device("device", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Berg, Anna\r\nTEL;TYPE=CELL:" + number +
+                              "\r\nEMAIL:" + mail + "\r\nURL:" + web + "\r\nEND:VCARD\r\n");
+    ASSERT_GT(web.size(), 63u);
+    ASSERT_GT(mail.size(), 63u);
+    std::string opened = file("opened.txt");
+    fake_opener(opened);
+    // Rows: Call Mobile, Send Text Message, Send E-mail, Browse Web page.
+    EXPECT_EQ(run(list_row(0) + card_row(3) + card_row(2) + card_row(1) + card_row(0) + "sleep 500\n"), 0);
+    std::string log = read_file(opened);
+    EXPECT_NE(log.find(web + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(mail), std::string::npos) << log;
+    std::string outbox = tool({ "outbox", "list" });
+    EXPECT_NE(outbox.find(mail), std::string::npos) << outbox;
+    EXPECT_NE(outbox.find(number), std::string::npos) << outbox;
+    auto calls = lines_of(tool({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(fields_of(calls[0]).at(1), number);
+}

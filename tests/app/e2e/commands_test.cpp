@@ -112,13 +112,16 @@ TEST_F(Commands, CallAndTextFromTheCallsTabReachThePhoneAndTheOutbox)
 {
     make_device("device");
     fake_opener(file("opened.txt"));
-    tool({ "call", "missed", "+1 555 100", "--name", "Adams, Ann" });
+    // A number of the 64 characters the phone keeps, one more than the row shows: the call and the
+    // message take it whole.
+    const std::string number = "+1 555 100 " + std::string(53, '2');
+    tool({ "call", "missed", number, "--name", "Adams, Ann" });
     shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_CALL) + kMenu + menu_entry(kCallsMenu, K_SMS) + "sleep 300\n");
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rfind("outgoing\t+1 555 100", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[0].rfind("outgoing\t" + number + "\t", 0), 0u) << calls[0];
     std::string outbox = tool({ "outbox", "list" });
-    EXPECT_NE(outbox.find("+1 555 100"), std::string::npos) << outbox;
+    EXPECT_NE(outbox.find(number), std::string::npos) << outbox;
 }
 
 TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)

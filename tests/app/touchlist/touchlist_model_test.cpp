@@ -61,6 +61,22 @@ TEST(TouchList, RowsAreCopiesAndOutOfRangeReadsGiveNoRecord)
     }
 }
 
+TEST(TouchList, ARowKeepsTheValueItActsOnWholeBesideItsCutText)
+{
+    Rows r(0, 396);
+    const std::u16string address = u"https://www.example.org/" + std::u16string(100, u'a') + u"?tab=contact";
+    TOUCH_ITEM row = make_row(u"Browse");
+    CopyText(row.subText, address.c_str());
+    r.list.AddItem(row, address);
+    CopyText(row.subText, u"+1 555 0100");
+    r.list.AddItem(row); // no value of its own: its subText
+    EXPECT_EQ(std::u16string(r.list.GetItem(0).subText), address.substr(0, 63));
+    EXPECT_EQ(r.list.GetValue(0), address);
+    EXPECT_EQ(r.list.GetValue(1), u"+1 555 0100");
+    EXPECT_EQ(r.list.GetValue(2), u"");
+    EXPECT_EQ(r.list.GetValue(-1), u"");
+}
+
 // Rows come back field for field: texts of every length up to their field's full size, empty
 // ones among them, each next to the others' numbers and bitmaps.
 TEST(TouchList, EveryFieldOfARowComesBackAsItWent)
