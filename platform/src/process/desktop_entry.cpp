@@ -64,10 +64,13 @@ bool program_exists(const std::string& program)
 std::optional<DesktopEntry> read_desktop_entry(const std::string& path)
 {
     auto file = read_key_file(path);
-    if (!file)
-        return std::nullopt;
-    auto group = file->find("Desktop Entry");
-    if (group == file->end())
+    return file ? desktop_entry_of(*file, path) : std::nullopt;
+}
+
+std::optional<DesktopEntry> desktop_entry_of(const KeyFile& file, const std::string& path)
+{
+    auto group = file.find("Desktop Entry");
+    if (group == file.end())
         return std::nullopt;
     auto value = [&](const char* key) {
         auto it = group->second.find(key);

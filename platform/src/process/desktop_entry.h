@@ -3,6 +3,8 @@
 // one URI.
 #pragma once
 
+#include "process/key_file.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ struct DesktopEntry {
 // Null unless the file's [Desktop Entry] is a shown application (Type=Application, not Hidden)
 // with an Exec key whose TryExec program, if it names one, is there.
 std::optional<DesktopEntry> read_desktop_entry(const std::string& path);
+// The same of a file's keys, read from `path`.
+std::optional<DesktopEntry> desktop_entry_of(const KeyFile& file, const std::string& path);
 
 // The program and arguments that Exec makes to open `uri`: %u %U %f %F become the URI, %i the
 // icon option, %c the name, %k the entry's path, %% a '%'. Null when Exec does not split (an

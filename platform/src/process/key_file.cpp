@@ -1,6 +1,7 @@
 // Reading freedesktop.org key files.
 #include "process/key_file.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace vq::process {
@@ -18,31 +19,38 @@ std::string trimmed(const std::string& s)
 
 } // namespace
 
+KeyFile parse_key_file(std::string_view text)
+{
+    KeyFile file;
+    KeyFileGroup* group = nullptr;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = trimmed(std::string(text.substr(start, end - start)));
+        start = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            group = &file[line.substr(1, line.size() - 2)];
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (group && eq != std::string::npos)
+            group->emplace(trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1)));
+    }
+    return file;
+}
+
 std::optional<KeyFile> read_key_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    KeyFile file;
-    KeyFileGroup* group = nullptr;
-    std::size_t read = 0;
-    for (std::string line; std::getline(in, line);) {
-        read += line.size() + 1;
-        if (read > k_max_file_bytes)
-            return std::nullopt;
-        std::string text = trimmed(line);
-        if (text.empty() || text[0] == '#')
-            continue;
-        if (text.front() == '[' && text.back() == ']') {
-            group = &file[text.substr(1, text.size() - 2)];
-            continue;
-        }
-        std::size_t eq = text.find('=');
-        if (!group || eq == std::string::npos)
-            continue;
-        group->emplace(trimmed(text.substr(0, eq)), trimmed(text.substr(eq + 1)));
-    }
-    return file;
+    std::string text(k_max_file_bytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    if (in.bad() || std::size_t(in.gcount()) > k_max_file_bytes)
+        return std::nullopt;
+    text.resize(std::size_t(in.gcount()));
+    return parse_key_file(text);
 }
 
 std::string string_value(const std::string& raw)

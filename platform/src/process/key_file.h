@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vq::process {
@@ -12,8 +13,10 @@ namespace vq::process {
 using KeyFileGroup = std::map<std::string, std::string>;
 using KeyFile = std::map<std::string, KeyFileGroup>;
 
-// Null when the file cannot be read. Keys and groups keep their first occurrence; lines that are
-// neither a group, a key nor a comment are skipped.
+// Keys and groups keep their first occurrence; lines that are neither a group, a key nor a
+// comment are skipped.
+KeyFile parse_key_file(std::string_view text);
+// Null when the file cannot be read or is larger than a key file ever is (1 MiB).
 std::optional<KeyFile> read_key_file(const std::string& path);
 
 // A value of type string with \s \n \t \r \\ undone.
