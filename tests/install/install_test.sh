@@ -22,13 +22,15 @@ app_id=com.quenfold.Velquin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/first" >"$work/install.log" || fail "cmake --install failed: $(tail -5 "$work/install.log")"
-# The sync's user service names the installed vqdevice by its absolute path (systemd wants one);
-# verified before the prefix moves.
-unit=$work/first/share/systemd/user/velquin-sync.service
-grep -qx "ExecStart=$work/first/bin/vqdevice sync --watch" "$unit" || fail "the sync service does not start the installed vqdevice"
+# The user services (the contact sync, the phone's call history) name the installed vqdevice by
+# its absolute path (systemd wants one); verified before the prefix moves.
 mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
-HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify "$unit" >"$work/unit.log" 2>&1 ||
-  fail "systemd-analyze refused the sync service: $(cat "$work/unit.log")"
+for service in "velquin-sync:sync --watch" "velquin-phone:phone follow"; do
+  unit=$work/first/share/systemd/user/${service%%:*}.service
+  grep -qx "ExecStart=$work/first/bin/vqdevice ${service#*:}" "$unit" || fail "${service%%:*} does not start the installed vqdevice"
+  HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify "$unit" >"$work/unit.log" 2>&1 ||
+    fail "systemd-analyze refused ${service%%:*}: $(cat "$work/unit.log")"
+done
 mkdir "$work/moved"
 cp -a "$work/first/." "$work/moved/"
 rm -rf "$work/first"

@@ -31,6 +31,7 @@ int import_contacts(const Args& args);
 int export_contacts(const Args& args);
 int set_sync_account(const Args& args);
 int run_sync(const Args& args);
+int follow_phone(const Args& args);
 
 // The device's contact store; null with the message in `error`.
 std::shared_ptr<vq::store::Store> open_contacts(std::string& error);

@@ -63,6 +63,9 @@ const Command k_commands[] = {
     { "sync", 0, { { "--once", false }, { "--watch", false }, { "--interval", true } }, true, run_sync,
       "sync --once | sync --watch [--interval SECONDS]",
       "syncs the contacts with the account's address book once, or on every change until stopped" },
+    { "phone follow", 0, { { "--once", false } }, true, follow_phone, "phone follow [--once]",
+      "mirrors the desktop phone program's call history into the call log, once or as the phone writes it until "
+      "stopped" },
 };
 
 int usage()

@@ -342,14 +342,15 @@ store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& 
     return oid;
 }
 
-store::Status Database::add_records(const std::vector<std::vector<Property>>& records)
+store::Status Database::add_records(const std::vector<std::vector<Property>>& records,
+                                    const std::function<store::Status()>& also)
 {
     drop_ahead();
     return m_volume->write([&]() -> store::Status {
         for (const auto& props : records)
             if (auto written = write_in_transaction(0, props, {}); !written.ok())
                 return written.status();
-        return {};
+        return also ? also() : store::Status();
     });
 }
 

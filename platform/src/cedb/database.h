@@ -12,6 +12,7 @@
 #include "cedb/volume.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace vq::cedb {
@@ -36,8 +37,10 @@ public:
     store::Status remove_all();
     // 0 for `record` makes a new record. Fails (Fault::not_found) for an unknown record.
     store::Result<CEOID> write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove);
-    // New records, all in one transaction (the phone's bulk import).
-    store::Status add_records(const std::vector<std::vector<Property>>& records);
+    // New records, all in one transaction (the phone's bulk import), with what `also` writes to
+    // the volume in the same transaction when it is given.
+    store::Status add_records(const std::vector<std::vector<Property>>& records,
+                              const std::function<store::Status()>& also = {});
 
 private:
     // Where reading stands: the phase (records with the sort property, then those without, or

@@ -127,7 +127,7 @@ store::Result<CEOID> record_call(const Call& call)
     return oid;
 }
 
-store::Status record_calls(const std::vector<Call>& calls)
+store::Status record_calls(const std::vector<Call>& calls, const std::function<store::Status(store::Store&)>& also)
 {
     auto log = open_log_database();
     if (!log.ok())
@@ -138,8 +138,15 @@ store::Status record_calls(const std::vector<Call>& calls)
         for (const CEPROPVAL& v : values_of(call))
             cedb::property_from_value(v, props.emplace_back());
     }
-    return log.value()->add_records(records);
+    if (!also)
+        return log.value()->add_records(records);
+    auto volume = open_volume_file(store::OpenMode::existing);
+    if (!volume.ok())
+        return volume.status();
+    return log.value()->add_records(records, [&] { return also(*volume.value()); });
 }
+
+store::Result<std::shared_ptr<store::Store>> call_log_volume() { return open_volume_file(store::OpenMode::existing); }
 
 store::Status clear_calls()
 {

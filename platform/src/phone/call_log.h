@@ -3,10 +3,13 @@
 #pragma once
 
 #include "store/status.h"
+#include "store/store.h"
 
 #include <platform/cedb.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +42,12 @@ struct Call {
 store::Status create_call_log();
 // Adds the call (its oid is ignored); the new record's oid.
 store::Result<CEOID> record_call(const Call& call);
-// Adds all the calls in one transaction.
-store::Status record_calls(const std::vector<Call>& calls);
+// Adds all the calls in one transaction, with what `also` writes to the call log's volume
+// (`volume`) in the same transaction when it is given.
+store::Status record_calls(const std::vector<Call>& calls,
+                           const std::function<store::Status(store::Store& volume)>& also = {});
+// The call log's volume (pim.vol), for tables of the phone's own beside the log.
+store::Result<std::shared_ptr<store::Store>> call_log_volume();
 // Removes every call, in one transaction.
 store::Status clear_calls();
 // Up to `limit` calls, newest first, read through the platform's database functions.

@@ -24,19 +24,18 @@ store::Status registry_failure(const char* what, HRESULT hr)
     return store::Status(store::Fault::other, std::string("setting ") + what + " failed: " + store::explain(hr));
 }
 
-// Missed Call Count + 1, read and raised in one transaction.
-HRESULT count_missed_call()
+} // namespace
+
+HRESULT raise_missed_call_count(DWORD count)
 {
     registry::Location where;
     if (HRESULT hr = registry::locate(HKEY_CURRENT_USER, k_state_key, u"Missed Call Count", where); FAILED(hr))
         return hr;
-    return registry::update(where, [](const std::optional<registry::Value>& present) {
+    return registry::update(where, [count](const std::optional<registry::Value>& present) {
         DWORD missed = present && present->type == registry::type_dword ? present->dword : 0;
-        return registry::Value { registry::type_dword, missed + 1, {} };
+        return registry::Value { registry::type_dword, missed + count, {} };
     });
 }
-
-} // namespace
 
 store::Status take_call(const Call& given)
 {
@@ -56,7 +55,7 @@ store::Status take_call(const Call& given)
     if (FAILED(lowered))
         return registry_failure("the active call count", lowered);
     if (call.type == k_type_missed)
-        if (HRESULT hr = count_missed_call(); FAILED(hr))
+        if (HRESULT hr = raise_missed_call_count(1); FAILED(hr))
             return registry_failure("the missed call count", hr);
     return {};
 }

@@ -10,4 +10,7 @@ namespace vq::phone {
 // its number when it comes without a name; a missed call also raises HKCU "Missed Call Count". Fails when the call cannot be recorded or the counters cannot be set.
 store::Status take_call(const Call& call);
 
+// HKCU "Missed Call Count" + `count`, read and raised in one transaction.
+HRESULT raise_missed_call_count(DWORD count);
+
 } // namespace vq::phone

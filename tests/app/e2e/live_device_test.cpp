@@ -3,6 +3,11 @@
 #include "program_fixture.h"
 
 #include "config/SkinResources.h"
+#include "support/phone_history_store.h"
+#include "support/logged_process.h"
+
+#include <csignal>
+#include <ctime>
 
 namespace {
 
@@ -54,6 +59,42 @@ TEST_F(LiveDevice, ACallTheDeviceTakesShowsOnTheCallsTabWhenItEnds)
     EXPECT_EQ(row_text_differs(is, 2, was, 1, inks), 0);
     EXPECT_GT(pixels_of(is, skin.skin_list_primary_font_color, row_band(2)), 20);
     EXPECT_EQ(pixels_of(was, skin.skin_list_primary_font_color, row_band(2)), 0);
+}
+
+TEST_F(LiveDevice, ACallThePhoneProgramRecordsShowsOnTheCallsTabWithinASecond)
+{
+    make_device("device");
+    std::filesystem::create_directories(file("calls"));
+    PhoneHistoryStore history(file("calls/records.db"));
+    std::time_t now = std::time(nullptr);
+    history.add("+1 100", false, now - 3600);
+    // The phone program's history followed as the user service follows it.
+    setenv("CALLS_RECORD_DIR", file("calls").c_str(), 1);
+    pid_t follower = spawn_logged({ VQ_VQDEVICE_EXE, "--device", device(), "phone", "follow" }, file("follow.log"));
+    unsetenv("CALLS_RECORD_DIR");
+    for (int i = 0; i < 500 && read_file(file("follow.log")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read_file(file("follow.log")), "mirrored: 1 calls from the phone's history, 0 of them missed\n");
+
+    pid_t running = start(tab(3) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("before"));
+    history.add("+1 200", true, now - 30, false, 20); // a missed call, newer than the other
+    ASSERT_EQ(finish(running), 0);
+    kill(follower, SIGTERM);
+    int status = 0;
+    waitpid(follower, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    AppSettings settings;
+    SkinResources skin;
+    ASSERT_TRUE(skin.Load(settings));
+    const std::vector<COLORREF> inks = { skin.skin_list_primary_font_color, skin.skin_list_secondary_font_color };
+    Image was = shot("before"), is = shot("after");
+    // The new call is the newest, selected at the top; the one before it moved one row down.
+    EXPECT_GT(row_text_differs(is, 0, was, 0, { skin.skin_list_selected_font_color }), 100);
+    EXPECT_GT(pixels_of(is, skin.skin_list_primary_font_color, row_band(1)), 20);
+    EXPECT_EQ(pixels_of(was, skin.skin_list_primary_font_color, row_band(1)), 0);
+    EXPECT_EQ(tool({ "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" }), "1\n");
 }
 
 TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
