@@ -6,6 +6,7 @@
 #include "phone/contact_lookup.h"
 #include "phone/phone.h"
 #include "store/failure_note.h"
+#include "store/rows.h"
 
 #include <platform/shell.h>
 
@@ -30,12 +31,8 @@ store::Result<std::set<Mark>> read_marks(store::Store& volume)
         auto query = volume.prepare("SELECT record, start FROM phone_history_mirrored");
         if (!query.ok())
             return query.status();
-        for (;;) {
-            auto row = query->step();
-            if (!row.ok() || !row.value())
-                return row.status();
-            marks.emplace(query->int64(0), query->text(1));
-        }
+        return store::for_each_row(query.value(),
+                                   [&](const store::Statement& row) { marks.emplace(row.int64(0), row.text(1)); });
     });
     if (!s.ok())
         return s;

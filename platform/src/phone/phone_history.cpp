@@ -2,7 +2,7 @@
 // store's pages checked, its version and table checked before any record is taken.
 #include "phone/phone_history.h"
 
-#include "store/statement.h"
+#include "store/rows.h"
 
 #include <sqlite3.h>
 
@@ -87,8 +87,9 @@ store::Status check_format(Connection& db, const std::string& path)
     if (!tables.ok())
         return tables.status();
     std::set<std::string> found;
-    for (auto row = tables->step(); row.ok() && row.value(); row = tables->step())
-        found.insert(tables->text(0));
+    if (store::Status s = store::for_each_row(tables.value(), [&](const store::Statement& r) { found.insert(r.text(0)); });
+        !s.ok())
+        return s;
     if (!found.count("_gom_version") || !found.count("calls"))
         return foreign("it has no tables _gom_version and calls");
     auto version = db.prepare("SELECT MAX(version) FROM _gom_version");
@@ -105,8 +106,9 @@ store::Status check_format(Connection& db, const std::string& path)
     if (!columns.ok())
         return columns.status();
     std::set<std::string> names;
-    for (auto c = columns->step(); c.ok() && c.value(); c = columns->step())
-        names.insert(columns->text(0));
+    if (store::Status s = store::for_each_row(columns.value(), [&](const store::Statement& r) { names.insert(r.text(0)); });
+        !s.ok())
+        return s;
     for (const char* column : k_columns)
         if (!names.count(column))
             return foreign(std::string("its table calls has no column ") + column);
@@ -130,29 +132,22 @@ store::Status read_records(Connection& db, PhoneHistory& out)
                             " WHERE \"end\" IS NOT NULL AND start IS NOT NULL ORDER BY id");
     if (!query.ok())
         return query.status();
-    for (;;) {
-        auto row = query->step();
-        if (!row.ok())
-            return row.status();
-        if (!row.value())
-            return {};
+    return store::for_each_row(query.value(), [&](const store::Statement& row) {
         PhoneRecord r;
-        r.id = query->int64(0);
-        r.target = query->is_null(1) ? "" : query->text(1);
-        r.inbound = query->int64(2) != 0;
-        r.start_text = query->text(3);
+        r.id = row.int64(0);
+        r.target = row.is_null(1) ? "" : row.text(1);
+        r.inbound = row.int64(2) != 0;
+        r.start_text = row.text(3);
         bool bad_start = false, bad_answered = false, bad_end = false;
-        r.start = time_of(query.value(), 3, bad_start);
-        r.answered = time_of(query.value(), 4, bad_answered) != 0;
-        r.end = time_of(query.value(), 5, bad_end);
-        if (bad_start || bad_answered || bad_end || !r.start) {
+        r.start = time_of(row, 3, bad_start);
+        r.answered = time_of(row, 4, bad_answered) != 0;
+        r.end = time_of(row, 5, bad_end);
+        if (bad_start || bad_answered || bad_end || !r.start)
             out.skipped.push_back("record " + std::to_string(r.id) + " has a time that is no date and time: start \"" +
-                                  r.start_text + "\", answered \"" + query->text(4) + "\", end \"" + query->text(5) + "\"");
-            continue;
-        }
-        if (r.end) // an end of no time: the call is still going on
+                                  r.start_text + "\", answered \"" + row.text(4) + "\", end \"" + row.text(5) + "\"");
+        else if (r.end) // an end of no time: the call is still going on
             out.ended.push_back(std::move(r));
-    }
+    });
 }
 
 // Days from 1970-01-01 to the civil date (the proleptic Gregorian calendar).
