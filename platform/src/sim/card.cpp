@@ -28,6 +28,39 @@ bool exists(const std::string& path)
 
 store::Status bad_layout(const char* why) { return store::Status(store::Fault::misuse, why); }
 
+void remove_card_files(const std::string& path)
+{
+    for (const char* suffix : { "", "-wal", "-shm" })
+        std::remove((path + suffix).c_str());
+}
+
+// Why what lies at `path` is not a card to take out, or nothing: it must be a writable, sound SIM
+// store. A damaged one stays for what can be saved of it; anything else is someone else's.
+store::Status check_card_to_remove(const std::string& path, const struct stat& st)
+{
+    auto kept = [&](store::Fault fault, const std::string& why) {
+        return store::Status(fault, "the SIM card is not taken out: " + why);
+    };
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+        return kept(store::Fault::read_only, path + " is write-protected (make it writable to take the card out)");
+    auto opened = fs::open_device_store(path, store::OpenMode::existing);
+    if (!opened.ok())
+        return kept(opened.status().fault(), opened.status().message());
+    store::Store& db = *opened.value();
+    bool card = false;
+    store::Status s = db.read([&]() -> store::Status {
+        auto query = db.prepare("SELECT 1 FROM card WHERE id = 1");
+        if (!query.ok())
+            return {};
+        return store::for_each_row(query.value(), [&](const store::Statement&) { card = true; });
+    });
+    if (!s.ok())
+        return kept(s.fault(), s.message());
+    if (!card)
+        return kept(store::Fault::constraint, path + " holds no SIM card: it is left as it is");
+    return {};
+}
+
 } // namespace
 
 std::string card_path() { return fs::device_root() + "/sim.db"; }
@@ -60,17 +93,19 @@ store::Status insert_card(const CardLayout& layout)
         });
     }
     if (!s.ok())
-        remove_card().ok(); // a card half made is no card
+        remove_card_files(path); // a card half made is no card
     return s;
 }
 
 store::Status remove_card()
 {
     std::string path = card_path();
-    if (!exists(path))
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
         return store::Status(store::Fault::not_found, "no SIM card is inserted");
-    for (const char* suffix : { "", "-wal", "-shm" })
-        std::remove((path + suffix).c_str());
+    if (store::Status s = check_card_to_remove(path, st); !s.ok())
+        return s;
+    remove_card_files(path);
     return {};
 }
 

@@ -30,7 +30,8 @@ std::string card_path();
 
 // A new, empty card; fails (constraint) when one is inserted already.
 store::Status insert_card(const CardLayout& layout);
-// Takes the card out: its file goes. Fails (not_found) without a card.
+// Takes the card out: its file goes. Fails (not_found) without a card, and leaves alone what is
+// not a sound, writable card: a damaged card, another kind of file or store, a folder, a pipe.
 store::Status remove_card();
 
 class Card {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -457,6 +458,46 @@ TEST_F(Tool, RegistryLimitsAreNamedWhenRefused)
 
 // 4 KB of noise in the middle of the contact store: listing, importing and taking a call all
 // fail with the file's name and the way back, and the file is never written again.
+// Only a SIM card's store is taken out: a damaged card stays for what can be saved of it, and a
+// folder, a pipe, a file of some other kind or a write-protected card at its name are left alone.
+TEST_F(Tool, SimRemoveTakesOutOnlyASoundCard)
+{
+    ok({ "init", "--demo" });
+    const std::string card = device() + "/sim.db", sound = read_file(card);
+    std::string damaged = sound;
+    for (std::size_t i = damaged.size() - 4096; i < damaged.size(); ++i)
+        damaged[i] = char(i * 7 + 3);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says; // a part of the error
+    } cases[] = {
+        { "a damaged card", [&] { write_file(card, damaged); }, " is damaged" },
+        { "a folder", [&] { std::filesystem::create_directory(card); }, "it is a folder" },
+        { "a pipe", [&] { ASSERT_EQ(mkfifo(card.c_str(), 0600), 0); }, "it is a pipe" },
+        { "a text", [&] { write_file(card, std::string(8192, 'x')); }, "not a database" },
+        { "another store", [&] { std::filesystem::copy_file(device() + "/registry.db", card); }, "no SIM card" },
+        { "a write-protected card", [&] { write_file(card, sound); chmod(card.c_str(), 0444); }, "write-protected" },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(card);
+        c.make();
+        const auto before = std::filesystem::status(card).type();
+        const std::string bytes = before == std::filesystem::file_type::regular ? read_file(card) : "";
+        Outcome r = run({ "sim", "remove" });
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::filesystem::status(card).type(), before) << c.what << " was removed";
+        if (before == std::filesystem::file_type::regular) {
+            EXPECT_TRUE(read_file(card) == bytes) << c.what << " was written";
+        }
+    }
+    std::filesystem::remove_all(card);
+    write_file(card, sound);
+    ok({ "sim", "remove" });
+    EXPECT_FALSE(std::filesystem::exists(card));
+}
+
 TEST_F(Tool, DamagedStoreIsReportedAndNeverWritten)
 {
     ok({ "init", "--demo" });
