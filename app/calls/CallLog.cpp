@@ -1,6 +1,8 @@
 // The call log through the database functions: clog.db in volume pim.vol, opened for each operation.
 #include "calls/CallLog.h"
 
+#include "shell/StoreNotice.h"
+
 #include <cstring>
 #include <string>
 
@@ -33,7 +35,8 @@ HANDLE open_call_log(bool sorted)
     CEGUID volume;
     CREATE_INVALIDGUID(&volume);
     std::u16string volumeName = u"pim.vol";
-    CeMountDBVolEx(&volume, volumeName.data(), nullptr, OPEN_EXISTING);
+    if (!CeMountDBVolEx(&volume, volumeName.data(), nullptr, OPEN_EXISTING))
+        NoteStoreFailure(GetLastError());
     SORTORDERSPECEX sort {};
     sort.wVersion = SORTORDERSPECEX_VERSION;
     sort.wNumProps = 1;

@@ -1,6 +1,8 @@
 // Opening and closing the contact store session.
 #include "contacts/PoomSession.h"
 
+#include "shell/StoreNotice.h"
+
 PoomSession::~PoomSession()
 {
     if (app) {
@@ -37,6 +39,7 @@ HRESULT PoomSession::Open(LPCWSTR windowClass, LPCWSTR windowTitle)
     HWND window = FindWindowW(windowClass, windowTitle);
     hr = app->Logon(window);
     if (FAILED(hr)) {
+        NoteStoreFailure(DWORD(hr));
         app->Release();
         app = nullptr;
         return hr;

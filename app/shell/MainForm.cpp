@@ -8,6 +8,7 @@
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
+#include "shell/StoreNotice.h"
 #include "shell/VcardOpen.h"
 #include "shell/WinMain.h"
 
@@ -130,6 +131,8 @@ LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     MainFormState& form = g_form;
     if (LRESULT result = 0; HandleVcardOpenMessage(hwnd, msg, wParam, lParam, &result))
         return result;
+    if (HandleStoreNoticeMessage(hwnd, msg))
+        return 0;
     switch (msg) {
     case WM_CREATE:
         return on_create(hwnd);

@@ -25,6 +25,8 @@ constexpr UINT MSG_OPEN_VCARD = 1100;
 // To a contacts or favourites list, posted by itself after a paint: the rows around the view get
 // their pictures.
 constexpr UINT MSG_PREPARE_PICTURES = 1101;
+// To the main form, posted when a store read turned out damaged: it tells the user (StoreNotice.h).
+constexpr UINT MSG_STORE_NOTICE = 1102;
 
 constexpr DWORD CALL_COUNT_NOTIFY_COOKIE = 11000;
 

@@ -443,6 +443,15 @@ void RegisterModuleResources(const VQ_RESOURCE* table, std::size_t count);
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
+// The words of an error code (a Win32 error or an HRESULT), for the user. Only
+// FORMAT_MESSAGE_FROM_SYSTEM is supported (inserts are never expanded); where a store's failure
+// was the last this thread's platform calls answered with that code, the words are its own: the
+// file and what to do. The characters written, without the terminator; 0 when none fit.
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size,
+                     void* arguments);
+
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_PATH_NOT_FOUND 3L

@@ -2,15 +2,18 @@
 #include "pim/session.h"
 
 #include "base/utf.h"
+#include "store/failure_note.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace vq::pim {
 
-HRESULT hresult_of(const store::Status& status)
+namespace {
+
+HRESULT hresult_of_fault(store::Fault fault)
 {
-    switch (status.fault()) {
+    switch (fault) {
     case store::Fault::none: return S_OK;
     case store::Fault::busy: return HRESULT_FROM_WIN32(ERROR_BUSY);
     case store::Fault::corrupt:
@@ -19,6 +22,15 @@ HRESULT hresult_of(const store::Status& status)
     case store::Fault::full: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
     default: return E_FAIL;
     }
+}
+
+} // namespace
+
+HRESULT hresult_of(const store::Status& status)
+{
+    HRESULT hr = hresult_of_fault(status.fault());
+    store::note_failure(hr, status); // its words stay with the thread (FormatMessageW)
+    return hr;
 }
 
 HRESULT hand_out(const std::u16string& text, BSTR* out)

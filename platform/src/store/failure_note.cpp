@@ -2,6 +2,11 @@
 #include "store/failure_note.h"
 
 #include "base/error_text.h"
+#include "base/text.h"
+
+#include <platform/win.h>
+
+#include <algorithm>
 
 namespace vq::store {
 
@@ -29,3 +34,19 @@ std::string explain(std::int64_t code)
 }
 
 } // namespace vq::store
+
+DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer, DWORD size, void*)
+{
+    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::u16string words = vq::text::to_utf16(vq::store::explain(std::int32_t(messageId))).value_or(u"");
+    if (words.empty() || words.size() >= size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::copy(words.begin(), words.end(), buffer);
+    buffer[words.size()] = 0;
+    return DWORD(words.size());
+}

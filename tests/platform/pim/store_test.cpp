@@ -2,6 +2,8 @@
 // finding by file-as name and the failures of each.
 #include "pim_fixture.h"
 
+#include "base/text.h"
+
 #include "locale/settings.h"
 #include "pim/contact_object.h"
 #include "store/store.h"
@@ -376,9 +378,18 @@ TEST_F(CorruptStore, LogonFailsWithAStatus)
     }
     Ref<IPOutlookApp2> app;
     ASSERT_EQ(CreatePimApplication(app.out()), S_OK);
-    EXPECT_EQ(app->Logon(nullptr), HRESULT_FROM_WIN32(ERROR_BADDB));
+    const HRESULT hr = app->Logon(nullptr);
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_BADDB));
     Ref<IFolder> folder;
     EXPECT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), E_FAIL);
+    // The code's words for the user name the file and the way back.
+    WCHAR words[1024];
+    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(hr), 0, words,
+                             1024, nullptr), 0u);
+    const std::string text = vq::text::to_utf8(words).value_or("");
+    EXPECT_NE(text.find("store " + root() + "/pim.vol is damaged"), std::string::npos) << text;
+    EXPECT_NE(text.find(".recover"), std::string::npos) << text;
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, DWORD(hr), 0, words, 10, nullptr), 0u) << "too long";
 }
 
 TEST_F(Store, ABusyStoreFailsTheSaveAndWritesNothing)
