@@ -2,6 +2,7 @@
 #include "pim/charset.h"
 
 #include "base/text.h"
+#include "base/utf.h"
 
 #include <platform/locale.h>
 
@@ -74,28 +75,85 @@ std::optional<std::u16string> in_ansi_code_page(std::string_view bytes)
     return out;
 }
 
+// Whether the bytes hold a character of two or more bytes of UTF-8: text in an 8-bit code page
+// seldom does, so text that does is UTF-8 with stray bytes.
+bool holds_utf8(std::string_view bytes)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
+        if (extra == 0 || c < 0xC2 || i + extra >= bytes.size())
+            continue;
+        bool whole = true;
+        for (int k = 1; k <= extra; ++k)
+            whole = whole && (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
+// UTF-8 with each byte that is no part of it as U+FFFD.
+Decoded lenient_utf8(std::string_view bytes)
+{
+    Decoded d;
+    if (auto strict = vq::text::to_utf16(bytes)) {
+        d.text = std::move(strict);
+        return d;
+    }
+    d.text = vq::base::utf8_to_utf16(bytes);
+    d.replaced = true;
+    return d;
+}
+
+Decoded without_nul(Decoded d)
+{
+    if (d.text)
+        for (char16_t& c : *d.text)
+            if (c == u'\0') {
+                c = u'\uFFFD';
+                d.nul = true;
+            }
+    return d;
+}
+
+Decoded undeclared(std::string_view bytes, std::string_view card_charset)
+{
+    if (ascii(bytes))
+        return { widened(bytes) };
+    if (auto utf8 = vq::text::to_utf16(bytes))
+        return { std::move(utf8) };
+    if (!card_charset.empty())
+        if (UConverter* c = converter_named(card_charset))
+            if (auto text = convert(c, bytes))
+                return { std::move(text) };
+    if (holds_utf8(bytes))
+        return lenient_utf8(bytes);
+    if (auto text = in_ansi_code_page(bytes))
+        return { std::move(text) };
+    return lenient_utf8(bytes);
+}
+
 } // namespace
 
-Decoded decode_text(std::string_view bytes, std::string_view charset)
+bool is_utf8_name(std::string_view charset) { return charset == "UTF-8" || charset == "UTF8"; }
+
+bool known_charset(std::string_view charset) { return converter_named(charset) != nullptr; }
+
+Decoded decode_text(std::string_view bytes, std::string_view charset, std::string_view card_charset)
 {
     if (bytes.empty())
         return { std::u16string() };
-    if (bytes.size() > 0x3FFFFFFF || bytes.find('\0') != std::string_view::npos)
-        return { std::nullopt }; // a NUL is no character of any text the store keeps
-    if (charset.empty()) {
-        if (ascii(bytes))
-            return { widened(bytes) };
-        if (auto utf8 = vq::text::to_utf16(bytes))
-            return { std::move(utf8) };
-        return { in_ansi_code_page(bytes) };
-    }
+    if (bytes.size() > 0x3FFFFFFF)
+        return { std::nullopt };
+    if (charset.empty())
+        return without_nul(undeclared(bytes, card_charset));
+    if (is_utf8_name(charset))
+        return without_nul(lenient_utf8(bytes));
     UConverter* c = converter_named(charset);
     if (!c)
         return { std::nullopt, false };
-    auto text = convert(c, bytes);
-    if (text && text->find(u'\0') != std::u16string::npos)
-        return { std::nullopt }; // a NUL written some other way (UTF-7 can)
-    return { std::move(text) };
+    return without_nul({ convert(c, bytes) });
 }
 
 } // namespace vq::pim

@@ -48,6 +48,17 @@ constexpr const char* k_migrations[] = {
     " children TEXT NOT NULL DEFAULT '');"
     "CREATE TABLE pim_imports(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER NOT NULL,"
     " first_oid INTEGER NOT NULL DEFAULT 0, last_oid INTEGER NOT NULL DEFAULT 0);",
+
+    // The card each contact came from, as its lines. Contacts of no name or company are named by
+    // what reaches them (naming_address()), and the sort keys are made again for those names.
+    "ALTER TABLE pim_details ADD COLUMN card_lines BLOB;"
+    "UPDATE pim_contacts SET file_as = coalesce("
+    " (SELECT nullif(d.nickname, '') FROM pim_details d WHERE d.oid = pim_contacts.oid),"
+    " nullif(email1, ''), nullif(email2, ''), nullif(email3, ''),"
+    " nullif(substr(im1, instr(im1, ':') + 1), ''), nullif(substr(im2, instr(im2, ':') + 1), ''),"
+    " nullif(substr(im3, instr(im3, ':') + 1), ''), web_page)"
+    " WHERE file_as = '' AND file_as_given = 0;"
+    "DELETE FROM pim_settings WHERE name = 'collation';",
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)
@@ -110,7 +121,25 @@ bool has_details(const Contact& c)
     for (int i = k_listed_count; i < k_field_count; ++i)
         if (!c.text[i].empty())
             return true;
-    return c.anniversary || !c.kept_lines.empty();
+    return c.anniversary || !c.kept_lines.empty() || !c.card_lines.empty();
+}
+
+void bind_lines(store::Statement& s, int index, const std::vector<std::string>& lines)
+{
+    if (lines.empty()) {
+        s.bind_null(index);
+        return;
+    }
+    std::string joined = joined_lines(lines);
+    s.bind_blob(index, std::span(reinterpret_cast<const std::uint8_t*>(joined.data()), joined.size()));
+}
+
+std::vector<std::string> lines_in(const store::Statement& row, int column)
+{
+    if (row.is_null(column))
+        return {};
+    std::vector<std::uint8_t> lines = row.blob(column);
+    return split_lines(std::string_view(reinterpret_cast<const char*>(lines.data()), lines.size()));
 }
 
 // The contact's row of pim_details: written when it has anything for one, removed otherwise
@@ -123,20 +152,17 @@ store::Status write_details(store::Store& db, std::int64_t oid, const Contact& c
         auto drop = db.prepare("DELETE FROM pim_details WHERE oid = ?");
         return drop.ok() ? drop->bind(1, oid).run() : drop.status();
     }
-    static const std::string sql = "INSERT OR REPLACE INTO pim_details(oid, anniversary, kept_lines, " +
-        columns(k_listed_count, k_field_count, "", "") + ")" + values(3 + k_field_count - k_listed_count, 3);
+    static const std::string sql = "INSERT OR REPLACE INTO pim_details(oid, anniversary, kept_lines, card_lines, " +
+        columns(k_listed_count, k_field_count, "", "") + ")" + values(4 + k_field_count - k_listed_count, 4);
     auto put = db.prepare(sql);
     if (!put.ok())
         return put.status();
     put->bind(1, oid);
     bind_date(put.value(), 2, c.anniversary);
-    std::string kept = joined_lines(c.kept_lines);
-    if (c.kept_lines.empty())
-        put->bind_null(3);
-    else
-        put->bind_blob(3, std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()));
+    bind_lines(put.value(), 3, c.kept_lines);
+    bind_lines(put.value(), 4, c.card_lines);
     for (int i = k_listed_count; i < k_field_count; ++i)
-        bind_text(put.value(), 4 + i - k_listed_count, c.text[i]);
+        bind_text(put.value(), 5 + i - k_listed_count, c.text[i]);
     return put->run();
 }
 
@@ -165,7 +191,7 @@ std::string finished_import_oids()
 
 std::string select_complete(bool with_picture)
 {
-    return "SELECT c.oid, c.file_as_given, c.birthday, d.anniversary, d.kept_lines, " +
+    return "SELECT c.oid, c.file_as_given, c.birthday, d.anniversary, d.kept_lines, d.card_lines, " +
         std::string(with_picture ? "p.data, " : "NULL, ") + columns(0, k_listed_count, "c.", "") + ", " +
         columns(k_listed_count, k_field_count, "d.", "") +
         " FROM pim_contacts c LEFT JOIN pim_details d ON d.oid = c.oid" +
@@ -181,12 +207,10 @@ Contact complete_of(const store::Statement& row, std::optional<std::vector<std::
         c.birthday = row.real(2);
     if (!row.is_null(3))
         c.anniversary = row.real(3);
-    if (!row.is_null(4)) {
-        std::vector<std::uint8_t> lines = row.blob(4);
-        c.kept_lines = split_lines(std::string_view(reinterpret_cast<const char*>(lines.data()), lines.size()));
-    }
-    if (picture && !row.is_null(5))
-        *picture = row.blob(5);
+    c.kept_lines = lines_in(row, 4);
+    c.card_lines = lines_in(row, 5);
+    if (picture && !row.is_null(6))
+        *picture = row.blob(6);
     for (int i = 0; i < k_field_count; ++i)
         c.text[i] = row.text16(k_complete_first_text + i); // a contact without details has NULLs there
     return c;
@@ -256,15 +280,20 @@ store::Status update(store::Store& db, const Contact& c, const std::vector<std::
     return write_picture(db, c.oid, picture);
 }
 
-store::Result<std::u16string> formatted_name_of(store::Store& db, CEOID oid)
+store::Result<NamingDetails> naming_details_of(store::Store& db, CEOID oid)
 {
-    auto query = db.prepare("SELECT formatted_name FROM pim_details WHERE oid = ?");
+    auto query = db.prepare("SELECT formatted_name, nickname FROM pim_details WHERE oid = ?");
     if (!query.ok())
         return query.status();
     auto row = query->bind(1, std::int64_t(oid)).step();
     if (!row.ok())
         return row.status();
-    return row.value() ? query->text16(0) : std::u16string();
+    NamingDetails names;
+    if (row.value())
+        names = { query->text16(0), query->text16(1) };
+    if (store::Status s = query->run(); !s.ok())
+        return s;
+    return names;
 }
 
 std::string joined_lines(const std::vector<std::string>& lines)

@@ -26,11 +26,11 @@ std::string pending_row(std::string_view row);
 std::string pending_oid(std::string_view oid);
 std::string finished_import_oids();
 
-// oid, file_as_given, birthday, anniversary, kept lines, picture (or NULL: with_picture false),
-// then every field's column from column 6; pim_contacts is named `c` (joined with pim_details
+// oid, file_as_given, birthday, anniversary, kept lines, card lines, picture (or NULL:
+// with_picture false), then every field's column from column 7; pim_contacts is named `c` (joined with pim_details
 // `d`, and pim_pictures `p`).
 std::string select_complete(bool with_picture);
-constexpr int k_complete_first_text = 6;
+constexpr int k_complete_first_text = 7;
 // A row of select_complete; the picture in `picture` when it was selected.
 Contact complete_of(const store::Statement& row, std::optional<std::vector<std::uint8_t>>* picture);
 
@@ -48,8 +48,11 @@ store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::
 store::Status update(store::Store& db, const Contact& c, const std::vector<std::uint8_t>& sort_key,
                      const std::vector<std::uint8_t>* picture);
 
-// The stored formatted name of a contact (empty when it has none).
-store::Result<std::u16string> formatted_name_of(store::Store& db, CEOID oid);
+// The stored formatted name and nickname of a contact (empty when it has none).
+struct NamingDetails {
+    std::u16string formatted_name, nickname;
+};
+store::Result<NamingDetails> naming_details_of(store::Store& db, CEOID oid);
 
 // Kept lines as stored: each line followed by a line feed.
 std::string joined_lines(const std::vector<std::string>& lines);

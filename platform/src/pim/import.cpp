@@ -44,6 +44,8 @@ std::size_t size_of(const NewRecord& r)
         bytes += text.size() * 2;
     for (const auto& line : r.contact.kept_lines)
         bytes += line.size();
+    for (const auto& line : r.contact.card_lines)
+        bytes += line.size();
     return bytes;
 }
 

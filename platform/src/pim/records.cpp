@@ -123,7 +123,20 @@ std::u16string derived_file_as(const Contact& c)
         return first;
     if (!c[Field::formatted_name].empty())
         return c[Field::formatted_name];
-    return c[Field::company];
+    if (!c[Field::company].empty())
+        return c[Field::company];
+    return naming_address(c);
+}
+
+std::u16string naming_address(const Contact& c)
+{
+    for (Field f : { Field::nickname, Field::email1, Field::email2, Field::email3 })
+        if (!c[f].empty())
+            return c[f];
+    for (Field f : { Field::im1, Field::im2, Field::im3 })
+        if (std::u16string_view im = c[f]; !im.empty())
+            return std::u16string(im.substr(im.find(u':') + 1)); // without its scheme
+    return c[Field::web_page];
 }
 
 std::u16string composed_name(const Contact& c)
@@ -140,7 +153,9 @@ std::u16string default_formatted_name(const Contact& c)
     std::u16string name = composed_name(c);
     if (!name.empty())
         return name;
-    return c.file_as_given ? c[Field::file_as] : c[Field::company];
+    if (c.file_as_given)
+        return c[Field::file_as];
+    return c[Field::company].empty() ? naming_address(c) : c[Field::company];
 }
 
 void normalise(Contact& c)
@@ -210,13 +225,14 @@ store::Result<Contact> load_contact_in(store::Store& db, CEOID oid)
 // Inside a write transaction: inserts or updates one contact; the finished row in `row`.
 store::Status write_contact_in(store::Store& db, Contact& row, const std::vector<std::uint8_t>* picture)
 {
-    // A contact read from a collection's row lacks its formatted name, which its file-as name
-    // follows when it has neither a first nor a last name.
+    // A contact read from a collection's row lacks its formatted name and nickname, which its
+    // file-as name follows when it has neither a first nor a last name.
     if (!row.complete && !row.file_as_given && row[Field::first_name].empty() && row[Field::last_name].empty()) {
-        auto formatted = table::formatted_name_of(db, row.oid);
-        if (!formatted.ok())
-            return formatted.status();
-        row[Field::formatted_name] = std::move(formatted.value());
+        auto names = table::naming_details_of(db, row.oid);
+        if (!names.ok())
+            return names.status();
+        row[Field::formatted_name] = std::move(names.value().formatted_name);
+        row[Field::nickname] = std::move(names.value().nickname);
     }
     normalise(row);
     std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());

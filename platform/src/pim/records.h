@@ -23,6 +23,10 @@ struct Contact {
     // What the card it came from held and no field does: each one logical line (unfolded, without
     // its line break) as the card wrote it, in the card's order.
     std::vector<std::string> kept_lines;
+    // The card it came from, in the form the store keeps (pim/vcard_normal.h): its logical lines
+    // without BEGIN and END, its VERSION first, the picture's data left out. Empty for a contact
+    // made here. Writing it again changes only the lines of the fields that changed.
+    std::vector<std::string> card_lines;
     // False for a contact read from a collection's row: it holds the listed fields and the
     // birthday only, and saving it leaves everything else as stored.
     bool complete = true;
@@ -83,12 +87,16 @@ inline constexpr const char* k_change_topic = "contact";
 // for the user's locale.
 store::Result<std::shared_ptr<store::Store>> open_pim();
 
-// "Last, First", "Last", "First", else the formatted name, else the company.
+// "Last, First", "Last", "First", else the formatted name, else the company, else
+// naming_address().
 std::u16string derived_file_as(const Contact& c);
+// What names a contact of no name or company: its nickname, else its first e-mail address, else
+// its first IM address without the service's scheme, else its web page.
+std::u16string naming_address(const Contact& c);
 // The name parts in reading order: "Dr. Anna Maria Berg Jr.".
 std::u16string composed_name(const Contact& c);
 // The formatted name of a contact that has none of its own: the name parts, else the file-as
-// name it was given, else the company.
+// name it was given, else the company, else naming_address().
 std::u16string default_formatted_name(const Contact& c);
 // The form the store keeps: categories normalised, the file-as name derived unless given.
 void normalise(Contact& c);

@@ -34,12 +34,31 @@ struct Limits : LineLimits {
     std::size_t card = std::size_t(64) << 20; // bytes of one card's lines: a larger card is refused
 };
 
+// What one of a card's own lines gave its contact.
+struct LineRole {
+    enum Kind : std::uint8_t {
+        idle,         // nothing (an empty value, the version)
+        kept,         // no field: the line is kept as it is
+        field,        // the text field `which`
+        names,        // the five name fields
+        organisation, // the company and department
+        address,      // the five fields of Address `which`
+        categories,   // names of the categories (and those kept for a comma in them)
+        birthday,
+        anniversary,
+        picture,
+    } kind = idle;
+    int which = 0;
+    bool operator==(const LineRole&) const = default;
+};
+
 // One card as read.
 struct ReadCard {
     Card card; // normalised as the store keeps it (the file-as name derived unless the card gave one)
     int line = 0; // of its BEGIN:VCARD
-    std::vector<Problem> warnings; // what of the card was skipped
+    std::vector<Problem> warnings; // what of the card was skipped or replaced
     std::optional<Problem> refusal; // set: nothing of the card is to be kept
+    std::vector<LineRole> roles;    // one for each of card.contact.card_lines
 };
 
 // Reads a stream card by card, holding one card at a time.
@@ -61,6 +80,7 @@ private:
     LineReader m_lines;
     Limits m_limits;
     LogicalLine m_line;
+    std::vector<LogicalLine> m_card_lines; // the card being read
     bool m_have_line = false; // m_line was read and not yet used
     std::vector<Problem> m_stray;
 };
@@ -74,8 +94,11 @@ struct ReadResult {
 };
 ReadResult read(std::string_view bytes);
 
-// One card: version 3 or 4. Lines end in CRLF and are folded at 75 octets.
-std::string write(const Card& card, int version);
+// One card, its lines ending in CRLF, folded at 75 octets. A contact that keeps the card it came
+// from (Contact::card_lines) is written as that card, in its version (a 2.1 card's as 3.0),
+// every line as it was but those of the fields that changed; with `version` 3 or 4 only when
+// that is its version. Any other contact is written in `version` (0: 3.0).
+std::string write(const Card& card, int version = 0);
 
 // Dates as the store keeps them (days since 30 December 1899) and calendar dates.
 double date_of(int year, int month, int day);

@@ -1,24 +1,37 @@
-// One card's properties made into a contact. Each property is handed to its rule; a rule decodes
-// the value only when a field is free for it, and what finds no field is kept as its line. A
-// value that cannot be decoded costs its property, with a warning; a card is refused only when
-// nothing is left that names it or reaches its person.
+// One card's lines made into a contact. The card is read as a whole: its version and the
+// character set one of its lines names are known before any line is decoded. Each line is made
+// into the store's form and handed to its property's rule, which fills a field when one is free
+// and says so in the line's role; what finds no field is kept as its line. Numbers without a
+// type wait until the typed ones have their fields. A value that cannot be read costs its
+// property, with a warning; a card is refused only when nothing is left that names it or
+// reaches its person.
 #include "pim/vcard_card.h"
 
 #include "base/utf.h"
 #include "pim/base64.h"
 #include "pim/charset.h"
 #include "pim/vcard_kinds.h"
+#include "pim/vcard_normal.h"
+#include "pim/vcard_property.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace vq::pim::vcard {
 
 namespace {
 
 // Properties whose kept lines still name the contact or reach its person.
-constexpr std::string_view k_identifying[] = { "N",   "FN",    "NICKNAME", "ORG", "TEL", "ADR",
-                                                "LABEL", "EMAIL", "IMPP",     "URL", "X-FILE-AS" };
+constexpr std::string_view k_identifying[] = { "N",   "FN",    "NICKNAME", "ORG",       "TEL",                 "ADR",
+                                                "LABEL", "EMAIL", "IMPP",     "URL", "X-FILE-AS", "X-EVOLUTION-FILE-AS" };
+
+bool identifying(std::string_view name)
+{
+    return std::find(std::begin(k_identifying), std::end(k_identifying), name) != std::end(k_identifying) ||
+        std::any_of(std::begin(k_messenger_kinds), std::end(k_messenger_kinds),
+                    [&](const MessengerKind& k) { return k.name == name; });
+}
 
 std::string upper(std::string_view s)
 {
@@ -71,122 +84,197 @@ std::string escaped_utf8(std::u16string_view text)
     return out;
 }
 
+bool ends_in_escape(std::string_view text)
+{
+    size_t n = 0;
+    while (n < text.size() && text[text.size() - 1 - n] == '\\')
+        ++n;
+    return n % 2 == 1;
+}
+
+// An address whose value goes on after a backslash at the end of its line, on lines that are no
+// property of their own: those lines are its own, each after a line break.
+void join_continued_addresses(std::span<LogicalLine> lines)
+{
+    std::string error;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        LogicalLine& line = lines[i];
+        if (line.too_long || !ends_in_escape(line.text))
+            continue;
+        auto p = parse_property(line.text, error);
+        if (!p || p->name != "ADR")
+            continue;
+        for (size_t next = i + 1; next < lines.size() && ends_in_escape(line.text); ++next) {
+            LogicalLine& more = lines[next];
+            if (more.too_long || more.text.empty() || parse_property(more.text, error))
+                break;
+            line.text.back() = '\r';
+            line.text += more.text;
+            more.text.clear(); // taken
+        }
+    }
+}
+
 } // namespace
 
-class CardReader::Rules {
+class Rules {
 public:
-    explicit Rules(std::size_t max_bytes) : m_max_bytes(max_bytes) {}
+    Rules(ReadCard& out, bool own, std::size_t line_limit) : m_out(out), m_own(own), m_line_limit(line_limit) {}
 
-    bool oversized() const { return m_bytes > m_max_bytes; }
-    std::vector<Problem>& warnings() { return m_warnings; }
-
-    void warn(int line, const std::string& what) { m_warnings.push_back({ line, what + "; the property is skipped" }); }
-
-    // One logical line of the card (not BEGIN or END).
-    void add(int line, const std::string& text, const std::optional<Property>& p, const std::string& error)
+    void run(std::span<LogicalLine> lines)
     {
-        m_bytes += text.size();
-        if (oversized())
-            return;
-        if (text.find('\0') != std::string::npos)
-            return warn(line, "a NUL byte, which no text holds");
-        if (!p)
-            return warn(line, error);
-        // Only the end of the input leaves a soft line break with nothing after it.
-        if (text.back() == '=' && asks_quoted_printable(text))
-            return warn(line, "a quoted-printable value cut off at the end of the input");
-        m_line = line;
-        m_text = &text;
-        property(*p);
-    }
-
-    // The card read so far; a refusal when nothing of it is left to keep.
-    void finish(ReadCard& out)
-    {
-        Contact& c = m_card.contact;
-        // A formatted name that says no more than the name parts is no name of its own: a writer
-        // makes the same one from them.
-        if (!c[Field::formatted_name].empty() && c[Field::formatted_name] == default_formatted_name(c))
-            c[Field::formatted_name].clear();
-        normalise(c);
-        out.warnings = std::move(m_warnings);
-        if (oversized())
-            out.refusal = Problem { out.line, "a card larger than " + size_text(m_max_bytes) +
-                                                  "; the card is refused" };
-        else if (!identified())
-            out.refusal = Problem { out.line, "a card with no name, number or address; the card is refused" };
-        else
-            out.card = std::move(m_card);
+        join_continued_addresses(lines);
+        std::vector<std::optional<Property>> props(lines.size());
+        std::vector<std::string> errors(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].too_long && !lines[i].text.empty())
+                props[i] = parse_property(lines[i].text, errors[i]);
+        version(lines, props);
+        for (const auto& p : props)
+            if (p && m_context.card_charset.empty())
+                if (std::string charset = param_value(*p, "CHARSET"); !charset.empty() && !is_utf8_name(charset) &&
+                    known_charset(charset))
+                    m_context.card_charset = charset;
+        // Every line in the store's form, in the card's order (the room is made first: the
+        // properties look into the lines as kept).
+        contact().card_lines.reserve(lines.size() + 1);
+        std::vector<Read> read;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (auto p = normal(lines[i], props[i], errors[i]))
+                read.push_back({ contact().card_lines.size() - 1, lines[i].number, rank(*p), std::move(*p) });
+        // Then each to its rule: the later writers of a field after its first ones, so that the
+        // fields are the same whatever order a server keeps the lines in.
+        std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.rank < b.rank; });
+        for (const Read& r : read) {
+            m_current = r.index;
+            m_line = r.number;
+            property(r.property);
+        }
+        finish();
     }
 
 private:
-    Contact& contact() { return m_card.contact; }
+    // A line in the store's form, for its rule.
+    struct Read {
+        size_t index; // in the card's lines
+        int number;
+        int rank;
+        Property property;
+    };
+
+    // The lines whose fields other lines fill first: numbers without a type (after the typed
+    // ones), IM addresses of older writers (after IMPP, each writer's after the one before it in
+    // the table), and the file-as name, anniversary, spouse and children as other writers name them.
+    static int rank(const Property& p)
+    {
+        if (p.name == "TEL")
+            return std::none_of(std::begin(k_number_kinds), std::end(k_number_kinds) - 1, [&](const NumberKind& k) {
+                return std::all_of(std::begin(k.types), std::end(k.types),
+                                   [&](std::string_view t) { return t.empty() || has_param(p, "TYPE", t); });
+            });
+        for (size_t i = 0; i < std::size(k_messenger_kinds); ++i)
+            if (p.name == k_messenger_kinds[i].name)
+                return 1 + int(i);
+        return p.name == "X-EVOLUTION-FILE-AS" || p.name == "X-ANNIVERSARY" || p.name == "X-SPOUSE" ||
+            p.name == "X-CHILDREN";
+    }
+
+    Contact& contact() { return m_out.card.contact; }
+
+    void warn(int line, const std::string& what) { m_out.warnings.push_back({ line, what + "; the property is skipped" }); }
+
+    // The first VERSION line decides how every line is read; the card's own lines begin with it.
+    void version(std::span<LogicalLine> lines, const std::vector<std::optional<Property>>& props)
+    {
+        std::string_view version = "3.0";
+        for (size_t i = 0; i < props.size(); ++i) {
+            if (!props[i] || props[i]->name != "VERSION")
+                continue;
+            version = props[i]->value;
+            if (version != "2.1" && version != "3.0" && version != "4.0")
+                m_out.warnings.push_back(
+                    { lines[i].number, "an unknown vCard version '" + std::string(version) + "'; the card is read as 3.0" });
+            break;
+        }
+        m_context.version_21 = version == "2.1";
+        contact().card_lines.push_back(version == "4.0" ? "VERSION:4.0" : "VERSION:3.0");
+        m_out.roles.push_back({});
+    }
+
+    // The line in the store's form, kept with the card's lines; null (with a warning) when it
+    // cannot be read.
+    std::optional<Property> normal(const LogicalLine& line, const std::optional<Property>& raw, const std::string& error)
+    {
+        if (line.text.empty() && !line.too_long)
+            return std::nullopt; // taken by the line before
+        if (line.too_long)
+            return warned(line.number, "a line longer than " + size_text(m_line_limit));
+        if (!raw)
+            return warned(line.number, error);
+        if (raw->name == "VERSION")
+            return std::nullopt;
+        if (line.text.find('\0') < line.text.size() - raw->value.size())
+            return warned(line.number, "a NUL byte in a property's name or parameters");
+        // Only the end of the input leaves a soft line break with nothing after it.
+        if (line.text.back() == '=' && asks_quoted_printable(line.text))
+            return warned(line.number, "a quoted-printable value cut off at the end of the input");
+        NormalLine normal = normalised_line(line.text, *raw, m_context);
+        if (!normal.text)
+            return warned(line.number, normal.problem);
+        if (!normal.problem.empty())
+            m_out.warnings.push_back({ line.number, normal.problem + "; the rest of the property is kept" });
+        std::optional<Property> p = raw;
+        if (*normal.text != line.text) {
+            std::string again;
+            p = parse_property(*normal.text, again);
+            if (!p)
+                return warned(line.number, again);
+        }
+        contact().card_lines.push_back(std::move(*normal.text));
+        m_out.roles.push_back({});
+        m_dropped.push_back(false);
+        const std::string& kept = contact().card_lines.back();
+        p->value = std::string_view(kept).substr(kept.size() - p->value.size());
+        return p;
+    }
+
+    std::optional<Property> warned(int line, const std::string& what)
+    {
+        warn(line, what);
+        return std::nullopt;
+    }
+
+    // The role of the line being read.
+    LineRole& role() { return m_out.roles[m_current]; }
+    void fills(LineRole::Kind kind, int which = 0) { role() = { kind, which }; }
+    void fills(Field f) { fills(LineRole::field, int(f)); }
 
     void keep(std::string_view name)
     {
-        contact().kept_lines.push_back(*m_text);
-        m_identity_kept = m_identity_kept || std::find(std::begin(k_identifying), std::end(k_identifying), name) !=
-                                                 std::end(k_identifying);
+        fills(LineRole::kept);
+        m_identity_kept = m_identity_kept || identifying(name);
     }
 
-    bool identified() const
+    // The line being read goes, with a warning: it gives nothing.
+    void skip(const std::string& what)
     {
-        static constexpr Field k_identifying_fields[] = {
-            Field::first_name, Field::last_name, Field::middle_name, Field::title, Field::suffix, Field::nickname,
-            Field::formatted_name, Field::company, Field::department, Field::email1, Field::email2, Field::email3,
-            Field::im1, Field::im2, Field::im3, Field::web_page,
-        };
-        const Contact& c = m_card.contact;
-        auto filled = [&](Field f) { return !c[f].empty(); };
-        bool number = std::any_of(std::begin(k_numbers_written), std::end(k_numbers_written), filled);
-        bool postal = false;
-        for (int i = int(Field::home_street); i <= int(Field::other_country); ++i)
-            postal = postal || !c.text[i].empty();
-        return m_identity_kept || c.file_as_given || number || postal ||
-            std::any_of(std::begin(k_identifying_fields), std::end(k_identifying_fields), filled);
+        m_dropped[m_current - 1] = true;
+        warn(m_line, what);
     }
 
-    // The value as text; null (with a warning) when it cannot be decoded.
-    std::optional<std::u16string> decoded(const Property& p)
+    static std::u16string text_of(const Property& p) { return vq::base::utf8_to_utf16(p.value); }
+
+    static std::vector<std::u16string> parts(const Property& p, char16_t separator)
     {
-        std::string_view bytes = p.value;
-        std::optional<std::string> transferred;
-        std::string encoding = param_value(p, "ENCODING");
-        if (!encoding.empty() && encoding != "8BIT" && encoding != "7BIT") {
-            transferred = transfer_decoded(p);
-            if (!transferred) {
-                warn(m_line, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value"
-                                                            : "a broken base64 value");
-                return std::nullopt;
-            }
-            bytes = *transferred;
-        }
-        std::string charset = param_value(p, "CHARSET");
-        Decoded text = decode_text(bytes, charset);
-        if (!text.known)
-            warn(m_line, "an unknown character set '" + charset + "'");
-        else if (!text.text && bytes.find('\0') != std::string_view::npos)
-            warn(m_line, "a NUL byte, which no text holds");
-        else if (!text.text)
-            warn(m_line, charset.empty() ? "text that is neither UTF-8 nor in the device's code page"
-                                         : "text that is not in its character set " + charset);
-        return std::move(text.text);
+        return components(text_of(p), separator, false);
     }
 
-    std::optional<std::vector<std::u16string>> parts(const Property& p, char16_t separator)
+    static std::u16string single(const Property& p)
     {
-        auto text = decoded(p);
-        if (!text)
-            return std::nullopt;
-        return components(*text, separator, m_version_21);
-    }
-
-    std::optional<std::u16string> single(const Property& p)
-    {
-        auto text = decoded(p);
-        if (!text || std::none_of(text->begin(), text->end(), [](char16_t c) { return c == u'\\' || c == u'\r'; }))
+        std::u16string text = text_of(p);
+        if (text.find(u'\\') == std::u16string::npos)
             return text; // nothing to undo, the common case
-        return std::move(components(*text, 0, m_version_21).front());
+        return std::move(components(text, 0, false).front());
     }
 
     // The first of `fields` still empty; null when all are taken.
@@ -201,8 +289,6 @@ private:
     void property(const Property& p)
     {
         const std::string& n = p.name;
-        if (n == "VERSION")
-            return version(p);
         if (n == "N")
             return name(p);
         if (n == "FN")
@@ -216,15 +302,17 @@ private:
         if (n == "CATEGORIES")
             return categories(p);
         if (n == "BDAY")
-            return date(p, contact().birthday);
+            return date(p, contact().birthday, LineRole::birthday);
         if (n == "ANNIVERSARY" || n == "X-ANNIVERSARY")
-            return date(p, contact().anniversary);
+            return date(p, contact().anniversary, LineRole::anniversary);
         if (n == "PHOTO")
             return photo(p);
         if (n == "RELATED")
             return related(p);
-        if (n == "X-FILE-AS")
+        if (std::find(std::begin(k_file_as_names), std::end(k_file_as_names), n) != std::end(k_file_as_names))
             return file_as(p);
+        if (n == k_show_as)
+            return show_as(p);
         for (const auto& kind : k_text_kinds)
             if (n == kind.name)
                 return text_into(p, kind.fields, kind.field_count);
@@ -234,14 +322,6 @@ private:
         keep(n);
     }
 
-    void version(const Property& p)
-    {
-        m_version_21 = p.value == "2.1";
-        if (p.value != "2.1" && p.value != "3.0" && p.value != "4.0")
-            m_warnings.push_back(
-                { m_line, "an unknown vCard version '" + std::string(p.value) + "'; the card is read as 3.0" });
-    }
-
     void text_into(const Property& p, Field field) { text_into(p, &field, 1); }
 
     void text_into(const Property& p, const Field* fields, int count)
@@ -249,8 +329,13 @@ private:
         std::u16string* slot = free_field(fields, count);
         if (!slot)
             return keep(p.name);
-        if (auto text = single(p))
-            *slot = std::move(*text);
+        std::u16string text = single(p);
+        if (text.empty())
+            return;
+        *slot = std::move(text);
+        for (int i = 0; i < count; ++i)
+            if (&contact()[fields[i]] == slot)
+                fills(fields[i]);
     }
 
     void name(const Property& p)
@@ -258,33 +343,33 @@ private:
         static constexpr Field k_parts[] = { Field::last_name, Field::first_name, Field::middle_name, Field::title,
                                              Field::suffix };
         auto values = parts(p, u';');
-        if (!values || empty_parts(*values))
+        if (empty_parts(values))
             return;
         bool taken =
             std::any_of(std::begin(k_parts), std::end(k_parts), [&](Field f) { return !contact()[f].empty(); });
-        if (taken || !empty_parts(*values, std::size(k_parts)))
+        if (taken || !empty_parts(values, std::size(k_parts)))
             return keep(p.name);
-        for (size_t i = 0; i < std::size(k_parts) && i < values->size(); ++i)
-            contact()[k_parts[i]] = std::move((*values)[i]);
+        for (size_t i = 0; i < std::size(k_parts) && i < values.size(); ++i)
+            contact()[k_parts[i]] = std::move(values[i]);
+        fills(LineRole::names);
     }
 
     // The company, then its units as the department, one ';' between each.
     void organisation(const Property& p)
     {
         auto units = parts(p, u';');
-        if (!units)
-            return;
         std::u16string department;
-        for (size_t i = 1; i < units->size(); ++i)
-            department += (i > 1 ? u";" : u"") + (*units)[i];
+        for (size_t i = 1; i < units.size(); ++i)
+            department += (i > 1 ? u";" : u"") + units[i];
         // The department keeps its units one ';' apart, so a unit that is a ';' itself is written
         // again as two empty ones: a value of nothing but separators names nothing.
-        if (units->front().empty() && department.find_first_not_of(u';') == std::u16string::npos)
+        if (units.front().empty() && department.find_first_not_of(u';') == std::u16string::npos)
             return;
         if (!contact()[Field::company].empty() || !contact()[Field::department].empty())
             return keep(p.name);
-        contact()[Field::company] = std::move(units->front());
+        contact()[Field::company] = std::move(units.front());
         contact()[Field::department] = std::move(department);
+        fills(LineRole::organisation);
     }
 
     void telephone(const Property& p)
@@ -298,26 +383,38 @@ private:
                 break;
             }
         }
-        std::u16string* slot = free_field(kind->fields, kind->field_count);
+        std::u16string number = single(p);
+        auto is = [&](size_t i, char16_t c) { return number[i] == c || number[i] == c - 32; };
+        if (number.size() >= 4 && is(0, u't') && is(1, u'e') && is(2, u'l') && number[3] == u':')
+            number.erase(0, 4);
+        if (number.empty())
+            return;
+        // An untyped number takes the first field still free in the order the card shows them.
+        bool untyped = kind->types[0].empty();
+        const Field* fields = untyped ? k_numbers : kind->fields;
+        int count = untyped ? int(std::size(k_numbers)) : kind->field_count;
+        std::u16string* slot = nullptr;
+        if (count == 2 && param_value(p, k_slot_param) == "2" && contact()[fields[1]].empty())
+            slot = &contact()[fields[1]];
+        else
+            slot = free_field(fields, count);
         if (!slot)
             return keep(p.name);
-        auto number = single(p);
-        if (!number)
-            return;
-        auto is = [&](size_t i, char16_t c) { return (*number)[i] == c || (*number)[i] == c - 32; };
-        if (number->size() >= 4 && is(0, u't') && is(1, u'e') && is(2, u'l') && (*number)[3] == u':')
-            number->erase(0, 4);
-        *slot = std::move(*number);
+        *slot = std::move(number);
+        for (int i = 0; i < count; ++i)
+            if (slot == &contact()[fields[i]])
+                fills(fields[i]);
     }
 
     // Post-office box; extended address; street; city; region; postal code; country. The store
-    // has fields for the last five: an address with either of the first two is kept as its line.
+    // has one street field, which takes the first three, one per line, as the address books with
+    // one street field write them.
     void address(const Property& p)
     {
         auto values = parts(p, u';');
-        if (!values || empty_parts(*values))
+        if (empty_parts(values))
             return;
-        values->resize(std::max<size_t>(values->size(), 7));
+        values.resize(std::max<size_t>(values.size(), 7));
         const AddressKind* kind = &k_address_kinds[std::size(k_address_kinds) - 1];
         for (const auto& k : k_address_kinds)
             if (!k.type.empty() && has_param(p, "TYPE", k.type)) {
@@ -327,45 +424,55 @@ private:
         bool taken = false;
         for (int i = 0; i < k_address_parts; ++i)
             taken = taken || !contact()[address_field(kind->address, i)].empty();
-        if (taken || !(*values)[0].empty() || !(*values)[1].empty() || !empty_parts(*values, 7))
+        if (taken || !empty_parts(values, 7))
             return keep(p.name);
-        for (int i = 0; i < k_address_parts; ++i)
-            contact()[address_field(kind->address, i)] = std::move((*values)[2 + i]);
+        std::u16string street;
+        for (int i = 0; i < 3; ++i)
+            if (!values[size_t(i)].empty())
+                street += (street.empty() ? u"" : u"\n") + values[size_t(i)];
+        contact()[address_field(kind->address, 0)] = std::move(street);
+        for (int i = 1; i < k_address_parts; ++i)
+            contact()[address_field(kind->address, i)] = std::move(values[size_t(2 + i)]);
+        fills(LineRole::address, int(kind->address));
     }
 
     // Names join the contact's categories (normalised with the card); a name with a comma in
     // it, which the store's list of names cannot hold, is kept in a line of its own.
     void categories(const Property& p)
     {
-        auto names = parts(p, u',');
-        if (!names)
-            return;
         std::u16string& list = contact()[Field::categories];
         std::string with_commas;
-        for (const auto& name : *names) {
+        bool any = false;
+        for (const auto& name : parts(p, u',')) {
+            any = any || !name.empty();
             if (name.find(u',') == std::u16string::npos)
                 list += u"," + name;
             else
                 with_commas += (with_commas.empty() ? "" : ",") + escaped_utf8(name);
         }
+        if (!any)
+            return;
+        fills(LineRole::categories);
         if (!with_commas.empty())
-            contact().kept_lines.push_back("CATEGORIES:" + with_commas);
+            m_comma_names.emplace_back(m_current, "CATEGORIES:" + with_commas);
     }
 
     // A calendar date with its year; any other (a day without a year, a text) is kept as its line.
     // A date has no escapes: its value is read as written, so that a line kept from a 2.1 card,
     // whose backslashes stand for themselves, is not a date when a 3.0 card gives it back.
-    void date(const Property& p, std::optional<double>& slot)
+    void date(const Property& p, std::optional<double>& slot, LineRole::Kind kind)
     {
         if (slot)
             return keep(p.name);
-        auto text = decoded(p);
-        if (!text || text->empty())
+        std::u16string text = text_of(p);
+        if (text.empty())
             return;
-        if (auto value = date_value(*text); value && param_value(p, "VALUE") != "TEXT")
+        if (auto value = date_value(text); value && param_value(p, "VALUE") != "TEXT") {
             slot = value;
-        else
+            fills(kind);
+        } else {
             keep(p.name);
+        }
     }
 
     void related(const Property& p)
@@ -382,11 +489,21 @@ private:
     {
         if (contact().file_as_given)
             return keep(p.name);
-        auto text = single(p);
-        if (!text || text->empty())
+        std::u16string text = single(p);
+        if (text.empty())
             return;
-        contact()[Field::file_as] = std::move(*text);
+        contact()[Field::file_as] = std::move(text);
         contact().file_as_given = true;
+        fills(Field::file_as);
+    }
+
+    // X-ABShowAs:COMPANY names the contact by its company, once the card has given it one.
+    void show_as(const Property& p)
+    {
+        if (upper(p.value) != "COMPANY" || m_show_as_company)
+            return keep(p.name);
+        m_show_as_company = m_current;
+        fills(LineRole::kept);
     }
 
     void messenger(const Property& p, const char16_t* scheme)
@@ -395,17 +512,20 @@ private:
         std::u16string* slot = free_field(k_im, 3);
         if (!slot)
             return keep(p.name);
-        auto address = single(p);
-        if (!address || address->empty())
+        std::u16string address = single(p);
+        if (address.empty())
             return;
-        *slot = address->find(u':') == std::u16string::npos ? scheme + *address : *address;
+        *slot = address.find(u':') == std::u16string::npos ? scheme + address : address;
+        fills(k_im[slot - &contact()[Field::im1]]);
     }
 
     // Embedded pictures in base64 (3.0's ENCODING=b or 2.1's BASE64, or 4.0's data: URI); a
-    // picture elsewhere (a web address) is not fetched but kept as its line.
+    // picture elsewhere (a web address) is not fetched but kept as its line. The store keeps the
+    // picture's bytes: the card's line keeps the text before them and a mark of them (see
+    // picture_mark), and writing the card puts the bytes back.
     void photo(const Property& p)
     {
-        if (m_card.picture)
+        if (m_card_has_picture)
             return keep(p.name);
         std::string encoding = param_value(p, "ENCODING");
         std::string_view data = p.value;
@@ -417,36 +537,123 @@ private:
                 return data.empty() ? void() : keep(p.name);
             data.remove_prefix(comma + 1);
         }
+        std::string& line = contact().card_lines[m_current];
+        std::string_view before = std::string_view(line).substr(0, line.size() - data.size());
+        if (m_own && data.starts_with(k_picture_mark)) {
+            m_card_has_picture = true; // its bytes are the contact's own
+            return fills(LineRole::picture);
+        }
         auto bytes = base64_decode(data);
         if (!bytes)
-            return warn(m_line, "a picture whose base64 is broken");
-        m_card.picture = std::move(*bytes);
+            return skip("a picture whose base64 is broken");
+        if (bytes->empty())
+            return;
+        if (!picture_kind(*bytes).type)
+            return skip("picture bytes that are no image");
+        line = std::string(before) + picture_mark(*bytes);
+        m_out.card.picture = std::move(*bytes);
+        m_card_has_picture = true;
+        fills(LineRole::picture);
     }
 
-    Card m_card;
-    std::vector<Problem> m_warnings;
-    bool m_version_21 = false;
+public:
+    bool identified() const
+    {
+        static constexpr Field k_identifying_fields[] = {
+            Field::first_name, Field::last_name, Field::middle_name, Field::title, Field::suffix, Field::nickname,
+            Field::formatted_name, Field::company, Field::department, Field::email1, Field::email2, Field::email3,
+            Field::im1, Field::im2, Field::im3, Field::web_page,
+        };
+        const Contact& c = m_out.card.contact;
+        auto filled = [&](Field f) { return !c[f].empty(); };
+        bool number = std::any_of(std::begin(k_numbers_written), std::end(k_numbers_written), filled);
+        bool postal = false;
+        for (int i = int(Field::home_street); i <= int(Field::other_country); ++i)
+            postal = postal || !c.text[i].empty();
+        return m_identity_kept || c.file_as_given || number || postal ||
+            std::any_of(std::begin(k_identifying_fields), std::end(k_identifying_fields), filled);
+    }
+
+private:
+    void finish()
+    {
+        Contact& c = contact();
+        if (m_show_as_company && !c.file_as_given && !c[Field::company].empty()) {
+            c[Field::file_as] = c[Field::company];
+            c.file_as_given = true;
+            m_out.roles[*m_show_as_company] = { LineRole::field, int(Field::file_as) };
+        }
+        // A formatted name that says no more than the name parts is no name of its own: a writer
+        // makes the same one from them.
+        if (!c[Field::formatted_name].empty() && c[Field::formatted_name] == default_formatted_name(c))
+            c[Field::formatted_name].clear();
+        normalise(c);
+        // The kept lines, in the card's order.
+        std::sort(m_comma_names.begin(), m_comma_names.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto comma = m_comma_names.begin();
+        for (size_t i = 0; i < c.card_lines.size(); ++i) {
+            if (m_out.roles[i].kind == LineRole::kept)
+                c.kept_lines.push_back(c.card_lines[i]);
+            if (comma != m_comma_names.end() && comma->first == i)
+                c.kept_lines.push_back(std::move((comma++)->second));
+        }
+        for (size_t i = m_dropped.size(); i-- > 0;)
+            if (m_dropped[i]) {
+                c.card_lines.erase(c.card_lines.begin() + std::ptrdiff_t(i + 1));
+                m_out.roles.erase(m_out.roles.begin() + std::ptrdiff_t(i + 1));
+            }
+    }
+
+    ReadCard& m_out;
+    bool m_own; // reading a contact's own lines: a picture's mark stands for its bytes
+    std::size_t m_line_limit;
+    LineContext m_context;
     bool m_identity_kept = false;
-    std::size_t m_max_bytes;
-    std::size_t m_bytes = 0;
+    bool m_card_has_picture = false;
     int m_line = 0;
-    const std::string* m_text = nullptr; // the line being read
+    size_t m_current = 0;                                         // the card line being read
+    std::vector<bool> m_dropped;                                  // of the card's lines after its VERSION
+    std::vector<std::pair<size_t, std::string>> m_comma_names; // line and the kept line of its names
+    std::optional<size_t> m_show_as_company;
 };
 
-CardReader::CardReader(std::size_t max_bytes) : m_rules(std::make_unique<Rules>(max_bytes)) {}
-
-CardReader::~CardReader() = default;
-
-void CardReader::add(int line, const std::string& text, const std::optional<Property>& p, const std::string& error)
+void read_card(std::span<LogicalLine> lines, std::size_t bytes, const Limits& limits, ReadCard& out)
 {
-    m_rules->add(line, text, p, error);
+    if (bytes > limits.card) {
+        out.refusal = Problem { out.line, "a card larger than " + size_text(limits.card) + "; the card is refused" };
+        return;
+    }
+    Rules rules(out, false, limits.line);
+    rules.run(lines);
+    if (!rules.identified()) {
+        out.refusal = Problem { out.line, "a card with no name, number or address; the card is refused" };
+        out.card = {};
+        out.roles.clear();
+    }
 }
 
-void CardReader::warn(int line, const std::string& what) { m_rules->warn(line, what); }
+ReadCard read_own_lines(const std::vector<std::string>& lines)
+{
+    std::vector<LogicalLine> source;
+    source.reserve(lines.size());
+    for (const auto& line : lines)
+        source.push_back({ int(source.size() + 1), line, false });
+    ReadCard out;
+    Rules rules(out, true, Limits().line);
+    rules.run(source);
+    return out;
+}
 
-void CardReader::note(Problem problem) { m_rules->warnings().push_back(std::move(problem)); }
-
-void CardReader::finish(ReadCard& out) { m_rules->finish(out); }
+std::string picture_mark(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (std::uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "%s%016llx", k_picture_mark.data(), static_cast<unsigned long long>(h));
+    return text;
+}
 
 std::string size_text(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 

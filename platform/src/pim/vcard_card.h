@@ -1,32 +1,25 @@
-// The contact one card makes: its properties handed over one line at a time, then the card
-// finished, kept with its warnings or refused.
+// The contact one card makes: the card's logical lines, read as a whole (a character set one line
+// names is the default of the others, untyped numbers wait for the typed ones), each line made
+// into the store's form and kept with what it gave the contact.
 #pragma once
 
 #include "pim/vcard.h"
-#include "pim/vcard_property.h"
 
-#include <memory>
+#include <span>
 
 namespace vq::pim::vcard {
 
-class CardReader {
-public:
-    // A card whose lines add up to more than `max_bytes` is refused.
-    explicit CardReader(std::size_t max_bytes);
-    ~CardReader();
+// The contact of `lines`; `bytes`, their size, over the limit refuses the card (its lines are not
+// all there). `out.line` and the warnings already in `out` stay.
+void read_card(std::span<LogicalLine> lines, std::size_t bytes, const Limits& limits, ReadCard& out);
 
-    // One logical line of the card (not BEGIN or END), taken apart as `p` (null: `error` says why not).
-    void add(int line, const std::string& text, const std::optional<Property>& p, const std::string& error);
-    // A property skipped for `what`.
-    void warn(int line, const std::string& what);
-    // A fault of the card as a whole.
-    void note(Problem problem);
-    void finish(ReadCard& out);
+// A contact's own card read again (Contact::card_lines), with what each line gave.
+ReadCard read_own_lines(const std::vector<std::string>& lines);
 
-private:
-    class Rules;
-    std::unique_ptr<Rules> m_rules;
-};
+// A picture's data as a contact's own card keeps it: a mark of its bytes, which the writer puts
+// back when the contact's picture is still these bytes. No base64 holds the '*' it begins with.
+inline constexpr std::string_view k_picture_mark = "*";
+std::string picture_mark(const std::vector<std::uint8_t>& bytes);
 
 // "16 MiB"
 std::string size_text(std::size_t bytes);

@@ -4,7 +4,10 @@
 
 #include "pim/fields.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vq::pim::vcard {
 
@@ -32,10 +35,13 @@ inline constexpr NumberKind k_number_kinds[] = {
     { { "MOBILE" }, { Field::mobile }, 1, "CELL" },
     { { "WORK" }, { Field::business, Field::business2 }, 2, "WORK" },
     { { "HOME" }, { Field::home, Field::home2 }, 2, "HOME" },
-    // An untyped number (VOICE, PREF, anything else) is taken for the mobile number a lone number
-    // on a phone usually is.
+    // An untyped number (VOICE, PREF, anything else) takes, once the typed ones have theirs, the
+    // first number field still free in the order the card shows them (k_numbers).
     { {}, { Field::mobile }, 1, "CELL" },
 };
+// The parameter that puts a number in the second field of its kind (Work 2, Home 2) while the
+// first is empty: a reader that does not know it takes the number for its kind all the same.
+inline constexpr std::string_view k_slot_param = "X-SLOT";
 
 // The order the writer gives the numbers: a kind's first field before its second, so that they
 // read back in their places.
@@ -57,24 +63,26 @@ inline constexpr AddressKind k_address_kinds[] = {
 };
 
 // Properties of one text each, filling the first of their fields still empty. `plain`: a URI or
-// similar value, written without escaping commas and semicolons.
+// similar value, written without escaping commas and semicolons; `list`: its commas part items
+// (the field keeps them, and the writer writes them unescaped).
 struct TextKind {
     std::string_view name;
     Field fields[3];
     int field_count;
     bool plain;
+    bool list;
     const char* written_v4; // the 4.0 writer's name and parameters when they differ; null: `name`
 };
 inline constexpr TextKind k_text_kinds[] = {
-    { "NICKNAME", { Field::nickname }, 1, false, nullptr },
-    { "TITLE", { Field::job_title }, 1, false, nullptr },
-    { "X-OFFICE", { Field::office }, 1, false, nullptr },
-    { "EMAIL", { Field::email1, Field::email2, Field::email3 }, 3, false, nullptr },
-    { "IMPP", { Field::im1, Field::im2, Field::im3 }, 3, true, nullptr },
-    { "URL", { Field::web_page }, 1, true, nullptr },
-    { "NOTE", { Field::body }, 1, false, nullptr },
-    { "X-SPOUSE", { Field::spouse }, 1, false, "RELATED;TYPE=spouse;VALUE=text" },
-    { "X-CHILDREN", { Field::children }, 1, false, "RELATED;TYPE=child;VALUE=text" },
+    { "NICKNAME", { Field::nickname }, 1, false, true, nullptr },
+    { "TITLE", { Field::job_title }, 1, false, false, nullptr },
+    { "X-OFFICE", { Field::office }, 1, false, false, nullptr },
+    { "EMAIL", { Field::email1, Field::email2, Field::email3 }, 3, false, false, nullptr },
+    { "IMPP", { Field::im1, Field::im2, Field::im3 }, 3, true, false, nullptr },
+    { "URL", { Field::web_page }, 1, true, false, nullptr },
+    { "NOTE", { Field::body }, 1, false, false, nullptr },
+    { "X-SPOUSE", { Field::spouse }, 1, false, false, "RELATED;TYPE=spouse;VALUE=text" },
+    { "X-CHILDREN", { Field::children }, 1, false, false, "RELATED;TYPE=child;VALUE=text" },
 };
 
 // Instant-message properties of older writers: their values become IM addresses with the scheme
@@ -84,8 +92,52 @@ struct MessengerKind {
     const char16_t* scheme;
 };
 inline constexpr MessengerKind k_messenger_kinds[] = {
-    { "X-JABBER", u"xmpp:" }, { "X-GTALK", u"xmpp:" }, { "X-AIM", u"aim:" },     { "X-MSN", u"msnim:" },
-    { "X-ICQ", u"icq:" },     { "X-YAHOO", u"ymsgr:" }, { "X-SKYPE", u"skype:" },
+    { "X-JABBER", u"xmpp:" }, { "X-GTALK", u"xmpp:" },  { "X-GOOGLE-TALK", u"xmpp:" }, { "X-AIM", u"aim:" },
+    { "X-MSN", u"msnim:" },   { "X-ICQ", u"icq:" },     { "X-YAHOO", u"ymsgr:" },      { "X-SKYPE", u"skype:" },
+    { "X-QQ", u"qq:" },
 };
+
+// The file-as name as programs write it: X-FILE-AS and X-EVOLUTION-FILE-AS name it, and
+// X-ABShowAs:COMPANY makes it the company's name.
+inline constexpr std::string_view k_file_as_names[] = { "X-FILE-AS", "X-EVOLUTION-FILE-AS" };
+inline constexpr std::string_view k_show_as = "X-ABSHOWAS";
+
+// The other properties whose values fill fields; with the kinds above, every one whose value is
+// text (a base64 value of any other property is bytes, kept as they are).
+inline constexpr std::string_view k_field_properties[] = {
+    "N",   "FN",      "ORG",           "TEL",           "ADR",     "CATEGORIES", "BDAY",
+    "ANNIVERSARY", "X-ANNIVERSARY", "RELATED", "X-FILE-AS", "X-EVOLUTION-FILE-AS", "X-ABSHOWAS", "LABEL",
+};
+
+// Pictures by their first bytes: the TYPE 3.0 gives them and the media type of 4.0. Bytes of no
+// kind here are no picture.
+struct PictureKind {
+    const char* type;  // null: no image
+    const char* media;
+};
+inline PictureKind picture_kind(const std::vector<std::uint8_t>& b)
+{
+    auto starts = [&](std::string_view magic, size_t at = 0) {
+        return b.size() >= at + magic.size() && std::equal(magic.begin(), magic.end(), b.begin() + std::ptrdiff_t(at),
+                                                          [](char m, std::uint8_t c) { return std::uint8_t(m) == c; });
+    };
+    if (starts("\x89PNG\r\n\x1A\n"))
+        return { "PNG", "image/png" };
+    if (starts("\xFF\xD8\xFF"))
+        return { "JPEG", "image/jpeg" };
+    if (starts("GIF87a") || starts("GIF89a"))
+        return { "GIF", "image/gif" };
+    if (starts("BM"))
+        return { "BMP", "image/bmp" };
+    if (starts("RIFF") && starts("WEBP", 8))
+        return { "WEBP", "image/webp" };
+    if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4)))
+        return { "TIFF", "image/tiff" };
+    if (starts("ftypheic", 4) || starts("ftypheix", 4) || starts("ftypmif1", 4))
+        return { "HEIC", "image/heic" };
+    if (starts("ftypavif", 4))
+        return { "AVIF", "image/avif" };
+    return { nullptr, "application/octet-stream" };
+}
 
 } // namespace vq::pim::vcard

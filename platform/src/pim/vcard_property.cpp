@@ -24,23 +24,6 @@ bool is_name_char(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// Calls `visit` with each part of `s` between the `separator`s outside double quotes.
-template <class Visit>
-void for_each_part(std::string_view s, char separator, Visit&& visit)
-{
-    bool quoted = false;
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '"')
-            quoted = !quoted;
-        else if (s[i] == separator && !quoted) {
-            visit(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    visit(s.substr(start));
-}
-
 bool bare_encoding(std::string_view upper_name)
 {
     return upper_name == "QUOTED-PRINTABLE" || upper_name == "BASE64" || upper_name == "8BIT" || upper_name == "7BIT";

@@ -21,6 +21,23 @@ struct Property {
     std::string_view value; // the value as written: a view into the line
 };
 
+// Calls `visit` with each part of `s` between the `separator`s outside double quotes.
+template <class Visit>
+void for_each_part(std::string_view s, char separator, Visit&& visit)
+{
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '"')
+            quoted = !quoted;
+        else if (s[i] == separator && !quoted) {
+            visit(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    visit(s.substr(start));
+}
+
 // Null, with the reason in `error`, when the line is no property.
 std::optional<Property> parse_property(std::string_view line, std::string& error);
 

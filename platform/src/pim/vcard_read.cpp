@@ -60,27 +60,37 @@ std::optional<ReadCard> Reader::next()
     }
     ReadCard out;
     out.line = m_line.number;
-    CardReader card(m_limits.card);
+    // The card's lines, in buffers kept from card to card; past the card's limit only counted.
+    std::size_t count = 0, bytes = 0;
+    std::optional<Problem> unended;
     for (;;) {
         if (!next_line()) {
-            card.note({ out.line, "the card that begins here has no END:VCARD" });
+            unended = Problem { out.line, "the card that begins here has no END:VCARD" };
             break;
         }
-        if (m_line.too_long) {
-            card.warn(m_line.number, "a line longer than " + size_text(m_limits.line));
+        if (!m_line.too_long) {
+            p = parse_property(m_line.text, error);
+            if (is_marker(p, "END"))
+                break;
+            if (is_marker(p, "BEGIN")) {
+                m_have_line = true; // the next card's
+                unended = Problem { m_line.number, "the card before this line has no END:VCARD" };
+                break;
+            }
+        }
+        bytes += m_line.text.size();
+        if (bytes > m_limits.card)
             continue;
-        }
-        p = parse_property(m_line.text, error);
-        if (is_marker(p, "END"))
-            break;
-        if (is_marker(p, "BEGIN")) {
-            m_have_line = true; // the next card's
-            card.note({ m_line.number, "the card before this line has no END:VCARD" });
-            break;
-        }
-        card.add(m_line.number, m_line.text, p, error);
+        if (count == m_card_lines.size())
+            m_card_lines.emplace_back();
+        LogicalLine& line = m_card_lines[count++];
+        line.number = m_line.number;
+        line.too_long = m_line.too_long;
+        std::swap(line.text, m_line.text);
     }
-    card.finish(out);
+    read_card(std::span(m_card_lines.data(), count), bytes, m_limits, out);
+    if (unended)
+        out.warnings.push_back(std::move(*unended));
     return out;
 }
 

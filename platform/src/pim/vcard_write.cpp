@@ -1,12 +1,14 @@
-// Writing vCards 3.0 and 4.0: every field of the contact through the tables the reader reads
-// them with, the picture embedded, then the kept lines as they were read; lines folded at 75
-// octets.
+// Writing vCards 3.0 and 4.0 as this store makes them: every field of the contact through the
+// tables the reader reads them with, the picture embedded, then the kept lines as they were read;
+// lines folded at 75 octets. A contact that keeps the card it came from is written from that.
 #include "pim/vcard.h"
+#include "pim/vcard_units.h"
 
 #include "base/utf.h"
 #include "pim/base64.h"
 #include "pim/vcard_kinds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <strings.h>
@@ -15,9 +17,111 @@ namespace vq::pim::vcard {
 
 namespace {
 
-// Text values escape backslashes, line breaks, commas and semicolons; plain ones (numbers, URIs)
-// only the first two, which no reader would take for part of them.
-std::string escaped(std::u16string_view text, bool plain = false)
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string type_parameter(const char* type, bool v4)
+{
+    return type ? ";TYPE=" + (v4 ? lower(type) : std::string(type)) : std::string();
+}
+
+const NumberKind& number_kind(Field f)
+{
+    for (const auto& kind : k_number_kinds)
+        for (int i = 0; i < kind.field_count; ++i)
+            if (kind.fields[i] == f)
+                return kind;
+    return k_number_kinds[std::size(k_number_kinds) - 1];
+}
+
+std::string name_line(const Contact& c)
+{
+    // Each part is a list: its commas part its items.
+    std::string n = "N:" + escaped(c[Field::last_name], false, true);
+    for (Field f : { Field::first_name, Field::middle_name, Field::title, Field::suffix })
+        n += ";" + escaped(c[f], false, true);
+    return n;
+}
+
+std::string organisation_line(const Contact& c)
+{
+    if (c[Field::company].empty() && c[Field::department].empty())
+        return {};
+    // The department holds the company's units, one ';' between each.
+    std::string org = "ORG:" + escaped(c[Field::company]);
+    std::u16string_view units = c[Field::department];
+    for (size_t at = 0; !units.empty() && at <= units.size();) {
+        size_t end = std::min(units.find(u';', at), units.size());
+        org += ";" + escaped(units.substr(at, end - at));
+        at = end + 1;
+    }
+    return org;
+}
+
+std::string number_line(const Contact& c, Field f, bool v4, bool mark_second)
+{
+    if (c[f].empty())
+        return {};
+    // A reader takes one "tel:" off a number: one that begins so keeps it behind another.
+    std::string number = escaped(c[f], true);
+    if (number.size() >= 4 && strncasecmp(number.c_str(), "tel:", 4) == 0)
+        number = "tel:" + number;
+    const NumberKind& kind = number_kind(f);
+    bool second = kind.field_count == 2 && kind.fields[1] == f && (mark_second || c[kind.fields[0]].empty());
+    return "TEL" + type_parameter(kind.written, v4) + (second ? ";" + std::string(k_slot_param) + "=2" : "") + ":" + number;
+}
+
+std::string address_line(const Contact& c, Address a, bool v4)
+{
+    const AddressKind& kind = k_address_kinds[int(a)];
+    std::string parts;
+    bool any = false;
+    for (int i = 0; i < k_address_parts; ++i) {
+        const std::u16string& part = c[address_field(a, i)];
+        any = any || !part.empty();
+        parts += ";" + escaped(part);
+    }
+    return any ? "ADR" + type_parameter(kind.written, v4) + ":;" + parts : std::string();
+}
+
+std::string text_line(const Contact& c, Field f, bool v4)
+{
+    for (const auto& kind : k_text_kinds)
+        for (int i = 0; i < kind.field_count; ++i)
+            if (kind.fields[i] == f && !c[f].empty())
+                return std::string(v4 && kind.written_v4 ? std::string_view(kind.written_v4) : kind.name) + ":" +
+                    escaped(c[f], kind.plain, kind.list);
+    return {};
+}
+
+std::string categories_line(const Contact& c)
+{
+    if (c[Field::categories].empty())
+        return {};
+    std::string names;
+    for (const auto& name : split_categories(c[Field::categories]))
+        names += (names.empty() ? "" : ",") + escaped(name);
+    return "CATEGORIES:" + names;
+}
+
+std::string picture_line(const std::optional<std::vector<std::uint8_t>>& picture, bool v4)
+{
+    if (!picture)
+        return {};
+    PictureKind kind = picture_kind(*picture);
+    std::string data = base64_encode(*picture);
+    if (v4)
+        return std::string("PHOTO:data:") + kind.media + ";base64," + data;
+    return std::string("PHOTO;ENCODING=b") + (kind.type ? std::string(";TYPE=") + kind.type : "") + ":" + data;
+}
+
+} // namespace
+
+std::string escaped(std::u16string_view text, bool plain, bool list)
 {
     std::string utf8 = vq::base::utf16_to_utf8(text);
     std::string out;
@@ -33,6 +137,10 @@ std::string escaped(std::u16string_view text, bool plain = false)
             break;
         case '\n': out += "\\n"; break;
         case ',':
+            if (!plain && !list)
+                out += '\\';
+            out += c;
+            break;
         case ';':
             if (!plain)
                 out += '\\';
@@ -44,9 +152,6 @@ std::string escaped(std::u16string_view text, bool plain = false)
     return out;
 }
 
-// Folds one logical line: CRLF and a blank before the 76th octet, never inside a UTF-8
-// sequence. A line that asks for quoted-printable (a kept line of a 2.1 card) is written whole:
-// a reader takes a '=' before a line break in it for a soft line break.
 void emit(std::string& out, std::string_view line)
 {
     size_t at = 0;
@@ -65,18 +170,6 @@ void emit(std::string& out, std::string_view line)
     out += "\r\n";
 }
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string type_parameter(const char* type, bool v4)
-{
-    return type ? ";TYPE=" + (v4 ? lower(type) : std::string(type)) : std::string();
-}
-
 std::string date_text(double date, bool v4)
 {
     int y, m, d;
@@ -86,122 +179,68 @@ std::string date_text(double date, bool v4)
     return text;
 }
 
-struct PictureType {
-    const char* type;  // 3.0 TYPE
-    const char* media; // 4.0 media type
-};
-
-PictureType picture_type(const std::vector<std::uint8_t>& b)
-{
-    if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
-        return { "PNG", "image/png" };
-    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
-        return { "JPEG", "image/jpeg" };
-    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M')
-        return { "BMP", "image/bmp" };
-    return { nullptr, "application/octet-stream" };
-}
-
-const NumberKind& number_kind(Field f)
-{
-    for (const auto& kind : k_number_kinds)
-        for (int i = 0; i < kind.field_count; ++i)
-            if (kind.fields[i] == f)
-                return kind;
-    return k_number_kinds[std::size(k_number_kinds) - 1];
-}
-
-void write_names(std::string& out, const Contact& c)
+std::u16string written_formatted_name(const Contact& c)
 {
     const std::u16string& formatted = c[Field::formatted_name];
-    emit(out, "FN:" + escaped(formatted.empty() ? default_formatted_name(c) : formatted));
-    std::string n = "N:" + escaped(c[Field::last_name]);
-    for (Field f : { Field::first_name, Field::middle_name, Field::title, Field::suffix })
-        n += ";" + escaped(c[f]);
-    emit(out, n);
-    if (c.file_as_given)
-        emit(out, "X-FILE-AS:" + escaped(c[Field::file_as]));
-    if (!c[Field::company].empty() || !c[Field::department].empty()) {
-        // The department holds the company's units, one ';' between each.
-        std::string org = "ORG:" + escaped(c[Field::company]);
-        std::u16string_view units = c[Field::department];
-        for (size_t at = 0; !units.empty() && at <= units.size();) {
-            size_t end = std::min(units.find(u';', at), units.size());
-            org += ";" + escaped(units.substr(at, end - at));
-            at = end + 1;
-        }
-        emit(out, org);
-    }
+    return formatted.empty() ? default_formatted_name(c) : formatted;
 }
 
-void write_numbers_and_addresses(std::string& out, const Contact& c, bool v4)
+std::vector<LineRole> every_unit()
 {
-    for (Field f : k_numbers_written) {
-        if (c[f].empty())
-            continue;
-        // A reader takes one "tel:" off a number: one that begins so keeps it behind another.
-        std::string number = escaped(c[f], true);
-        if (number.size() >= 4 && strncasecmp(number.c_str(), "tel:", 4) == 0)
-            number = "tel:" + number;
-        emit(out, "TEL" + type_parameter(number_kind(f).written, v4) + ":" + number);
-    }
-    for (const auto& kind : k_address_kinds) {
-        std::string parts;
-        bool any = false;
-        for (int i = 0; i < k_address_parts; ++i) {
-            const std::u16string& part = c[address_field(kind.address, i)];
-            any = any || !part.empty();
-            parts += ";" + escaped(part);
-        }
-        if (any)
-            emit(out, "ADR" + type_parameter(kind.written, v4) + ":;" + parts);
-    }
-}
-
-void write_texts(std::string& out, const Contact& c, bool v4)
-{
+    std::vector<LineRole> units = { { LineRole::field, int(Field::formatted_name) },
+                                    { LineRole::names },
+                                    { LineRole::field, int(Field::file_as) },
+                                    { LineRole::organisation } };
+    for (Field f : k_numbers_written)
+        units.push_back({ LineRole::field, int(f) });
+    for (const auto& kind : k_address_kinds)
+        units.push_back({ LineRole::address, int(kind.address) });
     for (const auto& kind : k_text_kinds)
         for (int i = 0; i < kind.field_count; ++i)
-            if (const std::u16string& value = c[kind.fields[i]]; !value.empty())
-                emit(out, std::string(v4 && kind.written_v4 ? std::string_view(kind.written_v4) : kind.name) + ":" +
-                         escaped(value, kind.plain));
-    if (!c[Field::categories].empty()) {
-        std::string names;
-        for (const auto& name : split_categories(c[Field::categories]))
-            names += (names.empty() ? "" : ",") + escaped(name);
-        emit(out, "CATEGORIES:" + names);
-    }
-    if (c.birthday)
-        emit(out, (v4 ? "BDAY:" : "BDAY;VALUE=date:") + date_text(*c.birthday, v4));
-    if (c.anniversary)
-        emit(out, (v4 ? "ANNIVERSARY:" : "X-ANNIVERSARY:") + date_text(*c.anniversary, v4));
+            units.push_back({ LineRole::field, int(kind.fields[i]) });
+    for (auto kind : { LineRole::categories, LineRole::birthday, LineRole::anniversary, LineRole::picture })
+        units.push_back({ kind });
+    return units;
 }
 
-void write_picture(std::string& out, const std::vector<std::uint8_t>& picture, bool v4)
+std::string unit_line(const Card& card, LineRole unit, bool v4, bool mark_second)
 {
-    PictureType type = picture_type(picture);
-    std::string data = base64_encode(picture);
-    if (v4)
-        emit(out, std::string("PHOTO:data:") + type.media + ";base64," + data);
-    else
-        emit(out, std::string("PHOTO;ENCODING=b") + (type.type ? std::string(";TYPE=") + type.type : "") + ":" + data);
+    const Contact& c = card.contact;
+    switch (unit.kind) {
+    case LineRole::names: return name_line(c);
+    case LineRole::organisation: return organisation_line(c);
+    case LineRole::address: return address_line(c, Address(unit.which), v4);
+    case LineRole::categories: return categories_line(c);
+    case LineRole::birthday: return c.birthday ? (v4 ? "BDAY:" : "BDAY;VALUE=date:") + date_text(*c.birthday, v4) : "";
+    case LineRole::anniversary:
+        return c.anniversary ? (v4 ? "ANNIVERSARY:" : "X-ANNIVERSARY:") + date_text(*c.anniversary, v4) : "";
+    case LineRole::picture: return picture_line(card.picture, v4);
+    case LineRole::field: break;
+    default: return {};
+    }
+    Field f = Field(unit.which);
+    if (f == Field::formatted_name)
+        return "FN:" + escaped(written_formatted_name(c));
+    if (f == Field::file_as)
+        return c.file_as_given ? "X-FILE-AS:" + escaped(c[Field::file_as]) : std::string();
+    if (std::find(std::begin(k_numbers_written), std::end(k_numbers_written), f) != std::end(k_numbers_written))
+        return number_line(c, f, v4, mark_second);
+    return text_line(c, f, v4);
 }
-
-} // namespace
 
 std::string write(const Card& card, int version)
 {
-    const Contact& c = card.contact;
+    const auto& own = card.contact.card_lines;
+    if (!own.empty() && (version == 0 || version == (own.front() == "VERSION:4.0" ? 4 : 3)))
+        return write_own(card);
     bool v4 = version == 4;
     std::string out;
     emit(out, "BEGIN:VCARD");
     emit(out, v4 ? "VERSION:4.0" : "VERSION:3.0");
-    write_names(out, c);
-    write_numbers_and_addresses(out, c, v4);
-    write_texts(out, c, v4);
-    if (card.picture)
-        write_picture(out, *card.picture, v4);
-    for (const auto& line : c.kept_lines)
+    for (LineRole unit : every_unit())
+        if (std::string line = unit_line(card, unit, v4); !line.empty())
+            emit(out, line);
+    for (const auto& line : card.contact.kept_lines)
         emit(out, line);
     emit(out, "END:VCARD");
     return out;

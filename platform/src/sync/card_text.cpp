@@ -93,17 +93,26 @@ Result<Card> card_of(std::string_view vcard)
     if (read.cards.size() != 1)
         return Status(Trouble::protocol, "it holds " + std::to_string(read.cards.size()) + " cards where one belongs");
     Card card = std::move(read.cards.front()); // in the form the store keeps
-    drop_uid(card); // the sync's to keep, with the card's href
+    // The sync's to keep, with the card's href; the card's own line stays in its place.
+    std::erase_if(card.contact.kept_lines, [](const std::string& line) { return is_uid_line(line); });
     return card;
 }
 
 std::string vcard_of(const Card& card, const std::string& uid)
 {
-    std::string text = pim::vcard::write(card, 3);
-    const auto& kept = card.contact.kept_lines;
-    if (std::any_of(kept.begin(), kept.end(), [](const std::string& line) { return is_uid_line(line); }))
-        return text;
-    // After BEGIN and VERSION, where readers look first.
+    std::string text = pim::vcard::write(card);
+    // The card's own UID line says `uid` where it is; a card without one gets it after BEGIN and
+    // VERSION, where readers look first.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        if (is_uid_line(std::string_view(text).substr(at, end - at))) {
+            size_t colon = text.find(':', at);
+            while (end + 2 < text.size() && (text[end + 2] == ' ' || text[end + 2] == '\t'))
+                end = text.find("\r\n", end + 2); // folded
+            return text.replace(colon + 1, end - colon - 1, uid);
+        }
+        at = end + 2;
+    }
     size_t version = text.find("\r\nVERSION:");
     size_t at = version == std::string::npos ? text.find("\r\n") : text.find("\r\n", version + 2);
     if (at == std::string::npos)
@@ -125,23 +134,29 @@ std::string uid_in(std::string_view vcard)
 
 std::string kept_uid(const Card& card)
 {
-    for (const std::string& line : card.contact.kept_lines)
-        if (is_uid_line(line))
-            if (size_t colon = line.find(':'); colon != std::string::npos)
-                return line.substr(colon + 1);
+    for (const auto* lines : { &card.contact.kept_lines, &card.contact.card_lines })
+        for (const std::string& line : *lines)
+            if (is_uid_line(line))
+                if (size_t colon = line.find(':'); colon != std::string::npos)
+                    return line.substr(colon + 1);
     return {};
 }
 
 void drop_uid(Card& card)
 {
-    std::erase_if(card.contact.kept_lines, [](const std::string& line) { return is_uid_line(line); });
+    for (auto* lines : { &card.contact.kept_lines, &card.contact.card_lines })
+        std::erase_if(*lines, [](const std::string& line) { return is_uid_line(line); });
 }
 
 std::string content_hash(const Card& card)
 {
     // FNV-1a over the written card's lines as canonical() gives them, sorted, UID lines left out.
     std::vector<std::string> lines;
-    for_each_line(pim::vcard::write(card, 3), [&](std::string_view line) {
+    // The contact as this store writes it, not its own card's lines, which a server may have
+    // written anew in a form of its own.
+    Card fields = card;
+    fields.contact.card_lines.clear();
+    for_each_line(pim::vcard::write(fields, 3), [&](std::string_view line) {
         if (!is_uid_line(line))
             lines.push_back(canonical(line));
     });

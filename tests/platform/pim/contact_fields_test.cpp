@@ -3,6 +3,7 @@
 #include "pim_fixture.h"
 
 #include "base/utf.h"
+#include "locale/settings.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
 #include "store/store.h"
@@ -27,6 +28,7 @@ vq::pim::Contact rich_contact()
     c.birthday = vq::pim::vcard::date_of(1970, 4, 1);
     c.anniversary = vq::pim::vcard::date_of(1995, 6, 17);
     c.kept_lines = { "X-CUSTOM;X-P=1:one", "TEL;CELL:+1 555 0199", std::string("X-RAW:\xE9t\xE9") };
+    c.card_lines = { "VERSION:4.0", "N:Berg;Anna;;;", "X-CUSTOM;X-P=1:one", "TEL;CELL:+1 555 0199" };
     return c;
 }
 
@@ -176,7 +178,7 @@ TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
     ASSERT_TRUE(db.ok()) << db.status().message();
     auto version = db.value()->version("pim");
     ASSERT_TRUE(version.ok());
-    EXPECT_EQ(version.value(), 2);
+    EXPECT_EQ(version.value(), 3);
 
     auto old = vq::pim::load_contact(*db.value(), 7);
     ASSERT_TRUE(old.ok()) << old.status().message();
@@ -203,6 +205,52 @@ TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
     added[Field::first_name] = u"New";
     ASSERT_TRUE(vq::pim::save_contact(*db.value(), added, nullptr).ok());
     EXPECT_EQ(added.oid, 8u);
+}
+
+// pim.vol as the store's second version left it: the first version's, with details and imports.
+void make_second_version_store(const std::string& path)
+{
+    make_first_version_store(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string details = "CREATE TABLE pim_details(oid INTEGER PRIMARY KEY, anniversary REAL, kept_lines BLOB";
+    for (int i = vq::pim::k_listed_count; i < vq::pim::k_field_count; ++i)
+        details += std::string(", ") + vq::pim::fields()[i].column + " TEXT NOT NULL DEFAULT ''";
+    std::string sql = "UPDATE schema_version SET version = 2;"
+                      "ALTER TABLE pim_contacts ADD COLUMN import_id INTEGER;" +
+        details + ");"
+                  "CREATE TABLE pim_imports(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER NOT NULL,"
+                  " first_oid INTEGER NOT NULL DEFAULT 0, last_oid INTEGER NOT NULL DEFAULT 0);"
+                  // Contacts named by nothing but an address, a nickname, an IM address.
+                  "INSERT INTO pim_contacts(sort_key, oid, file_as, email1) VALUES(x'01', 8, '', 'zed@x.example');"
+                  "INSERT INTO pim_contacts(sort_key, oid, file_as, im1) VALUES(x'02', 9, '', 'xmpp:amy@chat.example');"
+                  "INSERT INTO pim_contacts(sort_key, oid, file_as) VALUES(x'03', 10, '');"
+                  "INSERT INTO pim_details(oid, nickname, kept_lines) VALUES(10, 'Bobby', CAST('X-OLD:1' || char(10) AS BLOB));"
+                  "INSERT INTO pim_settings VALUES('collation', 'en_US');"
+                  "UPDATE pim_settings SET value = '10' WHERE name = 'last_oid';";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Contacts that had a blank file-as name are named by what reaches them, and sorted by it.
+TEST_F(FirstVersionDevice, SecondVersionStoreNamesEveryContact)
+{
+    vq::locale::set_device_locale("en_US");
+    make_second_version_store(root() + "/pim.vol");
+    auto db = vq::pim::open_pim();
+    vq::locale::set_device_locale("");
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    EXPECT_EQ(db.value()->version("pim").value(), 3);
+    auto rows = vq::pim::list_rows(*db.value(), {});
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> names;
+    for (size_t i = 0; i < rows.value().size(); ++i)
+        names.emplace_back(rows.value().text(i, Field::file_as));
+    EXPECT_EQ(names, (std::vector<std::string> { "amy@chat.example", "Berg, Anna", "Bobby", "zed@x.example" }));
+    auto bobby = vq::pim::load_contact(*db.value(), 10);
+    ASSERT_TRUE(bobby.ok());
+    EXPECT_EQ(bobby.value().kept_lines, std::vector<std::string> { "X-OLD:1" });
+    EXPECT_TRUE(bobby.value().card_lines.empty());
 }
 
 } // namespace

@@ -16,6 +16,15 @@ std::string card(const std::string& version, const std::string& body)
     return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + body + "END:VCARD\r\n";
 }
 
+// ASCII text as UTF-16, little-endian, after its byte-order mark.
+std::string utf16_le(const std::string& ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii)
+        out += std::string { c, '\0' };
+    return out;
+}
+
 // A card with a nickname, which is enough for the store to keep it.
 std::string named_card(const std::string& version, const std::string& body)
 {
@@ -42,7 +51,8 @@ TEST(VCardRead, ValuesDecodeToTheFieldsTheyName)
         { "3.0", "NOTE;ENCODING=b:YVwNCmJcDWM=\r\n", Field::body, u"a\nb\nc" }, // escaped CRLF and CR
         { "3.0", "item1.EMAIL;TYPE=INTERNET:x@example.org\r\n", Field::email1, u"x@example.org" },
         { "3.0", "EMAIL:a@x\r\nEMAIL:b@x\r\nEMAIL:c@x\r\nEMAIL:d@x\r\n", Field::email3, u"c@x" },
-        { "3.0", "X-JABBER:j@x\r\nIMPP:xmpp:k@x\r\n", Field::im2, u"xmpp:k@x" },
+        // An older writer's IM address after IMPP's, wherever the card has it.
+        { "3.0", "X-JABBER:j@x\r\nIMPP:xmpp:k@x\r\n", Field::im2, u"xmpp:j@x" },
         { "3.0", "CATEGORIES:Work,Favorites\r\n", Field::categories, u"Work, Favorites" },
         { "3.0", "ORG:ACME;Sales\r\n", Field::company, u"ACME" },
         { "3.0", "N:Berg;Anna;;;\r\nFN:Berg\\, Anna\r\n", Field::first_name, u"Anna" },
@@ -196,7 +206,7 @@ TEST(VCardRead, BoundsHoldForLinesCardsAndTheInput)
         { "a long line outside a card", long_value + "\r\n" + good, 1, { "text outside" } },
         { "a large card", card("3.0", "FN:Big\r\n" + many_notes) + good, 1, { "a card larger than" } },
         { "more input than allowed", good + std::string(5000, '\n'), 1, { "the input is larger than" } },
-        { "UTF-16 text", std::string("\xFF\xFE", 2) + good, 0, { "the input is UTF-16 text" } },
+        { "more UTF-16 input than allowed", utf16_le(good + std::string(3000, '\n')), 1, { "the input is larger than" } },
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);

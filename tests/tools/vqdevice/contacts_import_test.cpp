@@ -77,7 +77,8 @@ TEST_F(Tool, ALineOverTheLimitCostsOnlyItself)
 
 // A NUL is no character of any text: the property that holds one is skipped with a warning
 // naming its line, never cut short at it.
-TEST_F(Tool, ANulInAValueIsReportedNotCut)
+// A NUL costs itself alone: it becomes U+FFFD, the text around it stays, and the warning says so.
+TEST_F(Tool, ANulInAValueIsReportedAndReplacedAlone)
 {
     ok({ "init" });
     std::string file = m_dir.file("nul.vcf");
@@ -88,13 +89,20 @@ TEST_F(Tool, ANulInAValueIsReportedNotCut)
     EXPECT_EQ(r.status, 1);
     for (const char* line : { "nul.vcf:4: a NUL byte", "nul.vcf:5: a NUL byte", "nul.vcf:6: a NUL byte" })
         EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
+    EXPECT_NE(r.err.find("replaced by U+FFFD"), std::string::npos) << r.err;
     auto list = lines_of(ok({ "contacts", "list" }));
     ASSERT_EQ(list.size(), 1u);
     auto fields = shown(ok({ "contacts", "show", fields_of(list[0])[0] }));
-    EXPECT_EQ(fields.count("Body"), 0u);
-    EXPECT_EQ(fields.count("Kept"), 0u);
-    ASSERT_EQ(fields.count("LastName"), 1u);
-    EXPECT_EQ(fields.find("LastName")->second, "Nul");
+    const std::multimap<std::string, std::string> expected = {
+        { "Oid", fields_of(list[0])[0] },
+        { "FileAs", "Nul, Nina" },
+        { "FirstName", "Nina" },
+        { "LastName", "Nul" },
+        { "Body", "before\xEF\xBF\xBD" "after" },
+        { "Kept", "X-RAW:a\xEF\xBF\xBD" "b" },
+        { "Kept", "NOTE:one\xEF\xBF\xBD" "two" },
+    };
+    EXPECT_EQ(fields, expected);
 }
 
 TEST_F(Tool, TheSummaryCountsImportedWarnedAndRefusedCards)
@@ -170,8 +178,8 @@ TEST_F(Tool, ARichCardKeepsEveryFieldThroughShowExportAndImport)
         { "Email2Address", "jdoe@acme.example" },
         { "Email3Address", "johnny@example.net" },
         { "IM1Address", "xmpp:john@chat.example.org" },
-        { "IM2Address", "xmpp:jd@jabber.example" },
-        { "IM3Address", "sip:john@voip.example" },
+        { "IM2Address", "sip:john@voip.example" },
+        { "IM3Address", "skype:johnny.doe" },
         { "WebPage", "https://john.example.org/" },
         { "Body", "Met at the fair, 2019.\\nLikes tea; call after 6." },
         { "Categories", "Business, VIP" },
@@ -185,7 +193,7 @@ TEST_F(Tool, ARichCardKeepsEveryFieldThroughShowExportAndImport)
         { "Kept", "TEL;TYPE=HOME:+1 555 0105" },
         { "Kept", "ADR;TYPE=HOME:PO Box 9;;;Springfield;IL;62701;USA" },
         { "Kept", "EMAIL:old@example.com" },
-        { "Kept", "IMPP:skype:johnny.doe" },
+        { "Kept", "X-JABBER:jd@jabber.example" },
         { "Kept", "URL:https://acme.example/~jdoe" },
         { "Kept", "CATEGORIES:Friends\\, Family" },
         { "Kept", "KEY;ENCODING=b;TYPE=X509:MIIBAAEC/w==" },
