@@ -201,7 +201,7 @@ int import_contacts(const Args& args)
 int export_contacts(const Args& args)
 {
     const std::string& path = args.positional[0];
-    int version = args.has("--v4") ? 4 : 3;
+    int version = args.has("--v4") ? 4 : 0; // else each card its own version, 3.0 for one made here
     std::string error;
     auto db = open_contacts(error);
     if (!db)

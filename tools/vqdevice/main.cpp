@@ -55,7 +55,7 @@ const Command k_commands[] = {
     { "contacts import", 1, {}, true, import_contacts, "contacts import FILE.vcf",
       "adds the cards of a vCard file (2.1, 3.0 or 4.0), all of them or, when the store fails, none" },
     { "contacts export", 1, { { "--v4", false } }, true, export_contacts, "contacts export FILE.vcf [--v4]",
-      "writes every contact to a vCard file (3.0, or 4.0 with --v4)", "pim.vol" },
+      "writes every contact to a vCard file (as the card it came from, else 3.0; all as 4.0 with --v4)", "pim.vol" },
     { "sync account", 1,
       { { "--user", true }, { "--password-file", true }, { "--secret-service", false }, { "--ca-file", true } }, true,
       set_sync_account, "sync account URL --user NAME (--password-file FILE | --secret-service) [--ca-file FILE]",

@@ -10,6 +10,24 @@
 
 namespace {
 
+// The logical lines of a card, unfolded, without their line ends.
+std::vector<std::string> lines_of_card(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty())
+            lines.back() += line.substr(1);
+        else if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 using vq::pim::Field;
 using vq::test::SyncTest;
 
@@ -137,6 +155,56 @@ TEST_F(SyncTest, ACardThisDeviceCannotReadWholeIsLeftOnTheServer)
     auto after = m_server.stored_cards();
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
+}
+
+// A card another client wrote, edited here, goes back as it was written with the one change:
+// its lines, lists, types and parameters as they were, in its version, and the new title.
+TEST_F(SyncTest, ACardOfAnotherClientGoesBackAsItWasWrittenWithTheOneChange)
+{
+    auto a = account();
+    const std::vector<std::string> written = {
+        "VERSION:4.0",
+        "UID:zoe-from-another-client",
+        "N:Z;Zoe;Ann,Eve;;",
+        "FN:Zoe Z",
+        "NICKNAME:Zozo,Zee",
+        "EMAIL;TYPE=work:zoe@work.example",
+        "IMPP;TYPE=home;PREF=1:xmpp:zoe@chat.example",
+        "TEL;TYPE=cell;PREF=1:+1 555 0100",
+        "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield\":;;12 Main St;Springfield;IL;62701;USA",
+    };
+    std::string card = "BEGIN:VCARD\r\n";
+    for (const auto& line : written)
+        card += line + "\r\n";
+    card += "END:VCARD\r\n";
+    vq::sync::HttpClient http({ vq::test::RadicaleServer::user, vq::test::RadicaleServer::password }, "");
+    vq::sync::Dav dav(http);
+    vq::sync::AddressBook book(dav, *vq::sync::parse_url(a.book));
+    ASSERT_TRUE(book.put(book.new_href("zoe"), card, "").ok());
+    auto before = m_server.stored_cards();
+    ASSERT_EQ(before.size(), 1u);
+
+    ASSERT_TRUE(sync("A", a).ok());
+    on("A");
+    auto db = pim();
+    auto rows = vq::pim::list_rows(*db, {});
+    ASSERT_EQ(rows.value().size(), 1u);
+    auto zoe = vq::pim::load_contact(*db, rows.value().oid(0));
+    ASSERT_TRUE(zoe.ok());
+    zoe.value()[vq::pim::Field::job_title] = u"Chief Tinkerer";
+    ASSERT_TRUE(vq::pim::save_contact(*db, zoe.value(), nullptr).ok());
+    vq::sync::SyncReport report;
+    ASSERT_TRUE(sync("A", a, &report).ok());
+    EXPECT_EQ(report.uploaded, 1);
+
+    auto after = m_server.stored_cards();
+    ASSERT_EQ(after.size(), 1u);
+    // The server keeps the lines it was given, and itself only sorts them by name.
+    std::vector<std::string> lines = lines_of_card(after[0]), expected = lines_of_card(before[0]);
+    expected.push_back("TITLE:Chief Tinkerer");
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected) << after[0];
 }
 
 TEST_F(SyncTest, DeleteAgainstChangeKeepsTheChange)

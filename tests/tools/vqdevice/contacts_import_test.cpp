@@ -222,6 +222,26 @@ TEST_F(Tool, ARichCardKeepsEveryFieldThroughShowExportAndImport)
     }
 }
 
+// A card of another program's comes back from an export as it was written, with the one field
+// that `contacts set` changed.
+TEST_F(Tool, AnExportIsTheCardImportedWithTheFieldThatChanged)
+{
+    ok({ "init" });
+    const std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Z;Zoe;Ann,Eve;;\r\nFN:Zoe Z\r\nNICKNAME:Zozo,Zee\r\n"
+                             "EMAIL;TYPE=work:zoe@work.example\r\nIMPP;TYPE=home;PREF=1:xmpp:zoe@chat.example\r\n"
+                             "TEL;TYPE=cell;PREF=1:+1 555 0100\r\n"
+                             "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield\":;;12 Main St;Springfield;IL;62701;USA\r\n";
+    write_file(m_dir.file("zoe.vcf"), card + "END:VCARD\r\n");
+    ok({ "contacts", "import", m_dir.file("zoe.vcf") });
+    std::string oid = fields_of(lines_of(ok({ "contacts", "list" }))[0])[0];
+    ok({ "contacts", "set", oid, "JobTitle", "Chief Tinkerer" });
+    ok({ "contacts", "export", m_dir.file("out.vcf") });
+    std::string out = read_file(m_dir.file("out.vcf"));
+    for (size_t fold; (fold = out.find("\r\n ")) != std::string::npos;)
+        out.erase(fold, 3); // lines longer than 75 octets are folded
+    EXPECT_EQ(out, card + "TITLE:Chief Tinkerer\r\nEND:VCARD\r\n");
+}
+
 // Rows of pim_contacts in the device's store file, seen or pending.
 int rows_in_store(const std::string& device)
 {
