@@ -33,14 +33,6 @@ bool identifying(std::string_view name)
                     [&](const MessengerKind& k) { return k.name == name; });
 }
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool days_fit(int y, int m, int d)
 {
     static constexpr int k_days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };

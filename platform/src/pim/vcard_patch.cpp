@@ -25,14 +25,6 @@ struct OutLine {
     LineRole role;    // the unit of the contact it stands for (idle, kept: none)
 };
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The line's group, name and parameters, without its ':'; the line whole when it is no property.
 std::string_view head_of(std::string_view line)
 {

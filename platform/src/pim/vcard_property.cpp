@@ -11,14 +11,6 @@ namespace {
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = upper_ascii(c);
-    return out;
-}
-
 bool is_name_char(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -54,6 +46,14 @@ std::optional<std::string> quoted_printable_decoded(std::string_view s)
 }
 
 } // namespace
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = upper_ascii(c);
+    return out;
+}
 
 std::optional<Property> parse_property(std::string_view line, std::string& error)
 {

@@ -38,6 +38,9 @@ void for_each_part(std::string_view s, char separator, Visit&& visit)
     visit(s.substr(start));
 }
 
+// ASCII letters in upper case, as names and parameters compare.
+std::string upper(std::string_view s);
+
 // Null, with the reason in `error`, when the line is no property.
 std::optional<Property> parse_property(std::string_view line, std::string& error);
 

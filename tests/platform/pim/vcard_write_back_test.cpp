@@ -4,6 +4,7 @@
 #include "locale/settings.h"
 #include "pim/base64.h"
 #include "pim/vcard.h"
+#include "support/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,6 @@ namespace {
 std::string card(const std::string& version, const std::string& body)
 {
     return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + body + "END:VCARD\r\n";
-}
-
-// The logical lines of a written card, unfolded.
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        std::string line = text.substr(at, end - at);
-        at = end + 2;
-        if (!line.empty() && line[0] == ' ')
-            lines.back() += line.substr(1);
-        else
-            lines.push_back(line);
-    }
-    return lines;
 }
 
 vcard::Card read_one(const std::string& text)
@@ -71,7 +56,7 @@ TEST_F(VCardWriteBack, ACardOfAnotherClientKeepsItsLinesWhenAFieldChanges)
     vcard::Card c = read_one(text);
     c.contact[Field::job_title] = u"Chief Tinkerer";
 
-    std::vector<std::string> out = lines_of(vcard::write(c));
+    std::vector<std::string> out = vq::test::vcard_lines_of(vcard::write(c));
     ASSERT_GE(out.size(), written.size() + 3);
     EXPECT_EQ(out.front(), "BEGIN:VCARD");
     EXPECT_EQ(out.back(), "END:VCARD");
@@ -133,7 +118,7 @@ TEST_F(VCardWriteBack, AnEditChangesOnlyTheLinesOfItsFields)
         k.edit(c.contact);
         normalise(c.contact); // as a save does
         std::string written = vcard::write(c);
-        std::vector<std::string> out = lines_of(written);
+        std::vector<std::string> out = vq::test::vcard_lines_of(written);
         for (const auto& line : { std::string("VERSION:") + k.version, std::string("X-AFTER:1") })
             EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n" << written;
         for (const auto& line : k.present)
@@ -154,7 +139,7 @@ TEST_F(VCardWriteBack, ANewFieldsLineFollowsItsKind)
 {
     vcard::Card c = read_one(card("3.0", "N:Berg;Anna;;;\r\nTEL;TYPE=CELL:1\r\nNOTE:n\r\n"));
     c.contact[Field::home] = u"2";
-    std::vector<std::string> out = lines_of(vcard::write(c));
+    std::vector<std::string> out = vq::test::vcard_lines_of(vcard::write(c));
     auto cell = std::find(out.begin(), out.end(), "TEL;TYPE=CELL:1");
     ASSERT_NE(cell, out.end());
     ASSERT_NE(cell + 1, out.end());
@@ -168,11 +153,11 @@ TEST_F(VCardWriteBack, APictureComesBackInItsLine)
     std::string line = "PHOTO;ENCODING=b;TYPE=PNG;X-SIZE=16:" + base64_encode(png);
     vcard::Card c = read_one(card("3.0", "N:Pic;Pat;;;\r\n" + line + "\r\n"));
     ASSERT_EQ(c.picture, png);
-    std::vector<std::string> out = lines_of(vcard::write(c));
+    std::vector<std::string> out = vq::test::vcard_lines_of(vcard::write(c));
     EXPECT_NE(std::find(out.begin(), out.end(), line), out.end());
     EXPECT_EQ(read_one(vcard::write(c)).picture, png);
     c.picture.reset();
-    out = lines_of(vcard::write(c));
+    out = vq::test::vcard_lines_of(vcard::write(c));
     EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](const std::string& l) { return l.starts_with("PHOTO"); }));
 }
 
@@ -198,7 +183,7 @@ TEST_F(VCardWriteBack, A21CardComesBackIn30sForm)
         vcard::Card c = read_one(card("2.1", "N:Old;Phone\r\n" + k.line21 + "\r\n"));
         for (int version : { 0, 3, 4 }) {
             std::string written = vcard::write(c, version);
-            std::vector<std::string> out = lines_of(written);
+            std::vector<std::string> out = vq::test::vcard_lines_of(written);
             EXPECT_NE(std::find(out.begin(), out.end(), version == 4 ? "VERSION:4.0" : "VERSION:3.0"), out.end()) << k.what;
             EXPECT_EQ(written.find("CHARSET"), std::string::npos) << k.what << " in\n" << written;
             vcard::Card back = read_one(written);

@@ -2,6 +2,8 @@
 // contact changed on both sides keeps both versions.
 #include "sync_fixture.h"
 
+#include "support/lines.h"
+
 #include "pim/import.h"
 #include "sync/sync_state.h"
 
@@ -9,24 +11,6 @@
 #include <sys/file.h>
 
 namespace {
-
-// The logical lines of a card, unfolded, without their line ends.
-std::vector<std::string> lines_of_card(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = std::min(text.find('\n', at), text.size());
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty())
-            lines.back() += line.substr(1);
-        else if (!line.empty())
-            lines.push_back(line);
-    }
-    return lines;
-}
 
 using vq::pim::Field;
 using vq::test::SyncTest;
@@ -200,7 +184,7 @@ TEST_F(SyncTest, ACardOfAnotherClientGoesBackAsItWasWrittenWithTheOneChange)
     auto after = m_server.stored_cards();
     ASSERT_EQ(after.size(), 1u);
     // The server keeps the lines it was given, and itself only sorts them by name.
-    std::vector<std::string> lines = lines_of_card(after[0]), expected = lines_of_card(before[0]);
+    std::vector<std::string> lines = vq::test::vcard_lines_of(after[0]), expected = vq::test::vcard_lines_of(before[0]);
     expected.push_back("TITLE:Chief Tinkerer");
     std::sort(lines.begin(), lines.end());
     std::sort(expected.begin(), expected.end());
