@@ -2,9 +2,12 @@
 // process writing (WAL, synchronous=FULL, BEGIN IMMEDIATE for writers, bounded busy waits).
 #include "store/store.h"
 
+#include "store/check_record.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +20,11 @@ namespace vq::store {
 namespace {
 
 constexpr int default_busy_timeout_ms = 2000;
+// SQLite's own measure: committed pages are moved from the journal into the file once it holds
+// this many.
+constexpr int checkpoint_frames = 1000;
+
+std::atomic<int> g_whole_checks = 0;
 
 thread_local int t_waiting_writers = 0; // WaitForOtherWriters alive on this thread
 
@@ -63,7 +71,7 @@ Status check_files(const std::string& path, bool exists, const struct stat& st)
     if (exists && st.st_size == 0)
         return Status(Fault::corrupt, "store " + path + " is an empty file, cut short: put back a copy of it, or "
                                                         "remove it to have a new empty store made");
-    for (const char* suffix : { "-wal", "-shm", "-journal", "-changed" }) {
+    for (const char* suffix : { "-wal", "-shm", "-journal", "-changed", "-checked" }) {
         std::string side = path + suffix;
         struct stat side_st {};
         if (::lstat(side.c_str(), &side_st) != 0)
@@ -130,9 +138,40 @@ Status configure(sqlite3* db, const std::string& path)
     Result<std::string> tables = pragma_text(db, "SELECT count(*) FROM sqlite_schema");
     if (!tables.ok())
         return open_failure(tables.status().fault(), path, tables.status().message());
-    // Damage anywhere in the file is found before anything is written to it; a check of every
-    // page costs about a millisecond per megabyte.
-    return check_pages(db, path);
+    return {};
+}
+
+// Damage anywhere in the file is found before anything is written to it. A check of every page
+// costs about a millisecond per megabyte, so it is made only when the file is in a state that no
+// check and no checked process's own writes left it in.
+Status check_unless_known_sound(sqlite3* db, const std::string& path)
+{
+    check_record::FileState state;
+    bool stated = check_record::state_of(path, state);
+    if (stated && check_record::is_sound(path, state))
+        return {};
+    ++g_whole_checks;
+    Status checked = check_pages(db, path);
+    if (checked.fault() == Fault::corrupt)
+        check_record::note_damaged(path);
+    else if (checked.ok() && stated)
+        check_record::note_sound(path, state);
+    return checked;
+}
+
+// After a commit: SQLite's checkpoint, once the journal is long enough, with the file's new
+// state known sound when the old one was.
+int checkpoint_after_commit(void* store, sqlite3* db, const char* schema, int frames)
+{
+    if (frames < checkpoint_frames)
+        return SQLITE_OK;
+    const std::string& path = static_cast<Store*>(store)->path();
+    check_record::FileState before, after;
+    bool stated = check_record::state_of(path, before);
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (stated && check_record::state_of(path, after))
+        check_record::note_own_change(path, before, after);
+    return SQLITE_OK;
 }
 
 // A new store file is made whole under a name of its own and moved to its name only where no
@@ -209,6 +248,10 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
         sqlite3_close_v2(db);
         return status;
     }
+    if (Status status = check_unless_known_sound(db, host_path); !status.ok()) {
+        sqlite3_close_v2(db);
+        return status;
+    }
     if (::stat(host_path.c_str(), &st) != 0) {
         sqlite3_close_v2(db);
         return open_failure(Fault::cannot_open, host_path, std::strerror(errno));
@@ -216,9 +259,12 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     std::shared_ptr<Store> store(new Store(host_path, db));
     // SQLite reads a file it may not write: such a store is read, and refuses every write.
     store->m_read_only = sqlite3_db_readonly(db, "main") == 1;
+    sqlite3_wal_hook(db, checkpoint_after_commit, store.get());
     g_open.push_back(OpenEntry { pid, st.st_dev, st.st_ino, store });
     return store;
 }
+
+int Store::whole_checks() { return g_whole_checks; }
 
 bool Store::holds_file(dev_t dev, ino_t ino)
 {
@@ -252,7 +298,12 @@ Store::~Store()
         return;
     for (auto& [sql, cached] : m_statements)
         sqlite3_finalize(cached->stmt);
+    // The last connection to the file moves the journal's pages into it as it closes.
+    check_record::FileState before, after;
+    bool stated = m_damage.ok() && check_record::state_of(m_path, before);
     sqlite3_close_v2(m_db);
+    if (stated && check_record::state_of(m_path, after))
+        check_record::note_own_change(m_path, before, after);
     if (m_signal_fd >= 0)
         close(m_signal_fd);
 }
@@ -342,8 +393,10 @@ Status Store::run_control(const char* sql)
 
 Status Store::note_damage(const Status& status)
 {
-    if (status.fault() == Fault::corrupt && m_damage.ok())
+    if (status.fault() == Fault::corrupt && m_damage.ok()) {
         m_damage = damaged(m_path, status.message());
+        check_record::note_damaged(m_path);
+    }
     return status.fault() == Fault::corrupt ? m_damage : status;
 }
 

@@ -46,6 +46,9 @@ public:
     // True when the file is a database or journal file of a store open in this process. Such
     // a file must get no other descriptor here: closing one would drop SQLite's locks on it.
     static bool holds_file(dev_t dev, ino_t ino);
+    // How many times this process has read a store file whole to check its pages: once for a
+    // file no check left as it is (check_record.h), and again after a damage report.
+    static int whole_checks();
 
     ~Store();
     Store(const Store&) = delete;

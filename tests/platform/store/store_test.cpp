@@ -286,6 +286,49 @@ TEST(Store, StoreFoundDamagedWhileOpenIsNeverWrittenAgain)
     EXPECT_TRUE(vq::test::read_file(path) == damaged) << "the damaged file was written";
 }
 
+// A file is read whole to check its pages only in a state that no check and no checked
+// process's own writes left it in: not again when it is opened again, nor after this process
+// wrote it, nor in another process; again after anything else changed it, and at every open
+// once it was found damaged.
+TEST(Store, AFileIsCheckedWholeOnlyInAStateNoCheckLeftItIn)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("checked.db");
+    struct Step {
+        const char* what;
+        std::function<void()> first;
+        bool opens;
+        int checks;
+    } steps[] = {
+        { "a new store", [] {}, true, 1 },
+        { "opened again", [] {}, true, 0 },
+        { "after this process wrote it", [&] { make_big_store(path); }, true, 0 },
+        { "rewritten as it was by another program", [&] { vq::test::write_file(path, vq::test::read_file(path)); },
+          true, 1 },
+        { "damaged", [&] { damage_middle(path); }, false, 1 },
+        { "damaged, opened again", [] {}, false, 1 },
+    };
+    for (const Step& step : steps) {
+        int before = Store::whole_checks();
+        step.first();
+        EXPECT_EQ(Store::open(path).ok(), step.opens) << step.what;
+        EXPECT_EQ(Store::whole_checks() - before, step.checks) << step.what;
+    }
+}
+
+TEST(Store, AnotherProcessNeedNotCheckAFileLeftAsACheckFoundIt)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("shared.db");
+    make_big_store(path);
+    EXPECT_EQ(vq::test::run_child("store.count_checks", path), 0);
+    // The same after another process's writes.
+    EXPECT_EQ(vq::test::run_child("store.add_note", path), 0);
+    EXPECT_EQ(vq::test::run_child("store.count_checks", path), 0);
+    vq::test::write_file(path, vq::test::read_file(path));
+    EXPECT_EQ(vq::test::run_child("store.count_checks", path), 1);
+}
+
 // What can be planted at the name of a file kept beside a store, to have its writes land elsewhere.
 enum class Decoy { symbolic_link, pipe, hard_link };
 
@@ -317,10 +360,11 @@ TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
         ASSERT_TRUE(store);
     }
     std::string victim = victim_in(dir);
-    for (const char* suffix : { "-wal", "-shm", "-changed" }) {
+    for (const char* suffix : { "-wal", "-shm", "-changed", "-checked" }) {
         std::string side = path + suffix;
         for (Decoy decoy : { Decoy::symbolic_link, Decoy::pipe, Decoy::hard_link }) {
             std::string what = std::string(suffix) + " decoy " + std::to_string(int(decoy));
+            std::filesystem::remove(side); // the record of the first open's check
             plant(decoy, victim, side);
             Result<std::shared_ptr<Store>> store = Store::open(path);
             ASSERT_FALSE(store.ok()) << what;
@@ -545,6 +589,11 @@ vq::test::RegisterChildRole unreadable_role("store.open_unreadable", [](const st
         return 3;
     std::fprintf(stderr, "%s\n", store.status().message().c_str());
     return store.status().message().find(path) != std::string::npos ? 0 : 4;
+});
+
+// Opens the store; exits with the number of whole checks that took (10 when it cannot open).
+vq::test::RegisterChildRole count_checks_role("store.count_checks", [](const std::string& path) {
+    return Store::open(path).ok() ? Store::whole_checks() : 10;
 });
 
 vq::test::RegisterChildRole write_and_hang_role("store.write_and_hang", [](const std::string& path) {
