@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(HostileInput, ScriptThatIsNoRegularFileIsRefusedAtOnce)
 }
 
 // The endpoint folder made beforehand open to others: the program says so and how to mend it,
-// and runs on (a second start then cannot find it).
+// and keeps its endpoint in a private folder of its own (where a second start finds it).
 TEST_F(HostileInput, EndpointFolderOpenToOthersIsRefusedAloud)
 {
     std::string folder = m_dir.file("run/velquin");
@@ -61,6 +62,8 @@ TEST_F(HostileInput, EndpointFolderOpenToOthersIsRefusedAloud)
     EXPECT_NE(r.err.find(folder), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("mode 0755"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("chmod 700 " + folder), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kept in " + m_dir.file("run/velquin-" + std::to_string(getuid())) + " instead"),
+              std::string::npos) << r.err;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "config/SkinResources.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace vq::test;
@@ -130,6 +132,24 @@ TEST_F(StartScreen, SecondLaunchHandsItsTabToTheFirstAndExits)
         EXPECT_EQ(finish(first), 0) << n;
         EXPECT_EQ(shown_tab(shot(after)), c.after) << n;
     }
+}
+
+// An endpoint folder open to other users is passed over for a private one of the program's own,
+// which every copy of the user finds: the second launch still hands its tab to the first.
+TEST_F(StartScreen, AnEndpointFolderOpenToOthersIsPassedOverAndOneCopyRuns)
+{
+    settings(u"Default", u"English");
+    runtime = file("run");
+    std::filesystem::create_directories(runtime + "/velquin");
+    ASSERT_EQ(chmod((runtime + "/velquin").c_str(), 0755), 0);
+    pid_t first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
+    ASSERT_TRUE(wait_for_shot("ready"));
+    EXPECT_EQ(run("quit\n", { "-calls" }), 0);
+    EXPECT_EQ(finish(first), 0);
+    EXPECT_EQ(shown_tab(shot("after")), 3) << "the second launch ran a copy of its own";
+    struct stat st {};
+    ASSERT_EQ(stat((runtime + "/velquin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u) << "the folder refused is left as it was";
 }
 
 } // namespace

@@ -42,6 +42,17 @@ std::string default_folder()
     return "/tmp/velquin-" + std::to_string(getuid());
 }
 
+std::vector<std::string> candidate_folders()
+{
+    const std::string own = "velquin-" + std::to_string(getuid());
+    std::vector<std::string> folders { default_folder() };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        folders.push_back(std::string(runtime) + "/" + own);
+    if (folders.back() != "/tmp/" + own)
+        folders.push_back("/tmp/" + own);
+    return folders;
+}
+
 bool open_private_folder(const std::string& path, std::string* why)
 {
     auto refuse = [&](const std::string& reason) {

@@ -11,6 +11,10 @@ namespace vq::wm::remote {
 
 // $XDG_RUNTIME_DIR/velquin, or /tmp/velquin-<uid> when XDG_RUNTIME_DIR is unset or not absolute.
 std::string default_folder();
+// Where this user's processes look for the endpoint folder, in order: the default folder, then
+// folders of the program's own for when the one before is refused, $XDG_RUNTIME_DIR/velquin-<uid>
+// and /tmp/velquin-<uid>. Every process takes the first it can open private, so all find one another.
+std::vector<std::string> candidate_folders();
 
 // Creates `path` (mode 0700) when missing. False when it is not a plain directory of ours, or
 // group or others may enter it: another user could then plant or read endpoints there. The

@@ -56,12 +56,22 @@ bool start()
     if (g_endpoint)
         return true;
     g_endpoint = std::make_unique<Endpoint>(g_ops, run_on_ui_thread, run_pending_ui_tasks);
-    std::string why;
-    if (g_endpoint->start(default_folder(), &why))
-        return true;
+    // A folder refused (open to others, say) is passed over for the next, which every other
+    // process of the user passes over to as well.
+    std::string refused;
+    for (const std::string& folder : candidate_folders()) {
+        std::string why;
+        if (g_endpoint->start(folder, &why)) {
+            if (!refused.empty())
+                std::fprintf(stderr, "%s: %s; the endpoints are kept in %s instead\n", fs::executable_name().c_str(),
+                             refused.c_str(), folder.c_str());
+            return true;
+        }
+        refused += (refused.empty() ? "" : "; ") + why;
+    }
     // The program runs on; other processes of the user cannot find its windows, so say why.
     std::fprintf(stderr, "%s: %s; other starts of the program cannot find this one\n", fs::executable_name().c_str(),
-                 why.c_str());
+                 refused.c_str());
     return false;
 }
 
