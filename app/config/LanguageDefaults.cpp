@@ -143,6 +143,7 @@ const LanguageKeyInfo language_keys[LANG_KEY_COUNT] = {
     { "lng_msgbox_vcard_empty", u"The file holds no contacts." },
     { "lng_msgbox_vcard_unreadable", u"The file could not be read." },
     { "lng_msgbox_vcard_notsaved", u"No contact was imported: the contacts could not be saved." },
+    { "lng_msgbox_vcard_leftout", u"Files left out: %d. No more than %d wait to be asked about; open the others again later." },
     { "lng_msgbox_gone_one", u"Another program changed or deleted it meanwhile, so it was left alone." },
     { "lng_msgbox_gone_some", u"Another program changed or deleted %d of them meanwhile, so those were left alone." },
 };

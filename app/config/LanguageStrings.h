@@ -149,6 +149,7 @@ enum LangKey {
     lng_msgbox_vcard_empty,
     lng_msgbox_vcard_unreadable,
     lng_msgbox_vcard_notsaved,
+    lng_msgbox_vcard_leftout,
     // A question's records that another program changed or deleted while it was open.
     lng_msgbox_gone_one,
     lng_msgbox_gone_some,

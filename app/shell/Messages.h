@@ -119,6 +119,7 @@ constexpr WORD ID_MSGBOX_CCARD_DELETE_CONTACT = 7021;
 constexpr WORD ID_MSGBOX_RESTART = 7022;
 constexpr WORD ID_MSGBOX_IMPORT_VCARD = 7100;   // "Import the contacts of ...?" (Yes / No)
 constexpr WORD ID_MSGBOX_VCARD_IMPORTED = 7101; // what the import did, when it did not simply succeed
+constexpr WORD ID_MSGBOX_VCARD_LEFT_OUT = 7102; // how many files handed over were left out
 
 // Soft keys of the menu bar (resource 300) and the string ids its buttons carry.
 constexpr WORD IDM_SOFTKEY_LEFT = 1200;

@@ -30,6 +30,7 @@ struct OpenState {
     HWND form = nullptr;
     std::deque<std::u16string> waiting; // the first is the one asked about while `busy`
     bool busy = false;                  // a question or its notice is open
+    long long leftOut = 0;              // files refused since the user was last told
 };
 OpenState g_open;
 
@@ -37,7 +38,7 @@ OpenState g_open;
 OpenState& state_of(HWND form)
 {
     if (g_open.form != form)
-        g_open = OpenState { form, {}, false };
+        g_open = OpenState { form, {}, false, 0 };
     return g_open;
 }
 
@@ -81,6 +82,14 @@ void ask_next(HWND form)
     RECT client;
     GetClientRect(form, &client);
     CaptureDimmedSnapshot(form, &main_form().menuSnapshot, client, 40);
+    // Files left out are told of before the next question, while the user still has them in mind.
+    if (open.leftOut > 0) {
+        std::u16string notice = FillInText(language->Get(lng_msgbox_vcard_leftout),
+                                           { DecimalText(open.leftOut), DecimalText(kMaxWaiting) });
+        open.leftOut = 0;
+        ShowMessageBox(ID_MSGBOX_VCARD_LEFT_OUT, 0, language->Get(lng_msgbox_vcard_title), notice.c_str());
+        return;
+    }
     std::u16string question = FillInText(language->Get(lng_msgbox_vcard_ask), { file_name(open.waiting.front()) });
     ShowMessageBox(ID_MSGBOX_IMPORT_VCARD, 2, language->Get(lng_msgbox_vcard_title), question.c_str());
 }
@@ -137,8 +146,12 @@ bool take_file(HWND form, const COPYDATASTRUCT& data)
         return false;
     path.pop_back();
     OpenState& open = state_of(form);
-    if (path.front() != u'/' || path.find(u'\0') != std::u16string::npos || open.waiting.size() >= kMaxWaiting)
+    if (path.front() != u'/' || path.find(u'\0') != std::u16string::npos)
         return false;
+    if (open.waiting.size() >= kMaxWaiting) {
+        ++open.leftOut;
+        return false;
+    }
     open.waiting.push_back(std::move(path));
     if (!open.busy)
         PostMessageW(form, MSG_OPEN_VCARD, 0, 0);
@@ -200,7 +213,7 @@ bool HandleVcardOpenMessage(HWND form, UINT msg, WPARAM wParam, LPARAM lParam, L
             open.waiting.pop_front();
             if (!(lParam == 1 && import_file(form, path)))
                 finish(form);
-        } else if (box == ID_MSGBOX_VCARD_IMPORTED) {
+        } else if (box == ID_MSGBOX_VCARD_IMPORTED || box == ID_MSGBOX_VCARD_LEFT_OUT) {
             finish(form);
         } else {
             // Another box was answered: a file that waited for it is asked about next, unless

@@ -155,8 +155,9 @@ constexpr LanguageKey kKeys[] = {
     {"lng_msgbox_vcard_empty", "The file holds no contacts."},
     {"lng_msgbox_vcard_unreadable", "The file could not be read."},
     {"lng_msgbox_vcard_notsaved", "No contact was imported: the contacts could not be saved."},
+    {"lng_msgbox_vcard_leftout", "Files left out: %d. No more than %d wait to be asked about; open the others again later."},
 };
-static_assert(std::size(kKeys) == 138);
+static_assert(std::size(kKeys) == 139);
 
 constexpr std::size_t kFileLimit = 8192;  // bytes the program reads of a language file
 
