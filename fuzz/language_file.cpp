@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static WCHAR buffer[LANGUAGE_BUFFER_CHARS + 1];
     int count = size > std::size_t(vq::config::KEY_VALUE_MAX_BYTES) ? vq::config::KEY_VALUE_MAX_BYTES : int(size);
-    vq::config::convert_ansi(reinterpret_cast<const char*>(data), count, buffer);
+    vq::config::convert_text(reinterpret_cast<const char*>(data), count, buffer, LanguageStrings::KeyName(lng_codepage));
     LPCWSTR texts[LANG_KEY_COUNT];
     static const WCHAR fallback[] = u"default";
     for (LPCWSTR& text : texts)

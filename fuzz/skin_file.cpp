@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static WCHAR buffer[vq::config::KEY_VALUE_MAX_BYTES + 1];
     int count = size > std::size_t(vq::config::KEY_VALUE_MAX_BYTES) ? vq::config::KEY_VALUE_MAX_BYTES : int(size);
-    vq::config::convert_ansi(reinterpret_cast<const char*>(data), count, buffer);
+    vq::config::convert_text(reinterpret_cast<const char*>(data), count, buffer);
     constexpr int n = SkinResources::KEY_COUNT;
     LPCWSTR values[n];
     for (LPCWSTR& value : values)

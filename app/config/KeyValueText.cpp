@@ -3,6 +3,10 @@
 
 #include <platform/locale.h>
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 namespace vq::config {
 
 namespace {
@@ -39,13 +43,29 @@ bool read_all(HANDLE file, char* bytes, DWORD& count)
 
 } // namespace
 
-void convert_ansi(const char* bytes, int count, WCHAR* text)
+// The code page the bytes name after the first "key=", or CP_ACP.
+UINT named_code_page(const char* bytes, int count, const char* key)
 {
-    int n = count > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes, count, text, KEY_VALUE_MAX_BYTES) : 0;
+    const std::string_view all(bytes, static_cast<std::size_t>(count));
+    const std::size_t at = all.find(std::string(key) + "=");
+    if (at == std::string_view::npos)
+        return CP_ACP;
+    UINT page = 0;
+    std::size_t i = at + std::strlen(key) + 1;
+    for (; i < all.size() && all[i] >= '0' && all[i] <= '9' && page < 100000; ++i)
+        page = page * 10 + static_cast<UINT>(all[i] - '0');
+    // A number no converter knows leaves the file in the device's code page.
+    return page != 0 && MultiByteToWideChar(page, 0, "a", 1, nullptr, 0) == 1 ? page : CP_ACP;
+}
+
+void convert_text(const char* bytes, int count, WCHAR* text, const char* code_page_key)
+{
+    const UINT page = code_page_key && count > 0 ? named_code_page(bytes, count, code_page_key) : CP_ACP;
+    int n = count > 0 ? MultiByteToWideChar(page, 0, bytes, count, text, KEY_VALUE_MAX_BYTES) : 0;
     text[n > 0 ? n : 0] = 0;
 }
 
-bool read_key_value_file(LPCWSTR path, WCHAR* text)
+bool read_key_value_file(LPCWSTR path, WCHAR* text, const char* code_page_key)
 {
     text[0] = 0;
     HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -56,7 +76,7 @@ bool read_key_value_file(LPCWSTR path, WCHAR* text)
     bool ok = read_all(file, bytes, count);
     CloseHandle(file);
     if (ok)
-        convert_ansi(bytes, static_cast<int>(count), text);
+        convert_text(bytes, static_cast<int>(count), text, code_page_key);
     return ok;
 }
 

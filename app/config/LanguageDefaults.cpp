@@ -146,6 +146,8 @@ const LanguageKeyInfo language_keys[LANG_KEY_COUNT] = {
     { "lng_msgbox_vcard_leftout", u"Files left out: %d. No more than %d wait to be asked about; open the others again later." },
     { "lng_msgbox_gone_one", u"Another program changed or deleted it meanwhile, so it was left alone." },
     { "lng_msgbox_gone_some", u"Another program changed or deleted %d of them meanwhile, so those were left alone." },
+    { "lng_codepage", u"" },
+    { "lng_direction", u"ltr" },
 };
 
 } // namespace vq::config

@@ -24,10 +24,16 @@ void LanguageStrings::SetDefaults()
 bool LanguageStrings::Load(const AppSettings& settings)
 {
     SetDefaults();
-    if (!vq::config::read_key_value_file(settings.languageFilePath, m_buffer))
+    if (!vq::config::read_key_value_file(settings.languageFilePath, m_buffer, language_keys[lng_codepage].name))
         return false;
     vq::config::locate_keys(m_buffer, [](int k) { return language_keys[k].name; }, LANG_KEY_COUNT, m_texts);
     return true;
+}
+
+bool LanguageStrings::RightToLeft() const
+{
+    LPCWSTR d = m_texts[lng_direction];
+    return d && d[0] == u'r' && d[1] == u't' && d[2] == u'l' && d[3] == 0;
 }
 
 void FormatMultiSelectionTitle(LPCWSTR pattern, int count, WCHAR* out, int size)

@@ -153,6 +153,11 @@ enum LangKey {
     // A question's records that another program changed or deleted while it was open.
     lng_msgbox_gone_one,
     lng_msgbox_gone_some,
+    // The file itself: the code page its bytes are in ("1255", "65001" for UTF-8; empty: the
+    // device's ANSI code page) and the direction its language is written in ("rtl": right to
+    // left, and the screens are mirrored).
+    lng_codepage,
+    lng_direction,
     LANG_KEY_COUNT
 };
 
@@ -178,6 +183,8 @@ public:
     bool Load(const AppSettings& settings);
 
     LPCWSTR Get(LangKey key) const { return m_texts[key]; }
+    // The language is written right to left (lng_direction is "rtl").
+    bool RightToLeft() const;
 
     // The key as a language file writes it ("lng_generic_ok").
     static const char* KeyName(LangKey key);

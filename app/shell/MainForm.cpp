@@ -41,6 +41,11 @@ LRESULT on_create(HWND hwnd)
     form.language = std::make_unique<LanguageStrings>();
     if (!form.language->Load(*form.settings))
         show_startup_error(hwnd, u"Language file ERROR!");
+    // A language written right to left mirrors every window made from now on, and this one.
+    const bool mirrored = form.language->RightToLeft();
+    SetProcessDefaultLayout(mirrored ? LAYOUT_RTL : 0);
+    const LONG ex = GetWindowLongW(hwnd, GWL_EXSTYLE);
+    SetWindowLongW(hwnd, GWL_EXSTYLE, mirrored ? ex | WS_EX_LAYOUTRTL : ex & ~WS_EX_LAYOUTRTL);
 
     build_main_menus(form);
     RegisterMsgBoxCtrl(form.skin.get(), form.settings.get(), form.language.get());

@@ -1,6 +1,7 @@
 // The device's keys on the main form: the direction pad moves the selection of the list shown
 // (the categories list while it is open) and switches tabs, Enter acts on the selected row, and
 // typed letters jump in the contacts and SIM lists.
+#include "MUtils/Mirror.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
@@ -38,11 +39,12 @@ void on_main_key(MainFormState& form, WPARAM key)
     case VK_DOWN:
         PostMessageW(target, WM_COMMAND, CMD_SELECT_NEXT, 0);
         break;
+    // Left goes to the tab on the left: the previous one, the next one on mirrored screens.
     case VK_LEFT:
-        PostMessageW(form.window, MSG_SELECT_TAB, 2, 0);
+        PostMessageW(form.window, MSG_SELECT_TAB, ScreensMirrored() ? 1 : 2, 0);
         break;
     case VK_RIGHT:
-        PostMessageW(form.window, MSG_SELECT_TAB, 1, 0);
+        PostMessageW(form.window, MSG_SELECT_TAB, ScreensMirrored() ? 2 : 1, 0);
         break;
     }
 }

@@ -1,6 +1,9 @@
 // The main form's layout table: fixed device-pixel bands for a 480-pixel-wide screen.
+#include "MUtils/Mirror.h"
 #include "shell/MainFormState.h"
 #include "shell/Messages.h"
+
+#include <utility>
 
 namespace {
 
@@ -37,5 +40,11 @@ MainFormLayout compute_layout(const RECT& c)
     l.tabStripRect = { c.left, strip_top, c.right, c.bottom };
     for (int i = 0; i < 4; ++i)
         l.tabRect[i] = { kTabWidth * i, strip_top, kTabWidth * i + kTabWidth, c.bottom };
+    if (ScreensMirrored()) {
+        // Right to left: the header's buttons change sides and the first tab is the rightmost.
+        std::swap(l.leftButtonRect, l.rightButtonRect);
+        for (RECT& tab : l.tabRect)
+            tab = MirroredRect(tab, c);
+    }
     return l;
 }

@@ -13,7 +13,7 @@ using vq::touchlist::repaint;
 
 namespace {
 
-constexpr int kPictureStrip = 66; // a tap left of this only selects, in lists with pictures
+constexpr int kPictureStrip = 66; // a tap this near the picture's edge only selects, in lists with pictures
 
 bool contains(const RECT& r, POINT p)
 {
@@ -277,7 +277,8 @@ void ListControl::OnRelease(POINT point)
         return;
     bool fling = true;
     if (list->IsOverContent(at.x, at.y)) {
-        if (def.pictureStrip && at.x < kPictureStrip && std::abs(at.y - touch.PressPoint().y) < KineticScroll::kTapTolerance) {
+        const bool onPicture = style.mirrored ? at.x >= (listRect.right - listRect.left) - kPictureStrip : at.x < kPictureStrip;
+        if (def.pictureStrip && onPicture && std::abs(at.y - touch.PressPoint().y) < KineticScroll::kTapTolerance) {
             list->SelectAt(at.x, at.y);
             repaint(hwnd);
             touch.EndPress(hwnd, false);

@@ -2,6 +2,7 @@
 // marks and selection-mode colours.
 #include "touchlist/ListStyle.h"
 
+#include "MUtils/Mirror.h"
 #include "config/SkinResources.h"
 
 TouchListStyle ListGeometry()
@@ -16,6 +17,7 @@ TouchListStyle ListGeometry()
     s.scrollBarMargin = 2;
     s.scrollBarVMargin = 2;
     s.showScrollBar = 1;
+    s.mirrored = ScreensMirrored() ? 1 : 0;
     return s;
 }
 

@@ -3,21 +3,23 @@
 #include "touchlist/TouchList.h"
 
 #include "MUtils/Drawing.h"
+#include "MUtils/Mirror.h"
+
+#include <utility>
 
 namespace {
 
+// A row's own text starts at its left edge (a right-to-left text at its right); the right-hand
+// column ends at the right edge. Mirrored rows swap them: the text at the right, the column
+// kept at the left whatever its direction.
 constexpr UINT kLeftText = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 constexpr UINT kRightText = kLeftText | DT_RIGHT;
+constexpr UINT kMirroredText = kRightText;
+constexpr UINT kMirroredColumn = kLeftText | DT_VQ_FIXEDSIDE;
 
 RECT shrink(const RECT& r, int by)
 {
     return RECT { r.left + by, r.top + by, r.right - by, r.bottom - by };
-}
-
-void draw_text(HDC dc, LPCWSTR text, int left, int top, int right, int bottom, UINT format)
-{
-    RECT r { left, top, right, bottom };
-    DrawTextW(dc, text, -1, &r, format);
 }
 
 // Where the pieces of one row go: picture square, check cell, text columns and lines.
@@ -41,6 +43,8 @@ struct RowGeometry {
         columnLeft = split + s.textMargin;
         yieldRight = split - s.textMargin - gutter;
         firstBottom = r.top + half;
+        if (s.mirrored)
+            mirror(r);
     }
     int h;
     RECT check, frame, picture;
@@ -48,7 +52,28 @@ struct RowGeometry {
     int columnLeft;         // where the right-hand column starts
     int yieldRight;         // where a left-hand text that yields to that column ends
     int firstBottom;        // the line between the first and second text lines
+    // Mirrored, the right-hand column stands at the left: its far edge is `left`, its near one
+    // columnLeft; a yielding text runs from yieldRight to `right`.
+    void mirror(const RECT& r)
+    {
+        const int sum = r.left + r.right;
+        check = MirroredRect(check, r);
+        frame = MirroredRect(frame, r);
+        picture = MirroredRect(picture, r);
+        left = sum - left;
+        right = sum - right;
+        columnLeft = sum - columnLeft;
+        yieldRight = sum - yieldRight;
+        std::swap(left, right);
+    }
 };
+
+// A text from edge `a` to edge `b`: left to right, or right to left in a mirrored row.
+void draw_between(HDC dc, const TouchListStyle& style, LPCWSTR text, int a, int top, int b, int bottom, UINT format)
+{
+    RECT r = style.mirrored ? RECT { b, top, a, bottom } : RECT { a, top, b, bottom };
+    DrawTextW(dc, text, -1, &r, format);
+}
 
 void paint_picture(HDC dc, const TouchListStyle& style, const RowGeometry& g, const TOUCH_ITEM& item, bool selected)
 {
@@ -86,28 +111,33 @@ void paint_check_cell(HDC dc, const TouchListStyle& style, const RECT& cell, con
 void paint_texts(HDC dc, const TouchListStyle& style, const RECT& r, const RowGeometry& g, const TOUCH_ITEM& item,
                  COLORREF primary, COLORREF secondary)
 {
+    const UINT own = style.mirrored ? kMirroredText : kLeftText;
+    const UINT column = style.mirrored ? kMirroredColumn : kRightText;
+    // The edge a row's own text starts from, and the far edge of the right-hand column.
+    const int start = style.mirrored ? g.right : g.left;
+    const int end = style.mirrored ? g.left : g.right;
     SelectObject(dc, style.primaryFont);
     SetTextColor(dc, primary);
     switch (item.layout) {
     case LAYOUT_SINGLE:
-        draw_text(dc, item.text, g.left, r.top, g.right, r.bottom, kLeftText);
+        draw_between(dc, style, item.text, start, r.top, end, r.bottom, own);
         return;
     case LAYOUT_FOUR_TEXTS:
         // With a picture the first line's text spans the row and may run under rightText.
-        draw_text(dc, item.text, g.left, r.top, item.imagePosition ? g.right : g.yieldRight, g.firstBottom, kLeftText);
+        draw_between(dc, style, item.text, start, r.top, item.imagePosition ? end : g.yieldRight, g.firstBottom, own);
         break;
     default:
-        draw_text(dc, item.text, g.left, r.top, g.right, g.firstBottom, kLeftText);
+        draw_between(dc, style, item.text, start, r.top, end, g.firstBottom, own);
         break;
     }
     SelectObject(dc, style.secondaryFont);
     SetTextColor(dc, secondary);
     if (item.layout == LAYOUT_FOUR_TEXTS)
-        draw_text(dc, item.rightText, g.columnLeft, r.top, g.right, g.firstBottom, kRightText);
+        draw_between(dc, style, item.rightText, g.columnLeft, r.top, end, g.firstBottom, column);
     bool twoColumns = item.layout == LAYOUT_TWO_LINES_RIGHT || item.layout == LAYOUT_FOUR_TEXTS;
-    draw_text(dc, item.subText, g.left, g.firstBottom, twoColumns ? g.yieldRight : g.right, r.bottom, kLeftText);
+    draw_between(dc, style, item.subText, start, g.firstBottom, twoColumns ? g.yieldRight : end, r.bottom, own);
     if (twoColumns)
-        draw_text(dc, item.subRightText, g.columnLeft, g.firstBottom, g.right, r.bottom, kRightText);
+        draw_between(dc, style, item.subRightText, g.columnLeft, g.firstBottom, end, r.bottom, column);
 }
 
 } // namespace
@@ -201,7 +231,7 @@ void TouchList::PaintScrollBar(HDC dc) const
     if (p > static_cast<int>(travel))
         p = static_cast<int>(travel);
     int top = m_bounds.top + p + m_style.scrollBarVMargin;
-    FillSolidRect(dc, RECT { m_bounds.right - m_style.scrollBarWidth - m_style.scrollBarMargin, top,
-                             m_bounds.right - m_style.scrollBarMargin, top + length },
-                  m_style.scrollBarColor);
+    RECT thumb { m_bounds.right - m_style.scrollBarWidth - m_style.scrollBarMargin, top,
+                 m_bounds.right - m_style.scrollBarMargin, top + length };
+    FillSolidRect(dc, m_style.mirrored ? MirroredRect(thumb, m_bounds) : thumb, m_style.scrollBarColor);
 }

@@ -39,4 +39,5 @@ struct TouchListStyle {
     HBITMAP checkedMask;
     HBITMAP uncheckedBitmap;
     HBITMAP uncheckedMask;
+    int mirrored; // 1: rows laid out right to left (picture, check cell and scroll thumb change sides)
 };

@@ -1,5 +1,5 @@
 // The shipped language files: English with every key and its exact default text, and complete
-// translations in windows-1252 that a user can copy and edit.
+// translations, each in the code page it names (windows-1252, windows-1255), that a user can copy and edit.
 #include "data_files.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +156,10 @@ constexpr LanguageKey kKeys[] = {
     {"lng_msgbox_vcard_unreadable", "The file could not be read."},
     {"lng_msgbox_vcard_notsaved", "No contact was imported: the contacts could not be saved."},
     {"lng_msgbox_vcard_leftout", "Files left out: %d. No more than %d wait to be asked about; open the others again later."},
+    {"lng_codepage", ""},
+    {"lng_direction", "ltr"},
 };
-static_assert(std::size(kKeys) == 139);
+static_assert(std::size(kKeys) == 141);
 
 constexpr std::size_t kFileLimit = 8192;  // bytes the program reads of a language file
 
@@ -226,13 +228,19 @@ TEST_P(LanguageFile, EveryKeyExactlyOnceOnItsOwnLine)
     }
 }
 
-TEST_P(LanguageFile, IsEightBitTextWithoutMarksOrZeros)
+TEST_P(LanguageFile, IsEightBitTextInTheCodePageItNames)
 {
     std::string t = language_text(GetParam());
     EXPECT_NE(t.compare(0, 3, "\xEF\xBB\xBF"), 0) << "a byte-order mark would become part of the first line";
     EXPECT_EQ(t.find('\0'), std::string::npos) << "UTF-16 or binary";
-    // Bytes that windows-1252 leaves undefined.
-    EXPECT_EQ(t.find_first_of(std::string("\x81\x8D\x8F\x90\x9D", 5)), std::string::npos);
+    // Bytes the file's code page leaves undefined.
+    const std::string page = program_value(t, "lng_codepage").value_or("");
+    const std::string undefined = page == "1252" ? std::string("\x81\x8D\x8F\x90\x9D")
+                                  : page == "1255" ? std::string("\x81\x8A\x8C\x8D\x8E\x8F\x90\x9A\x9C\x9D\x9E"
+                                                                 "\x9F\xD9\xDA\xDB\xDC\xDD\xDE\xDF\xFB\xFC\xFF")
+                                                   : std::string();
+    EXPECT_FALSE(undefined.empty()) << "names no code page the test knows: " << page;
+    EXPECT_EQ(t.find_first_of(undefined), std::string::npos);
     EXPECT_FALSE(looks_like_utf8(t)) << "saved as UTF-8: its accents would show as two wrong characters";
 }
 
@@ -250,8 +258,12 @@ TEST_P(LanguageFile, TemplatesAndFixedTextsKeepTheirForm)
 TEST(Languages, EnglishTextsAreTheBuiltInDefaults)
 {
     std::string t = language_text("English");
-    for (const LanguageKey& key : kKeys)
+    for (const LanguageKey& key : kKeys) {
+        if (std::string(key.name) == "lng_codepage") // the file names its own, where the default leaves the device's
+            continue;
         EXPECT_EQ(program_value(t, key.name), key.english) << key.name;
+    }
+    EXPECT_EQ(program_value(t, "lng_codepage"), "1252");
 }
 
 TEST(Languages, TranslationsAreTranslated)

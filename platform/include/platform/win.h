@@ -245,6 +245,7 @@ struct CREATESTRUCTW {
 #define WS_POPUP ((LONG)0x80000000L)
 
 #define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_LAYOUTRTL 0x00400000L
 #define WS_EX_NODRAG 0x40000000L
 #define WS_EX_CAPTIONOKBTN ((LONG)0x80000000L)
 
@@ -317,6 +318,13 @@ int GetWindowTextLengthW(HWND hwnd);
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
 LONG GetWindowLongW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
+// Layouts of a process's windows: with LAYOUT_RTL every top-level window made afterwards has
+// WS_EX_LAYOUTRTL, for a language written right to left. The platform mirrors what it draws for
+// such a window (its soft keys: the first on the right, F1 the key shown on the left); the window
+// lays out its own client area, whose DCs are not mirrored.
+#define LAYOUT_RTL 0x00000001
+BOOL SetProcessDefaultLayout(DWORD layout);
+BOOL GetProcessDefaultLayout(DWORD* layout);
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 int GetDlgCtrlID(HWND hwnd);

@@ -41,12 +41,17 @@ MenuBar* bar_of(HWND hwnd)
     return it == g_bars.end() ? nullptr : *it;
 }
 
+// An owner laid out right to left has its first soft key on the right.
+bool mirrored(const MenuBar& bar) { return GetWindowLongW(bar.owner, GWL_EXSTYLE) & WS_EX_LAYOUTRTL; }
+
 RECT part_rect(const MenuBar& bar, int part)
 {
     RECT c;
     GetClientRect(bar.hwnd, &c);
     int mid = (c.left + c.right) / 2;
     int half_sip = bar.sip_button ? kSipWidth / 2 : 0;
+    if (part < 2 && mirrored(bar))
+        part = 1 - part;
     switch (part) {
     case 0:
         return RECT { c.left, c.top, mid - half_sip, c.bottom };
@@ -247,11 +252,12 @@ void repaint_menu_bars()
 
 namespace {
 
+// The key under the label shown on that side (index 0: the left key).
 void press_soft_key(int index)
 {
     MenuBar* bar = bar_of(menu_bar_of(wm::foreground_window()));
     if (bar && IsWindowVisible(bar->hwnd))
-        act(*bar, index);
+        act(*bar, mirrored(*bar) && index < 2 ? 1 - index : index);
 }
 
 // Only the foreground window's bar shows.

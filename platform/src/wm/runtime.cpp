@@ -66,6 +66,7 @@ void stop()
     clear_classes();
     reset_activation();
     reset_input();
+    SetProcessDefaultLayout(0);
     stop_parts();
     take_screen_dirty();
     g_current = nullptr;

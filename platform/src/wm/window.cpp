@@ -107,6 +107,28 @@ HWND find_local_top_level(LPCWSTR className, LPCWSTR windowName)
 using namespace vq::wm;
 using vq::gdi::rect_empty;
 
+namespace {
+DWORD g_default_layout = 0;
+} // namespace
+
+BOOL SetProcessDefaultLayout(DWORD layout)
+{
+    if (layout & ~static_cast<DWORD>(LAYOUT_RTL)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    g_default_layout = layout;
+    return TRUE;
+}
+
+BOOL GetProcessDefaultLayout(DWORD* layout)
+{
+    if (!layout)
+        return FALSE;
+    *layout = g_default_layout;
+    return TRUE;
+}
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -125,7 +147,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     record->proc = cls->proc;
     record->title = to_u16(windowName);
     record->style = style & ~WS_VISIBLE; // shown below, after creation
-    record->ex_style = exStyle;
+    record->ex_style = exStyle | (!(style & WS_CHILD) && (g_default_layout & LAYOUT_RTL) ? WS_EX_LAYOUTRTL : 0);
     record->instance = instance;
     record->extra.assign((cls->wnd_extra + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR), 0);
     if (style & WS_CHILD) {

@@ -71,11 +71,29 @@ TEST_F(LanguageTest, LinesAreReadAsTheyStand)
         { "\xEF\xBB\xBFlng_generic_ok=after a mark\r\n", lng_generic_ok, u"after a mark" },
         { "lng_generic_ok=Gr\xFC\xDF" "e \x80\r\n", lng_generic_ok, u"Gr\u00FC\u00DFe \u20AC" }, // windows-1252
         { "lng_generic_ok=caf\xC3\xA9\r\n", lng_generic_ok, u"caf\u00C3\u00A9" }, // UTF-8 read byte by byte
+        // A file that names its code page is read in it, wherever the key stands.
+        { "lng_codepage=1255\r\nlng_generic_ok=\xF9\xEC\xE5\xED\r\n", lng_generic_ok, u"\u05E9\u05DC\u05D5\u05DD" },
+        { "lng_generic_ok=\xDA\xD1\xC8\xED\r\nlng_codepage=1256\r\n", lng_generic_ok, u"\u0639\u0631\u0628\u064A" },
+        { "lng_codepage=65001\r\nlng_generic_ok=caf\xC3\xA9\r\n", lng_generic_ok, u"caf\u00E9" },
+        { "lng_codepage=65001\r\nlng_codepage=1255\r\nlng_generic_ok=caf\xC3\xA9\r\n", lng_generic_ok, u"caf\u00E9" },
+        // A code page the device cannot convert, or none, leaves the device's.
+        { "lng_codepage=99999\r\nlng_generic_ok=Gr\xFC\xDF" "e\r\n", lng_generic_ok, u"Gr\u00FC\u00DFe" },
+        { "lng_codepage=\r\nlng_generic_ok=Gr\xFC\xDF" "e\r\n", lng_generic_ok, u"Gr\u00FC\u00DFe" },
+        { "lng_codepage=1255\r\n", lng_codepage, u"1255" },
+        { "lng_direction=rtl\r\n", lng_direction, u"rtl" },
+        { "", lng_direction, u"ltr" },
     };
     for (const Case& c : cases) {
         auto s = load(c.file);
         EXPECT_EQ(text(s->Get(c.key)), c.expected) << c.file;
     }
+}
+
+TEST_F(LanguageTest, OnlyDirectionRtlIsRightToLeft)
+{
+    EXPECT_TRUE(load("lng_direction=rtl\r\n")->RightToLeft());
+    for (const char* file : { "", "lng_direction=ltr\r\n", "lng_direction=RTL\r\n", "lng_direction=rtl \r\n" })
+        EXPECT_FALSE(load(file)->RightToLeft()) << file;
 }
 
 TEST_F(LanguageTest, AKeyInsideAnEarlierValueCountsThere)
