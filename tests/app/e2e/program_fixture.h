@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -119,6 +120,8 @@ protected:
         posix_spawn_file_actions_init(&actions);
         if (!working_folder.empty())
             posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+        if (!error_log.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, error_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = 0;
         EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -308,6 +311,7 @@ protected:
     std::vector<std::string> environment; // more settings for the programs started
     std::string runtime;                  // their XDG_RUNTIME_DIR, where copies find each other (empty: the test's folder)
     std::string working_folder;           // the folder they start in (empty: this process's)
+    std::string error_log;                // the file their stderr goes to (empty: this process's)
     std::string last_script;              // the script file of the program started last
 };
 
