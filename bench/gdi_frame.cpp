@@ -1,5 +1,6 @@
 // Speed of the raster core: a full list frame by our GDI, by cairo and as a plain memcpy of its
-// bytes, and full-screen StretchBlt, BitBlt per raster operation and AlphaBlend. Ends with one
+// bytes, the frame with rows in many scripts against Latin rows, and full-screen StretchBlt,
+// BitBlt per raster operation and AlphaBlend. Ends with one
 // "figure NAME VALUE UNIT" line per result, ratios from this same run.
 #include "figures.h"
 #include "gdi/window_dc.h"
@@ -25,6 +26,13 @@ constexpr int k_picture_side = 96;
 
 const char16_t* const k_names[k_rows] = {u"Anna Smith", u"Bartholomew Fitzgerald-Montgomery", u"Chloe Dubois",
                                          u"Dariusz \u0141ukasiewicz", u"Emma Johansson", u"Farid Haddad"};
+// The same rows in the scripts of a contacts list of anywhere: Chinese, Arabic, Hebrew, Devanagari,
+// Japanese with an emoji, Thai; fonts fall back, Arabic joins, right-to-left rows are reordered.
+const char16_t* const k_mixed_names[k_rows] = {u"\u738B\u4F1F (Wang Wei)", u"\u0627\u0644\u062E\u0637\u064A\u0628, \u0623\u062D\u0645\u062F",
+                                               u"\u05DB\u05D4\u05DF, \u05E9\u05E8\u05D4",
+                                               u"\u0936\u0930\u094D\u092E\u093E, \u092A\u094D\u0930\u093F\u092F\u093E",
+                                               u"\u4F50\u85E4 \u3055\u304F\u3089 \U0001F44D\U0001F3FD",
+                                               u"\u0E2A\u0E21\u0E0A\u0E32\u0E22 \u0E43\u0E08\u0E14\u0E35"};
 const char16_t* const k_numbers[k_rows] = {u"+44 20 7946 0018", u"Mobile: +1 555 0100", u"Work: +33 1 23 45 67 89",
                                            u"+48 22 123 45 67", u"Home: +46 8 123 456", u"+971 4 123 4567"};
 
@@ -54,8 +62,9 @@ struct GdiScene {
     HFONT primary = make_font(28, true), secondary = make_font(26, false);
     HPEN separator = CreatePen(PS_DASH, 1, RGB(160, 160, 160));
     HPEN border = CreatePen(PS_SOLID, 1, RGB(187, 187, 187));
+    const char16_t* const* names;
 
-    GdiScene()
+    explicit GdiScene(const char16_t* const* row_names = k_names) : names(row_names)
     {
         SelectObject(picture_dc, picture);
         for (int y = 0; y < k_picture_side; ++y)
@@ -91,7 +100,7 @@ struct GdiScene {
         StretchBlt(dc, r.left + 7, r.top + 7, 52, 52, picture_dc, 0, 0, k_picture_side, k_picture_side, SRCCOPY);
         SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
         RECT first{r.left + 10 + h, r.top, r.right - 20, r.top + h / 2};
-        DrawTextW(dc, k_names[i], -1, &first, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        DrawTextW(dc, names[i], -1, &first, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         SelectObject(dc, secondary);
         if (!selected)
             SetTextColor(dc, RGB(51, 51, 51));
@@ -312,6 +321,26 @@ void BM_FramesInTurn(benchmark::State& state)
 }
 BENCHMARK(BM_FramesInTurn)->MinTime(1.0);
 
+// The frame of Latin rows and the same frame of rows in many scripts, in turn.
+void BM_MixedTextInTurn(benchmark::State& state)
+{
+    GdiScene latin, mixed(k_mixed_names);
+    std::vector<double> t_latin, t_mixed;
+    using clock = std::chrono::steady_clock;
+    auto time = [](auto&& f) {
+        const auto start = clock::now();
+        f();
+        return std::chrono::duration<double, std::micro>(clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        t_latin.push_back(time([&] { latin.frame(); }));
+        t_mixed.push_back(time([&] { mixed.frame(); }));
+    }
+    state.counters["latin_us"] = median(t_latin);
+    state.counters["mixed_us"] = median(t_mixed);
+}
+BENCHMARK(BM_MixedTextInTurn)->MinTime(1.0);
+
 // Full-screen operations between two memory DCs.
 struct FullScreen {
     HDC dst = CreateCompatibleDC(nullptr), src = CreateCompatibleDC(nullptr), small = CreateCompatibleDC(nullptr);
@@ -390,6 +419,8 @@ int main(int argc, char** argv)
         vq::bench::print_figure("gdi.frame_vs_cairo", counter("gdi_us") / counter("cairo_us"), "x");
         vq::bench::print_figure("gdi.frame_vs_memcpy", counter("gdi_us") / counter("memcpy_us"), "x");
     }
+    if (counter("latin_us") > 0 && counter("mixed_us") > 0)
+        vq::bench::print_figure("gdi.text_mixed_vs_latin", counter("mixed_us") / counter("latin_us"), "x");
     const std::pair<const char*, const char*> ops[] = {
         {"BM_BitBlt/13369376", "gdi.bitblt_srccopy"}, {"BM_BitBlt/8913094", "gdi.bitblt_srcand"},
         {"BM_BitBlt/15597702", "gdi.bitblt_srcpaint"}, {"BM_BitBlt/15728673", "gdi.bitblt_patcopy"},
