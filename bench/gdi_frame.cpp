@@ -295,18 +295,21 @@ double median(std::vector<double>& v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Microseconds one call of f takes.
+template <class F> double time(F&& f)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(clock::now() - start).count();
+}
+
 void BM_FramesInTurn(benchmark::State& state)
 {
     GdiScene gdi;
     CairoScene cairo;
     std::vector<std::uint32_t> src(static_cast<std::size_t>(k_frame_w) * k_frame_h, 0x00FFFFFF), dst(src.size());
     std::vector<double> t_gdi, t_cairo, t_memcpy;
-    using clock = std::chrono::steady_clock;
-    auto time = [](auto&& f) {
-        const auto start = clock::now();
-        f();
-        return std::chrono::duration<double, std::micro>(clock::now() - start).count();
-    };
     for (auto _ : state) {
         t_gdi.push_back(time([&] { gdi.frame(); }));
         t_cairo.push_back(time([&] { cairo.frame(); }));
@@ -326,12 +329,6 @@ void BM_MixedTextInTurn(benchmark::State& state)
 {
     GdiScene latin, mixed(k_mixed_names);
     std::vector<double> t_latin, t_mixed;
-    using clock = std::chrono::steady_clock;
-    auto time = [](auto&& f) {
-        const auto start = clock::now();
-        f();
-        return std::chrono::duration<double, std::micro>(clock::now() - start).count();
-    };
     for (auto _ : state) {
         t_latin.push_back(time([&] { latin.frame(); }));
         t_mixed.push_back(time([&] { mixed.frame(); }));
