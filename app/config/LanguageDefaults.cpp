@@ -148,6 +148,15 @@ const LanguageKeyInfo language_keys[LANG_KEY_COUNT] = {
     { "lng_msgbox_gone_some", u"Another program changed or deleted %d of them meanwhile, so those were left alone." },
     { "lng_codepage", u"" },
     { "lng_direction", u"ltr" },
+    { "lng_msgbox_sim_nocard", u"There is no SIM card in the phone." },
+    { "lng_msgbox_sim_full", u"The SIM card is full." },
+    { "lng_msgbox_sim_failed", u"The SIM card could not be written." },
+    { "lng_msgbox_sim_numbertoolong", u"The number %s was not saved: this SIM card keeps numbers of up to %d characters." },
+    { "lng_msgbox_sim_namecut", u"Saved as \"%s\": this SIM card keeps names of up to %d characters." },
+    { "lng_msgbox_sim_toolong_some", u"Not saved, for numbers longer than the %d characters this SIM card keeps: %d." },
+    { "lng_msgbox_sim_namecut_some", u"Saved with names cut to the %d characters this SIM card keeps: %d." },
+    { "lng_msgbox_sim_full_some", u"Not saved, as the SIM card is full: %d." },
+    { "lng_msgbox_sim_failed_some", u"Not written to the SIM card: %d." },
 };
 
 } // namespace vq::config

@@ -158,6 +158,16 @@ enum LangKey {
     // left, and the screens are mirrored).
     lng_codepage,
     lng_direction,
+    // What a write to the SIM card did that was not asked for.
+    lng_msgbox_sim_nocard,
+    lng_msgbox_sim_full,
+    lng_msgbox_sim_failed,
+    lng_msgbox_sim_numbertoolong,
+    lng_msgbox_sim_namecut,
+    lng_msgbox_sim_toolong_some,
+    lng_msgbox_sim_namecut_some,
+    lng_msgbox_sim_full_some,
+    lng_msgbox_sim_failed_some,
     LANG_KEY_COUNT
 };
 

@@ -66,8 +66,9 @@ HRESULT add_favorite(IItem* item)
 // checked.
 LRESULT checked_result(int done, const RecordSet& records) { return !records.records.empty() && done >= 0; }
 
-// The rows' names and whole numbers onto the SIM card.
-LRESULT save_checked_to_sim(const TouchList& list)
+// The rows' names and whole numbers onto the SIM card, a report of each write into `reports`
+// when given.
+LRESULT save_checked_to_sim(const TouchList& list, std::vector<SimWriteReport>* reports)
 {
     const RecordSet checked = CheckedRecords(list);
     if (checked.records.empty())
@@ -79,7 +80,7 @@ LRESULT save_checked_to_sim(const TouchList& list)
         names.push_back(row.text.c_str());
         numbers.push_back(row.value.c_str());
     }
-    return SUCCEEDED(AddSimEntries(names.data(), numbers.data(), names.size())) ? 1 : 0;
+    return SUCCEEDED(AddSimEntries(names.data(), numbers.data(), names.size(), reports)) ? 1 : 0;
 }
 
 bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
@@ -121,12 +122,18 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
         result = checked_result(for_each_contact(checked, add_favorite), checked);
         return true;
     }
-    case CMD_SAVE_TO_SIM_SELECTED:
+    case CMD_SAVE_TO_SIM_SELECTED: {
+        // lParam, when not 0, takes the write's report.
+        auto* reports = reinterpret_cast<std::vector<SimWriteReport>*>(lParam);
+        SimWriteReport report;
         result = selected.id != NO_CONTACT &&
-                 SUCCEEDED(AddSimEntry(selected.text, list.GetValue(list.GetSelectedIndex()).c_str()));
+                 SUCCEEDED(AddSimEntry(selected.text, list.GetValue(list.GetSelectedIndex()).c_str(), &report));
+        if (reports && selected.id != NO_CONTACT)
+            reports->push_back(std::move(report));
         return true;
+    }
     case CMD_SAVE_TO_SIM_CHECKED:
-        result = save_checked_to_sim(list);
+        result = save_checked_to_sim(list, reinterpret_cast<std::vector<SimWriteReport>*>(lParam));
         return true;
     }
     return false;

@@ -34,7 +34,7 @@ const VQ_DLGITEM kSimEntryItems[] = {
     { IDC_SIM_LBL_NAME, u"STATIC", kLabel, 0, 4, 4, 148, 8, u"Name:" },
     { IDC_SIM_EDT_NAME, u"EDIT", kEdit, 0, 4, 14, 148, 14, nullptr },
     { IDC_SIM_LBL_NUMBER, u"STATIC", kLabel, 0, 4, 32, 148, 8, u"Phone Number:" },
-    { IDC_SIM_EDT_NUMBER, u"EDIT", kEdit | ES_NUMBER, 0, 4, 42, 148, 14, nullptr },
+    { IDC_SIM_EDT_NUMBER, u"EDIT", kEdit, 0, 4, 42, 148, 14, nullptr }, // the dialog keeps what a number holds
 };
 
 } // namespace

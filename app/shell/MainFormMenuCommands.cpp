@@ -16,6 +16,7 @@
 #include "shell/Messages.h"
 #include "shell/Restart.h"
 #include "sim/ListSimCtrl.h"
+#include "sim/SimNotice.h"
 
 namespace {
 
@@ -115,20 +116,43 @@ bool selection_command(MainFormState& form, const SelectionMenu& m, WORD item, c
     return true;
 }
 
-// Posts `single` (the selected row) or `multiple` (the checked rows) by the list's selection
-// mode; false, after the notice, when there is nothing to act on.
-bool post_for_selection(MainFormState& form, HWND target, const ListState& list, const NothingTexts& nothing,
-                        WPARAM single, WPARAM multiple)
+// `single` (the selected row) or `multiple` (the checked rows) by the list's selection mode; 0,
+// after the notice, when there is nothing to act on.
+WPARAM command_for_selection(MainFormState& form, const ListState& list, const NothingTexts& nothing, WPARAM single,
+                             WPARAM multiple)
 {
     if (list.mode == 0 && list.count < 1)
         show_notice(form, nothing.noRows);
     else if (list.mode == 0)
-        return post(target, single);
+        return single;
     else if (list.mode == 1 && list.checked < 1)
         show_notice(form, nothing.noneChecked);
     else if (list.mode == 1)
-        return post(target, multiple);
-    return false;
+        return multiple;
+    return 0;
+}
+
+bool post_for_selection(MainFormState& form, HWND target, const ListState& list, const NothingTexts& nothing,
+                        WPARAM single, WPARAM multiple)
+{
+    const WPARAM command = command_for_selection(form, list, nothing, single, multiple);
+    return command && post(target, command);
+}
+
+// Save to SIM: the list writes the selected or checked contacts and reports each write, which
+// the user is told about where the card did not take an entry as it was.
+void save_to_sim(MainFormState& form, const ListState& list)
+{
+    const WPARAM command = command_for_selection(form, list, kContactsSelection.nothing, CMD_SAVE_TO_SIM_SELECTED,
+                                                 CMD_SAVE_TO_SIM_CHECKED);
+    if (!command || !form.listContacts)
+        return;
+    std::vector<SimWriteReport> reports;
+    SendMessageW(form.listContacts, WM_COMMAND, command, reinterpret_cast<LPARAM>(&reports));
+    post(form.listSim, CMD_RELOAD);
+    const std::u16string notice = SimWriteNotice(reports, form.language.get());
+    if (!notice.empty())
+        show_text_notice(form, command == CMD_SAVE_TO_SIM_SELECTED ? list.selected.text : APP_TITLE, notice.c_str());
 }
 
 // The delete question: about the selected row (its name as the caption) or the checked rows of
@@ -179,8 +203,7 @@ void contacts_command(MainFormState& form, WORD item)
             post_reload(form, MSG_RELOAD_CONTACTS);
         break;
     case IDM_CONTACTS_SAVE_TO_SIM:
-        if (post_for_selection(form, target, list, kContactsSelection.nothing, CMD_SAVE_TO_SIM_SELECTED, CMD_SAVE_TO_SIM_CHECKED))
-            post(form.listSim, CMD_RELOAD);
+        save_to_sim(form, list);
         break;
     case IDM_CONTACTS_OPTIONS:
         open_options(form);
@@ -203,15 +226,14 @@ void sim_command(MainFormState& form, WORD item)
     HWND target = form.listSim;
     switch (item) {
     case IDM_SIM_NEW:
-        if (ShowSimEntryDialog(form.window, 0, nullptr, nullptr) == IDOK)
-            post_reload(form, MSG_RELOAD_SIM);
+        edit_sim_entry(form, 0, nullptr, nullptr);
         break;
     case IDM_SIM_EDIT:
         if (empty)
             show_notice(form, lng_msgbox_nosim);
-        else if (ShowSimEntryDialog(form.window, static_cast<DWORD>(list.selected.id), list.selected.text,
-                                    ListSimCtrl::GetSelectedValue().c_str()) == IDOK)
-            post_reload(form, MSG_RELOAD_SIM);
+        else
+            edit_sim_entry(form, static_cast<DWORD>(list.selected.id), list.selected.text,
+                           ListSimCtrl::GetSelectedValue().c_str());
         break;
     case IDM_SIM_DELETE:
         ask_delete<ListSimCtrl>(form, list, kSimSelection.nothing, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
@@ -303,4 +325,16 @@ void on_menu_result(MainFormState& form, WPARAM wParam)
         calls_command(form, item);
         break;
     }
+}
+
+void edit_sim_entry(MainFormState& form, DWORD position, LPCWSTR name, LPCWSTR number)
+{
+    SimWriteReport report;
+    if (ShowSimEntryDialog(form.window, position, name, number, &report) != IDOK)
+        return;
+    post_reload(form, MSG_RELOAD_SIM);
+    // The write went through; the card may have cut the name, which the user sees here.
+    const std::u16string notice = SimWriteNotice({ report }, form.language.get());
+    if (!notice.empty())
+        show_text_notice(form, report.name.c_str(), notice.c_str());
 }

@@ -51,8 +51,7 @@ void act(MainFormState& form, int button)
         break;
     case BTN_NEW_SIM:
         repaint(form);
-        if (ShowSimEntryDialog(form.window, 0, nullptr, nullptr) == IDOK)
-            PostMessageW(form.window, MSG_RELOAD_SIM, 0, 0);
+        edit_sim_entry(form, 0, nullptr, nullptr);
         break;
     }
 }

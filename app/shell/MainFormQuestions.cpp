@@ -25,8 +25,7 @@ void tell_gone(MainFormState& form, const OpenQuestion& asked)
     std::u16string text = gone == 1 && asked.records.records.size() == 1
                               ? std::u16string(form.language->Get(lng_msgbox_gone_one))
                               : FillInText(form.language->Get(lng_msgbox_gone_some), { DecimalText(gone) });
-    form.question = {}; // the notice takes the box's place
-    ShowMessageBox(0, kButtonsOk, asked.caption.c_str(), text.c_str());
+    show_text_notice(form, asked.caption.c_str(), text.c_str());
 }
 
 // What Yes to a question about a list's records does: the list's command on them, then the
@@ -68,11 +67,13 @@ void remove_favorites(MainFormState& form, OpenQuestion& asked)
 
 } // namespace
 
-void show_notice(MainFormState& form, LangKey text)
+void show_text_notice(MainFormState& form, LPCWSTR caption, LPCWSTR text)
 {
     form.question = {};
-    ShowMessageBox(0, kButtonsOk, APP_TITLE, form.language->Get(text));
+    ShowMessageBox(0, kButtonsOk, caption, text);
 }
+
+void show_notice(MainFormState& form, LangKey text) { show_text_notice(form, APP_TITLE, form.language->Get(text)); }
 
 void ask_question(MainFormState& form, WORD box, LPCWSTR caption, LangKey text, RecordSet records)
 {

@@ -96,6 +96,10 @@ void on_menu_result(MainFormState& form, WPARAM wParam);
 void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam);
 // A notice (one button, caption "Velquin"), which closes any question open.
 void show_notice(MainFormState& form, LangKey text);
+void show_text_notice(MainFormState& form, LPCWSTR caption, LPCWSTR text);
+// The SIM entry dialog for a new entry (position 0) or the one at `position`; once written, the
+// SIM list reloads and a name the card cut is told.
+void edit_sim_entry(MainFormState& form, DWORD position, LPCWSTR name, LPCWSTR number);
 // The Yes / No question `box` about `records`, which its Yes acts on.
 void ask_question(MainFormState& form, WORD box, LPCWSTR caption, LangKey text, RecordSet records = {});
 // WM_KEYDOWN and WM_CHAR.

@@ -57,6 +57,12 @@ int insert_sim(const Args& args)
             *field = static_cast<std::uint32_t>(*n);
         }
     }
+    if (auto given = args.value("--entries")) {
+        auto n = parse_number(*given, 1000);
+        if (!n || *n == 0)
+            return bad_input("--entries takes a number of 1 to 1000 entries, not '" + *given + "'");
+        layout.last_location = layout.first_location + static_cast<std::uint32_t>(*n) - 1;
+    }
     vq::store::Status s = vq::sim::insert_card(layout);
     if (s.fault() == vq::store::Fault::constraint)
         return failed("a SIM card is inserted already (vqdevice sim remove)");

@@ -1,8 +1,13 @@
 // The SIM entry dialog on a card of the test's own: editing an entry in place, a new entry that
-// starts empty, the digits-only number, empty entries, cancelling and a failed card write.
+// starts empty, what the number takes, empty entries, cancelling, a write the card refuses, and
+// the input panel.
 #include "dialog_fixture.h"
 
 #include "dialogs/SimEntryDlg.h"
+#include "config/AppSettings.h"
+#include "config/LanguageStrings.h"
+#include "config/SkinResources.h"
+#include "popups/MsgBoxCtrl.h"
 #include "resources/Dialogs.h"
 #include "sim/SimPhonebook.h"
 #include "shell/bars.h"
@@ -77,16 +82,16 @@ TEST_F(SimEntryDialog, NewEntryAfterAnEditStartsEmpty)
     EXPECT_EQ(shownNumber, u"");
 }
 
-TEST_F(SimEntryDialog, NumberTakesDigitsOnly)
+TEST_F(SimEntryDialog, TheNumberTakesWhatAPhoneNumberHolds)
 {
     struct Case {
         const char* typed;
         const char16_t* number;
     } cases[] = {
         { "555", u"555" },
-        { "+44", u"44" },
-        { "a1b2c", u"12" },
-        { "*#+-", u"" },
+        { "+44 20 7946 0958", u"+44 20 7946 0958" },
+        { "*31#0170p12w3", u"*31#0170p12w3" },
+        { "a1b2c(3)-4", u"1234" },
     };
     for (const Case& c : cases) {
         INT_PTR result = show(0, nullptr, nullptr,
@@ -122,16 +127,68 @@ TEST_F(SimEntryDialog, CancelWritesNothingAfterTyping)
     EXPECT_EQ(e->name, u"Bob");
 }
 
-TEST_F(SimEntryDialog, FailedCardWriteClosesWithZero)
+class SimEntryRefused : public SimEntryDialog {
+protected:
+    void SetUp() override
+    {
+        SimEntryDialog::SetUp();
+        // The notice's box, drawn with the built-in defaults (the test's device has no skin).
+        skin.Load(settings);
+        language.Load(settings);
+        RegisterMsgBoxCtrl(&skin, &settings, &language);
+    }
+    // The text of the box on the screen; "(none)" without one.
+    static std::u16string notice()
+    {
+        MsgBoxParams box {};
+        return GetShownMsgBox(&box) ? std::u16string(box.text) : u"(none)";
+    }
+    AppSettings settings;
+    SkinResources skin;
+    LanguageStrings language;
+};
+
+TEST_F(SimEntryRefused, ANumberLongerThanTheCardKeepsIsToldAndTheTypedTextsStay)
+{
+    const std::u16string number(41, u'1'); // the card keeps 40
+    // Editing the entry at position 3: OK, and the script ends with the notice on the screen.
+    EXPECT_EQ(show(3, u"Bob", number.c_str(), nullptr, "softkey left\n"), 0);
+    EXPECT_EQ(notice(), u"The number " + number + u" was not saved: this SIM card keeps numbers of up to 40 characters.");
+    EXPECT_FALSE(entry(3).has_value());
+    key(VK_RETURN); // that notice answered
+    pump();
+    // Again: the notice answered, the dialog is there with the texts typed; one digit less fits.
+    EXPECT_EQ(show(3, u"Bob", number.c_str(), [](HWND d) { return tap_on(d, IDC_SIM_EDT_NUMBER); },
+                   "softkey left\nkey Return\nkey Backspace\nsoftkey left\n"),
+              IDOK);
+    auto e = entry(3);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->name, u"Bob");
+    EXPECT_EQ(e->number, number.substr(1));
+}
+
+TEST_F(SimEntryRefused, AMissingCardIsTold)
 {
     ASSERT_TRUE(vq::sim::remove_card().ok());
-    struct Case {
-        DWORD position;
-        const char* steps;
-    } cases[] = { { 0, "softkey left\n" }, { 3, "softkey left\n" } };
-    for (const Case& c : cases) {
-        EXPECT_EQ(show(c.position, u"Bob", u"123", nullptr, c.steps), 0) << c.position;
-        EXPECT_FALSE(IsWindow(dialog)) << c.position;
+    for (DWORD position : { 0u, 3u }) {
+        EXPECT_EQ(show(position, u"Bob", u"123", nullptr, "softkey left\n"), 0) << position;
+        EXPECT_EQ(notice(), u"There is no SIM card in the phone.") << position;
+    }
+}
+
+TEST_F(SimEntryDialog, TheInputPanelGoesDownWithTheDialog)
+{
+    for (const char* close : { "softkey left\n", "softkey right\n", "key Escape\n" }) {
+        bool up = false;
+        show(0, nullptr, nullptr,
+             [&](HWND d) {
+                 up = vq::shell::sip_is_up();
+                 return tap_on(d, IDC_SIM_EDT_NUMBER);
+             },
+             close);
+        EXPECT_TRUE(up) << close;
+        EXPECT_FALSE(IsWindow(dialog)) << close;
+        EXPECT_FALSE(vq::shell::sip_is_up()) << close;
     }
 }
 

@@ -74,14 +74,6 @@ TEST_F(Templates, OptionsListsSortOrKeepTheirOrder)
     EXPECT_EQ(text(d, IDC_OPT_LBL_NAMEFORMAT), u"Name Format:");
 }
 
-TEST_F(Templates, TheSimNumberTakesDigitsOnly)
-{
-    HWND d = open(g_simEntryDialogTemplate);
-    type(GetDlgItem(d, IDC_SIM_EDT_NAME), u"Bob+1");
-    type(GetDlgItem(d, IDC_SIM_EDT_NUMBER), u"+49 170ab5");
-    EXPECT_EQ(text(d, IDC_SIM_EDT_NAME), u"Bob+1");
-    EXPECT_EQ(text(d, IDC_SIM_EDT_NUMBER), u"491705");
-}
 
 } // namespace
 } // namespace vq::test

@@ -210,18 +210,26 @@ TEST_F(MainFormCommands, SeveralCheckedContactsBecomeFavouritesAndTheOthersDoNot
 TEST_F(MainFormCommands, CopiesBetweenTheSimAndTheContactsReloadTheOtherTab)
 {
     vq::sim::CardLayout layout;
-    layout.max_name = 6; // a card that keeps five characters of a name
+    layout.max_name = 6; // a card that keeps six characters of a name
     ASSERT_TRUE(vq::sim::insert_card(layout).ok());
     vq::test::save_contact({ .first = u"Annabel", .fileAs = u"Annabel", .mobile = u"+1 100" });
     open_watched();
 
+    // The write is sent, so the form has its report: the notice that says how the card cut the
+    // name comes after the reload is posted.
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_SAVE_TO_SIM);
     OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
-                                         { "contacts", WM_COMMAND, kPosted | kWParam, CMD_SAVE_TO_SIM_SELECTED },
+                                         { "contacts", WM_COMMAND, kSent | kWParam, CMD_SAVE_TO_SIM_SELECTED },
                                          { "sim", WM_COMMAND, kPosted | kWParam, CMD_RELOAD } }),
                 "Save to SIM");
     ASSERT_EQ(ListSimCtrl::GetCount(), 1);
-    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).text), u"Annab"); // cut to the card's length
+    EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).text), u"Annabe"); // cut to the card's length
+    MsgBoxParams box = shown();
+    EXPECT_EQ(box.boxId, 0);
+    EXPECT_EQ(std::u16string(box.caption), u"Annabel");
+    EXPECT_EQ(std::u16string(box.text), u"Saved as \"Annabe\": this SIM card keeps names of up to 6 characters.");
+    close_box();
+    clear();
     EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).subText), u"+1 100");
 
     choose(ID_MENU_SIM, IDM_SIM_SAVE_TO_CONTACTS);
@@ -230,7 +238,7 @@ TEST_F(MainFormCommands, CopiesBetweenTheSimAndTheContactsReloadTheOtherTab)
                                          RELOAD_CONTACTS() }),
                 "Save to Contacts");
     ASSERT_EQ(ListContacts::GetCount(), 2);
-    EXPECT_EQ(std::u16string(ListContacts::GetItem(0).text), u"Annab"); // before "Annabel"
+    EXPECT_EQ(std::u16string(ListContacts::GetItem(0).text), u"Annabe"); // before "Annabel"
 }
 
 TEST_F(MainFormCommands, ACopyThatFillsTheSimWritesWhatFitsAndNothingHalf)

@@ -109,6 +109,14 @@ TEST_F(Tool, SimCardComesAndGoes)
     EXPECT_EQ(run({ "sim", "remove" }).status, 1);
     ok({ "sim", "insert" });
     EXPECT_EQ(ok({ "sim", "list" }), "");
+    // A card of one entry is full after one.
+    ok({ "sim", "remove" });
+    EXPECT_EQ(run({ "sim", "insert", "--entries", "0" }).status, 2);
+    ok({ "sim", "insert", "--entries", "1" });
+    ok({ "sim", "add", "A", "1" });
+    Outcome full = run({ "sim", "add", "B", "2" });
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("full"), std::string::npos) << full.err;
 }
 
 TEST_F(Tool, RegistryValuesBothWays)
