@@ -11,25 +11,13 @@ namespace vq::sync {
 namespace {
 
 constexpr const char* k_resource_props =
-    "<D:resourcetype/><D:displayname/><D:current-user-principal/><C:addressbook-home-set/><D:supported-report-set/>";
+    "<D:resourcetype/><D:displayname/><D:current-user-principal/><C:addressbook-home-set/>";
 constexpr const char* k_default_book = "Contacts";
 
 bool is_address_book(const DavResponse& r)
 {
     const XmlElement* type = r.prop(k_dav, "resourcetype");
     return type && type->child(k_carddav, "addressbook");
-}
-
-bool offers_sync_collection(const DavResponse& r)
-{
-    const XmlElement* set = r.prop(k_dav, "supported-report-set");
-    if (!set)
-        return false;
-    for (const XmlElement& supported : set->children)
-        if (const XmlElement* report = supported.child(k_dav, "report"))
-            if (report->child(k_dav, "sync-collection"))
-                return true;
-    return false;
 }
 
 // The response that describes `url` itself (servers may spell its path differently).
@@ -66,7 +54,6 @@ FoundBook book_of(const Url& url, const DavResponse& r)
     found.url = url;
     found.url.path = as_collection(url.path);
     found.name = r.text(k_dav, "displayname");
-    found.sync_collection = offers_sync_collection(r);
     return found;
 }
 
@@ -126,7 +113,7 @@ Result<Url> account_url(const std::string& text)
 
 Result<FoundBook> check_address_book(Dav& dav, const Url& book)
 {
-    Result<Multistatus> answer = dav.propfind(book, 0, "<D:resourcetype/><D:displayname/><D:supported-report-set/>");
+    Result<Multistatus> answer = dav.propfind(book, 0, "<D:resourcetype/><D:displayname/>");
     if (!answer.ok())
         return answer.status();
     const DavResponse* self = self_of(answer.value(), book);

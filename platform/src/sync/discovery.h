@@ -11,7 +11,6 @@ namespace vq::sync {
 struct FoundBook {
     Url url;                      // the address book, a collection path ending in '/'
     std::string name;             // its display name
-    bool sync_collection = false; // the server offers the sync-collection report on it
     bool created = false;         // made here because the home had none
 };
 
@@ -20,7 +19,7 @@ struct FoundBook {
 Result<Url> account_url(const std::string& text);
 
 Result<FoundBook> find_address_book(Dav& dav, const Url& given);
-// Whether the book still is one, and which reports it offers (at the start of every sync).
+// Whether the book still is one (at the start of every sync).
 Result<FoundBook> check_address_book(Dav& dav, const Url& book);
 
 } // namespace vq::sync

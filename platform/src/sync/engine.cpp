@@ -39,10 +39,8 @@ private:
 
 } // namespace
 
-Syncer::Syncer(std::shared_ptr<store::Store> db, HttpClient& http, const Url& book, bool sync_collection,
-               SyncOptions options)
-    : m_db(std::move(db)), m_state(*m_db), m_dav(http), m_book(m_dav, book), m_sync_collection(sync_collection),
-      m_options(options)
+Syncer::Syncer(std::shared_ptr<store::Store> db, HttpClient& http, const Url& book, SyncOptions options)
+    : m_db(std::move(db)), m_state(*m_db), m_dav(http), m_book(m_dav, book), m_options(options)
 {
 }
 
@@ -197,7 +195,7 @@ Status sync_account(const Account& account, SyncOptions options, SyncReport& rep
     } else if (auto db = pim::open_pim(); !db.ok()) {
         outcome = Status(Trouble::store, "cannot open the contact store: " + db.status().message());
     } else {
-        Syncer syncer(db.value(), http, book->url, book->sync_collection, options);
+        Syncer syncer(db.value(), http, book->url, options);
         outcome = syncer.run(report);
     }
     if (network_seconds)

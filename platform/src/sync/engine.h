@@ -24,7 +24,7 @@ inline constexpr const char16_t* k_conflicts_category = u"Conflicts";
 struct Upload; // one marked contact's request, in push.cpp
 
 struct SyncOptions {
-    bool use_sync_collection = true; // where the server offers it; else every card's ETag is compared
+    bool use_sync_collection = true; // where the server answers it; else every card's ETag is compared
     size_t batch = 100;              // cards fetched and applied per store transaction
     // Once true, the run ends at the next batch boundary (within a second or two: a request under
     // way is given up), keeping the batches done; nullptr: never.
@@ -43,7 +43,7 @@ struct SyncReport {
 
 class Syncer {
 public:
-    Syncer(std::shared_ptr<store::Store> db, HttpClient& http, const Url& book, bool sync_collection, SyncOptions options);
+    Syncer(std::shared_ptr<store::Store> db, HttpClient& http, const Url& book, SyncOptions options);
 
     Status run(SyncReport& report);
 
@@ -74,7 +74,6 @@ private:
     SyncState m_state;
     Dav m_dav;
     AddressBook m_book;
-    bool m_sync_collection;
     SyncOptions m_options;
     // Never-synced contacts of this device by content hash, so that a card the server already
     // holds (both devices imported the same file) is linked to them, not made twice.

@@ -17,6 +17,11 @@ namespace {
 
 constexpr const char* k_token_setting = "token";
 
+// How a server that has no sync-collection answers it: refused (403, 400), as no CardDAV
+// method (405, 501), or with a multistatus without a sync token (Radicale's way with a report it
+// does not know).
+bool report_unanswered(Trouble t) { return t == Trouble::refused || t == Trouble::not_carddav || t == Trouble::protocol; }
+
 std::string name_of(const Card& card)
 {
     std::string name = base::utf16_to_utf8(card.contact[pim::Field::file_as]);
@@ -70,7 +75,7 @@ Status Syncer::pull(SyncReport& report)
 
     // The answers are read as they arrive: what is new or changed goes to the spool, what has
     // gone (only what this device holds) to `removed`.
-    HrefSpool to_fetch;
+    auto to_fetch = std::make_unique<HrefSpool>();
     std::vector<std::string> removed;
     auto on_listed = [&](RemoteEtag&& r) -> Status {
         auto it = known.find(r.href);
@@ -81,25 +86,40 @@ Status Syncer::pull(SyncReport& report)
             if (it->second.etag == r.etag)
                 return {};
         }
-        return to_fetch.add(r.href);
+        return to_fetch->add(r.href);
     };
     auto on_removed = [&](std::string&& href) -> Status {
         if (known.count(href))
             removed.push_back(std::move(href));
         return {};
     };
+    // What an answer that failed half way named is forgotten.
+    auto start_over = [&] {
+        to_fetch = std::make_unique<HrefSpool>();
+        removed.clear();
+        for (auto& [href, k] : known)
+            k.listed = false;
+    };
     std::string new_token;
     bool full = true;
-    if (m_sync_collection && m_options.use_sync_collection) {
+    // The report is asked for, not looked up: some servers answer it without naming it among
+    // their reports (or name it in a form of their own).
+    bool by_report = m_options.use_sync_collection;
+    if (by_report) {
         bool refused = false;
         Result<ChangesPage> page = m_book.changes_since(token, refused, on_listed, on_removed);
         if (!page.ok() && refused) {
             // The server forgot the token: everything again, removals found by comparison.
             token.clear();
+            start_over();
             page = m_book.changes_since(token, refused, on_listed, on_removed);
         }
+        if (!page.ok() && token.empty() && report_unanswered(page.status().trouble())) {
+            start_over();
+            by_report = false;
+        }
         full = token.empty();
-        for (;;) {
+        for (; by_report;) {
             if (!page.ok())
                 return page.status();
             new_token = page->token;
@@ -107,30 +127,31 @@ Status Syncer::pull(SyncReport& report)
                 break;
             page = m_book.changes_since(new_token, refused, on_listed, on_removed);
         }
-    } else if (Status s = m_book.list(on_listed); !s.ok()) {
-        return s;
     }
+    if (!by_report)
+        if (Status s = m_book.list(on_listed); !s.ok())
+            return s;
     if (full)
         for (const auto& [href, k] : known)
             if (!k.etag.empty() && !k.listed)
                 removed.push_back(href);
 
-    if (to_fetch.size() && !m_unsynced_read)
+    if (to_fetch->size() && !m_unsynced_read)
         if (Status s = pairing_candidates(); !s.ok())
             return s;
     const std::string* token_to_keep = new_token.empty() ? nullptr : &new_token;
-    if (!to_fetch.size())
+    if (!to_fetch->size())
         return apply({}, removed, token_to_keep, report);
-    for (size_t at = 0; at < to_fetch.size(); at += m_options.batch) {
+    for (size_t at = 0; at < to_fetch->size(); at += m_options.batch) {
         if (Status s = stop_asked(); !s.ok())
             return s;
-        Result<std::vector<std::string>> slice = to_fetch.next(m_options.batch);
+        Result<std::vector<std::string>> slice = to_fetch->next(m_options.batch);
         if (!slice.ok())
             return slice.status();
         Result<std::vector<RemoteCard>> cards = m_book.fetch(slice.value());
         if (!cards.ok())
             return cards.status();
-        bool last = at + m_options.batch >= to_fetch.size();
+        bool last = at + m_options.batch >= to_fetch->size();
         if (Status s = apply(cards.value(), last ? removed : std::vector<std::string>(), last ? token_to_keep : nullptr, report);
             !s.ok())
             return s;

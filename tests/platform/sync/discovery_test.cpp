@@ -29,7 +29,6 @@ TEST_F(SyncTest, ServerRootPrincipalAndBookUrlAllLeadToOneBook)
     ASSERT_TRUE(made.ok()) << made.status().message();
     EXPECT_TRUE(made->created);
     EXPECT_EQ(made->name, "Contacts");
-    EXPECT_TRUE(made->sync_collection);
     for (const std::string& given : std::vector<std::string> { m_server.url(), m_server.url() + "alice/", made->url.text() }) {
         SCOPED_TRACE(given);
         auto found = discover(given);

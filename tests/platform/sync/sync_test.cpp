@@ -5,6 +5,7 @@
 #include "support/lines.h"
 
 #include "pim/import.h"
+#include "support/http_stub.h"
 #include "sync/sync_state.h"
 
 #include <fcntl.h>
@@ -286,6 +287,63 @@ TEST_F(SyncTest, EtagComparisonFindsWhatSyncCollectionWouldHave)
         ASSERT_TRUE(sync(a_name, book, nullptr, options).ok());
         ASSERT_TRUE(sync(b_name, book, nullptr, options).ok());
         EXPECT_EQ(m_server.stored_cards().size(), 0u);
+    }
+}
+
+// The server's answer with `from` replaced by `to` in its body, its length set again.
+std::string rewritten(const std::string& answer, const std::string& from, const std::string& to)
+{
+    size_t end = answer.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return answer;
+    std::string head = answer.substr(0, end + 2), body = answer.substr(end + 4);
+    for (size_t at; (at = body.find(from)) != std::string::npos;)
+        body.replace(at, from.size(), to);
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (size_t at = lower.find("\r\ncontent-length:"); at != std::string::npos)
+        head.replace(at + 2, head.find("\r\n", at + 2) - at - 2, "Content-Length: " + std::to_string(body.size()));
+    return head + "\r\n" + body;
+}
+
+// A server's changes come through sync-collection wherever it answers the report, also where it
+// does not name the report among its reports as it should (one server leaves out the <report>
+// around each); one that does not answer it (Radicale answers an unknown report with an empty
+// multistatus) is compared card by card.
+TEST_F(SyncTest, SyncCollectionIsUsedWhereverTheServerAnswersIt)
+{
+    struct Case {
+        const char* name;
+        bool answers_report;
+    };
+    for (const Case& k : { Case { "the report named without its wrapper", true }, Case { "no such report", false } }) {
+        SCOPED_TRACE(k.name);
+        std::string a_name = std::string("A-") + k.name, b_name = std::string("B-") + k.name;
+        std::atomic<int> reports = 0, listings = 0;
+        vq::test::HttpStub proxy([&](const vq::test::HttpExchange& r) -> vq::test::HttpReply {
+            bool report = r.body.find("sync-collection") != std::string::npos;
+            reports += report;
+            listings += r.method() == "PROPFIND" && r.head.find("Depth: 1") != std::string::npos;
+            if (report && !k.answers_report)
+                return vq::test::HttpStub::answer(207, "application/xml", "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" />");
+            std::string answer = vq::test::HttpStub::forward(m_server.port(), r);
+            return rewritten(rewritten(answer, "<report>", ""), "</report>", "");
+        });
+        auto direct = account();
+        auto through = account(proxy.url());
+        CEOID anna = add(a_name, u"Anna", vq::base::utf8_to_utf16(k.name), u"1");
+        add(a_name, u"Bruno", vq::base::utf8_to_utf16(k.name), u"2");
+        ASSERT_TRUE(sync(a_name, direct).ok());
+        ASSERT_TRUE(sync(b_name, through).ok());
+        change(a_name, anna, Field::mobile, u"11");
+        ASSERT_TRUE(sync(a_name, direct).ok());
+        reports = listings = 0;
+        vq::sync::SyncReport rb;
+        ASSERT_TRUE(sync(b_name, through, &rb).ok());
+        EXPECT_EQ(rb.downloaded, 1);
+        EXPECT_GE(reports, 1);
+        EXPECT_EQ(listings > 0, !k.answers_report) << "the whole book listed";
+        EXPECT_EQ(contacts(b_name), contacts(a_name));
     }
 }
 
