@@ -17,12 +17,12 @@ Status status_of(const HttpResponse& response, const std::string& what)
     long code = response.status;
     std::string tail = " (HTTP " + std::to_string(code) + ")";
     if (code == 401 || code == 407)
-        return Status(Trouble::auth, "the server refused the user name or password" + tail);
+        return Status(Trouble::auth, "the server refused the user name or password" + tail, code);
     if (code == 404 || code == 410)
-        return Status(Trouble::not_found, what + ": no such address on the server" + tail);
+        return Status(Trouble::not_found, what + ": no such address on the server" + tail, code);
     if (code >= 500)
-        return Status(Trouble::server, what + ": the server failed" + tail);
-    return Status(Trouble::refused, what + ": the server refused" + tail);
+        return Status(Trouble::server, what + ": the server failed" + tail, code);
+    return Status(Trouble::refused, what + ": the server refused" + tail, code);
 }
 
 Result<HttpResponse> Dav::send(const std::string& method, const Url& url, std::vector<std::string> headers,

@@ -51,6 +51,7 @@ private:
     Status prepare();
     Status review();
     Status pull(SyncReport& report);
+    Result<std::vector<RemoteCard>> fetch_batch(const std::vector<std::string>& hrefs, SyncReport& report);
     Status apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed, const std::string* token,
                  SyncReport& report);
     Status apply_card(const RemoteCard& remote, SyncReport& report);

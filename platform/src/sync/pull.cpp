@@ -9,6 +9,8 @@
 #include "sync/href_spool.h"
 #include "sync/uuid.h"
 
+#include <functional>
+#include <span>
 #include <unordered_map>
 
 namespace vq::sync {
@@ -148,7 +150,7 @@ Status Syncer::pull(SyncReport& report)
         Result<std::vector<std::string>> slice = to_fetch->next(m_options.batch);
         if (!slice.ok())
             return slice.status();
-        Result<std::vector<RemoteCard>> cards = m_book.fetch(slice.value());
+        Result<std::vector<RemoteCard>> cards = fetch_batch(slice.value(), report);
         if (!cards.ok())
             return cards.status();
         bool last = at + m_options.batch >= to_fetch->size();
@@ -157,6 +159,39 @@ Status Syncer::pull(SyncReport& report)
             return s;
     }
     return {};
+}
+
+// A server that fails on a batch with an error of its own (500: one card it cannot give, say;
+// not 503, which says it is busy) is asked for halves of it, down to single cards: each card it
+// still cannot give is named and left as it is, the others come. A server that fails on every
+// card of the batch fails the run.
+Result<std::vector<RemoteCard>> Syncer::fetch_batch(const std::vector<std::string>& hrefs, SyncReport& report)
+{
+    std::vector<RemoteCard> out;
+    std::vector<std::pair<std::string, Status>> unserved;
+    std::function<Status(std::span<const std::string>)> fetch = [&](std::span<const std::string> part) -> Status {
+        Result<std::vector<RemoteCard>> cards = m_book.fetch(std::vector<std::string>(part.begin(), part.end()));
+        if (cards.ok()) {
+            std::move(cards->begin(), cards->end(), std::back_inserter(out));
+            return {};
+        }
+        if (cards.status().http_status() != 500)
+            return cards.status();
+        if (part.size() == 1) {
+            unserved.emplace_back(part.front(), cards.status());
+            return {};
+        }
+        if (Status s = fetch(part.first(part.size() / 2)); !s.ok())
+            return s;
+        return fetch(part.subspan(part.size() / 2));
+    };
+    if (Status s = fetch(hrefs); !s.ok())
+        return s;
+    if (!unserved.empty() && unserved.size() == hrefs.size())
+        return unserved.front().second;
+    for (const auto& [href, why] : unserved)
+        report.notes.push_back("the server's card " + href + " cannot be fetched (" + why.message() + "); it is left as it is");
+    return out;
 }
 
 Status Syncer::apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed, const std::string* token,

@@ -37,15 +37,21 @@ inline bool account_fault(Trouble t)
 class [[nodiscard]] Status {
 public:
     Status() = default;
-    Status(Trouble trouble, std::string message) : m_trouble(trouble), m_message(std::move(message)) {}
+    Status(Trouble trouble, std::string message, long http_status = 0)
+        : m_trouble(trouble), m_message(std::move(message)), m_http_status(http_status)
+    {
+    }
 
     bool ok() const { return m_trouble == Trouble::none; }
     Trouble trouble() const { return m_trouble; }
     const std::string& message() const { return m_message; }
+    // The server's answer that made the trouble (500, 503 ...); 0 when none did.
+    long http_status() const { return m_http_status; }
 
 private:
     Trouble m_trouble = Trouble::none;
     std::string m_message;
+    long m_http_status = 0;
 };
 
 // A value or the Status that explains its absence.

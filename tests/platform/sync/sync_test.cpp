@@ -192,6 +192,42 @@ TEST_F(SyncTest, ACardOfAnotherClientGoesBackAsItWasWrittenWithTheOneChange)
     EXPECT_EQ(lines, expected) << after[0];
 }
 
+// A card the server fails to give (one server answers 500 to any multiget that names a card it
+// cannot encode) is named, and the run goes on with the others and with this device's changes.
+TEST_F(SyncTest, ACardTheServerCannotGiveIsNamedAndTheRunGoesOn)
+{
+    auto a = account();
+    for (const char16_t* last : { u"Abel", u"Berg", u"Cole", u"Dunn", u"Eade" })
+        add("A", u"Ann", last, u"+1 555");
+    ASSERT_TRUE(sync("A", a).ok());
+    vq::sync::HttpClient http({ vq::test::RadicaleServer::user, vq::test::RadicaleServer::password }, "");
+    vq::sync::Dav dav(http);
+    vq::sync::AddressBook book(dav, *vq::sync::parse_url(a.book));
+    std::vector<std::string> hrefs;
+    ASSERT_TRUE(book.list([&](vq::sync::RemoteEtag&& e) {
+                        hrefs.push_back(e.href);
+                        return vq::sync::Status();
+                    }).ok());
+    ASSERT_EQ(hrefs.size(), 5u);
+    const std::string bad = hrefs[2];
+    vq::test::HttpStub proxy([&](const vq::test::HttpExchange& r) -> vq::test::HttpReply {
+        if (r.body.find("addressbook-multiget") != std::string::npos && r.body.find(bad) != std::string::npos)
+            return vq::test::HttpStub::answer(500, "text/plain", "Internal Server Error");
+        return vq::test::HttpStub::forward(m_server.port(), r);
+    });
+    add("B", u"Bea", u"Local", u"+1 556");
+    vq::sync::SyncReport rb;
+    auto done = sync("B", account(proxy.url()), &rb);
+    ASSERT_TRUE(done.ok()) << done.message();
+    EXPECT_EQ(rb.downloaded, 4);
+    EXPECT_EQ(rb.uploaded, 1);
+    ASSERT_EQ(rb.notes.size(), 1u);
+    EXPECT_NE(rb.notes[0].find("the server's card " + bad + " cannot be fetched ("), std::string::npos) << rb.notes[0];
+    EXPECT_NE(rb.notes[0].find("(HTTP 500)); it is left as it is"), std::string::npos) << rb.notes[0];
+    EXPECT_EQ(m_server.stored_cards().size(), 6u);
+    EXPECT_EQ(contacts("B").size(), 5u);
+}
+
 TEST_F(SyncTest, DeleteAgainstChangeKeepsTheChange)
 {
     auto a = account(), b = account();
