@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <pthread.h>
+#include <set>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -127,16 +128,23 @@ private:
 
 int watch(const vq::sync::Account& account, std::chrono::milliseconds interval)
 {
-    // The first run that finishes says so; later ones only what they did, so a quiet book leaves
-    // a quiet log.
+    // The first run that finishes says so; later ones only what they did, and a note only the
+    // first time (a card left on the server is met again at every run where the server has no
+    // sync-collection), so a quiet book leaves a quiet log.
     bool first = true;
+    std::set<std::string> said;
     vq::sync::Watcher watcher(account, {}, interval, [&](const vq::sync::Status& s, const vq::sync::SyncReport& r) {
         if (s.trouble() == Trouble::stopped)
             std::fprintf(stderr, "vqdevice: %s\n", s.message().c_str());
         else if (!s.ok())
             std::fprintf(stderr, "vqdevice: sync failed: %s\n", s.message().c_str());
-        if ((first && s.ok()) || did_anything(r))
-            print_run(s, r);
+        vq::sync::SyncReport shown = r;
+        shown.notes.clear();
+        for (const std::string& note : r.notes)
+            if (said.insert(note).second)
+                shown.notes.push_back(note);
+        if ((first && s.ok()) || did_anything(shown))
+            print_run(s, shown);
         first = first && !s.ok();
     });
     StopOnSignal signals([&] { watcher.stop(); });

@@ -509,6 +509,44 @@ TEST_F(SyncTool, ASlowServerHoldsNoStop)
     }
 }
 
+// Where the server has no sync-collection, every run compares every card and meets again a card
+// it cannot take: the watch names it once, and is quiet while nothing changes.
+TEST_F(SyncTool, AWatchNamesACardItCannotTakeOnce)
+{
+    ok("A", { "init" });
+    set_account("A");
+    std::string book = ok("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "AddressBook" });
+    book.pop_back();
+    std::string path = book.substr(book.find('/', std::string("http://").size()));
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:unknown-charset\r\nN:Set;Cas;;;\r\nFN:Cas Set\r\n"
+                       "NOTE;CHARSET=X-NO-SUCH-SET:text\r\nEND:VCARD\r\n";
+    std::string put = vq::test::HttpStub::forward(
+        m_server.port(), { "PUT " + path + "unknown-charset.vcf HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic "
+                           "YWxpY2U6Y29ycmVjdCBob3JzZQ==\r\nContent-Type: text/vcard\r\nContent-Length: " +
+                               std::to_string(card.size()) + "\r\n\r\n",
+                           card });
+    ASSERT_EQ(put.find(" 201 Created\r\n"), 8u) << put;
+    std::atomic<int> listings = 0;
+    vq::test::HttpStub no_report([&](const vq::test::HttpExchange& r) -> vq::test::HttpReply {
+        if (r.body.find("sync-collection") != std::string::npos)
+            return vq::test::HttpStub::answer(501, "text/plain", "no such report");
+        listings += r.head.find("Depth: 1") != std::string::npos;
+        return vq::test::HttpStub::forward(m_server.port(), r);
+    });
+    std::string through = no_report.url() + path.substr(1);
+    for (const char* name : { "Url", "AddressBook" })
+        ok("A", { "reg", "set", "HKCU\\Accounts\\CardDAV", name, through });
+    pid_t watcher = start("A", { "sync", "--watch", "--interval", "1" });
+    ASSERT_TRUE(eventually([&] { return listings >= 4; }));
+    kill(watcher, SIGTERM);
+    Outcome watched = finish(watcher);
+    EXPECT_EQ(watched.status, 0) << watched.err;
+    std::vector<std::string> lines = vq::test::lines_of(watched.out);
+    ASSERT_EQ(lines.size(), 2u) << watched.out;
+    EXPECT_EQ(lines[0], "synced: 0 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts");
+    EXPECT_NE(lines[1].find("unknown-charset.vcf cannot be read"), std::string::npos) << lines[1];
+}
+
 TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
 {
     for (const char* name : { "A", "B" }) {
