@@ -127,19 +127,24 @@ std::vector<double> interleaved_us_per_contact(int rounds)
     return medians;
 }
 
-// The same columns read by SQLite alone, on a connection of its own, in the same order: what the
-// read would cost with nothing of the store's own around it. False when the file cannot be read.
+// The columns and rows the collection's query reads (the names the lists show under each name
+// format, the numbers, the categories they are narrowed by, the rows no import under way hides),
+// read by SQLite alone on a connection of its own, in the same order: what the read would cost with
+// nothing of the store's own around it. False when the file cannot be read.
 bool raw_scan(sqlite3* db, int expected)
 {
     sqlite3_stmt* scan = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT oid, file_as, mobile, business, home, business2, home2 FROM pim_contacts"
-                               " ORDER BY sort_key, oid", -1, &scan, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT oid, file_as_given, birthday, file_as, first_name, last_name, company, mobile,"
+                               " business, home, business2, home2, categories FROM pim_contacts WHERE import_id IS NULL"
+                               " OR import_id NOT IN (SELECT id FROM pim_imports) ORDER BY sort_key, oid",
+                           -1, &scan, nullptr) != SQLITE_OK)
         return false;
     std::size_t total = 0;
     int rows = 0;
     while (sqlite3_step(scan) == SQLITE_ROW) {
-        total += std::size_t(sqlite3_column_int64(scan, 0));
-        for (int i = 1; i < 7; ++i) {
+        total += std::size_t(sqlite3_column_int64(scan, 0) + sqlite3_column_int64(scan, 1));
+        total += sqlite3_column_type(scan, 2) == SQLITE_NULL ? 0 : std::size_t(sqlite3_column_double(scan, 2));
+        for (int i = 3; i < 13; ++i) {
             sqlite3_column_text(scan, i);
             total += std::size_t(sqlite3_column_bytes(scan, i));
         }

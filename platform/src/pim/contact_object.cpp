@@ -16,7 +16,7 @@ std::u16string text_of(LPCWSTR value) { return value ? std::u16string(value) : s
 
 ContactObject::ContactObject(std::shared_ptr<Session> session, Contact contact)
     : m_session(std::move(session))
-    , m_contact(std::move(contact))
+    , m_contact(std::make_unique<Contact>(std::move(contact)))
 {
 }
 
@@ -35,14 +35,14 @@ Contact& ContactObject::record()
         auto whole = m_rows->holds_every_listed_field() ? store::Result<Contact>(m_rows->contact(m_row))
                                                         : load_contact(*m_session->db, oid());
         if (whole.ok()) {
-            m_contact = std::move(whole.value());
+            m_contact = std::make_unique<Contact>(std::move(whole.value()));
         } else {
-            m_contact = m_rows->contact(m_row);
+            m_contact = std::make_unique<Contact>(m_rows->contact(m_row));
             m_unread = hresult_of(whole.status());
         }
         m_rows.reset();
     }
-    return m_contact;
+    return *m_contact;
 }
 
 HRESULT ContactObject::QueryInterface(IItem** item)
@@ -91,7 +91,7 @@ HRESULT ContactObject::get_Birthday(DATE* value)
 {
     if (!value)
         return E_POINTER;
-    *value = (m_rows ? m_rows->birthday(m_row) : m_contact.birthday).value_or(PIM_NO_DATE);
+    *value = (m_rows ? m_rows->birthday(m_row) : m_contact->birthday).value_or(PIM_NO_DATE);
     return S_OK;
 }
 

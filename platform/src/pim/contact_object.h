@@ -48,12 +48,14 @@ public:
 private:
     HRESULT get_text(Field f, BSTR* value);
     HRESULT put_text(Field f, LPCWSTR value);
-    CEOID oid() const { return m_rows ? m_rows->oid(m_row) : m_contact.oid; }
+    CEOID oid() const { return m_rows ? m_rows->oid(m_row) : m_contact->oid; }
 
     std::shared_ptr<Session> m_session;
     std::shared_ptr<const ContactRows> m_rows; // until record() copies the row into m_contact
     size_t m_row = 0;
-    Contact m_contact;
+    // Made only when the contact is more than its row: a collection hands out one object per
+    // contact it lists, most of them only read.
+    std::unique_ptr<Contact> m_contact;
     std::optional<std::vector<std::uint8_t>> m_picture;
     HRESULT m_unread = S_OK; // the contact could not be read whole from the store: it cannot be saved
 };

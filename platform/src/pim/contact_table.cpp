@@ -59,6 +59,10 @@ constexpr const char* k_migrations[] = {
     " nullif(substr(im3, instr(im3, ':') + 1), ''), web_page)"
     " WHERE file_as = '' AND file_as_given = 0;"
     "DELETE FROM pim_settings WHERE name = 'collation';",
+
+    // Which contacts have a picture, without reading the pictures' table: its rows hold the
+    // pictures' first bytes, so its oids alone lie on as many pages as the contacts do.
+    "CREATE INDEX pim_pictures_oid ON pim_pictures(oid);",
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)

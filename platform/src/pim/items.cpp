@@ -24,8 +24,8 @@ HRESULT ItemCollection::load()
 {
     if (m_rows)
         return S_OK;
-    // What the lists show; a contact asked for another field reads itself whole.
-    auto rows = list_rows(*m_session->db, m_where, shown_fields());
+    // What the lists show and narrow by; a contact asked for another field reads itself whole.
+    auto rows = list_rows(*m_session->db, m_where, collection_fields());
     if (!rows.ok())
         return hresult_of(rows.status());
     m_rows = std::make_shared<const ContactRows>(std::move(rows.value()));

@@ -2,6 +2,7 @@
 // that also records the change for other processes; the folder's category list.
 #pragma once
 
+#include "pim/contact_rows.h"
 #include "pim/fields.h"
 #include "pim/restriction.h"
 #include "store/store.h"
@@ -34,49 +35,6 @@ struct Contact {
     std::u16string& operator[](Field f) { return text[static_cast<int>(f)]; }
     const std::u16string& operator[](Field f) const { return text[static_cast<int>(f)]; }
     bool operator==(const Contact&) const = default;
-};
-
-// Which of the listed fields (below k_listed_count) a read of rows takes.
-using ListedFields = std::array<bool, k_listed_count>;
-// Every listed field; the fields a list's rows show (names, company and the five numbers).
-ListedFields all_listed_fields();
-ListedFields shown_fields();
-
-// Contacts as a collection keeps them, in file-as order: the texts of the fields read, of every
-// contact, in UTF-8 in one buffer, so that reading a large store costs a few allocations, not one
-// per text.
-class ContactRows {
-public:
-    size_t size() const { return m_heads.size(); }
-    CEOID oid(size_t row) const { return m_heads[row].oid; }
-    std::optional<double> birthday(size_t row) const { return m_heads[row].birthday; }
-    // Whether the contact had a picture when the rows were read.
-    bool has_picture(size_t row) const { return m_heads[row].has_picture; }
-    // Whether the rows hold field `f`.
-    bool has(Field f) const { return static_cast<int>(f) < k_listed_count && m_slot[static_cast<size_t>(f)] >= 0; }
-    // Only a field the rows hold.
-    std::string_view text(size_t row, Field f) const
-    {
-        size_t at = row * (m_read + 1) + size_t(m_slot[static_cast<size_t>(f)]);
-        return std::string_view(m_texts).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
-    }
-    // The contact of a row: the fields the rows hold (the others empty) and the birthday.
-    Contact contact(size_t row) const;
-    bool holds_every_listed_field() const { return m_read == size_t(k_listed_count); }
-
-private:
-    friend store::Result<ContactRows> list_rows(store::Store&, const std::vector<Restriction>&, const ListedFields&);
-    struct Head {
-        CEOID oid;
-        bool file_as_given;
-        bool has_picture;
-        std::optional<double> birthday;
-    };
-    std::vector<Head> m_heads;
-    std::string m_texts;
-    std::vector<size_t> m_starts; // m_read + 1 per row: each text's start, then the row's end
-    std::array<std::int8_t, k_listed_count> m_slot {}; // where a field is among a row's texts; -1: not read
-    size_t m_read = 0; // fields read per row
 };
 
 // What a change record says happened to a contact.
@@ -127,10 +85,6 @@ store::Status write_contact_in(store::Store& db, Contact& c, const std::vector<s
 store::Status remove_picture_in(store::Store& db, CEOID oid);
 store::Status delete_contact_in(store::Store& db, CEOID oid);
 
-// Every contact that passes all of `where` (none: every contact), in file-as order, with the
-// listed `fields`; pictures are not read, only whether each contact has one.
-store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where,
-                                     const ListedFields& fields = all_listed_fields());
 store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
 // Every contact whole (every field, the kept lines and, when asked for, the picture), in file-as
 // order, from one snapshot of the store; one at a time, so memory does not grow with the store.

@@ -9,6 +9,16 @@
 
 namespace vq::pim {
 
+BSTR allocate_string(UINT length)
+{
+    auto* block = static_cast<std::uint8_t*>(std::malloc(sizeof(std::uint32_t) + (std::size_t(length) + 1) * 2));
+    if (!block)
+        return nullptr;
+    const std::uint32_t bytes = length * 2;
+    std::memcpy(block, &bytes, sizeof bytes);
+    return reinterpret_cast<BSTR>(block + sizeof bytes);
+}
+
 namespace {
 
 HRESULT hresult_of_fault(store::Fault fault)
@@ -48,11 +58,17 @@ HRESULT hand_out_utf8(std::string_view text, BSTR* out)
     if (text.size() > 0x7FFFFFFE)
         return E_OUTOFMEMORY;
     // Decoded straight into the handed-out text, never longer than its UTF-8; the length
-    // prefix then says how much of it is text.
-    *out = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+    // prefix then says how much of it is text. Most texts are ASCII, widened as they are.
+    *out = allocate_string(static_cast<UINT>(text.size()));
     if (!*out)
         return E_OUTOFMEMORY;
-    const std::uint32_t length = static_cast<std::uint32_t>(vq::base::utf8_to_utf16(text, *out));
+    std::size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
+        (*out)[ascii] = static_cast<char16_t>(text[ascii]);
+        ++ascii;
+    }
+    const std::uint32_t length = static_cast<std::uint32_t>(
+        ascii + (ascii < text.size() ? vq::base::utf8_to_utf16(text.substr(ascii), *out + ascii) : 0));
     const std::uint32_t bytes = length * 2;
     std::memcpy(reinterpret_cast<std::uint8_t*>(*out) - sizeof bytes, &bytes, sizeof bytes);
     (*out)[length] = 0;
@@ -86,12 +102,9 @@ HRESULT hand_out_props(const std::vector<cedb::Property>& props, ULONG flags, CE
 // BSTR: a 32-bit byte length, then the text and a terminating zero.
 BSTR SysAllocStringLen(LPCWSTR text, UINT length)
 {
-    auto* block = static_cast<std::uint8_t*>(std::malloc(sizeof(std::uint32_t) + (std::size_t(length) + 1) * 2));
-    if (!block)
+    BSTR s = vq::pim::allocate_string(length);
+    if (!s)
         return nullptr;
-    std::uint32_t bytes = length * 2;
-    std::memcpy(block, &bytes, sizeof bytes);
-    BSTR s = reinterpret_cast<BSTR>(block + sizeof bytes);
     if (text)
         std::memcpy(s, text, std::size_t(length) * 2);
     else

@@ -21,6 +21,9 @@ struct Session {
 // busy: ERROR_BUSY; corrupt or newer file: ERROR_BADDB; missing item: ERROR_NOT_FOUND; else E_FAIL.
 HRESULT hresult_of(const store::Status& status);
 
+// A BSTR of `length` units whose text is not written yet; null when memory is short.
+BSTR allocate_string(UINT length);
+
 // S_OK with a new BSTR in *out, E_POINTER without `out`, E_OUTOFMEMORY.
 HRESULT hand_out(const std::u16string& text, BSTR* out);
 // The same from UTF-8 (ASCII, the common case, widened in place).

@@ -369,6 +369,8 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
         Status status = body();
         if (status.ok())
             status = run_control("COMMIT");
+        if (status.ok() && writing)
+            ++m_own_commits;
         if (!status.ok() && !sqlite3_get_autocommit(m_db))
             (void)run_control("ROLLBACK");
         m_in_transaction = false;
@@ -383,6 +385,23 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
     for (auto& listener : listeners)
         listener();
     return {};
+}
+
+Result<CommitMark> Store::commit_mark()
+{
+    std::lock_guard guard(m_lock);
+    if (!m_in_transaction)
+        return Status(Fault::misuse, "store " + m_path + ": a commit mark is taken inside a transaction");
+    Result<Statement> version = prepare("PRAGMA data_version");
+    if (!version.ok())
+        return version.status();
+    Result<bool> row = version->step();
+    if (!row.ok())
+        return row.status();
+    CommitMark mark { version->int64(0), m_own_commits };
+    if (Status s = version->run(); !s.ok())
+        return s;
+    return mark;
 }
 
 Status Store::run_control(const char* sql)

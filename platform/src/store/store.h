@@ -37,6 +37,14 @@ public:
     WaitForOtherWriters& operator=(const WaitForOtherWriters&) = delete;
 };
 
+// The contents of a store's file as one connection sees them: two marks taken in transactions
+// are equal only when nothing was committed to the file in between, by that connection or any other.
+struct CommitMark {
+    std::int64_t data_version = 0; // SQLite's, which other connections' commits change
+    std::uint64_t own_commits = 0;
+    bool operator==(const CommitMark&) const = default;
+};
+
 class Store {
 public:
     // Every open of the same file in one process returns the same connection; a connection made
@@ -68,6 +76,9 @@ public:
     Status write(const std::function<Status()>& body);
     Status read(const std::function<Status()>& body);
 
+    // Inside a transaction: the mark of the contents it reads.
+    Result<CommitMark> commit_mark();
+
     Result<Statement> prepare(std::string_view sql);
     // Runs SQL text without results (several statements allowed).
     Status exec(const char* sql);
@@ -97,6 +108,7 @@ private:
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
     bool m_changed = false;
+    std::uint64_t m_own_commits = 0;
     Status m_damage; // not ok once SQLite found the file damaged: then it is never written again
     bool m_read_only = false; // the file may not be written: every write fails
     int m_signal_fd = -1;

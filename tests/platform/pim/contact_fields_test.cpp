@@ -178,7 +178,7 @@ TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
     ASSERT_TRUE(db.ok()) << db.status().message();
     auto version = db.value()->version("pim");
     ASSERT_TRUE(version.ok());
-    EXPECT_EQ(version.value(), 3);
+    EXPECT_EQ(version.value(), 4);
 
     auto old = vq::pim::load_contact(*db.value(), 7);
     ASSERT_TRUE(old.ok()) << old.status().message();
@@ -192,6 +192,10 @@ TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
     auto picture = vq::pim::load_picture(*db.value(), 7);
     ASSERT_TRUE(picture.ok() && picture.value());
     EXPECT_EQ(picture.value()->size(), 3u);
+    auto rows = vq::pim::list_rows(*db.value(), {});
+    ASSERT_TRUE(rows.ok()) << rows.status().message();
+    ASSERT_EQ(rows.value().size(), 1u);
+    EXPECT_TRUE(rows.value().has_picture(0));
     auto categories = vq::pim::folder_categories(*db.value());
     ASSERT_TRUE(categories.ok());
     EXPECT_EQ(categories.value(), (std::vector<std::u16string> { u"Family", u"Holiday" }));
@@ -240,7 +244,7 @@ TEST_F(FirstVersionDevice, SecondVersionStoreNamesEveryContact)
     auto db = vq::pim::open_pim();
     vq::locale::set_device_locale("");
     ASSERT_TRUE(db.ok()) << db.status().message();
-    EXPECT_EQ(db.value()->version("pim").value(), 3);
+    EXPECT_EQ(db.value()->version("pim").value(), 4);
     auto rows = vq::pim::list_rows(*db.value(), {});
     ASSERT_TRUE(rows.ok());
     std::vector<std::string> names;

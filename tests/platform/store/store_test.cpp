@@ -623,6 +623,36 @@ TEST(Store, ASecondProcessWritesThroughItsOwnConnection)
     EXPECT_EQ(count_notes(*store), 1);
 }
 
+// A commit mark tells whether anything was committed between two reads: by this connection, by
+// another process, or by nobody (reads and failed writes commit nothing).
+TEST(Store, CommitMarksDifferExactlyWhenSomethingWasCommittedInBetween)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("m.db");
+    auto store = open_notes(path);
+    ASSERT_TRUE(store);
+    auto mark = [&] {
+        vq::store::CommitMark m;
+        EXPECT_TRUE(store->read([&]() -> Status {
+            auto taken = store->commit_mark();
+            if (taken.ok())
+                m = taken.value();
+            return taken.status();
+        }).ok());
+        return m;
+    };
+    EXPECT_FALSE(store->commit_mark().ok()) << "outside a transaction";
+    const vq::store::CommitMark first = mark();
+    EXPECT_EQ(count_notes(*store), 0);
+    EXPECT_FALSE(store->write([] { return Status(Fault::other, "given up"); }).ok());
+    EXPECT_EQ(mark(), first);
+    ASSERT_TRUE(store->write([&] { return add_note(*store, "own"); }).ok());
+    const vq::store::CommitMark own = mark();
+    EXPECT_NE(own, first);
+    ASSERT_EQ(vq::test::run_child("store.add_note", path), 0);
+    EXPECT_NE(mark(), own);
+}
+
 // Processes that find a store missing all make it at once: each goes on with the one store that
 // was made first, and none ever meets it while it is still an empty file.
 TEST(Store, ProcessesMakingTheSameStoreAtOnceShareOne)

@@ -1,0 +1,236 @@
+// Reading contact rows: one scan of the table in its own order, which is file-as order (equal keys
+// by oid), a piece at a time from where the last piece ended.
+#include "pim/contact_rows.h"
+
+#include "base/utf.h"
+#include "pim/contact_table.h"
+#include "pim/records.h"
+#include "store/rows.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vq::pim {
+
+namespace {
+
+// Room for the texts of a row of a collection's fields; longer ones grow the buffer as they come.
+constexpr size_t kTextBytesPerRow = 128;
+
+} // namespace
+
+OidSet::OidSet(std::vector<std::int64_t> ascending)
+{
+    // Oids are handed out one after the other from 1, so the largest is about the number of
+    // contacts ever made: a bit each, unless that would take far more than the list itself.
+    const std::int64_t largest = ascending.empty() ? 0 : ascending.back();
+    if (largest >= 0 && std::uint64_t(largest) < 64 * (ascending.size() + 1024)) {
+        m_bits.resize(size_t(largest) + 1);
+        for (std::int64_t oid : ascending)
+            if (oid >= 0)
+                m_bits[size_t(oid)] = true;
+    } else {
+        m_sorted = std::move(ascending);
+    }
+}
+
+bool OidSet::has(std::int64_t oid) const
+{
+    if (!m_bits.empty() || m_sorted.empty())
+        return oid >= 0 && std::uint64_t(oid) < m_bits.size() && m_bits[size_t(oid)];
+    return std::binary_search(m_sorted.begin(), m_sorted.end(), oid);
+}
+
+ListedFields all_listed_fields()
+{
+    ListedFields all;
+    all.fill(true);
+    return all;
+}
+
+ListedFields collection_fields()
+{
+    ListedFields read {};
+    for (Field f : { Field::file_as, Field::first_name, Field::last_name, Field::company, Field::categories })
+        read[static_cast<size_t>(f)] = true;
+    for (Field f : k_numbers)
+        read[static_cast<size_t>(f)] = true;
+    return read;
+}
+
+Contact ContactRows::contact(size_t row) const
+{
+    Contact c;
+    const Head& head = m_heads[row];
+    c.oid = head.oid;
+    c.file_as_given = head.file_as_given;
+    c.birthday = birthday(row);
+    for (int i = 0; i < k_listed_count; ++i)
+        if (has(static_cast<Field>(i)))
+            c.text[i] = vq::base::utf8_to_utf16(text(row, static_cast<Field>(i)));
+    c.complete = false;
+    return c;
+}
+
+RowsReader::RowsReader(std::vector<Restriction> where, const ListedFields& fields)
+    : m_where(std::move(where))
+    , m_fields(fields)
+{
+}
+
+ContactRows RowsReader::take()
+{
+    ContactRows rows = std::move(m_rows);
+    m_rows = ContactRows();
+    m_started = m_done = false;
+    m_restarts = 0;
+    return rows;
+}
+
+store::Result<bool> RowsReader::read_more(store::Store& db, size_t count)
+{
+    if (m_done)
+        return true;
+    bool done = false;
+    store::Status s = db.read([&]() -> store::Status {
+        auto mark = db.commit_mark();
+        if (!mark.ok())
+            return mark.status();
+        if (m_started && !(mark.value() == m_mark)) {
+            // Something was written since the last piece: the rows read may be no longer so.
+            m_started = false;
+            if (++m_restarts > kRestarts)
+                count = std::numeric_limits<size_t>::max();
+        }
+        if (!m_started) {
+            if (store::Status started = start(db); !started.ok())
+                return started;
+            m_mark = mark.value();
+        }
+        return read_piece(db, count, done);
+    });
+    if (!s.ok()) {
+        m_started = false;
+        return s;
+    }
+    m_done = done;
+    return done;
+}
+
+// The first piece: the fields' columns, which contacts have a picture, and room for the rows.
+store::Status RowsReader::start(store::Store& db)
+{
+    m_rows = ContactRows();
+    m_rows.m_slot.fill(-1);
+    m_columns.clear();
+    for (int i = 0; i < k_listed_count; ++i)
+        if (m_fields[size_t(i)]) {
+            m_rows.m_slot[size_t(i)] = static_cast<std::int8_t>(m_rows.m_read++);
+            m_columns += std::string(", ") + info(static_cast<Field>(i)).column;
+        }
+    std::vector<std::int64_t> pictured;
+    auto pictures = db.prepare("SELECT oid FROM pim_pictures INDEXED BY pim_pictures_oid ORDER BY oid");
+    if (!pictures.ok())
+        return pictures.status();
+    if (store::Status p = store::for_each_row(pictures.value(), [&](const store::Statement& r) {
+            pictured.push_back(r.int64(0));
+        });
+        !p.ok())
+        return p;
+    m_pictured = OidSet(std::move(pictured));
+    // Every contact, counted from the oids' index: as many rows as an unrestricted read takes,
+    // so its buffers are made once instead of growing by copies.
+    if (m_where.empty()) {
+        auto counted = db.prepare("SELECT count(*) FROM pim_contacts");
+        if (!counted.ok())
+            return counted.status();
+        auto row = counted->step();
+        if (!row.ok())
+            return row.status();
+        const auto rows = static_cast<size_t>(counted->int64(0));
+        if (store::Status c = counted->run(); !c.ok())
+            return c;
+        m_rows.m_heads.reserve(rows);
+        m_rows.m_ends.reserve(rows * m_rows.m_read);
+        m_rows.m_texts.reserve(rows * kTextBytesPerRow);
+    }
+    m_last_key.clear();
+    m_last_oid = 0;
+    m_started = true;
+    return {};
+}
+
+store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
+{
+    const bool first = m_rows.m_heads.empty() && m_last_key.empty();
+    std::vector<std::u16string> values;
+    std::string sql = "SELECT oid, file_as_given, birthday" + m_columns + " FROM pim_contacts WHERE " +
+        table::k_visible;
+    for (const auto& restriction : m_where)
+        sql += " AND (" + sql_condition(restriction, values) + ")";
+    if (!first)
+        sql += " AND (sort_key, oid) > (?, ?)";
+    sql += " ORDER BY sort_key, oid LIMIT ?";
+    auto query = db.prepare(sql);
+    if (!query.ok())
+        return query.status();
+    int at = 1;
+    for (const auto& value : values)
+        query->bind(at++, std::u16string_view(value));
+    if (!first) {
+        query->bind_blob(at++, m_last_key);
+        query->bind(at++, m_last_oid);
+    }
+    // SQLite takes a negative limit for none.
+    const bool limited = count < size_t(std::numeric_limits<std::int64_t>::max());
+    query->bind(at, limited ? std::int64_t(count) : std::int64_t(-1));
+    ContactRows& rows = m_rows;
+    size_t taken = 0;
+    for (;;) {
+        auto step = query->step();
+        if (!step.ok())
+            return step.status();
+        if (!step.value())
+            break;
+        const store::Statement& r = query.value();
+        const std::int64_t oid = r.int64(0);
+        const size_t text_at = rows.m_texts.size();
+        const bool dated = !r.is_null(2);
+        rows.m_heads.push_back({ text_at, static_cast<CEOID>(oid), r.int64(1) != 0, m_pictured.has(oid), dated,
+                                 dated ? r.real(2) : 0.0 });
+        for (size_t i = 0; i < rows.m_read; ++i) {
+            rows.m_texts += r.text_view(3 + int(i));
+            const size_t end = rows.m_texts.size() - text_at;
+            if (end > std::numeric_limits<std::uint32_t>::max())
+                return store::Status(store::Fault::full, "contact " + std::to_string(oid) + " is too long to list");
+            rows.m_ends.push_back(static_cast<std::uint32_t>(end));
+        }
+        ++taken;
+        m_last_oid = oid;
+    }
+    done = taken < count;
+    if (done)
+        return {};
+    // Where the next piece goes on: after this row, in the table's order.
+    auto key = db.prepare("SELECT sort_key FROM pim_contacts WHERE oid = ?");
+    if (!key.ok())
+        return key.status();
+    auto found = key->bind(1, m_last_oid).step();
+    if (!found.ok())
+        return found.status();
+    if (!found.value())
+        return store::Status(store::Fault::corrupt, "contact " + std::to_string(m_last_oid) + " has no sort key");
+    m_last_key = key->blob(0);
+    return key->run();
+}
+
+store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where, const ListedFields& fields)
+{
+    RowsReader reader(where, fields);
+    auto done = reader.read_more(db, std::numeric_limits<size_t>::max());
+    if (!done.ok())
+        return done.status();
+    return reader.take();
+}
+
+} // namespace vq::pim

@@ -1,0 +1,122 @@
+// Contacts as a collection keeps them: some of the listed fields of every contact it holds, in
+// file-as order, read from the store in one go or in pieces, and narrowed by a restriction in
+// memory once read.
+#pragma once
+
+#include "pim/fields.h"
+#include "pim/restriction.h"
+#include "store/store.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vq::pim {
+
+struct Contact;
+
+// Which of the listed fields (below k_listed_count) a read of rows takes.
+using ListedFields = std::array<bool, k_listed_count>;
+ListedFields all_listed_fields();
+// What a collection reads: the fields the lists show (names, company and the five numbers) and
+// the categories they are narrowed by.
+ListedFields collection_fields();
+
+// The texts of the fields read, of every contact, in UTF-8 in one buffer, so that reading a large
+// store costs a few allocations, not one per text.
+class ContactRows {
+public:
+    size_t size() const { return m_heads.size(); }
+    CEOID oid(size_t row) const { return m_heads[row].oid; }
+    std::optional<double> birthday(size_t row) const
+    {
+        return m_heads[row].has_birthday ? std::optional<double>(m_heads[row].birthday) : std::nullopt;
+    }
+    // Whether the contact had a picture when the rows were read.
+    bool has_picture(size_t row) const { return m_heads[row].has_picture; }
+    // Whether the rows hold field `f`.
+    bool has(Field f) const { return static_cast<int>(f) < k_listed_count && m_slot[static_cast<size_t>(f)] >= 0; }
+    // Only a field the rows hold.
+    std::string_view text(size_t row, Field f) const
+    {
+        const Head& head = m_heads[row];
+        const std::uint32_t* ends = m_ends.data() + row * m_read;
+        const auto slot = static_cast<size_t>(m_slot[static_cast<size_t>(f)]);
+        const std::uint32_t begin = slot ? ends[slot - 1] : 0;
+        return std::string_view(m_texts).substr(head.text_at + begin, ends[slot] - begin);
+    }
+    // The contact of a row: the fields the rows hold (the others empty) and the birthday.
+    Contact contact(size_t row) const;
+    bool holds_every_listed_field() const { return m_read == size_t(k_listed_count); }
+
+private:
+    friend class RowsReader;
+    struct Head {
+        size_t text_at; // where the row's texts start in m_texts
+        CEOID oid;
+        bool file_as_given;
+        bool has_picture;
+        bool has_birthday;
+        double birthday;
+    };
+    std::vector<Head> m_heads;
+    std::string m_texts;
+    std::vector<std::uint32_t> m_ends; // m_read per row: where each text ends, from the row's start
+    std::array<std::int8_t, k_listed_count> m_slot {}; // where a field is among a row's texts; -1: not read
+    size_t m_read = 0; // fields read per row
+};
+
+// A set of oids made once from an ascending list, asked once per row read.
+class OidSet {
+public:
+    OidSet() = default;
+    explicit OidSet(std::vector<std::int64_t> ascending);
+    bool has(std::int64_t oid) const;
+
+private:
+    std::vector<bool> m_bits;          // by oid, when the oids are dense enough
+    std::vector<std::int64_t> m_sorted; // otherwise
+};
+
+// Reads the contacts that pass all of `where` (none: every contact), in file-as order, with the
+// listed `fields`; pictures are not read, only whether each contact has one. A piece is one read
+// transaction of its own, so a caller can do other work between pieces; the rows of several
+// pieces are still one moment's contacts: when anything was committed to the store between two
+// pieces, the read starts again, and after a few such starts it reads the rest whole in one piece.
+class RowsReader {
+public:
+    RowsReader(std::vector<Restriction> where, const ListedFields& fields);
+
+    // Reads at most `count` more contacts; true once every one is read.
+    store::Result<bool> read_more(store::Store& db, size_t count);
+    // The rows read, once read_more has answered true; the reader starts over afterwards.
+    ContactRows take();
+
+    // Times a read starts again before it reads the rest whole.
+    static constexpr int kRestarts = 2;
+
+private:
+    store::Status start(store::Store& db);
+    store::Status read_piece(store::Store& db, size_t count, bool& done);
+
+    std::vector<Restriction> m_where;
+    ListedFields m_fields;
+    ContactRows m_rows;
+    OidSet m_pictured; // the contacts that have a picture
+    std::string m_columns;                // ", file_as, ..." for the fields read
+    std::vector<std::uint8_t> m_last_key; // the sort key and oid of the last row read
+    std::int64_t m_last_oid = 0;
+    bool m_started = false;
+    bool m_done = false;
+    store::CommitMark m_mark {}; // the store's contents the pieces read
+    int m_restarts = 0;
+};
+
+// Every contact that passes all of `where`, read in one piece.
+store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where,
+                                     const ListedFields& fields = all_listed_fields());
+
+} // namespace vq::pim

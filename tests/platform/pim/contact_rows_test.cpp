@@ -1,0 +1,125 @@
+// Reading a collection's rows in pieces: the same rows as one read, and one moment's rows even
+// when the store is written between pieces.
+#include "pim_fixture.h"
+
+#include "base/utf.h"
+#include "pim/contact_rows.h"
+#include "pim/records.h"
+
+#include <limits>
+
+using namespace vq::test;
+using vq::pim::Field;
+
+namespace {
+
+class ContactRowsRead : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        auto opened = vq::pim::open_pim();
+        ASSERT_TRUE(opened.ok()) << opened.status().message();
+        db = opened.value();
+        for (const char16_t* name : { u"Berg", u"Dahl", u"Falk", u"Krug" })
+            add(name);
+        holm = add(u"Holm");
+    }
+
+    CEOID add(const char16_t* last)
+    {
+        vq::pim::Contact c;
+        c[Field::last_name] = last;
+        EXPECT_TRUE(vq::pim::save_contact(*db, c, nullptr).ok());
+        return c.oid;
+    }
+
+    // The file-as names of the rows, in order.
+    static std::vector<std::string> names(const vq::pim::ContactRows& rows)
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < rows.size(); ++i)
+            out.emplace_back(rows.text(i, Field::file_as));
+        return out;
+    }
+
+    std::vector<std::string> read_whole()
+    {
+        auto rows = vq::pim::list_rows(*db, {}, vq::pim::collection_fields());
+        EXPECT_TRUE(rows.ok()) << rows.status().message();
+        return rows.ok() ? names(rows.value()) : std::vector<std::string>();
+    }
+
+    // Reads with `reader` in pieces of `count` until done; false when a piece fails.
+    bool read_rest(vq::pim::RowsReader& reader, size_t count)
+    {
+        for (int guard = 0; guard < 100; ++guard) {
+            auto done = reader.read_more(*db, count);
+            if (!done.ok())
+                return false;
+            if (done.value())
+                return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<vq::store::Store> db;
+    CEOID holm = 0;
+};
+
+TEST_F(ContactRowsRead, PiecesOfAnySizeGiveTheRowsOfOneRead)
+{
+    const std::vector<std::string> whole = read_whole();
+    ASSERT_EQ(whole, (std::vector<std::string> { "Berg", "Dahl", "Falk", "Holm", "Krug" }));
+    for (size_t count : { 1, 2, 4, 5, 6 }) {
+        vq::pim::RowsReader reader({}, vq::pim::collection_fields());
+        auto first = reader.read_more(*db, count);
+        ASSERT_TRUE(first.ok());
+        EXPECT_EQ(first.value(), count > whole.size()) << count;
+        ASSERT_TRUE(read_rest(reader, count));
+        EXPECT_EQ(names(reader.take()), whole) << count;
+    }
+    // Narrowed by a restriction, in pieces as well.
+    auto restriction = vq::pim::parse_restriction(u"[FileAs] <> \"Dahl\" AND [FileAs] <> \"Holm\"");
+    ASSERT_TRUE(restriction);
+    vq::pim::RowsReader narrowed({ *restriction }, vq::pim::collection_fields());
+    ASSERT_TRUE(read_rest(narrowed, 1));
+    EXPECT_EQ(names(narrowed.take()), (std::vector<std::string> { "Berg", "Falk", "Krug" }));
+}
+
+// A contact written between two pieces that sorts before the rows read so far, and one that
+// moves from the unread rows to the read ones: a read that went on where it stopped would miss
+// both; the read starts again and gives the store as it is now.
+TEST_F(ContactRowsRead, AWriteBetweenPiecesStartsTheReadAgain)
+{
+    vq::pim::RowsReader reader({}, vq::pim::collection_fields());
+    ASSERT_FALSE(reader.read_more(*db, 3).value()); // Berg, Dahl, Falk
+    add(u"Adler");
+    vq::pim::Contact moved = vq::pim::load_contact(*db, holm).value();
+    moved[Field::last_name] = u"Baum";
+    ASSERT_TRUE(vq::pim::save_contact(*db, moved, nullptr).ok());
+    ASSERT_TRUE(read_rest(reader, 3));
+    EXPECT_EQ(names(reader.take()), (std::vector<std::string> { "Adler", "Baum", "Berg", "Dahl", "Falk", "Krug" }));
+}
+
+// A store written between every two pieces: after a few starts the rest is read in one piece,
+// so the read ends, with one moment's rows.
+TEST_F(ContactRowsRead, AStoreWrittenBetweenEveryPieceIsReadWholeInTheEnd)
+{
+    vq::pim::RowsReader reader({}, vq::pim::collection_fields());
+    int pieces = 0;
+    bool done = false;
+    while (!done && pieces < 20) {
+        auto piece = reader.read_more(*db, 1);
+        ASSERT_TRUE(piece.ok());
+        done = piece.value();
+        ++pieces;
+        if (!done)
+            add(vq::base::utf8_to_utf16("Zorn " + std::to_string(pieces)).c_str());
+    }
+    ASSERT_TRUE(done);
+    EXPECT_LE(pieces, vq::pim::RowsReader::kRestarts + 2);
+    EXPECT_EQ(names(reader.take()), read_whole());
+}
+
+} // namespace
