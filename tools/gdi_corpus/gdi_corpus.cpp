@@ -1,7 +1,8 @@
 // Writes the decoder corpus into a folder: valid BMP files of every header (Windows, OS/2 1.x and
 // 2.x), depth and compression, PNG and JPEG files, broken files (truncated, inconsistent, absurdly
-// large) made from them, and BMP files of kinds the decoder refuses (embedded JPEG or PNG, 64 bits).
-// Usage: gdi_corpus OUTPUT_DIR
+// large) made from them, and BMP files of kinds the decoder refuses (embedded JPEG or PNG, 64 bits);
+// and into a second folder large pictures in about the fewest bytes each format allows.
+// Usage: gdi_corpus CORPUS_DIR DENSE_DIR
 #include "corpus_pattern.h"
 
 #include <cstdio>
@@ -494,8 +495,8 @@ Bytes make_rle8_more_than_it_holds()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gdi_corpus OUTPUT_DIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gdi_corpus CORPUS_DIR DENSE_DIR\n");
         return 2;
     }
     g_dir = argv[1];
@@ -536,8 +537,6 @@ int main(int argc, char** argv)
     save("v3_rle8_absolute.bmp", make_bmp(busy8));
     save("v3_rle4_absolute.bmp", make_bmp(busy4));
     save("v3_rle8_delta.bmp", make_rle8_delta());
-    BmpSpec flat8 = layout(40, 8, RLE8, 1); // one colour: runs of 255 pixels, as few bytes as RLE takes
-    save("v3_rle8_flat_large.bmp", make_bmp(flat8, 4096, 64));
     save("v4_24.bmp", make_bmp(layout(108, 24, RGB, 0)));
     save("v4_16_565.bmp", make_bmp(with_masks(layout(108, 16, BITFIELDS, 0), rgb565)));
     save("v5_32_bitfields.bmp", make_bmp(with_masks(layout(124, 32, BITFIELDS, 0), xbgr)));
@@ -603,9 +602,6 @@ int main(int argc, char** argv)
     write_png("png_interlaced.png", PNG_COLOR_TYPE_RGB, 8, true);
     write_jpeg("jpeg_rgb.jpg", 16, 16, false, false, smooth_color);
     write_jpeg("jpeg_gray.jpg", 16, 16, true, false, smooth_color);
-    // As many pixels as about the fewest bytes of each format hold.
-    write_png("png_flat_large.png", PNG_COLOR_TYPE_GRAY, 8, false, 4096, 4096, true);
-    write_jpeg("jpeg_flat_large.jpg", 4096, 4096, true, true, [](int, int) { return 0x808080u; });
     const Bytes png = load(g_dir + "/png_rgb.png");
     const Bytes jpeg = load(g_dir + "/jpeg_rgb.jpg");
     if (png.size() < 64 || jpeg.size() < 64) {
@@ -625,5 +621,13 @@ int main(int argc, char** argv)
     save("bad_jpeg_absurd_size.jpg", jpeg_sized(jpeg, 65000, 65000));
     save("bad_jpeg_more_than_it_holds.jpg", jpeg_sized(jpeg, 4096, 4096));
     save("bad_unknown_format.bin", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+
+    // Pictures of as many pixels as about the fewest bytes of each format hold, apart from the
+    // corpus (whose files the fuzz targets start from, and decode again and again).
+    g_dir = argv[2];
+    BmpSpec flat8 = layout(40, 8, RLE8, 1); // one colour: runs of 255 pixels, as few bytes as RLE takes
+    save("rle8_flat.bmp", make_bmp(flat8, 4096, 64));
+    write_png("png_flat.png", PNG_COLOR_TYPE_GRAY, 8, false, 4096, 4096, true);
+    write_jpeg("jpeg_flat.jpg", 4096, 4096, true, true, [](int, int) { return 0x808080u; });
     return g_failures ? 1 : 0;
 }

@@ -92,10 +92,6 @@ const Valid k_valid[] = {
     {"v3_rle8_absolute.bmp", W, H, indexed(7)},
     {"v3_rle4_absolute.bmp", W, H, indexed(11)},
     {"v3_rle8_delta.bmp", 6, 4, rle_delta},
-    // As many pixels as the fewest bytes of each format hold.
-    {"v3_rle8_flat_large.bmp", 4096, 64, [](int, int) { return palette_color(0); }},
-    {"png_flat_large.png", 4096, 4096, [](int, int) { return 0u; }},
-    {"jpeg_flat_large.jpg", 4096, 4096, [](int, int) { return gray(128); }, 1},
     {"v4_24.bmp", W, H, direct()},
     {"v4_16_565.bmp", W, H, bits565()},
     {"v5_32_bitfields.bmp", W, H, direct()},
