@@ -152,12 +152,12 @@ const RunMask* Font::run_mask(const TextLayout& layout)
     if (!layout.mask) {
         if (layout.draws++ == 0)
             return nullptr;
-        layout.mask = std::make_shared<RunMask>(merge(layout));
+        layout.mask = merge(layout);
         const RunMask& m = *layout.mask;
         m_layout_bytes += m.coverage.size() + m.layers.size() * sizeof(RunMask::Layer) +
                           m.colour.size() * sizeof(PlacedGlyph);
     }
-    return layout.mask->usable ? layout.mask.get() : nullptr;
+    return layout.mask->usable ? &*layout.mask : nullptr;
 }
 
 Face* Font::fallback_face(Fallbacks& fallbacks, const char32_t* codes, std::size_t count)

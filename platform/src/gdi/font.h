@@ -19,28 +19,6 @@ namespace vq::gdi {
 
 class FallbackList;
 
-// A laid-out line's glyphs merged into one coverage mask, placed from the line's left edge on the
-// baseline. A pixel inked by one glyph holds its coverage; where later glyphs ink a pixel again
-// (their anti-aliased edges touching) their coverages follow as layers, so that blending the mask
-// and then the layers in order gives exactly what blending each glyph in turn gives. Colour
-// glyphs are drawn after it as they are.
-struct RunMask {
-    struct Layer {
-        std::uint16_t x, y; // in the mask
-        std::uint8_t coverage;
-    };
-    int left = 0; // the mask's box: x from the line's left edge, y from the baseline
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    long long last_pen = 0; // the rightmost glyph origin
-    bool usable = false;    // false: nothing to draw, or the line is too large to keep
-    std::vector<std::uint8_t> coverage; // width * height
-    std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last
-    std::vector<Layer> layers;          // in glyph order
-    std::vector<PlacedGlyph> colour;    // colour glyphs
-};
-
 struct Font : Object {
     static constexpr ObjectType kind = ObjectType::font;
 

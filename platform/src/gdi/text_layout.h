@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +12,6 @@ namespace vq::gdi {
 
 class Face;
 struct Font;
-struct RunMask;
 
 // The paragraph direction of a line: its first strong character's, or the one given.
 enum class Direction : std::uint8_t { automatic, left_to_right, right_to_left };
@@ -25,6 +24,28 @@ struct PlacedGlyph {
     std::uint32_t cluster; // the first character of the cluster it draws
 };
 
+// A laid-out line's glyphs merged into one coverage mask, placed from the line's left edge on the
+// baseline. A pixel inked by one glyph holds its coverage; where later glyphs ink a pixel again
+// (their anti-aliased edges touching) their coverages follow as layers, so that blending the mask
+// and then the layers in order gives exactly what blending each glyph in turn gives. Colour
+// glyphs are drawn after it as they are.
+struct RunMask {
+    struct Layer {
+        std::uint16_t x, y; // in the mask
+        std::uint8_t coverage;
+    };
+    int left = 0; // the mask's box: x from the line's left edge, y from the baseline
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    long long last_pen = 0; // the rightmost glyph origin
+    bool usable = false;    // false: nothing to draw, or the line is too large to keep
+    std::vector<std::uint8_t> coverage; // width * height
+    std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last
+    std::vector<Layer> layers;          // in glyph order
+    std::vector<PlacedGlyph> colour;    // colour glyphs
+};
+
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs; // left to right on the screen
     // Per character, in reading order: the width of the cluster it starts (26.6 pixels), 0 for the
@@ -35,7 +56,7 @@ struct TextLayout {
     bool right_to_left = false; // the paragraph's direction
     int missing = 0;            // glyphs no installed font has, drawn as boxes
     // The glyphs merged into one mask once the layout has been drawn twice (text.cpp).
-    mutable std::shared_ptr<RunMask> mask;
+    mutable std::optional<RunMask> mask;
     mutable int draws = 0;
 
     // The width of the first `count` characters, pixels, as the whole line's clusters measure them.
