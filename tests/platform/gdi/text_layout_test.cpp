@@ -70,6 +70,9 @@ TEST(GdiTextLayout, RightToLeftLinesDrawInVisualOrder)
         {"Arabic name, file-as order", U"الخطيب, أحمد",
          U"\u202D\uFEAA\uFEE4\uFEA3\u0623 ,\uFE90\uFEF4\uFEC4\uFEA8\uFEDF\u0627\u202C", true},
         {"an explicit override", U"\u202Eabc\u202C", U"\u202Dcba\u202C", false},
+        {"a right-to-left embedding", U"x \u202B1 2\u202C", U"\u202Dx 2 1\u202C", false},
+        {"a right-to-left isolate", U"Call \u2067שרה 42\u2069 now", U"\u202DCall 42 הרש now\u202C", false},
+        {"an isolate passed over for the direction", U"\u2066abc\u2069 שלום", U"\u202Dםולש abc\u202C", true},
     };
     ScriptCanvas canvas(300, 40);
     for (const Case& c : cases) {
