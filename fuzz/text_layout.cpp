@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const UINT formats[] = {DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, DT_WORDBREAK | DT_END_ELLIPSIS,
                             DT_SINGLELINE | DT_RIGHT | DT_VQ_FIXEDSIDE, DT_WORDBREAK | DT_CENTER};
     const UINT format = formats[data[0] % 4];
-    std::vector<WCHAR> text((size - 1) / 2);
-    std::memcpy(text.data(), data + 1, text.size() * 2);
+    std::vector<WCHAR> text((size - 1) / 2 + 1, 0); // terminated, whatever the count says
+    std::memcpy(text.data(), data + 1, (text.size() - 1) * 2);
+    text.pop_back();
     canvas.clear();
     RECT r{20, 8, 140, 40};
     DrawTextW(canvas.dc, text.data(), static_cast<int>(text.size()), &r, format);
