@@ -5,6 +5,7 @@
 
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/Drawing.h"
+#include "MUtils/Mirror.h"
 #include "MUtils/SoftKey.h"
 #include "MUtils/Text.h"
 #include "card/ListCCardCallsCtrl.h"
@@ -130,14 +131,14 @@ void on_key(ContactCardState& card, WPARAM key)
     case VK_DOWN:
         post_command(list, CMD_SELECT_NEXT);
         break;
+    // Left goes to the tab on the left: the details, the calls on mirrored screens.
     case VK_LEFT:
-        if (card.tab == CARD_TAB_CALLS)
-            SelectCardTab(CARD_TAB_DETAILS);
+    case VK_RIGHT: {
+        const int to = (key == VK_LEFT) != ScreensMirrored() ? CARD_TAB_DETAILS : CARD_TAB_CALLS;
+        if (card.tab != to)
+            SelectCardTab(to);
         break;
-    case VK_RIGHT:
-        if (card.tab == CARD_TAB_DETAILS)
-            SelectCardTab(CARD_TAB_CALLS);
-        break;
+    }
     }
 }
 

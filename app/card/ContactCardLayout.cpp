@@ -1,5 +1,7 @@
 // The card's layout: a header band of fixed height with the picture at its right, the page area,
-// and the tab strip at the bottom with its two fixed-width tabs.
+// and the tab strip at the bottom with its two fixed-width tabs; on mirrored screens the picture
+// and the tabs start from the left and the right.
+#include "MUtils/Mirror.h"
 #include "card/ContactCardState.h"
 
 namespace {
@@ -27,5 +29,8 @@ ContactCardLayout compute_card_layout(const RECT& c)
     l.tabStrip = { 0, strip, w, h };
     l.detailsTab = { 0, strip, kTabWidth, h };
     l.callsTab = { kTabWidth, strip, 2 * kTabWidth, h };
+    if (ScreensMirrored())
+        for (RECT* r : { &l.photoBox, &l.photo, &l.nameLine, &l.titleLine, &l.detailsTab, &l.callsTab })
+            *r = MirroredRect(*r, c);
     return l;
 }

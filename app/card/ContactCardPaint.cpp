@@ -3,6 +3,7 @@
 #include "card/ContactCardState.h"
 
 #include "MUtils/Drawing.h"
+#include "MUtils/Mirror.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 
@@ -14,7 +15,7 @@ void draw_line(HDC dc, LPCWSTR text, RECT r, HFONT font, COLORREF colour)
 {
     HGDIOBJ old = SelectObject(dc, font);
     SetTextColor(dc, colour);
-    DrawTextW(dc, text, -1, &r, kLineFlags);
+    DrawTextW(dc, text, -1, &r, ScreensMirrored() ? kLineFlags | DT_RIGHT : kLineFlags);
     SelectObject(dc, old);
 }
 

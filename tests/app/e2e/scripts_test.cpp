@@ -124,7 +124,7 @@ TEST_F(Scripts, RightToLeftNamesDrawAsTheirVisualOrder)
 
 // A language written right to left mirrors the main screen: the tabs run from the right, the
 // header's buttons change sides, the rows' pictures and the soft keys too (the left key is the
-// one under the label on the left: the menu).
+// one under the label on the left: the menu); and the card.
 TEST_F(Scripts, ARightToLeftLanguageMirrorsTheMainScreen)
 {
     make_device("ltr", vcard("Berg", "Anna", "+49 170 5550101") + vcard("Chen", "Wei", "+86 138 5550 1234"));
@@ -167,4 +167,17 @@ TEST_F(Scripts, ARightToLeftLanguageMirrorsTheMainScreen)
     EXPECT_GT(ink_in(menu[0], { 40, first + 10, 200, first + kRowHeight - 10 }), 0);
     EXPECT_EQ(ink_in(rtl[1], { 40, first + 10, 200, first + kRowHeight - 10 }), 0);
     EXPECT_GT(ink_in(rtl[1], { 280, first + 10, 440, first + kRowHeight - 10 }), 0);
+    // The card: its picture at the left, its details tab at the right.
+    const std::string card = "idle\n" + list_row(0) + "shot @card\n";
+    auto ltr_card = shots(card, {}, "ltr"), rtl_card = shots(card, {}, "rtl");
+    ASSERT_EQ(ltr_card.size(), 1u);
+    ASSERT_EQ(rtl_card.size(), 1u);
+    EXPECT_EQ(same(ltr_card[0], { 380, kStatusBar, 480, kStatusBar + 100 }, rtl_card[0], { 0, kStatusBar, 100, kStatusBar + 100 }),
+              0)
+        << "the card's picture";
+    for (int tab = 0; tab < 2; ++tab)
+        EXPECT_EQ(same(ltr_card[0], { 120 * tab, strip, 120 * tab + 120, strip + 80 }, rtl_card[0],
+                       { 360 - 120 * tab, strip, 480 - 120 * tab, strip + 80 }),
+                  0)
+            << "the card's tab " << tab;
 }
