@@ -47,7 +47,9 @@ UINT SysStringLen(BSTR text);
 // The birthday of a contact that has none (1 January 4501).
 #define PIM_NO_DATE 949998.0
 
-// FindMatchingContact flags
+// FindMatchingContact flags: a contact with the text as one of its telephone numbers (compared as
+// numbers, PhoneNumbersMatch), or as its file-as name (ignoring case).
+#define FMCF_FINDPHONE 0x00000001
 #define FMCF_FINDFILEAS 0x00000004
 #ifndef ERROR_NOT_FOUND
 #define ERROR_NOT_FOUND 1168L

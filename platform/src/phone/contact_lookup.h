@@ -1,5 +1,6 @@
 // The name the phone shows for a number: the file-as name of the first contact, in the store's
-// order, that has the number as one of its five telephone numbers.
+// order, that has the number as one of its five telephone numbers, compared as telephone numbers
+// of the device's region.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,7 @@
 #include "pim/contact_object.h"
 #include "pim/items.h"
 #include "pim/notify.h"
+#include "pim/number_lookup.h"
 
 #include <platform/locale.h>
 
@@ -187,11 +188,27 @@ HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem
         *item = nullptr;
     if (!app || !text || !item)
         return E_INVALIDARG;
-    if (!(flags & FMCF_FINDFILEAS))
+    if (!(flags & (FMCF_FINDPHONE | FMCF_FINDFILEAS)))
         return E_INVALIDARG;
     auto session = static_cast<vq::pim::Application*>(app)->session();
     if (!session)
         return E_FAIL;
+    if (flags & FMCF_FINDPHONE) {
+        auto found = vq::pim::contact_with_number(*session->db, text);
+        if (!found.ok())
+            return vq::pim::hresult_of(found.status());
+        if (found.value()) {
+            auto contact = vq::pim::load_contact(*session->db, *found.value());
+            if (!contact.ok())
+                return vq::pim::hresult_of(contact.status());
+            *item = new vq::pim::ContactObject(session, std::move(contact.value()));
+            if (matched)
+                *matched = 0; // which of its numbers matched is not told
+            return S_OK;
+        }
+        if (!(flags & FMCF_FINDFILEAS))
+            return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    }
     auto contacts = vq::pim::list_contacts(*session->db, {});
     if (!contacts.ok())
         return vq::pim::hresult_of(contacts.status());

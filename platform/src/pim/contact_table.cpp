@@ -2,6 +2,8 @@
 // key), so reading them all in file-as order is one sequential scan, linear however many there are.
 #include "pim/contact_table.h"
 
+#include "pim/number_lookup.h"
+
 #include <algorithm>
 
 namespace vq::pim::table {
@@ -63,6 +65,14 @@ constexpr const char* k_migrations[] = {
     // Which contacts have a picture, without reading the pictures' table: its rows hold the
     // pictures' first bytes, so its oids alone lie on as many pages as the contacts do.
     "CREATE INDEX pim_pictures_oid ON pim_pictures(oid);",
+
+    // The five telephone numbers by their last digits, for finding a caller's contact without
+    // reading every contact (number_lookup.h); a contact without a number is in no index.
+    "CREATE INDEX pim_mobile_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("mobile") ") WHERE mobile <> '';"
+    "CREATE INDEX pim_business_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("business") ") WHERE business <> '';"
+    "CREATE INDEX pim_home_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("home") ") WHERE home <> '';"
+    "CREATE INDEX pim_business2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("business2") ") WHERE business2 <> '';"
+    "CREATE INDEX pim_home2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("home2") ") WHERE home2 <> '';",
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)

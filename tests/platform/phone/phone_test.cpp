@@ -1,6 +1,7 @@
 // Placing a call: the answers of PhoneMakeCall, the call in the log, and the active-call count
 // pulsed so that a watcher sees the call arrive.
 #include "cedb/volume.h"
+#include "locale/settings.h"
 #include "phone/phone.h"
 #include "registry/registry_store.h"
 #include "registry/watch.h"
@@ -123,6 +124,7 @@ TEST_F(Phone, AMissedCallRaisesTheMissedCount)
 
 TEST_F(Phone, ACallWithoutANameIsNamedAfterTheContactWithItsNumber)
 {
+    vq::locale::set_device_locale("de_DE");
     IPOutlookApp2* app = nullptr;
     ASSERT_EQ(CreatePimApplication(&app), S_OK);
     ASSERT_EQ(app->Logon(nullptr), S_OK);
@@ -141,7 +143,8 @@ TEST_F(Phone, ACallWithoutANameIsNamedAfterTheContactWithItsNumber)
         std::optional<std::u16string> logged;
     } cases[] = {
         { u"030 555", nullptr, u"Doe, Jane" },
-        { u"030 555", u"Caller", u"Caller" }, // a name given wins
+        { u"+49 30 555", nullptr, u"Doe, Jane" }, // the same number in Germany
+        { u"030 555", u"Caller", u"Caller" },     // a name given wins
         { u"030 556", nullptr, std::nullopt },
         { u"0\"30 555", nullptr, std::nullopt }, // a quote in the number stays a value
     };
@@ -155,6 +158,7 @@ TEST_F(Phone, ACallWithoutANameIsNamedAfterTheContactWithItsNumber)
         ASSERT_TRUE(vq::phone::take_call(call).ok());
         EXPECT_EQ(calls().front().name, c.logged);
     }
+    vq::locale::set_device_locale("");
 }
 
 namespace {

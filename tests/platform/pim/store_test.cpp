@@ -351,6 +351,45 @@ TEST_F(Store, FindMatchingContactComparesFileAsIgnoringCase)
     EXPECT_EQ(FindMatchingContact(app.p, nullptr, FMCF_FINDFILEAS, item.out(), nullptr), E_INVALIDARG);
 }
 
+// Telephone numbers compare as numbers of the device's region (Germany here), in every number
+// field; a short code is found only as itself, and two contacts of one number give the first.
+TEST_F(Store, FindMatchingContactFindsANumberHoweverItIsWritten)
+{
+    vq::locale::set_device_locale("de_DE");
+    long anna = save({ .first = u"Anna", .last = u"Berg", .mobile = u"+49 170 5550101" });
+    long hanna = save({ .first = u"Hanna", .last = u"Virtanen" });
+    {
+        Ref<IContact> c;
+        ASSERT_EQ(app->GetItemFromOid(CEOID(hanna), c.out()), S_OK);
+        c->put_Business2TelephoneNumber(u"040/555 08-08");
+        ASSERT_EQ(c->Save(), S_OK);
+    }
+    long shortcode = save({ .company = u"Taxi", .mobile = u"888" });
+    long ends_so = save({ .first = u"Long", .last = u"Number", .mobile = u"0170 555 0888" });
+    long mailbox = save({ .company = u"Mailbox", .mobile = u"*100#" });
+    save({ .first = u"Zoe", .last = u"Berg", .mobile = u"0170 5550101" }); // after Anna Berg in file-as order
+    struct Case {
+        const char16_t* number;
+        long found; // -1: none
+    } cases[] = {
+        { u"0170 5550101", anna },    { u"0170-555 01 01", anna },  { u"+49 (170) 555 0101", anna },
+        { u"+49 40 5550808", hanna }, { u"888", shortcode },       { u"+49 170 5550888", ends_so },
+        { u"*100#", mailbox },        { u"0170 5550102", -1 },     { u"100", -1 },
+        { u"5550101", -1 }, // the same last digits, another number in Germany
+    };
+    for (const Case& c : cases) {
+        Ref<IItem> item;
+        HRESULT hr = FindMatchingContact(app.p, c.number, FMCF_FINDPHONE, item.out(), nullptr);
+        if (c.found < 0) {
+            EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) << *vq::text::to_utf8(c.number);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK) << *vq::text::to_utf8(c.number);
+        EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(c.found)) << *vq::text::to_utf8(c.number);
+    }
+    vq::locale::set_device_locale("");
+}
+
 TEST_F(Store, CallsOutsideTheirRulesFail)
 {
     Ref<IFolder> folder;
