@@ -102,6 +102,8 @@ struct CENOTIFYREQUEST {
 #define CEDB_ALLOWREALLOC 0x00000001
 // Seek types
 #define CEDB_SEEK_CEOID 0x00000001
+#define CEDB_SEEK_VALUEFIRSTEQUAL 0x00000004
+#define CEDB_SEEK_VALUEGREATER 0x00000008
 #define CEDB_SEEK_BEGINNING 0x00000010
 
 #define ERROR_NO_MORE_ITEMS 259L
@@ -111,7 +113,8 @@ struct CENOTIFYREQUEST {
 BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS* options, DWORD flags);
 BOOL CeUnmountDBVol(PCEGUID guid);
 // Opens the database `name` (or, when *oid is not 0, the one of that object identifier). A sort
-// order must be one the database was created with; null reads in record order.
+// order must be one the database was created with (an order of two or three properties with the
+// same flags); null reads in record order.
 // INVALID_HANDLE_VALUE on failure.
 HANDLE CeOpenDatabaseInSession(HANDLE session, PCEGUID guid, PCEOID oid, LPWSTR name, SORTORDERSPECEX* sort,
                                DWORD flags, CENOTIFYREQUEST* request);
@@ -120,8 +123,13 @@ HANDLE CeOpenDatabaseInSession(HANDLE session, PCEGUID guid, PCEOID oid, LPWSTR 
 // LocalReAlloc. Returns the record's oid, 0 at the end (ERROR_NO_MORE_ITEMS) or on failure.
 CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* propIds, LPBYTE* buffer,
                           LPDWORD size, HANDLE heap);
-// Makes the found record current; its oid, or 0 when nothing was found.
-CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, WORD valueCount, LPDWORD index);
+// Makes the found record current; its oid, or 0 when nothing was found. CEDB_SEEK_CEOID takes the
+// oid as `value`, CEDB_SEEK_BEGINNING nothing. In a handle sorted by two or three properties,
+// the seeks by value take `value` as the address of `valueCount` CEPROPVAL, the sort order's first
+// properties in turn: CEDB_SEEK_VALUEFIRSTEQUAL finds the first record, in the handle's order,
+// whose properties equal them; CEDB_SEEK_VALUEGREATER the first record after all of those (records
+// without a property, read after those with it, come after every value).
+CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index);
 BOOL CeDeleteRecord(HANDLE database, CEOID record);
 // `record` 0 makes a new record; otherwise the given properties are set (CEDB_PROPDELETE removes
 // one). Returns the record's oid, 0 on failure.

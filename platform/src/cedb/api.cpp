@@ -89,11 +89,15 @@ HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SO
     if (!volume || (!wanted && (!name || !*name)))
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     std::optional<cedb::SortOrder> order;
+    std::vector<cedb::OrderProp> props;
     if (sort) {
-        if (sort->wVersion != SORTORDERSPECEX_VERSION || sort->wNumProps != 1)
+        if (sort->wVersion != SORTORDERSPECEX_VERSION || sort->wNumProps < 1 || sort->wNumProps > CEDB_MAXSORTPROP)
             return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
-        order = cedb::SortOrder { sort->rgPropID[0], (sort->rgdwFlags[0] & CEDB_SORT_DESCENDING) != 0,
-                                  (sort->rgdwFlags[0] & CEDB_SORT_UNKNOWNFIRST) != 0 };
+        for (WORD i = 0; i < sort->wNumProps; ++i)
+            props.push_back(cedb::OrderProp { sort->rgPropID[i], (sort->rgdwFlags[i] & CEDB_SORT_DESCENDING) != 0,
+                                              (sort->rgdwFlags[i] & CEDB_SORT_UNKNOWNFIRST) != 0 });
+        if (props.size() == 1)
+            order = cedb::SortOrder { props[0].prop, props[0].descending, props[0].unknown_first };
     }
     auto found = cedb::find_database(*volume, name ? std::u16string(name) : std::u16string(), wanted);
     if (!found.ok())
@@ -103,9 +107,18 @@ HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SO
     const cedb::DatabaseInfo& info = *found.value();
     if (order && std::find(info.sort_props.begin(), info.sort_props.end(), order->prop) == info.sort_props.end())
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    // An order of several properties is one the database was given, flags and all.
+    std::optional<cedb::KeyedOrder> keyed;
+    if (props.size() > 1) {
+        for (const cedb::KeyedOrder& k : info.keyed_orders)
+            if (k.props == props)
+                keyed = k;
+        if (!keyed)
+            return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    }
     if (oid)
         *oid = info.oid;
-    auto db = std::make_shared<cedb::Database>(volume, info.oid, order, (flags & CEDB_AUTOINCREMENT) != 0);
+    auto db = std::make_shared<cedb::Database>(volume, info.oid, order, (flags & CEDB_AUTOINCREMENT) != 0, keyed);
     return base::insert_handle(std::move(db));
 }
 
@@ -147,16 +160,49 @@ CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* 
     return read.value();
 }
 
-CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, WORD, LPDWORD index)
+namespace {
+
+// The values a seek by value gives (an array of `count` CEPROPVAL at `value`); false for none or
+// for one that cannot be a key.
+bool seek_values(DWORD_PTR value, WORD count, std::vector<cedb::Property>& out)
+{
+    const auto* values = reinterpret_cast<const CEPROPVAL*>(value);
+    if (!values || count == 0)
+        return false;
+    for (WORD i = 0; i < count; ++i)
+        if (!cedb::property_from_value(values[i], out.emplace_back()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD_PTR value, WORD valueCount, LPDWORD index)
 {
     auto db = database_of(database);
     if (!db)
         return 0;
     if (index)
         *index = 0;
-    if (seekType != CEDB_SEEK_BEGINNING && (seekType != CEDB_SEEK_CEOID || value == 0))
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
-    auto found = seekType == CEDB_SEEK_BEGINNING ? db->seek_beginning() : db->seek_oid(value);
+    store::Result<CEOID> found = CEOID(0);
+    std::vector<cedb::Property> values;
+    switch (seekType) {
+    case CEDB_SEEK_BEGINNING: found = db->seek_beginning(); break;
+    case CEDB_SEEK_CEOID:
+        if (value == 0 || value > 0xFFFFFFFFu)
+            return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        found = db->seek_oid(static_cast<CEOID>(value));
+        break;
+    case CEDB_SEEK_VALUEFIRSTEQUAL:
+    case CEDB_SEEK_VALUEGREATER:
+        if (!seek_values(value, valueCount, values))
+            return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        found = db->seek_value(values, seekType == CEDB_SEEK_VALUEGREATER);
+        if (!found.ok() && found.status().fault() == store::Fault::misuse)
+            return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        break;
+    default: return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    }
     if (!found.ok())
         return fail(error_of(found.status()), CEOID(0));
     if (!found.value())

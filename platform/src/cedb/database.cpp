@@ -48,6 +48,15 @@ const char* const k_ahead_unsorted =
     " WHERE q.record_oid = r.oid AND q.prop_id = ?2)) ORDER BY r.oid LIMIT ?5) s"
     " LEFT JOIN cedb_props p ON p.record_oid = s.oid";
 
+// In a keyed order: the positions after (key, oid) ?2, ?3, up to ?4, and the same with every
+// property of their records, one row per property as above.
+const char k_keyed_after[] = "SELECT key, record_oid FROM cedb_keys WHERE order_id = ?1 AND (key, record_oid) > (?2, ?3)"
+                             " ORDER BY key, record_oid LIMIT ?4";
+const char k_keyed_ahead[] =
+    "SELECT s.key, s.record_oid, p.prop_id, p.ival, p.rval, p.tval, p.bval FROM (SELECT key, record_oid FROM cedb_keys"
+    " WHERE order_id = ?1 AND (key, record_oid) > (?2, ?3) ORDER BY key, record_oid LIMIT ?4) s"
+    " LEFT JOIN cedb_props p ON p.record_oid = s.record_oid";
+
 // A property from a row's columns `at` (identifier), ival, rval, tval, bval.
 Property property_of(const store::Statement& r, int at)
 {
@@ -64,10 +73,12 @@ Property property_of(const store::Statement& r, int at)
 
 } // namespace
 
-Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment)
+Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment,
+                   std::optional<KeyedOrder> keyed)
     : m_volume(std::move(volume))
     , m_oid(oid)
     , m_sort(sort)
+    , m_keyed(std::move(keyed))
     , m_auto_increment(auto_increment)
     , m_after(phase_start(0))
 {
@@ -75,6 +86,9 @@ Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optiona
 
 bool Database::unknown_phase(int phase) const
 {
+    // A keyed order has one phase, its keys telling records without a property from the others.
+    if (m_keyed)
+        return false;
     // Without a sort order there is one phase of all records by oid.
     if (!m_sort)
         return true;
@@ -83,6 +97,8 @@ bool Database::unknown_phase(int phase) const
 
 Database::Position Database::phase_start(int phase) const
 {
+    if (m_keyed)
+        return { phase, 0, -1, {} }; // the empty key comes before every other
     if (unknown_phase(phase))
         return { phase, 0, -1 };
     if (!m_sort->descending)
@@ -92,6 +108,14 @@ Database::Position Database::phase_start(int phase) const
 
 store::Status Database::positions_after(const Position& from, int limit, std::vector<Position>& out)
 {
+    if (m_keyed) {
+        auto keyed = keyed_after(from, limit, false);
+        if (!keyed.ok())
+            return keyed.status();
+        return store::for_each_row(keyed.value(), [&](const store::Statement& r) {
+            out.push_back(Position { from.phase, 0, r.int64(1), r.blob(0) });
+        });
+    }
     auto query = m_volume->prepare(unknown_phase(from.phase) ? k_next_unsorted : k_next_sorted[m_sort->descending ? 1 : 0]);
     if (!query.ok())
         return query.status();
@@ -125,16 +149,27 @@ store::Result<std::optional<Database::Position>> Database::next_after(const Posi
     return std::optional<Position>();
 }
 
+store::Result<store::Statement> Database::keyed_after(const Position& from, int limit, bool with_props)
+{
+    auto query = m_volume->prepare(with_props ? k_keyed_ahead : k_keyed_after);
+    if (query.ok())
+        query->bind(1, m_keyed->id).bind_blob(2, from.keyed).bind(3, from.oid).bind(4, std::int64_t(limit));
+    return query;
+}
+
 store::Status Database::read_ahead(const Position& at)
 {
-    auto query = m_volume->prepare(unknown_phase(at.phase) ? k_ahead_unsorted : k_ahead_sorted[m_sort->descending ? 1 : 0]);
+    auto query = m_keyed ? keyed_after(at, k_read_ahead, true)
+                         : m_volume->prepare(unknown_phase(at.phase) ? k_ahead_unsorted
+                                                                     : k_ahead_sorted[m_sort->descending ? 1 : 0]);
     if (!query.ok())
         return query.status();
-    bind_after(query.value(), at, k_read_ahead);
+    if (!m_keyed)
+        bind_after(query.value(), at, k_read_ahead);
     std::vector<Ahead> batch;
     std::unordered_map<std::int64_t, std::size_t> index_of; // record oid -> its place in the batch
     store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) {
-        Position p { at.phase, r.int64(0), r.int64(1) };
+        Position p { at.phase, m_keyed ? 0 : r.int64(0), r.int64(1), m_keyed ? r.blob(0) : Key() };
         auto [it, added] = index_of.try_emplace(p.oid, batch.size());
         if (added)
             batch.push_back(Ahead { p, {} });
@@ -151,6 +186,8 @@ store::Status Database::read_ahead(const Position& at)
 
 bool Database::reads_before(const Position& a, const Position& b) const
 {
+    if (m_keyed)
+        return std::tie(a.keyed, a.oid) < std::tie(b.keyed, b.oid);
     if (unknown_phase(a.phase))
         return a.oid < b.oid;
     auto first = std::tie(a.key, a.oid), second = std::tie(b.key, b.oid);
@@ -159,6 +196,18 @@ bool Database::reads_before(const Position& a, const Position& b) const
 
 store::Result<std::optional<Database::Position>> Database::position_of(CEOID record)
 {
+    if (m_keyed) {
+        auto keyed = m_volume->prepare("SELECT k.key FROM cedb_keys k JOIN cedb_records r ON r.oid = k.record_oid"
+                                       " WHERE k.order_id = ?1 AND k.record_oid = ?2 AND r.db_oid = ?3");
+        if (!keyed.ok())
+            return keyed.status();
+        auto row = keyed->bind(1, m_keyed->id).bind(2, std::int64_t(record)).bind(3, std::int64_t(m_oid)).step();
+        if (!row.ok())
+            return row.status();
+        if (!row.value())
+            return std::optional<Position>();
+        return std::optional<Position>(Position { 0, 0, std::int64_t(record), keyed->blob(0) });
+    }
     auto query = m_volume->prepare(
         "SELECT r.oid, p.ival, p.record_oid IS NOT NULL FROM cedb_records r LEFT JOIN cedb_props p"
         " ON p.record_oid = r.oid AND p.prop_id = ?3 WHERE r.oid = ?1 AND r.db_oid = ?2");
@@ -311,6 +360,31 @@ store::Result<CEOID> Database::seek_beginning()
     return first ? static_cast<CEOID>(first->oid) : CEOID(0);
 }
 
+store::Result<CEOID> Database::seek_value(const std::vector<Property>& values, bool past)
+{
+    drop_ahead();
+    Key prefix;
+    if (!m_keyed || !prefix_of(*m_keyed, values, prefix))
+        return store::Status(store::Fault::misuse, "a seek by value takes the first properties of a keyed order");
+    // The first key at or past the bound: one that starts with the prefix, or the next after them.
+    Position bound { 0, 0, -1, past ? past_prefix(*m_keyed, prefix) : prefix };
+    std::optional<Position> found;
+    store::Status s = m_volume->read([&]() -> store::Status {
+        std::vector<Position> next;
+        if (store::Status after = positions_after(bound, 1, next); !after.ok())
+            return after;
+        const Key& key = next.empty() ? prefix : next.front().keyed;
+        bool starts_so = key.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), key.begin());
+        if (!next.empty() && (past || starts_so))
+            found = next.front();
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    m_current = found;
+    return found ? static_cast<CEOID>(found->oid) : CEOID(0);
+}
+
 store::Result<bool> Database::remove(CEOID record)
 {
     drop_ahead();
@@ -331,7 +405,10 @@ store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& 
     drop_ahead();
     CEOID oid = 0;
     store::Status s = m_volume->write([&]() -> store::Status {
-        auto written = write_in_transaction(record, set, remove);
+        auto orders = keyed_orders(*m_volume, m_oid);
+        if (!orders.ok())
+            return orders.status();
+        auto written = write_in_transaction(record, set, remove, orders.value());
         if (!written.ok())
             return written.status();
         oid = written.value();
@@ -347,15 +424,19 @@ store::Status Database::add_records(const std::vector<std::vector<Property>>& re
 {
     drop_ahead();
     return m_volume->write([&]() -> store::Status {
+        auto orders = keyed_orders(*m_volume, m_oid);
+        if (!orders.ok())
+            return orders.status();
         for (const auto& props : records)
-            if (auto written = write_in_transaction(0, props, {}); !written.ok())
+            if (auto written = write_in_transaction(0, props, {}, orders.value()); !written.ok())
                 return written.status();
         return also ? also() : store::Status();
     });
 }
 
 store::Result<CEOID> Database::write_in_transaction(CEOID record, const std::vector<Property>& set,
-                                                    const std::vector<CEPROPID>& remove)
+                                                    const std::vector<CEPROPID>& remove,
+                                                    const std::vector<KeyedOrder>& orders)
 {
     CEOID oid = record;
     if (!oid) {
@@ -406,6 +487,8 @@ store::Result<CEOID> Database::write_in_transaction(CEOID record, const std::vec
         if (store::Status done = put->run(); !done.ok())
             return done;
     }
+    if (store::Status keys = update_keys(*m_volume, orders, oid); !keys.ok())
+        return keys;
     return oid;
 }
 

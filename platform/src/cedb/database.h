@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/handles.h"
+#include "cedb/keyed_order.h"
 #include "cedb/record.h"
 #include "cedb/volume.h"
 
@@ -19,7 +20,9 @@ namespace vq::cedb {
 
 class Database : public base::KernelObject {
 public:
-    Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment);
+    // Read in `sort`, or in `keyed` (an order of several properties), or in record order.
+    Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optional<SortOrder> sort, bool auto_increment,
+             std::optional<KeyedOrder> keyed = std::nullopt);
 
     // The current record's properties (all, or those of `ids`) in `out`, which the handle keeps
     // until its next read, seek, write or delete; 0 at the end. Moves on when the database was
@@ -31,6 +34,10 @@ public:
     store::Result<CEOID> seek_oid(CEOID record);
     // Makes the first record in the read order current; its oid, 0 for an empty database.
     store::Result<CEOID> seek_beginning();
+    // In a keyed order: makes current the first record whose first properties are `values`
+    // (`past` false), or the first after all of those (`past` true); 0 when there is none.
+    // Fault::misuse for values that are not the order's first properties.
+    store::Result<CEOID> seek_value(const std::vector<Property>& values, bool past);
     // false when no record of this database has that oid.
     store::Result<bool> remove(CEOID record);
     // Every record, in one transaction.
@@ -44,11 +51,13 @@ public:
 
 private:
     // Where reading stands: the phase (records with the sort property, then those without, or
-    // the reverse), and the sort key and oid of the last record passed.
+    // the reverse), and the sort key and oid of the last record passed; in a keyed order, one
+    // phase and the record's key in it.
     struct Position {
         int phase = 0;
         std::int64_t key = 0;
         std::int64_t oid = 0;
+        Key keyed;
     };
     // A record read ahead, with all its properties.
     struct Ahead {
@@ -71,13 +80,18 @@ private:
     // Those of `ids` (missing ones marked not found, kept in m_selected), or `all` itself for null.
     const std::vector<Property>& select(const std::vector<Property>& all, const std::vector<CEPROPID>* ids);
     bool unknown_phase(int phase) const;
-    // Inside a write transaction.
+    // A query of up to `limit` positions after `from` in the keyed order, with every property
+    // of their records when `with_props`.
+    store::Result<store::Statement> keyed_after(const Position& from, int limit, bool with_props);
+    // Inside a write transaction; the record's keys in the database's keyed `orders` follow.
     store::Result<CEOID> write_in_transaction(CEOID record, const std::vector<Property>& set,
-                                              const std::vector<CEPROPID>& remove);
+                                              const std::vector<CEPROPID>& remove,
+                                              const std::vector<KeyedOrder>& orders);
 
     std::shared_ptr<store::Store> m_volume;
     CEOID m_oid;
     std::optional<SortOrder> m_sort;
+    std::optional<KeyedOrder> m_keyed;
     bool m_auto_increment;
     Position m_after;                  // reading continues after this
     std::optional<Position> m_current; // the record a read returns (found by the last seek or read)

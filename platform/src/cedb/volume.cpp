@@ -3,6 +3,8 @@
 // makes a sorted read a seek, however long the database.
 #include "cedb/volume.h"
 
+#include "cedb/keyed_order.h"
+
 #include "fs/device_store.h"
 #include "store/rows.h"
 
@@ -24,6 +26,17 @@ constexpr const char* k_migrations[] = {
     " prop_id INTEGER NOT NULL, db_oid INTEGER NOT NULL, ival INTEGER, rval REAL, tval TEXT, bval BLOB,"
     " PRIMARY KEY(record_oid, prop_id)) WITHOUT ROWID;"
     "CREATE INDEX cedb_props_sorted ON cedb_props(db_oid, prop_id, ival, record_oid);",
+
+    // Sort orders of several properties, each by the list of its properties and their flags, and
+    // every record's key in each of them (keyed_order.h).
+    "CREATE TABLE cedb_orders(id INTEGER PRIMARY KEY,"
+    " db_oid INTEGER NOT NULL REFERENCES cedb_databases(oid) ON DELETE CASCADE, spec TEXT NOT NULL,"
+    " UNIQUE(db_oid, spec));"
+    "CREATE TABLE cedb_keys(order_id INTEGER NOT NULL REFERENCES cedb_orders(id) ON DELETE CASCADE,"
+    " record_oid INTEGER NOT NULL REFERENCES cedb_records(oid) ON DELETE CASCADE, key BLOB NOT NULL,"
+    " PRIMARY KEY(order_id, record_oid)) WITHOUT ROWID;"
+    "CREATE INDEX cedb_keys_sorted ON cedb_keys(order_id, key, record_oid);"
+    "CREATE INDEX cedb_keys_of_record ON cedb_keys(record_oid);",
 };
 
 constexpr DWORD k_guid_mark = 0x56514442; // tells our volume identifiers from stray values
@@ -121,8 +134,14 @@ store::Result<std::optional<DatabaseInfo>> find_database(store::Store& volume, c
         store::Status rows = store::for_each_row(sorts.value(), [&](const store::Statement& r) {
             info.sort_props.push_back(static_cast<CEPROPID>(r.int64(0)));
         });
+        if (!rows.ok())
+            return rows;
+        auto keyed = keyed_orders(volume, info.oid);
+        if (!keyed.ok())
+            return keyed.status();
+        info.keyed_orders = std::move(keyed.value());
         found = std::move(info);
-        return rows;
+        return {};
     });
     if (!s.ok())
         return s;
@@ -130,11 +149,16 @@ store::Result<std::optional<DatabaseInfo>> find_database(store::Store& volume, c
 }
 
 store::Result<CEOID> create_database(store::Store& volume, const std::u16string& name,
-                                     const std::vector<CEPROPID>& sort_props)
+                                     const std::vector<CEPROPID>& sort_props,
+                                     const std::vector<std::vector<OrderProp>>& keyed_orders)
 {
     for (CEPROPID p : sort_props)
         if (!integer_valued(p))
             return store::Status(store::Fault::misuse, "sort orders need integer-valued properties");
+    for (const auto& order : keyed_orders)
+        for (const OrderProp& p : order)
+            if (!integer_valued(p.prop) || order.size() < 2 || order.size() > CEDB_MAXSORTPROP)
+                return store::Status(store::Fault::misuse, "a keyed order has two or three integer-valued properties");
     CEOID oid = 0;
     store::Status s = volume.write([&]() -> store::Status {
         auto insert = volume.prepare("INSERT INTO cedb_databases(name) VALUES(?) ON CONFLICT(name) DO UPDATE"
@@ -154,6 +178,9 @@ store::Result<CEOID> create_database(store::Store& volume, const std::u16string&
             if (store::Status done = sort->bind(1, std::int64_t(oid)).bind(2, std::int64_t(p)).run(); !done.ok())
                 return done;
         }
+        for (const auto& order : keyed_orders)
+            if (store::Status added = add_keyed_order(volume, oid, order); !added.ok())
+                return added;
         return {};
     });
     if (!s.ok())

@@ -108,7 +108,10 @@ store::Status create_call_log()
     auto volume = open_volume_file(store::OpenMode::create);
     if (!volume.ok())
         return volume.status();
-    auto db = cedb::create_database(*volume.value(), u"clog.db", { k_prop_start });
+    // Newest first, and by type code, the newest first within each: the calls lists read the
+    // calls of one kind through the second.
+    const std::vector<cedb::OrderProp> by_type = { { k_prop_type, false, false }, { k_prop_start, true, false } };
+    auto db = cedb::create_database(*volume.value(), u"clog.db", { k_prop_start }, { by_type });
     return db.ok() ? store::Status() : db.status();
 }
 

@@ -1,5 +1,6 @@
 // The phone's side of the call log: database "clog.db" in volume "pim.vol" of the device root,
-// sorted by start time; records as the phone writes them.
+// sorted by start time (newest first), and by type code then start time (the newest first);
+// records as the phone writes them.
 #pragma once
 
 #include "store/status.h"
@@ -38,7 +39,7 @@ struct Call {
     std::optional<std::u16string> note;
 };
 
-// Makes pim.vol and clog.db in the device root unless they exist.
+// Makes pim.vol and clog.db in the device root unless they exist, with their sort orders.
 store::Status create_call_log();
 // Adds the call (its oid is ignored); the new record's oid.
 store::Result<CEOID> record_call(const Call& call);

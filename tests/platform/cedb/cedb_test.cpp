@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <random>
 
@@ -258,6 +259,117 @@ TEST_F(Volume, WhatAListingDoesThroughItsHandleShowsInItsNextReads)
     EXPECT_EQ(read_one(), oids[0]);
     EXPECT_EQ(read_one(), oids[1]);
     LocalFree(buffer);
+}
+
+// The call log's order by type code, then start time newest first: each type's records
+// together, those without a type last, a seek to a type's first record or past them all, and the
+// keys following every write and delete, whatever the number of records read ahead.
+TEST_F(Volume, AnOrderOfTwoPropertiesReadsEachTypeNewestFirst)
+{
+    constexpr CEPROPID k_type = 0x00040003;
+    std::vector<vq::phone::Call> calls;
+    std::map<int, std::vector<CEOID>> expected; // by type (-1: none), newest first
+    for (int i = 0; i < 320; ++i) {
+        vq::phone::Call call;
+        call.start = 5000 + (i * 7919) % 320; // every start once, not in insertion order
+        call.number = u"k";
+        if (i % 9 != 0)
+            call.type = static_cast<std::uint16_t>(i % 3 ? 4 + i % 3 : 2052);
+        calls.push_back(call);
+    }
+    ASSERT_TRUE(vq::phone::record_calls(calls).ok());
+    for (auto& [oid, start] : read_all(open(true))) { // newest first
+        const auto& call = *std::find_if(calls.begin(), calls.end(), [&, s = start](const vq::phone::Call& c) { return c.start == s; });
+        expected[call.type ? int(*call.type) : -1].push_back(oid);
+    }
+    auto open_by_type = [&](DWORD type_flags = 0) {
+        CEGUID guid;
+        CREATE_INVALIDGUID(&guid);
+        std::u16string vol = u"pim.vol", db = u"clog.db";
+        EXPECT_TRUE(CeMountDBVolEx(&guid, vol.data(), nullptr, OPEN_EXISTING));
+        SORTORDERSPECEX sort { 2, 2, 0, 0, { k_type, k_start }, { type_flags, CEDB_SORT_DESCENDING } };
+        CEOID oid = 0;
+        HANDLE h = CeOpenDatabaseInSession(nullptr, &guid, &oid, db.data(), &sort, CEDB_AUTOINCREMENT, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            m_open.push_back(h);
+        return h;
+    };
+    auto oids_of = [](const std::vector<std::pair<CEOID, std::uint64_t>>& rows) {
+        std::vector<CEOID> oids;
+        for (auto& r : rows)
+            oids.push_back(r.first);
+        return oids;
+    };
+    auto joined = [&](std::initializer_list<int> types) {
+        std::vector<CEOID> all;
+        for (int t : types)
+            all.insert(all.end(), expected[t].begin(), expected[t].end());
+        return all;
+    };
+    auto seek = [](HANDLE h, DWORD how, std::int32_t type) {
+        CEPROPVAL value {};
+        value.propid = k_type;
+        value.val.lVal = type;
+        return CeSeekDatabaseEx(h, how, reinterpret_cast<DWORD_PTR>(&value), 1, nullptr);
+    };
+
+    HANDLE h = open_by_type();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(oids_of(read_all(h)), joined({ 5, 6, 2052, -1 }));
+    EXPECT_EQ(seek(h, CEDB_SEEK_VALUEFIRSTEQUAL, 6), expected[6].front());
+    EXPECT_EQ(oids_of(read_all(h, expected[6].size())), expected[6]);
+    EXPECT_EQ(seek(h, CEDB_SEEK_VALUEGREATER, 5), expected[6].front()) << "past every record of type 5";
+    EXPECT_EQ(seek(h, CEDB_SEEK_VALUEGREATER, 2052), expected[-1].front()) << "those without a type come last";
+    EXPECT_EQ(seek(h, CEDB_SEEK_VALUEFIRSTEQUAL, 4), 0u);
+    EXPECT_EQ(seek(h, CEDB_SEEK_VALUEGREATER, 3000), expected[-1].front()) << "after every type";
+    EXPECT_EQ(open_by_type(CEDB_SORT_DESCENDING), INVALID_HANDLE_VALUE) << "an order the database was not given";
+    EXPECT_EQ(seek(open(true), CEDB_SEEK_VALUEFIRSTEQUAL, 6), 0u) << "a seek by value needs an order of several";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+    // A record that changes its type moves to its new place; a deleted one is gone.
+    HANDLE w = open(false);
+    CEOID moved = expected[5].front(), deleted = expected[6].back();
+    CEPROPVAL type {};
+    type.propid = k_type;
+    type.val.lVal = 2052;
+    ASSERT_EQ(CeWriteRecordProps(w, moved, 1, &type), moved);
+    ASSERT_TRUE(CeDeleteRecord(w, deleted));
+    expected[5].erase(expected[5].begin());
+    expected[6].pop_back();
+    auto& missed = expected[2052];
+    auto start_of = [&](CEOID oid) {
+        for (auto& [o, start] : read_all(open(false)))
+            if (o == oid)
+                return start;
+        return std::uint64_t(0);
+    };
+    missed.insert(std::find_if(missed.begin(), missed.end(), [&](CEOID o) { return start_of(o) < start_of(moved); }), moved);
+    EXPECT_EQ(oids_of(read_all(open_by_type())), joined({ 5, 6, 2052, -1 }));
+}
+
+// A log made before it had the order by type gets it, with every record's key, when the phone
+// makes its log again.
+TEST_F(Volume, AnOrderGivenLaterHoldsTheRecordsMadeBefore)
+{
+    std::filesystem::remove(m_device.file("pim.vol"));
+    auto volume = vq::cedb::open_volume(m_device.file("pim.vol"), vq::store::OpenMode::create);
+    ASSERT_TRUE(volume.ok());
+    ASSERT_TRUE(vq::cedb::create_database(*volume.value(), u"clog.db", { k_start }).ok());
+    CEOID older = add(100, u"a"), newer = add(200, u"b");
+    ASSERT_TRUE(vq::phone::create_call_log().ok());
+    CEGUID guid;
+    CREATE_INVALIDGUID(&guid);
+    std::u16string vol = u"pim.vol", db = u"clog.db";
+    ASSERT_TRUE(CeMountDBVolEx(&guid, vol.data(), nullptr, OPEN_EXISTING));
+    SORTORDERSPECEX sort { 2, 2, 0, 0, { 0x00040003, k_start }, { 0, CEDB_SORT_DESCENDING } };
+    CEOID oid = 0;
+    HANDLE h = CeOpenDatabaseInSession(nullptr, &guid, &oid, db.data(), &sort, CEDB_AUTOINCREMENT, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    m_open.push_back(h);
+    auto got = read_all(h);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].first, newer);
+    EXPECT_EQ(got[1].first, older);
 }
 
 TEST_F(Volume, EveryPropertyTypeRoundTrips)
