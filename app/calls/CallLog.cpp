@@ -1,10 +1,16 @@
-// The call log through the database functions: clog.db in volume pim.vol, opened for each operation.
+// The call log through the database functions: clog.db in volume pim.vol, opened for each
+// operation. The calls of a filter of one kind are read in the log's order by type code, newest
+// first within each code: a seek to each code's first call, then that code's calls one after the
+// other, so a read costs the same however many calls of other kinds the log holds.
 #include "calls/CallLog.h"
 
 #include "shell/StoreNotice.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -15,7 +21,8 @@ constexpr CEPROPID PROP_NUMBER = 0x0006001F;
 constexpr CEPROPID PROP_NAME = 0x0007001F;
 constexpr CEPROPID PROP_NOTE = 0x000B001F;
 
-constexpr int MAX_CALLS_READ = 300;
+constexpr std::size_t MAX_CALLS_READ = 300;
+constexpr std::size_t EVERY_CALL = SIZE_MAX;
 
 struct KindOfCode {
     std::uint16_t code;
@@ -29,8 +36,11 @@ constexpr KindOfCode kKinds[] = {
     { 0x0806, CallKind::Incoming }, { 0x0807, CallKind::Outgoing },
 };
 
-// Mounts the volume (its result shows up in the open) and opens the log; newest first when sorted.
-HANDLE open_call_log(bool sorted)
+enum class Order { records, newest, by_type };
+
+// Mounts the volume (its result shows up in the open) and opens the log: in record order, newest
+// first, or by type code and then newest first.
+HANDLE open_call_log(Order order)
 {
     CEGUID volume;
     CREATE_INVALIDGUID(&volume);
@@ -43,10 +53,17 @@ HANDLE open_call_log(bool sorted)
     sort.wKeyFlags = 0;
     sort.rgPropID[0] = PROP_START;
     sort.rgdwFlags[0] = CEDB_SORT_DESCENDING;
+    if (order == Order::by_type) {
+        sort.wNumProps = 2;
+        sort.rgPropID[0] = PROP_TYPE;
+        sort.rgdwFlags[0] = 0;
+        sort.rgPropID[1] = PROP_START;
+        sort.rgdwFlags[1] = CEDB_SORT_DESCENDING;
+    }
     std::u16string databaseName = u"clog.db";
     CEOID oid = 0;
-    return CeOpenDatabaseInSession(nullptr, &volume, &oid, databaseName.data(), sorted ? &sort : nullptr,
-                                   CEDB_AUTOINCREMENT, nullptr);
+    return CeOpenDatabaseInSession(nullptr, &volume, &oid, databaseName.data(),
+                                   order == Order::records ? nullptr : &sort, CEDB_AUTOINCREMENT, nullptr);
 }
 
 CallLogEntry entry_of(CEOID oid, const CEPROPVAL* values, WORD count)
@@ -69,6 +86,109 @@ CallLogEntry entry_of(CEOID oid, const CEPROPVAL* values, WORD count)
     }
     return entry;
 }
+
+// The records of a handle, read one after the other into one buffer that the next read reuses.
+class Reader {
+public:
+    explicit Reader(HANDLE database) : m_database(database) {}
+    ~Reader()
+    {
+        if (m_buffer)
+            LocalFree(m_buffer);
+        CloseHandle(m_database);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    HANDLE handle() const { return m_database; }
+    // The current record, and the handle moves on; false at the end.
+    bool next()
+    {
+        WORD count = 0;
+        CEOID oid = CeReadRecordPropsEx(m_database, CEDB_ALLOWREALLOC, &count, nullptr, &m_buffer, &m_size, nullptr);
+        if (oid == 0)
+            return false;
+        const auto* values = reinterpret_cast<const CEPROPVAL*>(m_buffer);
+        entry = entry_of(oid, values, count);
+        type.reset();
+        for (WORD i = 0; i < count; ++i)
+            if (values[i].propid == PROP_TYPE && !(values[i].wFlags & CEDB_PROPNOTFOUND))
+                type = values[i].val.lVal;
+        return true;
+    }
+
+    CallLogEntry entry;
+    std::optional<LONG> type; // the record's whole type property, when it has one
+
+private:
+    HANDLE m_database;
+    LPBYTE m_buffer = nullptr;
+    DWORD m_size = 0;
+};
+
+// Up to `limit` records, newest start first.
+bool read_newest(std::size_t limit, const std::function<void(const CallLogEntry&)>& visit)
+{
+    HANDLE database = open_call_log(Order::newest);
+    if (database == INVALID_HANDLE_VALUE)
+        return false;
+    Reader reader(database);
+    for (std::size_t read = 0; read < limit && reader.next(); ++read)
+        visit(reader.entry);
+    return true;
+}
+
+bool passes(const std::optional<LONG>& type, int filter)
+{
+    return CallPassesFilter(CallKindFromCode(type ? static_cast<std::uint16_t>(*type & 0xFFFF) : 0), filter);
+}
+
+// Visits, for each type code whose calls pass `filter` (and the calls of no type, which pass
+// every filter), up to `limit` of its calls, newest first; the codes in turn. False when the log
+// could not be opened in its order by type code.
+bool read_by_type(int filter, std::size_t limit, const std::function<void(const CallLogEntry&)>& visit)
+{
+    HANDLE database = open_call_log(Order::by_type);
+    if (database == INVALID_HANDLE_VALUE)
+        return false;
+    Reader reader(database);
+    // Past every call of the reader's current type code: to the next code's first call.
+    auto skip_type = [&] {
+        CEPROPVAL value {};
+        value.propid = PROP_TYPE;
+        value.val.lVal = *reader.type;
+        return CeSeekDatabaseEx(reader.handle(), CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1,
+                                nullptr) != 0 && reader.next();
+    };
+    bool more = CeSeekDatabaseEx(reader.handle(), CEDB_SEEK_BEGINNING, 0, 0, nullptr) != 0 && reader.next();
+    while (more) {
+        // Records without a type come last, after every code.
+        if (!passes(reader.type, filter)) {
+            more = skip_type();
+            continue;
+        }
+        const std::optional<LONG> type = reader.type;
+        std::size_t taken = 0;
+        while (more && reader.type == type && taken < limit) {
+            visit(reader.entry);
+            ++taken;
+            more = reader.next();
+        }
+        if (more && reader.type == type)
+            more = type && skip_type();
+    }
+    return true;
+}
+
+// A call read out of the reader's buffer, to be put in order with the calls of other type codes.
+struct KeptCall {
+    CallLogEntry entry; // its texts point into the strings below
+    std::optional<std::u16string> number, name, notePath;
+};
+
+std::optional<std::u16string> kept(LPCWSTR text) { return text ? std::optional<std::u16string>(text) : std::nullopt; }
+
+std::uint64_t ticks(const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 bool delete_if_found(HANDLE database, CEOID oid)
 {
@@ -100,31 +220,56 @@ bool CallPassesFilter(CallKind kind, int filter)
     }
 }
 
-bool ReadCallLog(const std::function<void(const CallLogEntry&)>& visit)
+bool ReadCallLog(const std::function<void(const CallLogEntry&)>& visit) { return read_newest(MAX_CALLS_READ, visit); }
+
+bool ReadCallsOfFilter(int filter, const std::function<void(const CallLogEntry&)>& visit)
 {
-    HANDLE database = open_call_log(true);
-    if (database == INVALID_HANDLE_VALUE)
-        return false;
-    LPBYTE buffer = nullptr;
-    DWORD size = 0;
-    for (int read = 0; read < MAX_CALLS_READ; ++read) {
-        WORD count = 0;
-        CEOID oid = CeReadRecordPropsEx(database, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr);
-        if (oid == 0)
-            break;
-        visit(entry_of(oid, reinterpret_cast<const CEPROPVAL*>(buffer), count));
+    if (filter == CALLS_ALL)
+        return ReadCallLog(visit);
+    std::vector<KeptCall> calls;
+    bool read = read_by_type(filter, MAX_CALLS_READ, [&](const CallLogEntry& entry) {
+        calls.push_back(KeptCall { entry, kept(entry.number), kept(entry.name), kept(entry.notePath) });
+    });
+    if (!read) {
+        // A log made before it had its order by type: its newest calls, filtered.
+        return read_newest(EVERY_CALL, [&, shown = std::size_t(0)](const CallLogEntry& entry) mutable {
+            if (shown < MAX_CALLS_READ && CallPassesFilter(CallKindFromCode(entry.typeCode), filter)) {
+                visit(entry);
+                ++shown;
+            }
+        });
     }
-    if (buffer)
-        LocalFree(buffer);
-    CloseHandle(database);
+    // The newest of every type code's newest, in the log's newest-first order.
+    auto newer = [](const KeptCall& a, const KeptCall& b) {
+        return std::make_tuple(ticks(a.entry.startTime), a.entry.oid) > std::make_tuple(ticks(b.entry.startTime), b.entry.oid);
+    };
+    std::sort(calls.begin(), calls.end(), newer);
+    calls.resize(std::min(calls.size(), MAX_CALLS_READ));
+    for (KeptCall& call : calls) {
+        call.entry.number = call.number ? call.number->c_str() : nullptr;
+        call.entry.name = call.name ? call.name->c_str() : nullptr;
+        call.entry.notePath = call.notePath ? call.notePath->c_str() : nullptr;
+        visit(call.entry);
+    }
     return true;
+}
+
+bool ReadCallIdsOfFilter(int filter, std::vector<CEOID>& oids)
+{
+    auto keep = [&](const CallLogEntry& entry) { oids.push_back(entry.oid); };
+    if (filter != CALLS_ALL && read_by_type(filter, EVERY_CALL, keep))
+        return true;
+    return read_newest(EVERY_CALL, [&](const CallLogEntry& entry) {
+        if (CallPassesFilter(CallKindFromCode(entry.typeCode), filter))
+            keep(entry);
+    });
 }
 
 HRESULT DeleteCallRecord(CEOID oid)
 {
     if (oid == 0)
         return E_FAIL;
-    HANDLE database = open_call_log(false);
+    HANDLE database = open_call_log(Order::records);
     if (database == INVALID_HANDLE_VALUE)
         return E_FAIL;
     bool deleted = delete_if_found(database, oid);
@@ -136,7 +281,7 @@ HRESULT DeleteCallRecords(std::span<const CEOID> oids, int* missing)
 {
     if (oids.empty())
         return E_FAIL;
-    HANDLE database = open_call_log(false);
+    HANDLE database = open_call_log(Order::records);
     if (database == INVALID_HANDLE_VALUE)
         return E_FAIL;
     for (CEOID oid : oids)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 enum class CallKind { Other, Missed, Outgoing, Incoming };
 
@@ -29,6 +30,12 @@ bool CallPassesFilter(CallKind kind, int filter);
 
 // Visits up to 300 records, newest start first; false when the log could not be opened.
 bool ReadCallLog(const std::function<void(const CallLogEntry&)>& visit);
+// Visits the 300 newest calls that pass `filter` (of the log, not of its 300 newest), newest
+// start first; false when the log could not be opened.
+bool ReadCallsOfFilter(int filter, const std::function<void(const CallLogEntry&)>& visit);
+// The record ids of every call that passes `filter`, appended to `oids`; false when the log could
+// not be opened.
+bool ReadCallIdsOfFilter(int filter, std::vector<CEOID>& oids);
 // S_OK when found and deleted; E_FAIL for oid 0, no log, or no such record.
 HRESULT DeleteCallRecord(CEOID oid);
 // Deletes each record found, skipping missing ones (counted in *missing when given); E_FAIL only

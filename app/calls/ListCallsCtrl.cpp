@@ -14,6 +14,9 @@
 
 namespace {
 
+// The filter of the last reload.
+int g_filter = CALLS_ALL;
+
 // The empty text of each filter index; any other index shows none.
 constexpr LangKey kEmptyTexts[] = { lng_list_nocallstodisplay, lng_list_nomissedcallstodisplay,
                                     lng_list_nooutgoingcallstodisplay, lng_list_noincomingcallstodisplay };
@@ -42,12 +45,12 @@ TOUCH_ITEM make_row(const ListControl& control, const CallLogEntry& entry, CallK
 void reload(ListControl& control, LPARAM filter)
 {
     control.emptyText = filter >= 0 && filter < LPARAM(std::size(kEmptyTexts)) ? kEmptyTexts[filter] : NO_EMPTY_TEXT;
-    // The log is read whole before the rows change, so a log that cannot be opened keeps them.
+    g_filter = static_cast<int>(filter);
+    // The calls are read whole before the rows change, so a log that cannot be opened keeps them.
     std::vector<CallRow> rows;
-    bool read = ReadCallLog([&](const CallLogEntry& entry) {
+    bool read = ReadCallsOfFilter(g_filter, [&](const CallLogEntry& entry) {
         CallKind kind = CallKindFromCode(entry.typeCode);
-        if (CallPassesFilter(kind, static_cast<int>(filter)))
-            rows.push_back({ make_row(control, entry, kind), entry.number ? entry.number : u"" });
+        rows.push_back({ make_row(control, entry, kind), entry.number ? entry.number : u"" });
     });
     if (read)
         ReplaceCallRows(*control.List(), rows);
@@ -77,7 +80,7 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
     }
     case CMD_DELETE_ALL:
         if (!lParam)
-            now = AllRecords(list);
+            now = CallRecordsOfFilter(g_filter);
         result = delete_calls(CommandRecords(lParam, now)) == S_OK;
         return true;
     }
@@ -99,3 +102,13 @@ constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, resolve_t
 } // namespace
 
 ListControl g_listCalls(LIST_CONTROLS[LIST_CALLS_CTRL], kHooks);
+
+RecordSet CallRecordsOfFilter(int filter)
+{
+    std::vector<CEOID> oids;
+    RecordSet records;
+    if (ReadCallIdsOfFilter(filter, oids))
+        for (CEOID oid : oids)
+            records.records.push_back(BoundRecord { -1, static_cast<std::int32_t>(oid), {}, {} });
+    return records;
+}

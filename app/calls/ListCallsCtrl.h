@@ -6,5 +6,9 @@
 
 extern ListControl g_listCalls;
 
+// The records of every call of the log that passes `filter`, listed or not: what Delete All
+// deletes. None when the log cannot be read.
+RecordSet CallRecordsOfFilter(int filter);
+
 // ListCallsCtrl::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
 struct ListCallsCtrl : ListFunctions<g_listCalls, ListControlProc<g_listCalls>> {};

@@ -70,7 +70,7 @@ const LanguageKeyInfo language_keys[LANG_KEY_COUNT] = {
     { "lng_msgbox_nosim", u"There are no SIM contacts." },
     { "lng_msgbox_nosimselected", u"There are no SIM contacts selected." },
     { "lng_msgbox_deletecall", u"Permanently delete the selected call?" },
-    { "lng_msgbox_deleteallcalls", u"Permanently delete all calls?" },
+    { "lng_msgbox_deleteallcalls", u"Permanently delete all these calls? Calls: %d" },
     { "lng_msgbox_nocalls", u"There are no calls." },
     { "lng_msgbox_nonotesforcall", u"There are no notes for this call." },
     { "lng_msgbox_unableopennotescall", u"Unable to open the note. He changed his name, has been moved or deleted." },

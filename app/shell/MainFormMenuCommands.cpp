@@ -2,6 +2,7 @@
 // tells the user where it must (MainFormQuestions.cpp has the answers), then posts the list its
 // command and the form its reload, in that order, on the one queue.
 #include "MUtils/Actions.h"
+#include "MUtils/Text.h"
 #include "contacts/ContactOps.h"
 #include "contacts/Favorites.h"
 #include "contacts/ListContactsCtrl.h"
@@ -273,6 +274,19 @@ void view_note(MainFormState& form, const TOUCH_ITEM& call)
         show_notice(form, lng_msgbox_unableopennotescall);
 }
 
+// Delete All asks about every call of the filter's kind in the log, listed or not, and says how
+// many under the filter's title.
+void ask_delete_all_calls(MainFormState& form)
+{
+    RecordSet calls = CallRecordsOfFilter(form.callFilter);
+    WCHAR title[128] = {};
+    if (!main_form_title(form, title))
+        CopyText(title, APP_TITLE);
+    std::u16string text = FillInText(form.language->Get(lng_msgbox_deleteallcalls),
+                                     { DecimalText(static_cast<long long>(calls.records.size())) });
+    ask_question(form, ID_MSGBOX_DELETE_ALL_CALLS, title, text, std::move(calls));
+}
+
 void calls_command(MainFormState& form, WORD item)
 {
     TOUCH_ITEM selected = ListCallsCtrl::GetSelectedItem();
@@ -300,8 +314,7 @@ void calls_command(MainFormState& form, WORD item)
         SendTextMessage(number.c_str(), selected.text);
         break;
     case IDM_CALLS_DELETE_ALL:
-        ask_question(form, ID_MSGBOX_DELETE_ALL_CALLS, APP_TITLE, lng_msgbox_deleteallcalls,
-                     ListCallsCtrl::GetAllRecords());
+        ask_delete_all_calls(form);
         break;
     }
 }

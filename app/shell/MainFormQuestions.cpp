@@ -77,8 +77,13 @@ void show_notice(MainFormState& form, LangKey text) { show_text_notice(form, APP
 
 void ask_question(MainFormState& form, WORD box, LPCWSTR caption, LangKey text, RecordSet records)
 {
+    ask_question(form, box, caption, std::u16string(form.language->Get(text)), std::move(records));
+}
+
+void ask_question(MainFormState& form, WORD box, LPCWSTR caption, const std::u16string& text, RecordSet records)
+{
     form.question = OpenQuestion { box, caption ? caption : u"", std::move(records) };
-    ShowMessageBox(box, kButtonsYesNo, caption, form.language->Get(text));
+    ShowMessageBox(box, kButtonsYesNo, caption, text.c_str());
 }
 
 void on_msgbox_result(MainFormState& form, WPARAM wParam, LPARAM lParam)

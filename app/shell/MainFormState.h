@@ -102,6 +102,7 @@ void show_text_notice(MainFormState& form, LPCWSTR caption, LPCWSTR text);
 void edit_sim_entry(MainFormState& form, DWORD position, LPCWSTR name, LPCWSTR number);
 // The Yes / No question `box` about `records`, which its Yes acts on.
 void ask_question(MainFormState& form, WORD box, LPCWSTR caption, LangKey text, RecordSet records = {});
+void ask_question(MainFormState& form, WORD box, LPCWSTR caption, const std::u16string& text, RecordSet records);
 // WM_KEYDOWN and WM_CHAR.
 void on_main_key(MainFormState& form, WPARAM key);
 void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam);

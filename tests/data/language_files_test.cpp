@@ -82,7 +82,7 @@ constexpr LanguageKey kKeys[] = {
     {"lng_msgbox_nosim", "There are no SIM contacts."},
     {"lng_msgbox_nosimselected", "There are no SIM contacts selected."},
     {"lng_msgbox_deletecall", "Permanently delete the selected call?"},
-    {"lng_msgbox_deleteallcalls", "Permanently delete all calls?"},
+    {"lng_msgbox_deleteallcalls", "Permanently delete all these calls? Calls: %d"},
     {"lng_msgbox_nocalls", "There are no calls."},
     {"lng_msgbox_nonotesforcall", "There are no notes for this call."},
     {"lng_msgbox_unableopennotescall", "Unable to open the note. He changed his name, has been moved or deleted."},

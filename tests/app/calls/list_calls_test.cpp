@@ -190,14 +190,58 @@ TEST_F(ListCalls, FiltersKeepTheirKindAndOtherCalls)
     EXPECT_EQ(ListCallsCtrl::GetItem(1).image, nullptr) << "the unknown type code has no icon";
 }
 
-TEST_F(ListCalls, DeleteAllRemovesOnlyTheListedCalls)
+// A log of 340 calls: 30 missed (and an odd type code among them), older than 310 incoming.
+void record_missed_behind_incoming()
 {
-    record({ call(kMissed, u"M"), call(kOutgoing, u"O1"), call(kUnknown, u"X"), call(kIncoming, u"I"),
-             call(kOutgoing, u"O2") });
-    reload(CALLS_OUTGOING);
+    ASSERT_TRUE(vq::phone::create_call_log().ok());
+    std::vector<Call> calls;
+    std::uint64_t start = now_ticks();
+    for (int i = 0; i < 340; ++i) {
+        Call c;
+        c.start = start - std::uint64_t(i) * 600'000'000;
+        c.end = c.start;
+        c.type = i < 310 ? kIncoming : i == 320 ? kUnknown : kMissed;
+        c.name = (i < 310 ? u"in " : u"missed ") + std::u16string(1, char16_t(u'0' + i % 10));
+        c.number = u"555";
+        calls.push_back(c);
+    }
+    ASSERT_TRUE(vq::phone::record_calls(calls).ok());
+}
+
+// A filter lists the newest 300 calls of its kind in the whole log, not those among the log's
+// newest 300.
+TEST_F(ListCalls, AFilterListsTheNewestCallsOfItsKindInTheWholeLog)
+{
+    record_missed_behind_incoming();
+    struct Case {
+        int filter;
+        int rows;
+        std::u16string first, last;
+    } cases[] = {
+        { CALLS_MISSED, 30, u"missed 0", u"missed 9" },
+        { CALLS_INCOMING, 300, u"in 0", u"in 9" }, // the Other call is older than the 300th
+        { CALLS_OUTGOING, 1, u"missed 0", u"missed 0" },
+        { CALLS_ALL, 300, u"in 0", u"in 9" },
+    };
+    for (const Case& c : cases) {
+        reload(c.filter);
+        ASSERT_EQ(ListCallsCtrl::GetCount(), c.rows) << c.filter;
+        EXPECT_EQ(std::u16string(ListCallsCtrl::GetItem(0).text), c.first) << c.filter;
+        EXPECT_EQ(std::u16string(ListCallsCtrl::GetItem(c.rows - 1).text), c.last) << c.filter;
+    }
+}
+
+// Delete All deletes every call of the filter's kind in the log, listed or not.
+TEST_F(ListCalls, DeleteAllRemovesEveryCallOfTheFilter)
+{
+    record_missed_behind_incoming();
+    reload(CALLS_INCOMING);
     EXPECT_EQ(send(CMD_DELETE_ALL), 1);
-    EXPECT_EQ(log_names(), (std::vector<std::u16string> { u"M", u"I" }));
-    EXPECT_EQ(ListCallsCtrl::GetCount(), 3) << "a delete leaves the rows to the next reload";
+    EXPECT_EQ(ListCallsCtrl::GetCount(), 300) << "a delete leaves the rows to the next reload";
+    std::vector<std::u16string> left = log_names();
+    ASSERT_EQ(left.size(), 29u) << "the 310 incoming calls and the Other one are gone";
+    for (const std::u16string& name : left)
+        EXPECT_EQ(name.rfind(u"missed ", 0), 0u);
 }
 
 TEST_F(ListCalls, DeleteSelectedRemovesTheNewestAfterAReload)

@@ -1,8 +1,13 @@
 // The main screen as a user sees it: the rows of every tab, the tab strip under the finger, the
-// header buttons, and the popups over the list: categories, letters and the calls filter.
+// header buttons, and the popups over the list: categories, letters and the calls filter, which
+// lists the newest calls of its kind in the whole log.
 #include "program_fixture.h"
 
 #include "config/SkinResources.h"
+#include "support/lines.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -18,6 +23,10 @@ std::string tab(int index) { return tap(120 * index + 60, 496); }
 std::string letter(int index) { return tap(80 * (index % 6) + 40, 60 + 47 * (index / 6) + 23); }
 std::string category_row(int row) { return tap(240, 60 + kRowHeight * row + 33); }
 std::string filter(int index) { return tap(120 * index + 60, 60 + 45); }
+// The calls menu's last entry, Delete All Calls, and the answers of its question.
+const std::string kDeleteAllCalls = "softkey right\nidle\ntap 240 555\nidle\n";
+const std::string kYes = "key Left\nkey Enter\nidle\n";
+const std::string kNo = "key Enter\nidle\n";
 
 class MainScreen : public ProgramTest {
 protected:
@@ -36,6 +45,27 @@ protected:
             bands.push_back(row_band(k));
         return ProgramTest::rows_with_text(image, skin.skin_list_selected_font_color, skin.skin_list_primary_font_color,
                                            bands);
+    }
+
+    // `count` calls of `kind` taken by the phone, several phones at once; all of them newer than
+    // any call taken before.
+    void take_calls(const std::string& kind, int count)
+    {
+        std::vector<std::thread> phones;
+        for (int phone = 0; phone < 8; ++phone)
+            phones.emplace_back([&, phone] {
+                for (int i = phone; i < count; i += 8)
+                    tool({ "call", kind, "+49 170 555" + std::to_string(1000 + i) });
+            });
+        for (std::thread& t : phones)
+            t.join();
+    }
+    std::vector<std::string> kinds_in_log()
+    {
+        std::vector<std::string> kinds;
+        for (const std::string& line : lines_of(tool({ "calls", "list" })))
+            kinds.push_back(fields_of(line).at(0));
+        return kinds;
     }
 
     SkinResources skin;
@@ -182,6 +212,28 @@ TEST_F(MainScreen, EachCallsFilterListsItsKindOfCalls)
         EXPECT_GT(differing(images[0], images[f], kHeaderArea), 100) << f;     // the title names the filter
     }
     EXPECT_EQ(differing(images[0], images[4], kBelowStatusBar), 0);
+}
+
+// 100 missed calls behind 300 newer ones: the missed filter shows them, and Delete All under it
+// deletes all of them and nothing else.
+TEST_F(MainScreen, MissedCallsBehindThreeHundredNewerOnesAreShownAndDeleted)
+{
+    take_calls("missed", 100);
+    take_calls("incoming", 300);
+    auto images = shots(tab(3) + kFilterButton + filter(1) + "shot @missed\n" + kDeleteAllCalls + "shot @question\n" +
+                        kNo + "shot @kept\n");
+    EXPECT_EQ(rows_with_text(images[0]), kVisibleRows) << "the missed calls are listed";
+    EXPECT_GT(differing(images[0], images[1], kListArea), 10000) << "the question over the list";
+    EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0) << "No changes nothing";
+    EXPECT_EQ(kinds_in_log().size(), 400u);
+
+    auto after = shots(tab(3) + kFilterButton + filter(1) + kDeleteAllCalls + kYes + "shot @deleted\n" + kFilterButton +
+                       filter(3) + "shot @incoming\n");
+    EXPECT_EQ(pixels_of(after[0], skin.skin_list_item_selected_color, kListArea), 0) << "no missed call is left";
+    EXPECT_EQ(rows_with_text(after[1]), kVisibleRows);
+    std::vector<std::string> kinds = kinds_in_log();
+    EXPECT_EQ(kinds.size(), 300u);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "incoming"), 300);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "popups/MsgBoxCtrl.h"
 #include "shell/Messages.h"
 #include "sim/ListSimCtrl.h"
+#include "calls/CallLog.h"
+#include "phone/call_log.h"
 #include "pim/records.h"
 #include "sim/card.h"
 #include "support/contact_store.h"
@@ -23,6 +25,7 @@ namespace {
 using vq::test::Expected;
 using vq::test::kPosted;
 using vq::test::kSent;
+using vq::test::kLParam;
 using vq::test::kWParam;
 
 class MainFormCommands : public MainFormTest {
@@ -333,6 +336,44 @@ TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)
         OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted }, { "main", MSG_MSGBOX_RESULT, kPosted } }),
                     "nothing checked");
     }
+}
+
+// Delete All under a filter asks about every call of its kind in the log, listed or not, says how
+// many under the filter's title, and Yes deletes those.
+TEST_F(MainFormCommands, DeleteAllAsksAboutEveryCallOfTheFilterAndSaysHowMany)
+{
+    // Three outgoing calls, newer than 301 missed ones and one of an odd type code.
+    ASSERT_TRUE(vq::phone::create_call_log().ok());
+    std::vector<vq::phone::Call> calls;
+    for (int i = 0; i < 305; ++i) {
+        vq::phone::Call c;
+        c.start = c.end = 130000000000000000ull - std::uint64_t(i) * 600'000'000;
+        c.type = static_cast<std::uint16_t>(i < 3 ? vq::phone::k_type_outgoing : i == 100 ? 77 : vq::phone::k_type_missed);
+        c.number = u"555";
+        calls.push_back(c);
+    }
+    ASSERT_TRUE(vq::phone::record_calls(calls).ok());
+    open_watched(u"-calls");
+    PostMessageW(main_form().window, WM_COMMAND, MAKEWPARAM(ID_CALLS_FILTER, NC_FILTER_CHANGED), CALLS_MISSED);
+    pump();
+    clear();
+
+    choose(ID_MENU_CALLS, IDM_CALLS_DELETE_ALL);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted } }), "Delete All chosen");
+    MsgBoxParams box = shown();
+    EXPECT_EQ(box.boxId, ID_MSGBOX_DELETE_ALL_CALLS);
+    EXPECT_EQ(std::u16string(box.caption), text().Get(lng_header_missed_calls));
+    EXPECT_EQ(std::u16string(box.text), u"Permanently delete all these calls? Calls: 302");
+
+    answer(ID_MSGBOX_DELETE_ALL_CALLS, 1);
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
+                                         { "calls", WM_COMMAND, kSent | kWParam, CMD_DELETE_ALL },
+                                         { "main", MSG_RELOAD_CALLS, kPosted | kLParam, 0, CALLS_MISSED },
+                                         { "calls", WM_COMMAND, kPosted | kWParam, CMD_RELOAD } }),
+                "Yes");
+    auto left = vq::phone::newest_calls(1000);
+    ASSERT_TRUE(left.ok());
+    EXPECT_EQ(left.value().size(), 3u) << "the outgoing calls stay";
 }
 
 TEST_F(MainFormCommands, AnswersOtherThanYesAndUnknownMenusDoNothing)
