@@ -19,9 +19,10 @@ namespace vq::gdi {
 
 namespace {
 
-// The glyphs kept per face; past this the cache starts afresh, so text in many scripts cannot
-// grow it without end.
-constexpr std::size_t k_max_cached_bytes = 16u * 1024 * 1024;
+// The glyphs kept by all faces together; past this every face's cache starts afresh, so text in
+// many scripts and sizes cannot grow them without end.
+constexpr std::size_t k_max_cached_bytes = 32u * 1024 * 1024;
+std::size_t g_cached_bytes = 0;
 
 FT_Library freetype()
 {
@@ -160,6 +161,7 @@ std::shared_ptr<Face> Face::open(const FaceFile& file, long em64)
 
 Face::~Face()
 {
+    g_cached_bytes -= m_cached_bytes;
     if (m_shaper)
         hb_font_destroy(m_shaper);
     if (m_face)
@@ -174,11 +176,15 @@ const Glyph& Face::glyph(unsigned index)
     if (it == m_glyphs.end()) {
         Glyph g = render(index);
         const std::size_t bytes = g.coverage.size() + g.colour.size() * sizeof(std::uint32_t);
-        if (m_cached_bytes + bytes > k_max_cached_bytes) {
-            m_glyphs.clear();
-            m_cached_bytes = 0;
-        }
+        if (g_cached_bytes + bytes > k_max_cached_bytes)
+            for (auto& [key, open] : open_faces())
+                if (auto face = open.lock()) {
+                    g_cached_bytes -= face->m_cached_bytes;
+                    face->m_glyphs.clear();
+                    face->m_cached_bytes = 0;
+                }
         m_cached_bytes += bytes;
+        g_cached_bytes += bytes;
         it = m_glyphs.emplace(index, std::move(g)).first;
     }
     return it->second;

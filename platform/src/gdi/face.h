@@ -44,7 +44,7 @@ public:
 
     // 0 when the face has no glyph for the character.
     unsigned index_of(char32_t code) const;
-    // Valid until the next call (the cache may start afresh then).
+    // Valid until the next call of any face's glyph (the caches may start afresh then).
     const Glyph& glyph(unsigned index);
     // HarfBuzz's font of the face, its units 26.6 pixels.
     hb_font_t* shaper() const { return m_shaper; }

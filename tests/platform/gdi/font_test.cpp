@@ -136,13 +136,14 @@ TEST(GdiFont, AbsurdSizesAreCutAndTheGlyphCacheIsBounded)
     ASSERT_NE(font, nullptr);
     auto* f = vq::gdi::lookup<vq::gdi::Font>(font);
     EXPECT_EQ(f->height, 1024);
-    // Big glyphs of many letters: once their pixels pass the cache's budget it starts afresh, so
-    // the first letter is rendered again instead of the cache growing without end.
+    // Big glyphs of many letters: once their pixels pass the caches' budget they start afresh, so
+    // the first letter is rendered again instead of the caches growing without end.
     f->glyph(0x0410); // Cyrillic A
     const int once = f->rasterised();
-    for (char32_t c = 0x0411; c < 0x0411 + 64; ++c)
+    constexpr int k_letters = 160; // some 80 MB of glyphs at this size
+    for (char32_t c = 0x0411; c < 0x0411 + k_letters; ++c)
         f->glyph(c);
     f->glyph(0x0410);
-    EXPECT_EQ(f->rasterised(), once + 64 + 1);
+    EXPECT_EQ(f->rasterised(), once + k_letters + 1);
     DeleteObject(font);
 }
