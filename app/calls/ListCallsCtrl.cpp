@@ -3,6 +3,7 @@
 #include "calls/ListCallsCtrl.h"
 
 #include "calls/CallLog.h"
+#include "MUtils/Text.h"
 #include "calls/CallRows.h"
 #include "contacts/ContactOps.h"
 #include "shell/Messages.h"
@@ -97,7 +98,10 @@ bool resolve_tap(ListControl&, const TOUCH_ITEM& row, LPARAM& lParam)
     return true;
 }
 
-constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, resolve_tap };
+// The calls are those of a filter.
+std::u16string content_of(LPARAM filter) { return DecimalText(filter); }
+
+constexpr ListControlHooks kHooks { nullptr, nullptr, reload, command, resolve_tap, nullptr, content_of };
 
 } // namespace
 

@@ -12,19 +12,18 @@ using vq::touchlist::repaint;
 
 namespace {
 
-constexpr std::size_t kRestrictionSize = 64; // UTF-16 units with the terminator
-
 LPCWSTR text_of(const ListControl& control, LangKey key)
 {
     return control.language ? control.language->Get(key) : u"";
 }
 
-void add_row(ListControl& control, LPCWSTR text, LPCWSTR restriction, SkinBitmap picture, bool withPicture)
+// A row of `text`, its restriction in subText (cut to the field) and whole as its value.
+void add_row(ListControl& control, LPCWSTR text, const std::u16string& restriction, SkinBitmap picture, bool withPicture)
 {
     TOUCH_ITEM row {};
     row.id = control.List()->GetCount();
     CopyText(row.text, text);
-    CopyText(row.subText, restriction);
+    CopyText(row.subText, restriction.c_str());
     row.enabled = 1;
     if (withPicture) {
         row.image = control.skin ? control.skin->Bitmap(picture) : nullptr;
@@ -32,7 +31,7 @@ void add_row(ListControl& control, LPCWSTR text, LPCWSTR restriction, SkinBitmap
         row.imageKind = 1;
         row.imageFrame = 1;
     }
-    control.List()->AddItem(row);
+    control.List()->AddItem(row, restriction);
 }
 
 // The folder's category list ("A, B, C"); false when the store cannot give it.
@@ -77,8 +76,7 @@ void reload(ListControl& control, LPARAM)
         std::size_t end = comma == std::u16string::npos ? list.size() : comma;
         std::u16string name = list.substr(start, end - start);
         if (!name.empty() && !IsFavoritesCategory(name, control.language))
-            add_row(control, name.c_str(), vq::contacts::category_restriction(name.c_str(), kRestrictionSize).c_str(),
-                    SkinBitmap::Count, false);
+            add_row(control, name.c_str(), vq::contacts::category_restriction(name.c_str(), 0), SkinBitmap::Count, false);
         start = comma == std::u16string::npos ? list.size() : comma + 2;
     }
 }

@@ -139,9 +139,13 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
     return false;
 }
 
+// The contacts are those of a category: its restriction.
+std::u16string content_of(LPARAM lParam) { return lParam ? reinterpret_cast<LPCWSTR>(lParam) : u""; }
+
 } // namespace
 
-ListControl g_listContacts(LIST_CONTROLS[LIST_CONTACTS_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr, before_paint });
+ListControl g_listContacts(LIST_CONTROLS[LIST_CONTACTS_CTRL],
+                           ListControlHooks { nullptr, nullptr, reload, command, nullptr, before_paint, content_of });
 
 LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -53,7 +53,9 @@ void paint_header(MainFormState& form, HDC dc)
         HGDIOBJ old = SelectObject(dc, skin.skin_header_font);
         SetTextColor(dc, skin.skin_header_font_color);
         SetBkMode(dc, TRANSPARENT);
-        RECT r = l.headerRect;
+        // Between the buttons, which are drawn over the header afterwards: a title too long for
+        // that space is cut at its end, where the ellipsis shows, never under a button.
+        RECT r = l.titleRect;
         DrawTextW(dc, title, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
         SelectObject(dc, old);
     }

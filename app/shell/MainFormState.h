@@ -72,9 +72,9 @@ struct MainFormState {
     SHACTIVATEINFO activateInfo = {};
     HREGNOTIFY callCountNotify = nullptr;
     MainFormLayout layout = {};
-    // The restriction the contacts list is reloading with: posted by address, so it lives here
-    // until the list has handled the reload.
-    WCHAR contactsRestriction[64] = {};
+    // The restriction the contacts list is reloading with, whole: posted by address, so it lives
+    // here until the list has handled the reload.
+    std::u16string contactsRestriction;
     OpenQuestion question;
 };
 

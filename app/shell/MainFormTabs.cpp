@@ -108,16 +108,22 @@ void ShowCallsFilter(bool show)
 void ReloadContacts()
 {
     MainFormState& form = main_form();
+    // The category chosen is its name (rows 0 and 1 are the fixed choices): another program's
+    // change can put a category before it, or take it away (which leaves All Contacts).
+    const std::u16string chosen = form.currentCategory > 1 ? ListCategories::GetItem(form.currentCategory).text : u"";
     SendMessageW(form.listCategories, WM_COMMAND, CMD_RELOAD, 0);
-    TOUCH_ITEM category = ListCategories::GetItem(form.currentCategory);
-    if (category.id == -1) {
-        form.currentCategory = 0;
-        form.contactsRestriction[0] = 0;
-    } else {
-        CopyText(form.contactsRestriction, category.subText);
+    if (!chosen.empty()) {
+        int found = 0;
+        for (int i = 2; i < ListCategories::GetCount() && !found; ++i)
+            if (ListCategories::GetItem(i).text == chosen)
+                found = i;
+        form.currentCategory = found;
     }
+    if (ListCategories::GetItem(form.currentCategory).id == -1)
+        form.currentCategory = 0;
+    form.contactsRestriction = ListCategories::GetValue(form.currentCategory);
     PostMessageW(form.listCategories, WM_COMMAND, CMD_SET_CATEGORY, form.currentCategory);
-    LPARAM restriction = form.contactsRestriction[0] ? reinterpret_cast<LPARAM>(form.contactsRestriction) : 0;
+    LPARAM restriction = form.contactsRestriction.empty() ? 0 : reinterpret_cast<LPARAM>(form.contactsRestriction.c_str());
     PostMessageW(form.listContacts, WM_COMMAND, CMD_RELOAD, restriction);
     PostMessageW(form.listFavorites, WM_COMMAND, CMD_RELOAD, 0);
     repaint(form);

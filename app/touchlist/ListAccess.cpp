@@ -24,9 +24,14 @@ TOUCH_ITEM ListSelectedItem(const ListControl& control)
     return ListItem(control, control.List() ? control.List()->GetSelectedIndex() : -1);
 }
 
+std::u16string ListValue(const ListControl& control, int index)
+{
+    return control.List() ? control.List()->GetValue(index) : std::u16string();
+}
+
 std::u16string ListSelectedValue(const ListControl& control)
 {
-    return control.List() ? control.List()->GetValue(control.List()->GetSelectedIndex()) : std::u16string();
+    return ListValue(control, control.List() ? control.List()->GetSelectedIndex() : -1);
 }
 
 RecordSet ListRecords(const ListControl& control, RecordSet (*which)(const TouchList&))

@@ -10,7 +10,8 @@ int ListSelectionMode(const ListControl& control);
 // A copy of the row; a zeroed row with id -1 when out of range or before the window exists.
 TOUCH_ITEM ListItem(const ListControl& control, int index);
 TOUCH_ITEM ListSelectedItem(const ListControl& control);
-// The whole value the selected row acts on (TouchList::GetValue); empty for none.
+// The whole value a row acts on (TouchList::GetValue); empty for none.
+std::u16string ListValue(const ListControl& control, int index);
 std::u16string ListSelectedValue(const ListControl& control);
 // The records of the selected, the checked or all rows (none before the window exists).
 RecordSet ListRecords(const ListControl& control, RecordSet (*which)(const TouchList&));
@@ -32,6 +33,7 @@ struct ListFunctions {
     static int GetSelectionMode() { return ListSelectionMode(Control); }
     static TOUCH_ITEM GetItem(int index) { return ListItem(Control, index); }
     static TOUCH_ITEM GetSelectedItem() { return ListSelectedItem(Control); }
+    static std::u16string GetValue(int index) { return ListValue(Control, index); }
     static std::u16string GetSelectedValue() { return ListSelectedValue(Control); }
     static RecordSet GetSelectedRecords() { return ListRecords(Control, SelectedRecords); }
     static RecordSet GetCheckedRecords() { return ListRecords(Control, CheckedRecords); }

@@ -176,8 +176,14 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
     case CMD_RELOAD:
         Stop();
         SetCursor(busyCursor);
-        if (hooks.reload)
+        if (hooks.reload) {
+            std::u16string content = hooks.contentOf ? hooks.contentOf(lParam) : std::u16string();
+            const bool same = content == reloadedContent;
+            reloadedContent = std::move(content);
+            const ListPlace place = ListPlace::Of(*list, same ? def.place : RowKey::None);
             hooks.reload(*this, lParam);
+            place.RestoreIn(*list);
+        }
         list->Trim(); // appends grow the rows geometrically: up to twice what a reload needs
         SetCursor(nullptr);
         repaint(hwnd);

@@ -5,11 +5,13 @@
 
 #include "config/LanguageStrings.h"
 #include "touchlist/KineticScroll.h"
+#include "touchlist/ListPlace.h"
 #include "touchlist/ListStyle.h"
 
 #include <platform/shell.h>
 
 #include <memory>
+#include <string>
 
 class AppSettings;
 class SkinResources;
@@ -44,6 +46,7 @@ struct ListControlDef {
     bool selectionGradient; // the selection-mode background while in multi-selection
     LangKey emptyText;      // shown while the list is empty; NO_EMPTY_TEXT for none
     ListStyleKind style;
+    RowKey place;           // what names a row's record, for keeping the user's place across a reload
 };
 
 enum ListControlIndex {
@@ -66,6 +69,9 @@ struct ListControlHooks {
     bool (*command)(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result); // true = handled
     bool (*resolveTap)(ListControl& control, const TOUCH_ITEM& row, LPARAM& lParam);  // TapAction::Resolve
     void (*beforePaint)(ListControl& control); // readies the rows about to be painted (their pictures)
+    // What a reload's rows are of (the contacts' category restriction, the calls filter): a reload
+    // of other content starts at the top, one of the same keeps the user's place. Null: the same.
+    std::u16string (*contentOf)(LPARAM lParam);
 };
 
 // The state of one list control (each exists once, at module level in its own module).
@@ -100,6 +106,7 @@ struct ListControl {
     KineticScroll touch;
     LangKey emptyText; // the calls list changes it with its filter
     bool threadStarted = false;
+    std::u16string reloadedContent; // hooks.contentOf of the last reload
 
 private:
     void OnCreate();

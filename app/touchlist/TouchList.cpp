@@ -106,6 +106,21 @@ int TouchList::GetCheckedCount() const
     return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.checked != 0; }));
 }
 
+std::int32_t TouchList::GetId(int index) const
+{
+    return index >= 0 && index < m_count ? m_rows[static_cast<std::size_t>(index)].id : 0;
+}
+
+std::int32_t TouchList::GetAuxId(int index) const
+{
+    return index >= 0 && index < m_count ? m_rows[static_cast<std::size_t>(index)].auxId : 0;
+}
+
+bool TouchList::IsChecked(int index) const
+{
+    return index >= 0 && index < m_count && m_rows[static_cast<std::size_t>(index)].checked != 0;
+}
+
 void TouchList::CopyRow(int index, TOUCH_ITEM& item) const
 {
     const Row& r = m_rows[static_cast<std::size_t>(index)];
@@ -183,6 +198,12 @@ void TouchList::SetAllChecked(int flag)
 {
     for (Row& row : m_rows)
         row.checked = flag ? 1 : 0;
+}
+
+void TouchList::SetChecked(int index, int flag)
+{
+    if (index >= 0 && index < m_count)
+        m_rows[static_cast<std::size_t>(index)].checked = flag ? 1 : 0;
 }
 
 void TouchList::ToggleChecked(int index)
@@ -272,9 +293,15 @@ void TouchList::SelectPrevious()
 
 void TouchList::JumpToLetter(LPCWSTR letter)
 {
+    if (!letter || !letter[0])
+        return;
     for (int i = 0; i < m_count; ++i) {
-        const WCHAR first[2] = { m_texts[m_rows[i].textAt], 0 };
-        if (first[0] && lstrcmpiW(first, letter) == 0) {
+        const WCHAR* text = m_texts.data() + m_rows[static_cast<std::size_t>(i)].textAt;
+        const int length = static_cast<int>(CharNextW(text) - text); // the first character, accents and all
+        // The base letters as the user's language has them: case and accents aside, so Å is an
+        // A and É an E in English, while a Swedish Å stays a letter of its own.
+        if (length > 0 && CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNORENONSPACE, text, length,
+                                         letter, -1) == CSTR_EQUAL) {
             SelectAndShow(i);
             return;
         }

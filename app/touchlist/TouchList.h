@@ -30,6 +30,10 @@ public:
     void Trim();
     int GetCount() const { return m_count; }
     int GetCheckedCount() const;
+    // A row's identifiers and check mark without a copy of the row; 0 out of range.
+    std::int32_t GetId(int index) const;
+    std::int32_t GetAuxId(int index) const;
+    bool IsChecked(int index) const;
     TOUCH_ITEM GetItem(int index) const; // a zeroed row with id -1 when out of range
     TOUCH_ITEM GetSelectedItem() const { return GetItem(m_selectedIndex); }
     // Replaces the picture of a row in range (its owner made the picture when the row came into view).
@@ -50,6 +54,7 @@ public:
     void SetSelectionMode(int mode) { m_selectionMode = mode; }
     int GetSelectionMode() const { return m_selectionMode; }
     void SetAllChecked(int flag);
+    void SetChecked(int index, int flag);
     void ToggleChecked(int index);
 
     // Geometry and scrolling.

@@ -5,6 +5,7 @@
 #include "MUtils/Drawing.h"
 #include "MUtils/Mirror.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -222,7 +223,10 @@ void TouchList::PaintScrollBar(HDC dc) const
     if (ratio < 1.0f)
         ratio = 1.0f;
     float track = static_cast<float>(m_viewHeight - 2 * m_style.scrollBarVMargin);
-    int length = static_cast<int>(track / ratio);
+    // A thumb shorter than three widths of the bar is hard to see and to take with a finger:
+    // lists of thousands of rows would draw it a pixel long, or not at all.
+    const int shortest = std::min(3 * m_style.scrollBarWidth, static_cast<int>(track));
+    int length = std::max(static_cast<int>(track / ratio), shortest);
     float travel = static_cast<float>(m_viewHeight - length - 2 * m_style.scrollBarVMargin);
     float at = static_cast<float>(m_scrollOffset) / static_cast<float>(m_contentHeight - m_viewHeight);
     int p = static_cast<int>(travel * at);

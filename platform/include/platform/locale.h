@@ -57,6 +57,11 @@ int lstrcmpW(LPCWSTR a, LPCWSTR b);
 // The same, with case ignored.
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 
+// The character after the one `text` points at: past both halves of a surrogate pair and past
+// the accents written after it as marks of their own. At the terminator, the terminator; null
+// for null.
+LPWSTR CharNextW(LPCWSTR text);
+
 // ---------------------------------------------------------------------------------------------
 // Time and date texts
 

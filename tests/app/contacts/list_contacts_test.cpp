@@ -306,8 +306,8 @@ TEST_F(ContactsList, SelectionModeCommandsAndWhatATapDoesInEach)
         { CMD_ACTIVATE, 1, 1, false },       // multi-selection: the check mark toggles
         { CMD_ACTIVATE, 1, 0, false },
         { CMD_CHECK_ALL, 1, 2, false },
-        { CMD_RELOAD, 1, 0, false },         // the mode survives a reload, the marks do not
-        { CMD_CHECK_ALL, 1, 2, false },
+        { CMD_RELOAD, 1, 2, false },         // the mode and the marks survive a reload
+        { CMD_ACTIVATE, 1, 1, false },
         { CMD_MULTISELECT_OFF, 0, 0, false },
     };
     for (const Step& s : steps) {

@@ -58,7 +58,8 @@ TEST_F(Categories, AddingAFavouriteKeepsTheContactsOtherCategories)
     auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_ALL) + kMenu +
                         menu_entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n" + tab(0) + kMenu +
                         menu_entry(kContactsMenu, C_SELECTED) + category(2) + "shot @business\n");
-    EXPECT_EQ(differing(images[0], shots("idle\nshot @ref_all\n", {}, "all")[0], kListArea), 0);
+    // Bea, selected on the favourites tab before, is still selected.
+    EXPECT_EQ(differing(images[0], shots(tab(2) + keys("Down") + "shot @ref_all\n", {}, "all")[0], kListArea), 0);
     EXPECT_EQ(differing(images[1], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
     EXPECT_EQ(categories_of("Adams, Ann"), "Business, Favorites");
     EXPECT_EQ(categories_of("Baker, Bea"), "Business, Favorites");

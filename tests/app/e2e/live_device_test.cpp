@@ -32,7 +32,8 @@ TEST_F(LiveDevice, ContactsImportedByAnotherProgramShowOnTheContactsAndFavourite
     tool({ "contacts", "import", file("imported.vcf") });
     ASSERT_EQ(finish(running), 0);
 
-    auto reference = shots("idle\nshot @ref_contacts\n" + tab(2) + "shot @ref_favorites\n", {}, "reference");
+    // Clark, selected on the favourites tab before the import, stays selected below Baker.
+    auto reference = shots("idle\nshot @ref_contacts\n" + tab(2) + "key Down\nidle\nshot @ref_favorites\n", {}, "reference");
     EXPECT_GT(differing(shot("before"), reference[0], kListArea), 1000);
     EXPECT_EQ(differing(shot("after"), reference[0], kListArea), 0);
     EXPECT_EQ(differing(shot("favorites"), reference[1], kListArea), 0);
@@ -90,10 +91,12 @@ TEST_F(LiveDevice, ACallThePhoneProgramRecordsShowsOnTheCallsTabWithinASecond)
     ASSERT_TRUE(skin.Load(settings));
     const std::vector<COLORREF> inks = { skin.skin_list_primary_font_color, skin.skin_list_secondary_font_color };
     Image was = shot("before"), is = shot("after");
-    // The new call is the newest, selected at the top; the one before it moved one row down.
-    EXPECT_GT(row_text_differs(is, 0, was, 0, { skin.skin_list_selected_font_color }), 100);
-    EXPECT_GT(pixels_of(is, skin.skin_list_primary_font_color, row_band(1)), 20);
-    EXPECT_EQ(pixels_of(was, skin.skin_list_primary_font_color, row_band(1)), 0);
+    // The new call is the newest, at the top; the one before it moved one row down and is still
+    // the selected one.
+    EXPECT_GT(pixels_of(is, skin.skin_list_primary_font_color, row_band(0)), 20);
+    EXPECT_EQ(pixels_of(was, skin.skin_list_primary_font_color, row_band(0)), 0);
+    EXPECT_EQ(row_text_differs(is, 1, was, 0, { skin.skin_list_selected_font_color }), 0);
+    EXPECT_GT(pixels_of(is, skin.skin_list_selected_font_color, row_band(1)), 20);
     EXPECT_EQ(tool({ "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" }), "1\n");
 }
 

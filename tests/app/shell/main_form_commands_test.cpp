@@ -193,10 +193,10 @@ TEST_F(MainFormCommands, SeveralCheckedContactsBecomeFavouritesAndTheOthersDoNot
         favourites.push_back(ListFavorites::GetItem(i).id);
     EXPECT_EQ(favourites, (std::vector<long> { ids[1], ids[3] }));
 
-    // The reload kept multiple selection but not the marks. The delete question of checked rows
+    // The reload kept multiple selection and the marks. The delete question of checked rows
     // counts them in its caption.
     EXPECT_EQ(ListContacts::GetSelectionMode(), 1);
-    EXPECT_EQ(ListContacts::GetCheckedCount(), 0);
+    EXPECT_EQ(ListContacts::GetCheckedCount(), 2);
     command(form.listContacts, CMD_CHECK_ALL);
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
     EXPECT_EQ(shown().boxId, ID_MSGBOX_DELETE_CONTACTS);

@@ -276,6 +276,28 @@ TEST(TouchList, JumpToLetterSelectsTheFirstMatchIgnoringCaseAndShowsIt)
     }
 }
 
+// Letters compare as the user's language orders them, at their base letter: in English Å is an A
+// and É an E, whether written as one character or as a letter and its accent.
+TEST(TouchList, JumpToLetterFindsTheLettersOfTheLanguageWithTheirAccents)
+{
+    TestStyle style;
+    TouchList list(style.style);
+    list.SetBounds(RECT { 0, 0, 480, 200 }, 0);
+    for (const char16_t* name : { u"Bob", u"Åberg", u"Adams", u"E\u0301mond", u"Évora", u"Evans", u"\U0001F600 Smiley" })
+        list.AddItem(make_row(name));
+    struct Case {
+        const char16_t* letter;
+        int selected;
+    } cases[] = {
+        { u"a", 1 }, { u"A", 1 }, { u"å", 1 }, { u"e", 3 }, { u"É", 3 }, { u"\U0001F600", 6 }, { u"\xD83D", 0 },
+    };
+    for (const Case& c : cases) {
+        list.SetSelection(0);
+        list.JumpToLetter(c.letter);
+        EXPECT_EQ(list.GetSelectedIndex(), c.selected) << c.selected;
+    }
+}
+
 TEST(TouchList, ToggleCheckedTreatsEveryOtherValueAsUnchecked)
 {
     Rows r(4, 396);

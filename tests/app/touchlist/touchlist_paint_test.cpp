@@ -259,9 +259,12 @@ TEST(TouchListPaint, ScrollThumbStaysInItsTrack)
         { 6, 0, std::nullopt },           // content exactly as tall as the view
         { 12, 0, { { 2, 197 } } },        // twice the view: half the track
         { 12, 396, { { 198, 393 } } },    // at the end: 2 pixels above the bottom
-        { 1000, 0, { { 2, 3 } } },        // 392 / (66000 / 396) = 2 pixels long
-        { 1000, 32802, { { 197, 198 } } },
-        { 1000, 65604, { { 392, 393 } } },
+        // 392 / (66000 / 396) = 2 pixels, too short to see or to touch: the thumb keeps 24.
+        { 1000, 0, { { 2, 25 } } },
+        { 1000, 32802, { { 186, 209 } } },
+        { 1000, 65604, { { 370, 393 } } },
+        { 10000, 0, { { 2, 25 } } },      // 392 / (660000 / 396) = 0 pixels
+        { 10000, 659604, { { 370, 393 } } },
     };
     for (const Case& c : cases) {
         TestStyle test;

@@ -48,3 +48,43 @@ TEST_F(LocaleTest, NullTextsAndCompareStringFlags)
     EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 0, nullptr, -1, u"b", -1), 0);
     EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 0x100000, u"a", -1, u"b", -1), 0);
 }
+
+// The first letters a list jumps to: base letters equal in one language may differ in another.
+TEST_F(LocaleTest, BaseLettersFollowTheLocale)
+{
+    constexpr DWORD kBase = NORM_IGNORECASE | NORM_IGNORENONSPACE;
+    struct Case {
+        const char* locale;
+        LPCWSTR letter, other;
+        int result;
+    } cases[] = {
+        { "en_US", u"\u00c5", u"a", CSTR_EQUAL },         // Å is an A in English
+        { "sv_SE", u"\u00c5", u"a", CSTR_GREATER_THAN },  // and a letter after Z in Swedish
+        { "fr_FR", u"E\u0301", u"e", CSTR_EQUAL },        // an accent written as a mark of its own
+        { "de_DE", u"\u00e4", u"A", CSTR_EQUAL },
+    };
+    for (const auto& c : cases) {
+        vq::locale::set_device_locale(c.locale);
+        EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, kBase, c.letter, -1, c.other, -1), c.result) << c.locale;
+    }
+}
+
+TEST_F(LocaleTest, CharNextStepsOverACharacterWithItsMarks)
+{
+    struct Case {
+        LPCWSTR text;
+        int step;
+    } cases[] = {
+        { u"abc", 1 },
+        { u"E\u0301mile", 2 },         // E and its acute
+        { u"a\u0308\u0301b", 3 },      // two marks
+        { u"\U0001F600x", 2 },         // both halves of a pair
+        { u"\xD83D", 1 },              // a lone half, then the end
+        { u"\xD83Dx", 1 },
+        { u"\u0301a", 1 },             // a mark with nothing before it is a character
+        { u"", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharNextW(c.text) - c.text, c.step) << c.step;
+    EXPECT_EQ(CharNextW(nullptr), nullptr);
+}
