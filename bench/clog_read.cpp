@@ -1,76 +1,96 @@
-// Reading the 300 newest calls as the calls list does, from a log of 1,000 and of 100,000
-// records; prints the ratio of the two times.
+// Reading the call log as the calls list does, from logs of 1,000 and of 100,000 realistic calls:
+// the 300 newest calls, and the 300 newest calls of one kind (incoming, the kind both logs hold
+// more than 300 of), the two logs taking turns read by read. Prints the ratio of the times.
+#include "calls/CallLog.h"
 #include "figures.h"
 #include "fs/device.h"
-#include "phone/call_log.h"
+#include "realistic_calls.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <random>
+#include <functional>
 #include <string>
 
 namespace {
 
-std::string make_device(std::size_t calls)
+struct Log {
+    std::size_t calls;
+    std::string dir;
+};
+Log g_logs[] = { { 1000, {} }, { 100000, {} } };
+
+bool make(Log& log)
 {
-    std::string dir = (std::filesystem::temp_directory_path() / ("vqbench-clog-" + std::to_string(calls))).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    vq::fs::set_device_root(dir);
-    if (!vq::phone::create_call_log().ok())
-        return {};
-    std::mt19937 random(1);
-    std::vector<vq::phone::Call> batch;
-    for (std::size_t i = 0; i < calls; ++i) {
-        vq::phone::Call c;
-        c.start = 130000000000000000ull + random() % 100000000000000ull;
-        c.end = c.start + 600000000ull;
-        c.type = static_cast<std::uint16_t>(4 + i % 3);
-        c.number = u"+49 170 " + std::u16string(1, char16_t(u'0' + i % 10)) + u"23456";
-        c.name = u"Somebody";
-        batch.push_back(std::move(c));
-    }
-    if (!vq::phone::record_calls(batch).ok())
-        return {};
-    return dir;
+    log.dir = (std::filesystem::temp_directory_path() / ("vqbench-clog-" + std::to_string(log.calls))).string();
+    std::filesystem::remove_all(log.dir);
+    std::filesystem::create_directories(log.dir);
+    vq::fs::set_device_root(log.dir);
+    return vq::bench::fill_calls(log.calls);
 }
 
-std::map<std::size_t, std::string> g_devices;
+// Times `read` on each log in turn, each iteration; the mean times per log in the counters
+// "<name>_1k_ms" and "<name>_100k_ms". The read reports how many calls it visited.
+void in_turns(benchmark::State& state, const char* name, const std::function<std::size_t()>& read)
+{
+    double total[2] = { 0, 0 };
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            vq::fs::set_device_root(g_logs[i].dir);
+            auto start = std::chrono::steady_clock::now();
+            std::size_t visited = read();
+            total[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (visited != 300) {
+                state.SkipWithError("the read did not give 300 calls");
+                return;
+            }
+        }
+    }
+    state.counters[std::string(name) + "_1k_ms"] = benchmark::Counter(total[0], benchmark::Counter::kAvgIterations);
+    state.counters[std::string(name) + "_100k_ms"] = benchmark::Counter(total[1], benchmark::Counter::kAvgIterations);
+}
 
 void read_newest_300(benchmark::State& state)
 {
-    auto size = static_cast<std::size_t>(state.range(0));
-    vq::fs::set_device_root(g_devices[size]);
-    for (auto _ : state) {
-        auto calls = vq::phone::newest_calls(300);
-        if (!calls.ok() || calls.value().size() != 300) {
-            state.SkipWithError("reading the call log failed");
-            return;
-        }
-        benchmark::DoNotOptimize(calls.value().data());
-    }
+    in_turns(state, "newest", [] {
+        std::size_t n = 0;
+        ReadCallLog([&](const CallLogEntry&) { ++n; });
+        return n;
+    });
 }
-BENCHMARK(read_newest_300)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_newest_300)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void read_newest_300_incoming(benchmark::State& state)
+{
+    in_turns(state, "incoming", [] {
+        std::size_t n = 0;
+        ReadCallsOfFilter(CALLS_INCOMING, [&](const CallLogEntry&) { ++n; });
+        return n;
+    });
+}
+BENCHMARK(read_newest_300_incoming)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (std::size_t n : { std::size_t(1000), std::size_t(100000) }) {
-        g_devices[n] = make_device(n);
-        if (g_devices[n].empty()) {
-            std::fprintf(stderr, "cannot build a call log of %zu records\n", n);
+    for (Log& log : g_logs)
+        if (!make(log)) {
+            std::fprintf(stderr, "cannot build a call log of %zu calls\n", log.calls);
             return 1;
         }
-    }
-    auto times = vq::bench::run_benchmarks(argc, argv);
-    double small = times["read_newest_300/1000"], large = times["read_newest_300/100000"];
-    if (small > 0 && large > 0)
-        vq::bench::print_figure("clog.read300_100k_vs_1k", large / small, "x");
-    for (const auto& [n, dir] : g_devices)
-        std::filesystem::remove_all(dir);
+    auto runs = vq::bench::run_benchmarks(argc, argv);
+    auto ratio = [&](const char* name) {
+        double small = runs.counters[std::string(name) + "_1k_ms"], large = runs.counters[std::string(name) + "_100k_ms"];
+        return small > 0 ? large / small : 0.0;
+    };
+    if (ratio("newest") > 0)
+        vq::bench::print_figure("clog.read300_100k_vs_1k", ratio("newest"), "x");
+    if (ratio("incoming") > 0)
+        vq::bench::print_figure("clog.read300_kind_100k_vs_1k", ratio("incoming"), "x");
+    for (const Log& log : g_logs)
+        std::filesystem::remove_all(log.dir);
     return 0;
 }
