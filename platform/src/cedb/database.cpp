@@ -17,8 +17,10 @@ namespace {
 constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
 
-// Records taken per transaction besides the one asked for: a listing of the calls lists' 300
-// takes three transactions and reads nothing it does not use.
+// Records taken per transaction besides the one asked for: few at a listing's start, more as it
+// goes on, so that a listing that stops after a few records (one of several merged) reads little
+// it does not use, and one of the calls lists' 300 takes five transactions.
+constexpr int k_first_read_ahead = 9;
 constexpr int k_read_ahead = 99;
 
 const char* const k_next_sorted[2] = {
@@ -81,6 +83,7 @@ Database::Database(std::shared_ptr<store::Store> volume, CEOID oid, std::optiona
     , m_keyed(std::move(keyed))
     , m_auto_increment(auto_increment)
     , m_after(phase_start(0))
+    , m_read_ahead_next(k_first_read_ahead)
 {
 }
 
@@ -159,13 +162,15 @@ store::Result<store::Statement> Database::keyed_after(const Position& from, int 
 
 store::Status Database::read_ahead(const Position& at)
 {
-    auto query = m_keyed ? keyed_after(at, k_read_ahead, true)
+    const int ahead = m_read_ahead_next;
+    m_read_ahead_next = std::min(ahead * 3 + 2, k_read_ahead);
+    auto query = m_keyed ? keyed_after(at, ahead, true)
                          : m_volume->prepare(unknown_phase(at.phase) ? k_ahead_unsorted
                                                                      : k_ahead_sorted[m_sort->descending ? 1 : 0]);
     if (!query.ok())
         return query.status();
     if (!m_keyed)
-        bind_after(query.value(), at, k_read_ahead);
+        bind_after(query.value(), at, ahead);
     std::vector<Ahead> batch;
     std::unordered_map<std::int64_t, std::size_t> index_of; // record oid -> its place in the batch
     store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) {
@@ -303,6 +308,7 @@ store::Result<CEOID> Database::read(const std::vector<CEPROPID>* ids, const std:
 void Database::drop_ahead()
 {
     m_ahead.clear();
+    m_read_ahead_next = k_first_read_ahead;
     m_read_ahead = false;
 }
 

@@ -98,6 +98,7 @@ private:
     std::optional<Position> m_read;    // the record the last read returned, until advance()
     std::deque<Ahead> m_ahead;         // the records after m_after, read ahead
     bool m_read_ahead = false;         // m_read is m_ahead's first
+    int m_read_ahead_next;             // how many records the next batch reads ahead
     std::vector<Property> m_record;    // the last record read without reading ahead
     std::vector<Property> m_selected;  // the properties of it a read asked for
 };
