@@ -6,8 +6,8 @@
 
 #include "shell/StoreNotice.h"
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -143,52 +143,76 @@ bool passes(const std::optional<LONG>& type, int filter)
     return CallPassesFilter(CallKindFromCode(type ? static_cast<std::uint16_t>(*type & 0xFFFF) : 0), filter);
 }
 
-// Visits, for each type code whose calls pass `filter` (and the calls of no type, which pass
-// every filter), up to `limit` of its calls, newest first; the codes in turn. False when the log
-// could not be opened in its order by type code.
-bool read_by_type(int filter, std::size_t limit, const std::function<void(const CallLogEntry&)>& visit)
+std::uint64_t ticks(const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// The first record of each type code whose calls pass `filter`, in the log's order by type code
+// (the calls of no type, which pass every filter, last): one seek past each code. False when
+// the log could not be opened in that order.
+bool first_of_each_type(int filter, std::vector<CEOID>& firsts)
 {
     HANDLE database = open_call_log(Order::by_type);
     if (database == INVALID_HANDLE_VALUE)
         return false;
-    Reader reader(database);
-    // Past every call of the reader's current type code: to the next code's first call.
-    auto skip_type = [&] {
+    Reader scout(database);
+    bool more = CeSeekDatabaseEx(scout.handle(), CEDB_SEEK_BEGINNING, 0, 0, nullptr) != 0 && scout.next();
+    while (more) {
+        if (passes(scout.type, filter))
+            firsts.push_back(scout.entry.oid);
+        if (!scout.type)
+            break;
         CEPROPVAL value {};
         value.propid = PROP_TYPE;
-        value.val.lVal = *reader.type;
-        return CeSeekDatabaseEx(reader.handle(), CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1,
-                                nullptr) != 0 && reader.next();
-    };
-    bool more = CeSeekDatabaseEx(reader.handle(), CEDB_SEEK_BEGINNING, 0, 0, nullptr) != 0 && reader.next();
-    while (more) {
-        // Records without a type come last, after every code.
-        if (!passes(reader.type, filter)) {
-            more = skip_type();
-            continue;
-        }
-        const std::optional<LONG> type = reader.type;
-        std::size_t taken = 0;
-        while (more && reader.type == type && taken < limit) {
-            visit(reader.entry);
-            ++taken;
-            more = reader.next();
-        }
-        if (more && reader.type == type)
-            more = type && skip_type();
+        value.val.lVal = *scout.type;
+        more = CeSeekDatabaseEx(scout.handle(), CEDB_SEEK_VALUEGREATER, reinterpret_cast<DWORD_PTR>(&value), 1,
+                                nullptr) != 0 &&
+               scout.next();
     }
     return true;
 }
 
-// A call read out of the reader's buffer, to be put in order with the calls of other type codes.
-struct KeptCall {
-    CallLogEntry entry; // its texts point into the strings below
-    std::optional<std::u16string> number, name, notePath;
+// One type code's calls, newest first, from its first record on.
+struct TypeStream {
+    std::unique_ptr<Reader> reader;
+    std::optional<LONG> type;
+    bool live = false;
+
+    void next() { live = reader->next() && reader->type == type; }
 };
 
-std::optional<std::u16string> kept(LPCWSTR text) { return text ? std::optional<std::u16string>(text) : std::nullopt; }
-
-std::uint64_t ticks(const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+// Visits up to `limit` of the calls that pass `filter`, newest first: the calls of each type code
+// that passes, merged. Each code's calls are read only as far as the merge takes them, so the read
+// costs the same however many calls the log holds. False when the log could not be opened in its
+// order by type code.
+bool read_by_type(int filter, std::size_t limit, const std::function<void(const CallLogEntry&)>& visit)
+{
+    std::vector<CEOID> firsts;
+    if (!first_of_each_type(filter, firsts))
+        return false;
+    std::vector<TypeStream> streams;
+    for (CEOID first : firsts) {
+        HANDLE database = open_call_log(Order::by_type);
+        if (database == INVALID_HANDLE_VALUE)
+            return false;
+        TypeStream& stream = streams.emplace_back(TypeStream { std::make_unique<Reader>(database) });
+        stream.live = CeSeekDatabaseEx(database, CEDB_SEEK_CEOID, first, 1, nullptr) != 0 && stream.reader->next();
+        stream.type = stream.reader->type;
+    }
+    // The newest first; of two at the same moment, the later record, as the log's newest-first order has it.
+    auto newer = [](const CallLogEntry& a, const CallLogEntry& b) {
+        return std::make_tuple(ticks(a.startTime), a.oid) > std::make_tuple(ticks(b.startTime), b.oid);
+    };
+    for (std::size_t taken = 0; taken < limit; ++taken) {
+        TypeStream* newest = nullptr;
+        for (TypeStream& stream : streams)
+            if (stream.live && (!newest || newer(stream.reader->entry, newest->reader->entry)))
+                newest = &stream;
+        if (!newest)
+            break;
+        visit(newest->reader->entry);
+        newest->next();
+    }
+    return true;
+}
 
 bool delete_if_found(HANDLE database, CEOID oid)
 {
@@ -226,32 +250,15 @@ bool ReadCallsOfFilter(int filter, const std::function<void(const CallLogEntry&)
 {
     if (filter == CALLS_ALL)
         return ReadCallLog(visit);
-    std::vector<KeptCall> calls;
-    bool read = read_by_type(filter, MAX_CALLS_READ, [&](const CallLogEntry& entry) {
-        calls.push_back(KeptCall { entry, kept(entry.number), kept(entry.name), kept(entry.notePath) });
+    if (read_by_type(filter, MAX_CALLS_READ, visit))
+        return true;
+    // A log made before it had its order by type: its newest calls, filtered.
+    return read_newest(EVERY_CALL, [&, shown = std::size_t(0)](const CallLogEntry& entry) mutable {
+        if (shown < MAX_CALLS_READ && CallPassesFilter(CallKindFromCode(entry.typeCode), filter)) {
+            visit(entry);
+            ++shown;
+        }
     });
-    if (!read) {
-        // A log made before it had its order by type: its newest calls, filtered.
-        return read_newest(EVERY_CALL, [&, shown = std::size_t(0)](const CallLogEntry& entry) mutable {
-            if (shown < MAX_CALLS_READ && CallPassesFilter(CallKindFromCode(entry.typeCode), filter)) {
-                visit(entry);
-                ++shown;
-            }
-        });
-    }
-    // The newest of every type code's newest, in the log's newest-first order.
-    auto newer = [](const KeptCall& a, const KeptCall& b) {
-        return std::make_tuple(ticks(a.entry.startTime), a.entry.oid) > std::make_tuple(ticks(b.entry.startTime), b.entry.oid);
-    };
-    std::sort(calls.begin(), calls.end(), newer);
-    calls.resize(std::min(calls.size(), MAX_CALLS_READ));
-    for (KeptCall& call : calls) {
-        call.entry.number = call.number ? call.number->c_str() : nullptr;
-        call.entry.name = call.name ? call.name->c_str() : nullptr;
-        call.entry.notePath = call.notePath ? call.notePath->c_str() : nullptr;
-        visit(call.entry);
-    }
-    return true;
 }
 
 bool ReadCallIdsOfFilter(int filter, std::vector<CEOID>& oids)
