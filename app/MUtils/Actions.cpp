@@ -10,7 +10,8 @@
 namespace {
 
 constexpr WCHAR kMessagingProgram[] = u"tmail.exe";
-constexpr DWORD kMakeCallRecordSize = 28;
+// The make-call record's size here (28 where pointers take 32 bits): it covers the called party.
+constexpr DWORD kMakeCallRecordSize = sizeof(PHONEMAKECALLINFO);
 // The desktop's opener of addresses, found on the program search path.
 constexpr WCHAR kDesktopOpener[] = u"xdg-open";
 
@@ -46,13 +47,16 @@ std::u16string scheme_of(LPCWSTR address)
 
 } // namespace
 
-HRESULT MakePhoneCall(LPCWSTR number, LPCWSTR)
+HRESULT MakePhoneCall(LPCWSTR number, LPCWSTR name)
 {
     if (!number || !*number)
         return E_INVALIDARG;
     PHONEMAKECALLINFO info {};
     info.cbSize = kMakeCallRecordSize;
     info.pszDestAddress = number;
+    // The phone logs the call under the name it was placed to; without one, it names the caller
+    // from the contact store.
+    info.pszCalledParty = name && *name ? name : nullptr;
     return PhoneMakeCall(&info) == -1 ? E_FAIL : S_OK;
 }
 

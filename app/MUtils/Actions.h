@@ -6,8 +6,8 @@
 // Longest command line handed to the messaging program, in characters.
 constexpr int MESSAGE_COMMAND_LINE_MAX = 199;
 
-// Asks the phone to dial `number` (`name` is not passed on). E_INVALIDARG for a null or empty
-// number, E_FAIL when the phone refuses.
+// Asks the phone to dial `number`, placed to `name` (null or empty: the phone names the call from
+// the contact store). E_INVALIDARG for a null or empty number, E_FAIL when the phone refuses.
 HRESULT MakePhoneCall(LPCWSTR number, LPCWSTR name);
 // Starts the messaging program for a text message to `name` <`number`>. E_INVALIDARG for a null
 // argument or a command line longer than MESSAGE_COMMAND_LINE_MAX (a cut line would address

@@ -154,16 +154,20 @@ TEST_F(Actions, MessagingFailsWithoutMessageStores)
     EXPECT_EQ(SendEmail(u"", u"ann@example.org"), E_FAIL);
 }
 
-TEST_F(Actions, PhoneCallIsRecordedAsOutgoing)
+TEST_F(Actions, PhoneCallIsRecordedAsOutgoingUnderTheNameItWasPlacedTo)
 {
-    ASSERT_EQ(MakePhoneCall(u"+15550100", u"Ann Lee"), S_OK);
+    ASSERT_EQ(MakePhoneCall(u"+15550100", u"Lee, Ann"), S_OK);
     auto calls = vq::phone::newest_calls(10);
     ASSERT_TRUE(calls.ok()) << calls.status().message();
     ASSERT_EQ(calls->size(), 1u);
     const auto& call = calls->front();
     EXPECT_EQ(call.number, std::optional<std::u16string>(u"+15550100"));
+    EXPECT_EQ(call.name, std::optional<std::u16string>(u"Lee, Ann"));
     EXPECT_EQ(call.type, std::optional<std::uint16_t>(vq::phone::k_type_outgoing));
     EXPECT_NE(call.start, 0u);
+    // Without a name the phone names it, here after no contact.
+    ASSERT_EQ(MakePhoneCall(u"+15550101", u""), S_OK);
+    EXPECT_EQ(vq::phone::newest_calls(1)->front().name, std::nullopt);
 }
 
 TEST_F(Actions, PhoneCallWithoutNumberFailsAndRecordsNothing)
