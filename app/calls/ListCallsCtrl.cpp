@@ -2,6 +2,7 @@
 // clock text per call, icons by kind and note, deletes, and activation by the caller's contact.
 #include "calls/ListCallsCtrl.h"
 
+#include "calls/CallContact.h"
 #include "calls/CallLog.h"
 #include "MUtils/Text.h"
 #include "calls/CallRows.h"
@@ -88,11 +89,13 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
     return false;
 }
 
-// A call row opens the card of the contact filed under the caller's name, when there is one.
-bool resolve_tap(ListControl&, const TOUCH_ITEM& row, LPARAM& lParam)
+// A call row opens the card of the caller's contact, when there is one.
+bool resolve_tap(ListControl& control, const TOUCH_ITEM& row, LPARAM& lParam)
 {
+    const TouchList& list = *control.List();
     long contact = NO_CONTACT;
-    if (FAILED(FindContactId(nullptr, nullptr, row.text, &contact)) || contact == NO_CONTACT)
+    if (FAILED(FindCallContact(row.text, list.GetValue(list.GetSelectedIndex()).c_str(), &contact)) ||
+        contact == NO_CONTACT)
         return false;
     lParam = static_cast<LPARAM>(contact);
     return true;

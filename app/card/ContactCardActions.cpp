@@ -34,7 +34,7 @@ void run_details_action(ContactCardState& card)
     const std::u16string value = ListCCardCardCtrl::GetSelectedValue();
     switch (row.tag) {
     case CARD_ACTION_CALL:
-        MakePhoneCall(value.c_str(), nullptr);
+        MakePhoneCall(value.c_str(), card.name);
         break;
     case CARD_ACTION_TEXT_MESSAGE:
         SendTextMessage(value.c_str(), card.name);
@@ -58,7 +58,7 @@ void run_details_action(ContactCardState& card)
     }
 }
 
-void call_selected_call() { MakePhoneCall(ListCCardCallsCtrl::GetSelectedValue().c_str(), nullptr); }
+void call_selected_call() { MakePhoneCall(ListCCardCallsCtrl::GetSelectedValue().c_str(), GetCardName()); }
 
 void open_card_menu(ContactCardState& card)
 {

@@ -1,27 +1,18 @@
-// The card's calls list on the list-control template: the calls whose stored name is exactly the
-// card's contact name, every kind, among the newest records the log gives.
+// The card's calls list on the list-control template: the calls of the card's contact (stored
+// under its very name, or made with one of its numbers under no contact's name), every kind,
+// among the newest records the log gives.
 #include "card/ListCCardCallsCtrl.h"
 
 #include "MUtils/TimeText.h"
+#include "calls/CallContact.h"
 #include "calls/CallLog.h"
 #include "calls/CallRows.h"
 #include "card/ContactCardForm.h"
+#include "contacts/ContactOps.h"
 
 #include <vector>
 
 namespace {
-
-// Exactly the same text, case included: a call stored under the same words in another order or
-// case belongs to someone else. (Plain equality is what a zero of lstrcmpW means, without a
-// collation per record.)
-bool same_name(LPCWSTR a, LPCWSTR b)
-{
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
 
 TOUCH_ITEM make_row(const ListControl& control, const CallLogEntry& entry)
 {
@@ -40,11 +31,13 @@ TOUCH_ITEM make_row(const ListControl& control, const CallLogEntry& entry)
 
 void reload(ListControl& control, LPARAM)
 {
-    LPCWSTR name = GetCardName();
+    std::vector<std::u16string> numbers;
+    GetContactNumbers(GetCardContactId(), numbers); // none: only the calls stored under its name
+    CallsOfContact calls(GetCardName(), std::move(numbers));
     // The log is read whole before the rows change, so a log that cannot be opened keeps them.
     std::vector<CallRow> rows;
     bool read = ReadCallLog([&](const CallLogEntry& entry) {
-        if (entry.name && same_name(entry.name, name))
+        if (calls.Includes(entry.name, entry.number))
             rows.push_back({ make_row(control, entry), entry.number ? entry.number : u"" });
     });
     if (read)

@@ -120,14 +120,17 @@ HRESULT RemoveContactFromCategories(LPCWSTR windowClass, LPCWSTR windowTitle, lo
     });
 }
 
-HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, long* id)
+namespace {
+
+// The id of the contact the store's find-matching-contact function finds for `text` by `flags`.
+HRESULT find_contact(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, DWORD flags, long* id)
 {
     if (!text || !id)
         return E_INVALIDARG;
     return in_session(windowClass, windowTitle, [&](PoomSession& session, HWND) {
         Held<IItem> item;
         CEPROPID matched = 0;
-        HRESULT hr = FindMatchingContact(session.app, text, FMCF_FINDFILEAS, &item.p, &matched);
+        HRESULT hr = FindMatchingContact(session.app, text, flags, &item.p, &matched);
         if (FAILED(hr))
             return hr;
         // The store's items are contacts too; asking for the contact is a cross-cast here.
@@ -135,6 +138,40 @@ HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, lo
         if (!contact)
             return E_NOINTERFACE;
         return contact->get_Oid(id);
+    });
+}
+
+} // namespace
+
+HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, long* id)
+{
+    return find_contact(windowClass, windowTitle, text, FMCF_FINDFILEAS, id);
+}
+
+HRESULT FindContactIdByNumber(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR number, long* id)
+{
+    return find_contact(windowClass, windowTitle, number, FMCF_FINDPHONE, id);
+}
+
+HRESULT GetContactNumbers(long id, std::vector<std::u16string>& numbers)
+{
+    constexpr ContactTextGetter kNumbers[] = {
+        &IContact::get_MobileTelephoneNumber, &IContact::get_BusinessTelephoneNumber, &IContact::get_HomeTelephoneNumber,
+        &IContact::get_Business2TelephoneNumber, &IContact::get_Home2TelephoneNumber,
+    };
+    if (id == NO_CONTACT)
+        return E_INVALIDARG;
+    return in_session(nullptr, nullptr, [&](PoomSession& session, HWND) {
+        Held<IContact> contact;
+        HRESULT hr = session.app->GetItemFromOid(static_cast<CEOID>(id), &contact.p);
+        for (ContactTextGetter get : kNumbers) {
+            std::u16string number;
+            if (SUCCEEDED(hr))
+                hr = ReadContactText(contact.p, get, number);
+            if (SUCCEEDED(hr) && !number.empty())
+                numbers.push_back(std::move(number));
+        }
+        return hr;
     });
 }
 

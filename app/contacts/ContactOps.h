@@ -5,6 +5,9 @@
 
 #include <platform/gdi.h>
 
+#include <string>
+#include <vector>
+
 // Contact id of no contact.
 constexpr long NO_CONTACT = -1;
 
@@ -22,6 +25,10 @@ HRESULT RemoveContactFromCategories(LPCWSTR windowClass, LPCWSTR windowTitle, lo
                                     std::size_t count);
 // The id of the contact whose file-as name matches `text`.
 HRESULT FindContactId(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR text, long* id);
+// The id of the contact that has `number` as one of its telephone numbers, compared as numbers.
+HRESULT FindContactIdByNumber(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR number, long* id);
+// The contact's telephone numbers that are not empty, appended to `numbers`.
+HRESULT GetContactNumbers(long id, std::vector<std::u16string>& numbers);
 
 // Replaces *bitmap with the contact's picture as a width x height bitmap; on any failure *bitmap
 // is left as it was (the caller's default picture).

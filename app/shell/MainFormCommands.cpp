@@ -3,6 +3,7 @@
 // filter chosen). A known control with another
 // code is ignored; anything else goes to the default procedure.
 #include "MUtils/Actions.h"
+#include "calls/CallContact.h"
 #include "calls/ListCallsCtrl.h"
 #include "card/ContactCardForm.h"
 #include "contacts/ContactOps.h"
@@ -69,11 +70,12 @@ void card_of_selected_favorite(MainFormState& form, LPARAM)
 // The calls list found the caller's contact itself; its identifier comes with the notification.
 void card_of_call(MainFormState& form, LPARAM contactId) { open_card(form, u"-calls", static_cast<long>(contactId)); }
 
-// The left soft key on the calls tab: the contact filed under the selected call's name, if any.
+// The left soft key on the calls tab: the selected call's contact, if any.
 void card_of_selected_call(MainFormState& form)
 {
     long contactId = NO_CONTACT;
-    if (SUCCEEDED(FindContactId(nullptr, nullptr, ListCallsCtrl::GetSelectedItem().text, &contactId)) &&
+    if (SUCCEEDED(FindCallContact(ListCallsCtrl::GetSelectedItem().text, ListCallsCtrl::GetSelectedValue().c_str(),
+                                  &contactId)) &&
         contactId != NO_CONTACT)
         card_of_call(form, contactId);
 }

@@ -7,6 +7,7 @@
 #include "contacts/Favorites.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
+#include "calls/CallContact.h"
 #include "calls/ListCallsCtrl.h"
 #include "dialogs/AboutForm.h"
 #include "dialogs/SettingsDlg.h"
@@ -308,7 +309,7 @@ void calls_command(MainFormState& form, WORD item)
         ask_question(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall, ListCallsCtrl::GetSelectedRecords());
         break;
     case IDM_CALLS_CALL:
-        MakePhoneCall(number.c_str(), selected.text);
+        MakePhoneCall(number.c_str(), StoredCallName(selected.text, *form.language));
         break;
     case IDM_CALLS_SEND_SMS:
         SendTextMessage(number.c_str(), selected.text);

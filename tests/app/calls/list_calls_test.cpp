@@ -271,24 +271,37 @@ TEST_F(ListCalls, WithoutLogTheRowsStayAndEmptyDeletesFail)
     EXPECT_EQ(names(), (std::vector<std::u16string> { u"A" }));
 }
 
-TEST_F(ListCalls, ActivationOpensOnlyACallerFiledAsAContact)
+// A call row opens the card of the contact filed under its name, else, where its name is no
+// contact's, of the contact with its number.
+TEST_F(ListCalls, ActivationOpensTheContactOfTheCallersNameOrNumber)
 {
     ASSERT_EQ(SaveNewContact(u"Anna", u"123"), S_OK);
-    long anna = NO_CONTACT;
+    ASSERT_EQ(SaveNewContact(u"Bo", u"456"), S_OK);
+    long anna = NO_CONTACT, bo = NO_CONTACT;
     ASSERT_EQ(FindContactId(nullptr, nullptr, u"Anna", &anna), S_OK);
-    record({ call(kIncoming, u"Anna"), call(kIncoming, u"Stranger"), call(kIncoming, std::nullopt) });
+    ASSERT_EQ(FindContactId(nullptr, nullptr, u"Bo", &bo), S_OK);
+    auto of = [](std::optional<std::u16string> name, std::u16string number) {
+        Call c = call(kIncoming, std::move(name));
+        c.number = std::move(number);
+        return c;
+    };
+    record({ of(u"Anna", u"555"), of(u"Stranger", u"555"), of(std::nullopt, u"555"), of(std::nullopt, u"456"),
+             of(u"Stranger", u"123"), of(u"Anna", u"456") });
     reload(CALLS_ALL);
+    auto opens = [](long id) {
+        return std::vector<Command> { { MAKEWPARAM(ID_LIST_CALLS, NC_ITEM_ACTIVATED), static_cast<LPARAM>(id) } };
+    };
     struct Case {
         int row;
         std::vector<Command> told;
     } cases[] = {
-        { 0, { { MAKEWPARAM(ID_LIST_CALLS, NC_ITEM_ACTIVATED), static_cast<LPARAM>(anna) } } },
-        { 1, {} },
-        { 2, {} }, // "(Unknown)"
+        { 0, opens(anna) }, { 1, {} }, { 2, {} }, // "(Unknown)" of a number no contact has
+        { 3, opens(bo) },   { 4, opens(anna) },
+        { 5, opens(anna) }, // the name decides
     };
     for (const Case& c : cases) {
         commands.clear();
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 6; ++i)
             send(CMD_SELECT_PREV);
         for (int i = 0; i < c.row; ++i)
             send(CMD_SELECT_NEXT);

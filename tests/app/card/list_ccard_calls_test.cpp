@@ -5,6 +5,7 @@
 
 #include "card/ContactCardForm.h"
 #include "card/ListCCardCallsCtrl.h"
+#include "locale/settings.h"
 #include "shell/Messages.h"
 
 #include <filesystem>
@@ -78,6 +79,34 @@ TEST_F(CallsPage, OnlyCallsStoredUnderExactlyTheContactsNameNewestFirst)
     EXPECT_EQ(numbers(), (std::vector<std::u16string> { u"newest", u"older" }));
     load_for(u"anna berg");
     EXPECT_EQ(numbers(), (std::vector<std::u16string> { u"other case" }));
+}
+
+// Where a call's name is no contact's (the contact renamed since, or no name at all), the call is
+// the contact's when it is of one of its numbers, however the number is written (in Germany here);
+// a call stored under another contact's name is that contact's, whatever its number.
+TEST_F(CallsPage, CallsOfTheContactsNumbersUnderNoContactsNameAreItsToo)
+{
+    vq::locale::set_device_locale("de_DE");
+    Person lars;
+    lars.fileAs = u"Lund, Lars";
+    lars.home = u"040 1234567";
+    add(lars);
+    const std::uint64_t now = now_ticks();
+    record({
+        call(k_type_incoming, u"Anna Berg", now - 60 * kSecond, 1, u"0170 5550101"),         // her old name
+        call(k_type_missed, std::nullopt, now - 50 * kSecond, 1, u"+491705550101"),           // no name
+        call(k_type_outgoing, u"Lund, Lars", now - 40 * kSecond, 1, u"+49 170 5550101"),      // another's
+        call(k_type_outgoing, std::nullopt, now - 30 * kSecond, 1, u"0170 5550102"),          // another number
+        call(k_type_missed, std::nullopt, now - 20 * kSecond, 1, u"0101"),                    // a short code
+        call(k_type_incoming, u"Berg-Lund, Anna", now - 10 * kSecond, 1, u"555 0199"),        // her name now
+    });
+    Person anna;
+    anna.fileAs = u"Berg-Lund, Anna";
+    anna.mobile = u"+49 170 5550101";
+    ASSERT_EQ(LoadCardContact(add(anna)), S_OK);
+    reload();
+    EXPECT_EQ(numbers(), (std::vector<std::u16string> { u"555 0199", u"+491705550101", u"0170 5550101" }));
+    vq::locale::set_device_locale("");
 }
 
 TEST_F(CallsPage, RowsCarryKindIconDayTimeNumberAndDuration)
