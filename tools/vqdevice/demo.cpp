@@ -1,24 +1,29 @@
 // The demo device: a SIM with a dozen entries, 200 calls of every kind over the last four weeks
-// (some with notes), and an e-mail account beside SMS and ActiveSync. Made from a fixed seed, so
-// every demo device is the same but for the dates, which follow today.
+// (some with notes), written as the phone writes them: each number as the network gives it, the
+// name that of the contact who has it; and an e-mail account beside SMS and ActiveSync. Made from
+// a fixed seed, so every demo device is the same but for the dates, which follow today.
 #include "commands.h"
 #include "notes.h"
 
 #include "mapi/message_store.h"
 #include "phone/call_log.h"
+#include "phone/contact_lookup.h"
 #include "sim/card.h"
 
 #include <platform/locale.h>
 #include <platform/shell.h>
 
+#include <map>
+#include <optional>
 #include <random>
 
 namespace vqdevice {
 
 namespace {
 
+// The SIM's entries and the callers of the call log (whom the phone names from the contacts).
 struct Person {
-    const char16_t* name; // null: a number nobody saved
+    const char16_t* name; // on the SIM; null: a number nobody saved
     const char16_t* number;
 };
 constexpr Person k_people[] = {
@@ -35,6 +40,16 @@ constexpr Person k_people[] = {
 constexpr std::uint16_t k_codes[] = { 4, 5, 6, 1030, 2052, 2053, 2054, 2055, 0, 77 };
 
 constexpr std::uint64_t k_second = 10'000'000ull;
+
+// A number as the network gives it, in its international form without blanks ("+491705550101").
+std::u16string without_blanks(const char16_t* number)
+{
+    std::u16string out;
+    for (const char16_t* c = number; *c; ++c)
+        if (*c != u' ')
+            out += *c;
+    return out;
+}
 
 int demo_sim()
 {
@@ -61,6 +76,7 @@ int demo_calls()
     std::uint64_t now = (std::uint64_t(now_ft.dwHighDateTime) << 32) | now_ft.dwLowDateTime;
     std::mt19937 random(20081);
     std::vector<vq::phone::Call> calls;
+    std::map<std::u16string, std::optional<std::u16string>> named; // by number: the phone's name for it
     DWORD missed_today = 0;
     for (int i = 0; i < 200; ++i) {
         const Person& p = k_people[random() % std::size(k_people)];
@@ -72,12 +88,14 @@ int demo_calls()
         missed_today += missed && now - c.start < 24 * 3600 * k_second;
         if (i % 23 != 22) // a few records carry no type at all
             c.type = code;
-        c.number = p.number;
-        if (p.name)
-            c.name = p.name;
+        c.number = i % 3 == 0 && p.number[0] == u'+' ? without_blanks(p.number) : std::u16string(p.number);
+        auto name = named.find(*c.number);
+        if (name == named.end())
+            name = named.emplace(*c.number, vq::phone::contact_name_for(*c.number)).first;
+        c.name = name->second;
         if (i % 17 == 3) {
-            c.note = write_note("demo-call-" + std::to_string(i), "Notes of the call with " +
-                                                                        utf8_of(p.name ? p.name : p.number) + ".\n");
+            c.note = write_note("demo-call-" + std::to_string(i),
+                                "Notes of the call with " + utf8_of(c.name ? *c.name : *c.number) + ".\n");
             if (!c.note)
                 return failed("cannot write the demo notes");
         }
@@ -97,11 +115,12 @@ int fill_demo_device()
 {
     if (int r = demo_sim())
         return r;
-    if (int r = demo_calls())
-        return r;
     if (vq::store::Status s = vq::mapi::add_message_stores({ u"Work Mail" }); !s.ok())
         return failed("cannot add the demo e-mail account: " + s.message());
-    return demo_contacts();
+    // The contacts first: the phone names the calls after them.
+    if (int r = demo_contacts())
+        return r;
+    return demo_calls();
 }
 
 } // namespace vqdevice

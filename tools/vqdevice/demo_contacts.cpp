@@ -104,7 +104,7 @@ vq::pim::NewRecord demo_card(size_t i)
     for (size_t n = 0; n < fields.size(); ++n)
         c[fields[n]] = i < std::size(k_numbers) && n == 0 ? std::u16string(k_numbers[i]) : *text_of("+1 555 01" + std::to_string(i * 10 + n));
     if (i == 9)
-        c[Field::mobile] = u"*100#"; // a service code
+        c[Field::business2] = u"*100#"; // a service code
     std::u16string user = ascii_of(std::u16string(p.first) + p.last + p.company);
     if (i % 2 == 0)
         c[Field::email1] = user + u"@example.org";

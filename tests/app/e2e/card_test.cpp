@@ -5,6 +5,8 @@
 #include "config/SkinResources.h"
 #include "support/lines.h"
 
+#include <set>
+
 namespace {
 
 using namespace vq::test;
@@ -79,6 +81,75 @@ TEST_F(Card, TheCardOfACallOpensOnItsCallsPageWithTheCallsOfItsContact)
     tool({ "call", "missed", "+1 999", "--name", "Nobody" });
     auto images = shots(tab(3) + "shot @calls\n" + list_row(0) + "shot @nothing\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0);
+}
+
+// The demo device's calls are written as the phone writes them: each named after the contact who
+// has its number. A call row opens that contact's card, and her card lists her calls.
+TEST_F(Card, TheDemoDevicesCallsReachTheirContacts)
+{
+    tool({ "init", "--demo" }, "demo");
+    std::set<std::string> contacts;
+    for (const std::string& line : lines_of(tool({ "contacts", "list" }, "demo")))
+        contacts.insert(fields_of(line).at(1));
+    int named = 0;
+    for (const std::string& line : lines_of(tool({ "calls", "list" }, "demo"))) {
+        const std::string name = fields_of(line).at(2);
+        named += !name.empty();
+        EXPECT_TRUE(name.empty() || contacts.count(name)) << name << " names no contact";
+    }
+    EXPECT_GT(named, 150);
+    // The newest call's card, on its calls page; Berg, Anna (the fifth contact) on hers.
+    auto images = shots(tab(3) + list_row(0) + "shot @from_call\n", {}, "demo");
+    EXPECT_EQ(shown_tab(images[0]), -1) << "a card, not the main screen";
+    EXPECT_GE(rows_with_text(images[0]), 1);
+    auto anna = shots(list_row(4) + kCardCallsTab + "shot @anna\n", {}, "demo")[0];
+    EXPECT_EQ(rows_with_text(anna), 5) << "her calls, more than a page of them";
+}
+
+// In Germany, where "0170 5550101" and "+49 170 5550101" are one number: the phone names a call
+// after the contact with its number, and the calls of a contact renamed since still reach her
+// card, by number, while a call under another contact's name and a short code do not.
+TEST_F(Card, CallsOfARenamedContactAndOfHerNumberWrittenAnotherWayReachHerCard)
+{
+    make_device("device", vcard("Berg", "Anna", "+49 170 5550101") + vcard("Lund", "Lars", "+49 40 1234567"));
+    tool({ "reg", "set", "HKLM\\System\\Locale", "UserLocale", "de_DE" });
+    tool({ "call", "incoming", "0170 5550101", "--seconds", "60" });
+    tool({ "call", "missed", "0170-555 01 01" });
+    std::string anna;
+    for (const std::string& line : lines_of(tool({ "contacts", "list" })))
+        if (fields_of(line).at(1) == "Berg, Anna")
+            anna = fields_of(line).at(0);
+    tool({ "contacts", "set", anna, "FileAs", "Berg-Lund, Anna" });
+    tool({ "call", "outgoing", "+49 170 5550101", "--name", "Lund, Lars" });
+    tool({ "call", "missed", "888" });
+    auto calls = lines_of(tool({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(fields_of(calls[2]).at(2), "Berg, Anna") << "named by the phone";
+    EXPECT_EQ(fields_of(calls[3]).at(2), "Berg, Anna");
+
+    // Newest first: 888, Lund's, her missed call, her incoming call. Her missed call's row opens
+    // her card on its calls page, the same as her card from the contacts tab (the first row).
+    auto from_call = shots(tab(3) + list_row(2) + "shot @from_call\n")[0];
+    auto turned = shots(list_row(0) + kCardCallsTab + "shot @turned\n")[0];
+    EXPECT_EQ(differing(from_call, turned, kBelowStatusBar), 0);
+    EXPECT_EQ(rows_with_text(turned), 2) << "her two calls, not Lund's nor the short code";
+    auto images = shots(tab(3) + "shot @calls\n" + list_row(0) + "shot @short_code\n");
+    EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "888 is no one's number";
+}
+
+// A call placed from a calls row carries the row's name; from a row of a caller nobody saved, it
+// carries none, never the unknown caller's text.
+TEST_F(Card, ACallPlacedFromACallsRowCarriesItsName)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 555 100"));
+    tool({ "call", "missed", "+1 555 999" });
+    tool({ "call", "missed", "+1 555 100" });
+    const std::string call_entry = "softkey right\nidle\n" + tap(240, 588 - 66 * 6 + 66 * 3 + 33);
+    shots(tab(3) + call_entry + "sleep 300\n" + tab(3) + list_row(2) + call_entry + "sleep 300\n");
+    auto calls = lines_of(tool({ "calls", "list" }));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].rfind("outgoing\t+1 555 999\t\t", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[1].rfind("outgoing\t+1 555 100\tAdams, Ann\t", 0), 0u) << calls[1];
 }
 
 TEST_F(Card, ACallPlacedFromTheCardIsLoggedAndShowsOnItsCallsPage)
