@@ -52,19 +52,28 @@ Status Syncer::pairing_candidates()
 
 Status Syncer::pull(SyncReport& report)
 {
-    // What this device holds of the book (its own size, not the answer's): href -> ETag, and
-    // whether the server's answer named it.
+    std::string token;
+    if (Status s = in_store(m_db->read([&]() -> store::Status {
+            auto t = m_state.setting(k_token_setting);
+            token = t.ok() ? t.value() : std::string();
+            return t.status();
+        }));
+        !s.ok())
+        return s;
+
+    // A run that compares the whole book holds what this device knows of it (its own size, not
+    // the answer's): href -> ETag, and whether the answer named it. One that follows a token
+    // looks up only the cards the answer names, so that it costs what changed.
     struct Known {
         std::string etag;
         bool listed = false;
     };
     std::unordered_map<std::string, Known> known;
-    std::string token;
-    if (Status s = in_store(m_db->read([&]() -> store::Status {
-            auto t = m_state.setting(k_token_setting);
-            token = t.ok() ? t.value() : std::string();
-            if (!t.ok())
-                return t.status();
+    bool full = false;
+    auto compare_all = [&]() -> Status {
+        full = true;
+        known.clear();
+        return in_store(m_db->read([&]() -> store::Status {
             auto items = m_state.items();
             if (!items.ok())
                 return items.status();
@@ -72,55 +81,80 @@ Status Syncer::pull(SyncReport& report)
                 known[std::move(i.href)] = Known { std::move(i.etag) };
             return {};
         }));
-        !s.ok())
-        return s;
+    };
+    // The ETag this device holds for `href`; nullopt when it holds no such card.
+    auto held = [&](const std::string& href) -> Result<std::optional<std::string>> {
+        if (full) {
+            auto it = known.find(href);
+            if (it == known.end())
+                return std::optional<std::string>();
+            return std::optional<std::string>(it->second.etag);
+        }
+        std::optional<std::string> etag;
+        if (Status s = in_store(m_db->read([&]() -> store::Status {
+                auto item = m_state.item_by_href(href);
+                if (item.ok() && item.value())
+                    etag = item.value()->etag;
+                return item.status();
+            }));
+            !s.ok())
+            return s;
+        return etag;
+    };
 
     // The answers are read as they arrive: what is new or changed goes to the spool, what has
     // gone (only what this device holds) to `removed`.
     auto to_fetch = std::make_unique<HrefSpool>();
     std::vector<std::string> removed;
     auto on_listed = [&](RemoteEtag&& r) -> Status {
-        auto it = known.find(r.href);
-        if (it != known.end()) {
-            if (it->second.listed)
+        if (full) {
+            auto it = known.find(r.href);
+            if (it != known.end() && it->second.listed)
                 return {};
-            it->second.listed = true;
-            if (it->second.etag == r.etag)
-                return {};
+            if (it != known.end())
+                it->second.listed = true;
         }
-        return to_fetch->add(r.href);
+        Result<std::optional<std::string>> etag = held(r.href);
+        if (!etag.ok())
+            return etag.status();
+        return etag.value() == r.etag ? Status() : to_fetch->add(r.href);
     };
     auto on_removed = [&](std::string&& href) -> Status {
-        if (known.count(href))
+        Result<std::optional<std::string>> etag = held(href);
+        if (!etag.ok())
+            return etag.status();
+        if (etag.value())
             removed.push_back(std::move(href));
         return {};
     };
-    // What an answer that failed half way named is forgotten.
-    auto start_over = [&] {
+    // Everything again, from the start: what an answer that failed half way named is forgotten.
+    auto start_over = [&]() -> Status {
         to_fetch = std::make_unique<HrefSpool>();
         removed.clear();
-        for (auto& [href, k] : known)
-            k.listed = false;
+        return compare_all();
     };
     std::string new_token;
-    bool full = true;
     // The report is asked for, not looked up: some servers answer it without naming it among
     // their reports (or name it in a form of their own).
     bool by_report = m_options.use_sync_collection;
+    if (!by_report || token.empty())
+        if (Status s = compare_all(); !s.ok())
+            return s;
     if (by_report) {
         bool refused = false;
         Result<ChangesPage> page = m_book.changes_since(token, refused, on_listed, on_removed);
         if (!page.ok() && refused) {
-            // The server forgot the token: everything again, removals found by comparison.
+            // The server forgot the token: removals are found by comparison.
             token.clear();
-            start_over();
+            if (Status s = start_over(); !s.ok())
+                return s;
             page = m_book.changes_since(token, refused, on_listed, on_removed);
         }
         if (!page.ok() && token.empty() && report_unanswered(page.status().trouble())) {
-            start_over();
+            if (Status s = start_over(); !s.ok())
+                return s;
             by_report = false;
         }
-        full = token.empty();
         for (; by_report;) {
             if (!page.ok())
                 return page.status();
