@@ -40,6 +40,14 @@ constexpr LanguageKey kKeys[] = {
     {"lng_list_callbusiness2", "Call Work 2"},
     {"lng_list_callhome", "Call Home"},
     {"lng_list_callhome2", "Call Home 2"},
+    {"lng_list_callworkfax", "Call Work Fax"},
+    {"lng_list_callhomefax", "Call Home Fax"},
+    {"lng_list_callpager", "Call Pager"},
+    {"lng_list_callcar", "Call Car"},
+    {"lng_list_callradio", "Call Radio"},
+    {"lng_list_callassistant", "Call Assistant"},
+    {"lng_list_callcompany", "Call Company"},
+    {"lng_list_callother", "Call Other Number"},
     {"lng_list_sendmessage", "Send Text Message"},
     {"lng_list_sendemail", "Send E-mail"},
     {"lng_list_sendemail2", "Send E-mail 2"},
@@ -159,7 +167,7 @@ constexpr LanguageKey kKeys[] = {
     {"lng_codepage", ""},
     {"lng_direction", "ltr"},
 };
-static_assert(std::size(kKeys) == 141);
+static_assert(std::size(kKeys) == 149);
 
 constexpr std::size_t kFileLimit = 8192;  // bytes the program reads of a language file
 

@@ -39,6 +39,11 @@ UINT SysStringLen(BSTR text);
 #define PIMPR_IM2_ADDRESS 0x0094001F
 #define PIMPR_IM3_ADDRESS 0x0095001F
 #define PIMPR_PICTURE 0x00FF0064 // a stream through OpenProperty
+// Every number of the contact beyond its five text properties: its other number fields and the
+// numbers its card carried that no field holds, one a line as "KIND<TAB>NUMBER", KIND one of
+// mobile, work, home, workfax, homefax, pager, car, radio, assistant, company, other. Absent when
+// there are none.
+#define PIMPR_MORE_NUMBERS 0x00F1001F
 
 // OpenProperty access
 #define GENERIC_READ_PROPERTY GENERIC_READ

@@ -3,6 +3,7 @@
 
 #include "gdi/mem_stream.h"
 #include "pim/forms.h"
+#include "pim/vcard_numbers.h"
 
 #include <algorithm>
 
@@ -113,14 +114,23 @@ HRESULT ContactObject::GetProps(const CEPROPID* ids, ULONG flags, WORD count, CE
         cedb::Property p;
         p.id = ids[i];
         auto field = field_of_prop(ids[i]);
-        // An unset address is absent, as the phone's store reports it.
-        if (field && !record()[*field].empty())
+        if (field)
             p.text = record()[*field];
-        else
-            p.found = false;
+        else if (ids[i] == PIMPR_MORE_NUMBERS)
+            p.text = more_numbers();
+        p.found = !p.text.empty(); // an unset address is absent, as the phone's store reports it
         props.push_back(std::move(p));
     }
     return hand_out_props(props, flags, values, size);
+}
+
+std::u16string ContactObject::more_numbers()
+{
+    // A collection's row holds no kept lines: they are read with the contact.
+    if (record().complete)
+        return vcard::more_numbers(record());
+    auto whole = load_contact(*m_session->db, oid());
+    return whole.ok() ? vcard::more_numbers(whole.value()) : std::u16string();
 }
 
 HRESULT ContactObject::SetProps(ULONG, WORD count, CEPROPVAL* values)

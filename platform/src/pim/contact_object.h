@@ -47,6 +47,7 @@ public:
 
 private:
     HRESULT get_text(Field f, BSTR* value);
+    std::u16string more_numbers();
     HRESULT put_text(Field f, LPCWSTR value);
     CEOID oid() const { return m_rows ? m_rows->oid(m_row) : m_contact->oid; }
 

@@ -12,6 +12,7 @@
 #include "pim/charset.h"
 #include "pim/vcard_kinds.h"
 #include "pim/vcard_normal.h"
+#include "pim/vcard_numbers.h"
 #include "pim/vcard_property.h"
 
 #include <algorithm>
@@ -156,19 +157,19 @@ private:
 
     // The lines whose fields other lines fill first: numbers without a type (after the typed
     // ones), IM addresses of older writers (after IMPP, each writer's after the one before it in
-    // the table), and the file-as name, anniversary, spouse and children as other writers name them.
-    static int rank(const Property& p)
+    // the table), the file-as name as another program names it, and an anniversary, spouse and
+    // children in the form of another version than the card's (4.0's ANNIVERSARY and RELATED,
+    // 3.0's X- properties).
+    int rank(const Property& p) const
     {
         if (p.name == "TEL")
-            return std::none_of(std::begin(k_number_kinds), std::end(k_number_kinds) - 1, [&](const NumberKind& k) {
-                return std::all_of(std::begin(k.types), std::end(k.types),
-                                   [&](std::string_view t) { return t.empty() || has_param(p, "TYPE", t); });
-            });
+            return is_untyped(number_kind_of(p));
         for (size_t i = 0; i < std::size(k_messenger_kinds); ++i)
             if (p.name == k_messenger_kinds[i].name)
                 return 1 + int(i);
-        return p.name == "X-EVOLUTION-FILE-AS" || p.name == "X-ANNIVERSARY" || p.name == "X-SPOUSE" ||
-            p.name == "X-CHILDREN";
+        bool v3_name = p.name == "X-ANNIVERSARY" || p.name == "X-SPOUSE" || p.name == "X-CHILDREN";
+        bool v4_name = p.name == "ANNIVERSARY" || p.name == "RELATED";
+        return p.name == "X-EVOLUTION-FILE-AS" || (m_v4 ? v3_name : v4_name);
     }
 
     Contact& contact() { return m_out.card.contact; }
@@ -189,7 +190,8 @@ private:
             break;
         }
         m_context.version_21 = version == "2.1";
-        contact().card_lines.push_back(version == "4.0" ? "VERSION:4.0" : "VERSION:3.0");
+        m_v4 = version == "4.0";
+        contact().card_lines.push_back(m_v4 ? "VERSION:4.0" : "VERSION:3.0");
         m_out.roles.push_back({});
     }
 
@@ -366,23 +368,12 @@ private:
 
     void telephone(const Property& p)
     {
-        const NumberKind* kind = nullptr;
-        for (const auto& k : k_number_kinds) {
-            bool all = std::all_of(std::begin(k.types), std::end(k.types),
-                                   [&](std::string_view t) { return t.empty() || has_param(p, "TYPE", t); });
-            if (all) {
-                kind = &k;
-                break;
-            }
-        }
-        std::u16string number = single(p);
-        auto is = [&](size_t i, char16_t c) { return number[i] == c || number[i] == c - 32; };
-        if (number.size() >= 4 && is(0, u't') && is(1, u'e') && is(2, u'l') && number[3] == u':')
-            number.erase(0, 4);
+        const NumberKind* kind = &number_kind_of(p);
+        std::u16string number = number_of(p);
         if (number.empty())
             return;
         // An untyped number takes the first field still free in the order the card shows them.
-        bool untyped = kind->types[0].empty();
+        bool untyped = is_untyped(*kind);
         const Field* fields = untyped ? k_numbers : kind->fields;
         int count = untyped ? int(std::size(k_numbers)) : kind->field_count;
         std::u16string* slot = nullptr;
@@ -601,6 +592,7 @@ private:
     bool m_own; // reading a contact's own lines: a picture's mark stands for its bytes
     std::size_t m_line_limit;
     LineContext m_context;
+    bool m_v4 = false;
     bool m_identity_kept = false;
     bool m_card_has_picture = false;
     int m_line = 0;

@@ -6,6 +6,7 @@
 #include "card/ContactCardForm.h"
 #include "card/ListCCardCardCtrl.h"
 #include "contacts/ContactOps.h"
+#include "pim/records.h"
 #include "shell/Messages.h"
 
 #include <string>
@@ -158,6 +159,39 @@ TEST_F(DetailsList, WhichFieldsAddWhichRows)
         build(add(c.person));
         EXPECT_EQ(labels(), c.labels) << c.what;
     }
+}
+
+// Every number the contact's card carried can be called: the store's other number fields, then
+// the numbers no field held, each labelled by its kind, after the five numbers of their own.
+TEST_F(DetailsList, EveryNumberOfTheCardIsAFurtherCallRow)
+{
+    vq::pim::Contact c;
+    c[vq::pim::Field::last_name] = u"Many";
+    c[vq::pim::Field::mobile] = u"0170 1";
+    c[vq::pim::Field::business_fax] = u"030 6";
+    c[vq::pim::Field::pager] = u"0190 7";
+    c[vq::pim::Field::car] = u"0171 8";
+    c[vq::pim::Field::company_main] = u"030 9";
+    c.kept_lines = { "TEL;TYPE=CELL:0170 2", "X-OTHER:not a number", "TEL;TYPE=HOME:040 3", "TEL:999" };
+    auto db = vq::pim::open_pim();
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(vq::pim::save_contact(*db.value(), c, nullptr).ok());
+    build(long(c.oid));
+    expect_rows(rows(),
+                {
+                    { u"Call Mobile", u"0170 1", icon(SkinBitmap::List_CallMobile), CARD_ACTION_CALL },
+                    { u"Call Work Fax", u"030 6", icon(SkinBitmap::List_CallWork), CARD_ACTION_CALL },
+                    { u"Call Pager", u"0190 7", icon(SkinBitmap::List_CallMobile), CARD_ACTION_CALL },
+                    { u"Call Car", u"0171 8", icon(SkinBitmap::List_CallMobile), CARD_ACTION_CALL },
+                    { u"Call Company", u"030 9", icon(SkinBitmap::List_CallWork), CARD_ACTION_CALL },
+                    { u"Call Mobile", u"0170 2", icon(SkinBitmap::List_CallMobile), CARD_ACTION_CALL },
+                    { u"Call Home", u"040 3", icon(SkinBitmap::List_CallHome), CARD_ACTION_CALL },
+                    { u"Call Other Number", u"999", icon(SkinBitmap::List_CallMobile), CARD_ACTION_CALL },
+                    { u"Send Text Message", u"0170 1", icon(SkinBitmap::List_SendMessage), CARD_ACTION_TEXT_MESSAGE },
+                    { u"Edit Contact", u"Edit more information", nullptr, CARD_ACTION_EDIT },
+                    { u"More", u"View more information", nullptr, CARD_ACTION_VIEW },
+                },
+                "further numbers");
 }
 
 TEST_F(DetailsList, TheFavouriteIconForAListThatNamesTheFavouritesCategory)

@@ -139,6 +139,39 @@ TEST_F(ContactFields, TheFileAsNameFollowsTheNameElseTheFormattedNameElseTheComp
     }
 }
 
+// A contact of no name or company is named by what reaches it, and keeps that name when a
+// collection's row of it is saved (which holds neither its nickname nor its formatted name).
+TEST_F(ContactFields, AContactOfNoNameIsNamedByWhatReachesIt)
+{
+    struct Case {
+        Field field;
+        const char16_t *value, *expected;
+    };
+    const Case cases[] = {
+        { Field::nickname, u"Zozo", u"Zozo" },
+        { Field::email2, u"zoe@example.org", u"zoe@example.org" },
+        { Field::im1, u"xmpp:zoe@chat.example", u"zoe@chat.example" },
+        { Field::web_page, u"https://zoe.example/", u"https://zoe.example/" },
+    };
+    for (const auto& k : cases) {
+        vq::pim::Contact c;
+        c[k.field] = k.value;
+        c[Field::body] = u"a note names nobody";
+        ASSERT_TRUE(vq::pim::save_contact(*db(), c, nullptr).ok());
+        EXPECT_TRUE(loaded(c.oid)[Field::file_as] == k.expected) << vq::base::utf16_to_utf8(k.expected);
+        Ref<IFolder> folder;
+        Ref<IPOutlookItemCollection> items;
+        ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+        ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+        Ref<IContact> row;
+        ASSERT_EQ(items->Item(1, row.out()), S_OK);
+        ASSERT_EQ(row->put_MobileTelephoneNumber(u"0170 1"), S_OK);
+        ASSERT_EQ(row->Save(), S_OK);
+        EXPECT_TRUE(loaded(c.oid)[Field::file_as] == k.expected) << "saved from its row";
+        ASSERT_TRUE(vq::pim::delete_contact(*db(), c.oid).ok());
+    }
+}
+
 // pim.vol as the store's first version made it, with a contact, its picture and a category.
 void make_first_version_store(const std::string& path)
 {

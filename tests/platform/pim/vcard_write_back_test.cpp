@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace vq::pim;
 
@@ -196,6 +197,22 @@ TEST_F(VCardWriteBack, A21CardComesBackIn30sForm)
                 EXPECT_NE(std::find(out.begin(), out.end(), k.line30), out.end()) << k.what << ": " << k.line30 << " in\n" << written;
             }
         }
+    }
+}
+
+// Written in the other version, a card's fields stay in the lines that held them: a kept line of
+// the other version's form never takes its field back.
+TEST_F(VCardWriteBack, AnotherVersionsLinesKeepTheirPlaces)
+{
+    const std::string twice = "ANNIVERSARY:19630101\r\nANNIVERSARY:19700101\r\nRELATED;TYPE=child;VALUE=text:Ann\r\n"
+                              "RELATED;TYPE=child;VALUE=text:Bo\r\n";
+    const std::string twice3 = "X-ANNIVERSARY:1963-01-01\r\nX-ANNIVERSARY:1970-01-01\r\nX-CHILDREN:Ann\r\nX-CHILDREN:Bo\r\n";
+    for (const auto& [version, body, other] : { std::tuple { "4.0", twice, 3 }, std::tuple { "3.0", twice3, 4 } }) {
+        vcard::Card c = read_one(card(version, "N:Two;Ty;;;\r\n" + body));
+        vcard::Card back = read_one(vcard::write(c, other));
+        EXPECT_EQ(back.contact.anniversary, vcard::date_of(1963, 1, 1)) << version;
+        EXPECT_TRUE(back.contact[Field::children] == u"Ann") << version;
+        EXPECT_EQ(back.contact.kept_lines, c.contact.kept_lines) << version;
     }
 }
 
