@@ -1,9 +1,12 @@
 // Importing vCard files: reading cards alone (in this process), and the device tool importing a
 // file of 100,000 cards without pictures into a new device, its time per card and the most
-// memory it held, measured as the desktop runs it.
+// memory it held, and a file of 20,000 realistic cards with photos (bench/support), its time per
+// card; measured as the desktop runs it.
 #include "pim/vcard.h"
 
 #include "figures.h"
+#include "pim/base64.h"
+#include "realistic_cards.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,42 +118,76 @@ ToolRun run_tool(std::vector<std::string> args)
     return run;
 }
 
+// Imports `file` of `cards` cards into new devices in `dir`, `rounds` times: the median time per
+// card and the most memory one import held; false when the tool failed.
+bool measure_import(const std::filesystem::path& dir, const std::string& file, int cards, int rounds, double& us_per_card,
+                    double& peak_mib)
+{
+    std::vector<double> times;
+    peak_mib = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::string device = (dir / ("device" + std::to_string(round))).string();
+        ToolRun made = run_tool({ "--device", device, "init" });
+        ToolRun imported = run_tool({ "--device", device, "contacts", "import", file });
+        std::filesystem::remove_all(device);
+        if (!made.ok || !imported.ok) {
+            std::fprintf(stderr, "the device tool could not import %s\n", file.c_str());
+            return false;
+        }
+        times.push_back(imported.seconds * 1e6 / cards);
+        peak_mib = std::max(peak_mib, imported.peak_mib);
+        std::printf("import of %s, round %d: %.2f s, %.1f MiB at most\n", file.c_str(), round + 1, imported.seconds,
+                    imported.peak_mib);
+    }
+    std::sort(times.begin(), times.end());
+    us_per_card = times[times.size() / 2];
+    return true;
+}
+
+void decode_base64(benchmark::State& state)
+{
+    const std::string text = vq::pim::base64_encode(vq::bench::camera_photo(0));
+    for (auto _ : state) {
+        auto bytes = vq::pim::base64_decode(text);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(decode_base64)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     constexpr int k_cards = 100000;
+    constexpr int k_photo_cards = 20000; // every tenth with a camera-like JPEG of its own
     constexpr int k_rounds = 3;
     // The tool is measured first, while this process is small: a child's peak memory counts the
     // memory of the process it was started from until it runs a program of its own.
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vqbench-vcard-import";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::string file = (dir / "cards.vcf").string();
+    std::string file = (dir / "cards.vcf").string(), photos = (dir / "photos.vcf").string();
     {
         std::ofstream out(file, std::ios::binary);
         for (int i = 0; i < k_cards; ++i)
             out << card(i);
     }
-    std::vector<double> us_per_card;
-    double peak = 0;
-    for (int round = 0; round < k_rounds; ++round) {
-        std::string device = (dir / ("device" + std::to_string(round))).string();
-        ToolRun made = run_tool({ "--device", device, "init" });
-        ToolRun imported = run_tool({ "--device", device, "contacts", "import", file });
-        if (!made.ok || !imported.ok) {
-            std::fprintf(stderr, "the device tool could not import the cards\n");
-            return 1;
-        }
-        us_per_card.push_back(imported.seconds * 1e6 / k_cards);
-        peak = std::max(peak, imported.peak_mib);
-        std::printf("import round %d: %.2f s, %.1f MiB at most\n", round + 1, imported.seconds, imported.peak_mib);
+    double us_per_card = 0, peak = 0, photo_us_per_card = 0, photo_peak = 0;
+    bool measured = measure_import(dir, file, k_cards, k_rounds, us_per_card, peak);
+    // Made after: making the photos leaves this process larger.
+    if (measured && !vq::bench::write_vcard_file(photos, k_photo_cards)) {
+        std::fprintf(stderr, "cannot write %s\n", photos.c_str());
+        return 1;
     }
+    measured = measured && measure_import(dir, photos, k_photo_cards, k_rounds, photo_us_per_card, photo_peak);
     std::filesystem::remove_all(dir);
+    if (!measured)
+        return 1;
 
     vq::bench::run_benchmarks(argc, argv);
-    std::sort(us_per_card.begin(), us_per_card.end());
-    vq::bench::print_figure("vcard.import_us_per_card", us_per_card[k_rounds / 2], "us");
+    vq::bench::print_figure("vcard.import_us_per_card", us_per_card, "us");
     vq::bench::print_figure("vcard.import_peak_mib_100k", peak, "MiB");
+    vq::bench::print_figure("vcard.import_photos_us_per_card", photo_us_per_card, "us");
     return 0;
 }

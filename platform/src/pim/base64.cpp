@@ -1,5 +1,9 @@
-// Base64 coding.
+// Base64 coding: a table gives each character's value, and four characters of the alphabet are
+// turned into three bytes at a time, without a branch per character; blanks and padding, which
+// folded lines and the end of a value bring, take the slower way one character at a time.
 #include "pim/base64.h"
+
+#include <array>
 
 namespace vq::pim {
 
@@ -7,62 +11,85 @@ namespace {
 
 constexpr char k_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int value_of(char c)
+// Values above the alphabet's 0 to 63.
+constexpr std::uint8_t k_blank = 64, k_pad = 65, k_bad = 255;
+
+constexpr std::array<std::uint8_t, 256> make_values()
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    std::array<std::uint8_t, 256> v {};
+    v.fill(k_bad);
+    for (int i = 0; i < 64; ++i)
+        v[static_cast<unsigned char>(k_alphabet[i])] = std::uint8_t(i);
+    for (unsigned char c : { ' ', '\t', '\r', '\n' })
+        v[c] = k_blank;
+    v['='] = k_pad;
+    return v;
 }
+constexpr std::array<std::uint8_t, 256> k_values = make_values();
 
 } // namespace
 
 std::string base64_encode(const std::vector<std::uint8_t>& bytes)
 {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t n = std::uint32_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            n |= std::uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            n |= bytes[i + 2];
-        out += k_alphabet[(n >> 18) & 63];
-        out += k_alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? k_alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? k_alphabet[n & 63] : '=';
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    char* o = out.data();
+    const std::uint8_t* b = bytes.data();
+    size_t whole = bytes.size() / 3 * 3;
+    for (size_t i = 0; i < whole; i += 3, o += 4) {
+        std::uint32_t n = std::uint32_t(b[i]) << 16 | std::uint32_t(b[i + 1]) << 8 | b[i + 2];
+        o[0] = k_alphabet[n >> 18];
+        o[1] = k_alphabet[(n >> 12) & 63];
+        o[2] = k_alphabet[(n >> 6) & 63];
+        o[3] = k_alphabet[n & 63];
+    }
+    if (size_t left = bytes.size() - whole) {
+        std::uint32_t n = std::uint32_t(b[whole]) << 16 | (left == 2 ? std::uint32_t(b[whole + 1]) << 8 : 0);
+        o[0] = k_alphabet[n >> 18];
+        o[1] = k_alphabet[(n >> 12) & 63];
+        if (left == 2)
+            o[2] = k_alphabet[(n >> 6) & 63];
     }
     return out;
 }
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text)
 {
-    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+    std::uint8_t* o = out.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
     std::uint32_t bits = 0;
     int count = 0;
     int padding = 0;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+    for (size_t i = 0; i < n;) {
+        if (count == 0 && padding == 0) {
+            for (; i + 4 <= n; i += 4, o += 3) {
+                std::uint32_t a = k_values[s[i]], b = k_values[s[i + 1]], c = k_values[s[i + 2]], d = k_values[s[i + 3]];
+                if ((a | b | c | d) >= 64)
+                    break; // a blank, the padding or a stray character among them
+                std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
+                o[0] = std::uint8_t(v >> 16);
+                o[1] = std::uint8_t(v >> 8);
+                o[2] = std::uint8_t(v);
+            }
+            if (i == n)
+                break;
+        }
+        std::uint8_t v = k_values[s[i++]];
+        if (v == k_blank)
             continue;
-        if (c == '=') {
+        if (v == k_pad) {
             ++padding;
             continue;
         }
-        int v = value_of(c);
-        if (v < 0 || padding)
+        if (v == k_bad || padding)
             return std::nullopt; // a stray character, or data after the padding
-        bits = (bits << 6) | std::uint32_t(v);
+        bits = (bits << 6) | v;
         if (++count == 4) {
-            out.push_back(std::uint8_t(bits >> 16));
-            out.push_back(std::uint8_t(bits >> 8));
-            out.push_back(std::uint8_t(bits));
+            o[0] = std::uint8_t(bits >> 16);
+            o[1] = std::uint8_t(bits >> 8);
+            o[2] = std::uint8_t(bits);
+            o += 3;
             bits = 0;
             count = 0;
         }
@@ -70,11 +97,12 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text)
     if (count == 1 || padding > 2)
         return std::nullopt;
     if (count == 2)
-        out.push_back(std::uint8_t(bits >> 4));
+        *o++ = std::uint8_t(bits >> 4);
     if (count == 3) {
-        out.push_back(std::uint8_t(bits >> 10));
-        out.push_back(std::uint8_t(bits >> 2));
+        *o++ = std::uint8_t(bits >> 10);
+        *o++ = std::uint8_t(bits >> 2);
     }
+    out.resize(size_t(o - out.data()));
     return out;
 }
 

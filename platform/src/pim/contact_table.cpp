@@ -312,9 +312,13 @@ store::Result<NamingDetails> naming_details_of(store::Store& db, CEOID oid)
 
 std::string joined_lines(const std::vector<std::string>& lines)
 {
-    std::string joined;
+    size_t size = 0;
     for (const auto& line : lines)
-        joined += line + "\n";
+        size += line.size() + 1;
+    std::string joined;
+    joined.reserve(size);
+    for (const auto& line : lines)
+        joined.append(line).push_back('\n');
     return joined;
 }
 

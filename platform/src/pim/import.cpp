@@ -26,6 +26,11 @@ constexpr std::int64_t k_removal_oids = 2000;
 // import writes are seldom read again, and the memory it holds stays the same however large
 // the store grows.
 constexpr std::int64_t k_import_cache_kib = 4096;
+// Nor does it wait for the disk at each batch, which no reader sees: the commit that makes them
+// seen waits for it (synchronous=FULL), and with it for every batch written before. The pages it
+// writes go into the store file in few large checkpoints (64 MiB of WAL), not many small ones.
+constexpr std::int64_t k_batch_synchronous = 1; // NORMAL
+constexpr std::int64_t k_import_checkpoint_pages = 16384;
 
 // The value of a pragma that reports one.
 std::int64_t pragma_value(store::Store& db, const char* name)
@@ -127,20 +132,22 @@ store::Result<std::unique_ptr<Import>> Import::begin(std::shared_ptr<store::Stor
 
 Import::Import(std::shared_ptr<store::Store> db, std::int64_t id) : m_db(std::move(db)), m_id(id)
 {
-    m_cache_before = pragma_value(*m_db, "cache_size");
-    m_map_before = pragma_value(*m_db, "mmap_size");
-    use_connection_settings(-k_import_cache_kib, 0);
+    m_before = { pragma_value(*m_db, "cache_size"), pragma_value(*m_db, "mmap_size"),
+                 pragma_value(*m_db, "synchronous"), pragma_value(*m_db, "wal_autocheckpoint") };
+    use_connection_settings({ -k_import_cache_kib, 0, k_batch_synchronous, k_import_checkpoint_pages });
 }
 
-void Import::use_connection_settings(std::int64_t cache, std::int64_t map)
+void Import::use_connection_settings(const ConnectionSettings& settings)
 {
-    std::string sql = "PRAGMA cache_size = " + std::to_string(cache) + "; PRAGMA mmap_size = " + std::to_string(map);
+    std::string sql = "PRAGMA cache_size = " + std::to_string(settings.cache) +
+        "; PRAGMA mmap_size = " + std::to_string(settings.map) + "; PRAGMA synchronous = " +
+        std::to_string(settings.synchronous) + "; PRAGMA wal_autocheckpoint = " + std::to_string(settings.checkpoint);
     (void)m_db->exec(sql.c_str()); // only memory and speed depend on them
 }
 
 Import::~Import()
 {
-    use_connection_settings(m_cache_before, m_map_before);
+    use_connection_settings(m_before);
     if (m_committed)
         return;
     std::int64_t first = m_blocks.empty() ? 0 : m_blocks.front().first;
@@ -203,6 +210,8 @@ store::Status Import::commit()
 {
     if (store::Status s = flush(); !s.ok())
         return s;
+    // The contacts are seen once this is on the disk.
+    use_connection_settings({ -k_import_cache_kib, 0, m_before.synchronous, k_import_checkpoint_pages });
     store::Status s = m_db->write([&]() -> store::Status {
         auto done = m_db->prepare("DELETE FROM pim_imports WHERE id = ?");
         if (!done.ok())

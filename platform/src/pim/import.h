@@ -27,7 +27,10 @@ public:
 private:
     Import(std::shared_ptr<store::Store> db, std::int64_t id);
     store::Status flush();
-    void use_connection_settings(std::int64_t cache, std::int64_t map);
+    struct ConnectionSettings {
+        std::int64_t cache, map, synchronous, checkpoint;
+    };
+    void use_connection_settings(const ConnectionSettings& settings);
 
     std::shared_ptr<store::Store> m_db;
     std::int64_t m_id;
@@ -36,7 +39,7 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> m_blocks; // oids written: first and count
     std::size_t m_count = 0;
     bool m_committed = false;
-    std::int64_t m_cache_before = 0, m_map_before = 0; // the connection's settings to give back
+    ConnectionSettings m_before {}; // the connection's settings to give back
 };
 
 } // namespace vq::pim

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 namespace vq::pim::vcard {
 
@@ -85,6 +87,49 @@ bool ends_in_escape(std::string_view text)
     return n % 2 == 1;
 }
 
+// Which rule reads a property, by its name, and how late: a line's rank orders it after the
+// lines that fill the same fields first (see Rules::rank).
+enum class Rule : std::uint8_t {
+    keep, name, formatted_name, organisation, telephone, address, categories, birthday, anniversary, photo,
+    related, file_as, show_as, text, messenger,
+};
+struct NameRule {
+    Rule rule = Rule::keep;
+    int index = 0;          // text: in k_text_kinds; messenger: in k_messenger_kinds
+    int rank = 0;
+    bool v3_form = false;   // 3.0's form of what 4.0 writes otherwise: late in a 4.0 card
+    bool v4_form = false;   // and the other way round
+};
+
+const NameRule& rule_of(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, NameRule> rules = [] {
+        std::unordered_map<std::string_view, NameRule> r;
+        r["N"] = { Rule::name };
+        r["FN"] = { Rule::formatted_name };
+        r["ORG"] = { Rule::organisation };
+        r["TEL"] = { Rule::telephone };
+        r["ADR"] = { Rule::address };
+        r["CATEGORIES"] = { Rule::categories };
+        r["BDAY"] = { Rule::birthday };
+        r["ANNIVERSARY"] = { Rule::anniversary, 0, 0, false, true };
+        r["X-ANNIVERSARY"] = { Rule::anniversary, 0, 0, true, false };
+        r["PHOTO"] = { Rule::photo };
+        r["RELATED"] = { Rule::related, 0, 0, false, true };
+        for (size_t i = 0; i < std::size(k_file_as_names); ++i)
+            r[k_file_as_names[i]] = { Rule::file_as, 0, int(i) };
+        r[k_show_as] = { Rule::show_as };
+        for (size_t i = 0; i < std::size(k_text_kinds); ++i)
+            r[k_text_kinds[i].name] = { Rule::text, int(i), 0, k_text_kinds[i].written_v4 != nullptr };
+        for (size_t i = 0; i < std::size(k_messenger_kinds); ++i)
+            r[k_messenger_kinds[i].name] = { Rule::messenger, int(i), 1 + int(i) };
+        return r;
+    }();
+    static const NameRule keep;
+    auto it = rules.find(name);
+    return it == rules.end() ? keep : it->second;
+}
+
 // An address whose value goes on after a backslash at the end of its line, on lines that are no
 // property of their own: those lines are its own, each after a line break.
 void join_continued_addresses(std::span<LogicalLine> lines)
@@ -131,17 +176,25 @@ public:
         // Every line in the store's form, in the card's order (the room is made first: the
         // properties look into the lines as kept).
         contact().card_lines.reserve(lines.size() + 1);
+        m_out.roles.reserve(lines.size() + 1);
+        m_dropped.reserve(lines.size());
         std::vector<Read> read;
+        read.reserve(lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
-            if (auto p = normal(lines[i], props[i], errors[i]))
-                read.push_back({ contact().card_lines.size() - 1, lines[i].number, rank(*p), std::move(*p) });
+            normal(lines[i], props[i], errors[i], read);
         // Then each to its rule: the later writers of a field after its first ones, so that the
         // fields are the same whatever order a server keeps the lines in.
-        std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.rank < b.rank; });
+        auto earlier = [](const Read& a, const Read& b) { return a.rank < b.rank; };
+        if (!std::is_sorted(read.begin(), read.end(), earlier))
+            std::stable_sort(read.begin(), read.end(), earlier);
         for (const Read& r : read) {
             m_current = r.index;
             m_line = r.number;
-            property(r.property);
+            m_text = r.text;
+            m_number_kind = r.number_kind;
+            property(r.property, *r.rule);
+            if (contact().card_lines[r.index].empty())
+                contact().card_lines[r.index] = r.text;
         }
         finish();
     }
@@ -151,8 +204,11 @@ private:
     struct Read {
         size_t index; // in the card's lines
         int number;
-        int rank;
         Property property;
+        std::string_view text; // the line in the store's form, which the property looks into
+        const NameRule* rule;
+        const NumberKind* number_kind; // a TEL's
+        int rank;
     };
 
     // The lines whose fields other lines fill first: numbers without a type (after the typed
@@ -160,16 +216,11 @@ private:
     // the table), the file-as name as another program names it, and an anniversary, spouse and
     // children in the form of another version than the card's (4.0's ANNIVERSARY and RELATED,
     // 3.0's X- properties).
-    int rank(const Property& p) const
+    int rank(const NameRule& rule, const NumberKind* number_kind) const
     {
-        if (p.name == "TEL")
-            return is_untyped(number_kind_of(p));
-        for (size_t i = 0; i < std::size(k_messenger_kinds); ++i)
-            if (p.name == k_messenger_kinds[i].name)
-                return 1 + int(i);
-        bool v3_name = p.name == "X-ANNIVERSARY" || p.name == "X-SPOUSE" || p.name == "X-CHILDREN";
-        bool v4_name = p.name == "ANNIVERSARY" || p.name == "RELATED";
-        return p.name == "X-EVOLUTION-FILE-AS" || (m_v4 ? v3_name : v4_name);
+        if (number_kind)
+            return is_untyped(*number_kind);
+        return rule.rank + (m_v4 ? rule.v3_form : rule.v4_form);
     }
 
     Contact& contact() { return m_out.card.contact; }
@@ -195,47 +246,49 @@ private:
         m_out.roles.push_back({});
     }
 
-    // The line in the store's form, kept with the card's lines; null (with a warning) when it
-    // cannot be read.
-    std::optional<Property> normal(const LogicalLine& line, const std::optional<Property>& raw, const std::string& error)
+    // The line in the store's form, to be read by its rule; nothing but a warning when it cannot
+    // be read. A line that is in that form already is kept once its rule has run (a picture's
+    // line then holds a mark of its bytes, not the bytes).
+    void normal(const LogicalLine& line, std::optional<Property>& raw, const std::string& error, std::vector<Read>& read)
     {
         if (line.text.empty() && !line.too_long)
-            return std::nullopt; // taken by the line before
+            return; // taken by the line before
         if (line.too_long)
-            return warned(line.number, "a line longer than " + size_text(m_line_limit));
+            return warn(line.number, "a line longer than " + size_text(m_line_limit));
         if (!raw)
-            return warned(line.number, error);
+            return warn(line.number, error);
         if (raw->name == "VERSION")
-            return std::nullopt;
+            return;
         if (line.text.find('\0') < line.text.size() - raw->value.size())
-            return warned(line.number, "a NUL byte in a property's name or parameters");
+            return warn(line.number, "a NUL byte in a property's name or parameters");
         // Only the end of the input leaves a soft line break with nothing after it.
         if (line.text.back() == '=' && asks_quoted_printable(line.text))
-            return warned(line.number, "a quoted-printable value cut off at the end of the input");
+            return warn(line.number, "a quoted-printable value cut off at the end of the input");
         NormalLine normal = normalised_line(line.text, *raw, m_context);
-        if (!normal.text)
-            return warned(line.number, normal.problem);
+        if (!normal.same && !normal.text)
+            return warn(line.number, normal.problem);
         if (!normal.problem.empty())
             m_out.warnings.push_back({ line.number, normal.problem + "; the rest of the property is kept" });
-        std::optional<Property> p = raw;
-        if (*normal.text != line.text) {
+        Property p = std::move(*raw);
+        std::string_view text = line.text;
+        if (normal.same) {
+            contact().card_lines.emplace_back();
+        } else {
             std::string again;
-            p = parse_property(*normal.text, again);
-            if (!p)
-                return warned(line.number, again);
+            auto reparsed = parse_property(*normal.text, again);
+            if (!reparsed)
+                return warn(line.number, again);
+            p = std::move(*reparsed);
+            contact().card_lines.push_back(std::move(*normal.text));
+            text = contact().card_lines.back();
+            p.value = text.substr(text.size() - p.value.size());
         }
-        contact().card_lines.push_back(std::move(*normal.text));
         m_out.roles.push_back({});
         m_dropped.push_back(false);
-        const std::string& kept = contact().card_lines.back();
-        p->value = std::string_view(kept).substr(kept.size() - p->value.size());
-        return p;
-    }
-
-    std::optional<Property> warned(int line, const std::string& what)
-    {
-        warn(line, what);
-        return std::nullopt;
+        const NameRule& rule = rule_of(p.name);
+        const NumberKind* number_kind = rule.rule == Rule::telephone ? &number_kind_of(p) : nullptr;
+        int order = rank(rule, number_kind);
+        read.push_back({ contact().card_lines.size() - 1, line.number, std::move(p), text, &rule, number_kind, order });
     }
 
     // The role of the line being read.
@@ -256,7 +309,7 @@ private:
         warn(m_line, what);
     }
 
-    static std::u16string text_of(const Property& p) { return vq::base::utf8_to_utf16(p.value); }
+    static std::u16string text_of(const Property& p) { return vcard::text_of(p.value); }
 
     static std::vector<std::u16string> parts(const Property& p, char16_t separator)
     {
@@ -280,40 +333,29 @@ private:
         return nullptr;
     }
 
-    void property(const Property& p)
+    void property(const Property& p, const NameRule& rule)
     {
-        const std::string& n = p.name;
-        if (n == "N")
-            return name(p);
-        if (n == "FN")
-            return text_into(p, Field::formatted_name);
-        if (n == "ORG")
-            return organisation(p);
-        if (n == "TEL")
-            return telephone(p);
-        if (n == "ADR")
-            return address(p);
-        if (n == "CATEGORIES")
-            return categories(p);
-        if (n == "BDAY")
-            return date(p, contact().birthday, LineRole::birthday);
-        if (n == "ANNIVERSARY" || n == "X-ANNIVERSARY")
-            return date(p, contact().anniversary, LineRole::anniversary);
-        if (n == "PHOTO")
-            return photo(p);
-        if (n == "RELATED")
-            return related(p);
-        if (std::find(std::begin(k_file_as_names), std::end(k_file_as_names), n) != std::end(k_file_as_names))
-            return file_as(p);
-        if (n == k_show_as)
-            return show_as(p);
-        for (const auto& kind : k_text_kinds)
-            if (n == kind.name)
-                return text_into(p, kind.fields, kind.field_count);
-        for (const auto& kind : k_messenger_kinds)
-            if (n == kind.name)
-                return messenger(p, kind.scheme);
-        keep(n);
+        switch (rule.rule) {
+        case Rule::name: return name(p);
+        case Rule::formatted_name: return text_into(p, Field::formatted_name);
+        case Rule::organisation: return organisation(p);
+        case Rule::telephone: return telephone(p);
+        case Rule::address: return address(p);
+        case Rule::categories: return categories(p);
+        case Rule::birthday: return date(p, contact().birthday, LineRole::birthday);
+        case Rule::anniversary: return date(p, contact().anniversary, LineRole::anniversary);
+        case Rule::photo: return photo(p);
+        case Rule::related: return related(p);
+        case Rule::file_as: return file_as(p);
+        case Rule::show_as: return show_as(p);
+        case Rule::text: {
+            const TextKind& kind = k_text_kinds[rule.index];
+            return text_into(p, kind.fields, kind.field_count);
+        }
+        case Rule::messenger: return messenger(p, k_messenger_kinds[rule.index].scheme);
+        case Rule::keep: break;
+        }
+        keep(p.name);
     }
 
     void text_into(const Property& p, Field field) { text_into(p, &field, 1); }
@@ -368,7 +410,7 @@ private:
 
     void telephone(const Property& p)
     {
-        const NumberKind* kind = &number_kind_of(p);
+        const NumberKind* kind = m_number_kind;
         std::u16string number = number_of(p);
         if (number.empty())
             return;
@@ -431,7 +473,7 @@ private:
             if (name.find(u',') == std::u16string::npos)
                 list += u"," + name;
             else
-                with_commas += (with_commas.empty() ? "" : ",") + escaped_utf8(name);
+                with_commas.append(with_commas.empty() ? "" : ",").append(escaped_utf8(name));
         }
         if (!any)
             return;
@@ -520,8 +562,7 @@ private:
                 return data.empty() ? void() : keep(p.name);
             data.remove_prefix(comma + 1);
         }
-        std::string& line = contact().card_lines[m_current];
-        std::string_view before = std::string_view(line).substr(0, line.size() - data.size());
+        std::string_view before = m_text.substr(0, m_text.size() - data.size());
         if (m_own && data.starts_with(k_picture_mark)) {
             m_card_has_picture = true; // its bytes are the contact's own
             return fills(LineRole::picture);
@@ -533,7 +574,7 @@ private:
             return;
         if (!picture_kind(*bytes).type)
             return skip("picture bytes that are no image");
-        line = std::string(before) + picture_mark(*bytes);
+        contact().card_lines[m_current] = std::string(before) + picture_mark(*bytes);
         m_out.card.picture = std::move(*bytes);
         m_card_has_picture = true;
         fills(LineRole::picture);
@@ -597,6 +638,8 @@ private:
     bool m_card_has_picture = false;
     int m_line = 0;
     size_t m_current = 0;                                         // the card line being read
+    std::string_view m_text;                                      // and its text
+    const NumberKind* m_number_kind = nullptr;                    // and its kind, when it is a TEL
     std::vector<bool> m_dropped;                                  // of the card's lines after its VERSION
     std::vector<std::pair<size_t, std::string>> m_comma_names; // line and the kept line of its names
     std::optional<size_t> m_show_as_company;
@@ -631,9 +674,18 @@ ReadCard read_own_lines(const std::vector<std::string>& lines)
 
 std::string picture_mark(const std::vector<std::uint8_t>& bytes)
 {
-    std::uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (std::uint8_t b : bytes)
-        h = (h ^ b) * 1099511628211ull;
+    // FNV-1a over eight bytes at a time, each word mixed down before the next: a picture's tens of
+    // kilobytes in a few thousand steps.
+    std::uint64_t h = 14695981039346656037ull ^ bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
     char text[24];
     std::snprintf(text, sizeof text, "%s%016llx", k_picture_mark.data(), static_cast<unsigned long long>(h));
     return text;

@@ -25,13 +25,26 @@ bool is_base64_name(std::string_view upper) { return upper == "B" || upper == "B
 // Whether the bytes are UTF-8 with neither a NUL nor a carriage return or line feed in them.
 bool plain_utf8(std::string_view bytes)
 {
-    bool ascii = true;
+    // Without a branch a byte, so that the common case, ASCII, is one quick pass.
+    unsigned high = 0;
+    bool special = false;
     for (char c : bytes) {
-        if (c == '\0' || c == '\r' || c == '\n')
-            return false;
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        high |= static_cast<unsigned char>(c);
+        special |= c == '\0' || c == '\r' || c == '\n';
     }
-    return ascii || vq::text::to_utf16(bytes).has_value();
+    return !special && (high < 0x80 || vq::text::to_utf16(bytes).has_value());
+}
+
+// A picture in base64: a stray byte in it makes it broken base64, which the picture's rule finds
+// as it decodes it, so its value (most of a card's bytes) need not be looked at here.
+bool is_base64_picture(std::string_view value, const Property& p)
+{
+    if (p.name != "PHOTO")
+        return false;
+    if (is_base64_name(param_value(p, "ENCODING")))
+        return true;
+    std::string_view uri = value.substr(0, value.find(','));
+    return upper(uri.substr(0, 5)) == "DATA:" && upper(uri).ends_with(";BASE64");
 }
 
 bool needs_normalising(std::string_view value, const Property& p, bool version_21)
@@ -45,7 +58,7 @@ bool needs_normalising(std::string_view value, const Property& p, bool version_2
             (param.values.front() == "QUOTED-PRINTABLE" || (is_base64_name(param.values.front()) && is_text_property(p))))
             return true;
     }
-    return !plain_utf8(value);
+    return !is_base64_picture(value, p) && !plain_utf8(value);
 }
 
 // The head again: without what the value no longer needs, a 2.1 card's parameters as 3.0 writes them.
@@ -65,7 +78,7 @@ std::string normal_head(std::string_view head, bool binary, bool version_21)
             if (upper_equals(name, "BASE64") || upper_equals(name, "B"))
                 out += binary ? ";ENCODING=b" : "";
             else if (!upper_equals(name, "QUOTED-PRINTABLE") && !upper_equals(name, "8BIT") && !upper_equals(name, "7BIT"))
-                out += (version_21 ? ";TYPE=" : ";") + std::string(part);
+                out.append(version_21 ? ";TYPE=" : ";").append(part);
             return;
         }
         std::string_view value = part.substr(eq + 1);
@@ -73,11 +86,13 @@ std::string normal_head(std::string_view head, bool binary, bool version_21)
             return;
         if (upper_equals(name, "ENCODING")) {
             bool base64 = upper_equals(value, "B") || upper_equals(value, "BASE64");
-            if (base64 && binary)
-                out += version_21 ? ";ENCODING=b" : ";" + std::string(part);
+            if (base64 && binary && version_21)
+                out += ";ENCODING=b";
+            else if (base64 && binary)
+                out.append(";").append(part);
             return;
         }
-        out += ";" + std::string(part);
+        out.append(";").append(part);
     });
     return out;
 }
@@ -136,7 +151,7 @@ bool is_text_property(const Property& p)
 NormalLine normalised_line(std::string_view line, const Property& p, const LineContext& context)
 {
     if (!needs_normalising(p.value, p, context.version_21))
-        return { std::string(line), {} };
+        return { std::nullopt, {}, true };
     std::string_view head = line.substr(0, line.size() - p.value.size() - 1);
     std::string encoding = param_value(p, "ENCODING");
     bool binary = is_base64_name(encoding) && !is_text_property(p);
@@ -147,6 +162,8 @@ NormalLine normalised_line(std::string_view line, const Property& p, const LineC
             return { std::nullopt, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value" };
         bytes = *transferred;
     }
+    if (binary && (is_base64_picture(p.value, p) || plain_utf8(p.value)))
+        return { normal_head(head, binary, context.version_21) + ":" + std::string(p.value), {} };
     std::string charset = binary ? "UTF-8" : param_value(p, "CHARSET");
     Decoded text = decode_text(bytes, charset, context.card_charset);
     if (!text.known)

@@ -19,8 +19,9 @@ struct LineContext {
 };
 
 struct NormalLine {
-    std::optional<std::string> text; // nullopt: the value cannot be read (`problem` says why)
-    std::string problem;             // when text is set: what was replaced in it, if anything
+    std::optional<std::string> text; // the line made into the store's form
+    std::string problem; // no text (and not `same`): why the value cannot be read; with one: what was replaced
+    bool same = false;   // the line is in the store's form already (no text is made)
 };
 
 // `p` is `line` taken apart.

@@ -33,10 +33,19 @@ const char16_t* word_of(Field f)
 
 const NumberKind& number_kind_of(const Property& tel)
 {
-    for (const auto& k : k_number_kinds)
-        if (std::all_of(std::begin(k.types), std::end(k.types),
-                        [&](std::string_view t) { return t.empty() || has_param(tel, "TYPE", t); }))
-            return k;
+    // The TEL's types once, as the kinds' types they are; then the first kind that has them all.
+    std::string_view types[8];
+    size_t count = 0;
+    for (const auto& param : tel.params)
+        if (param.name == "TYPE")
+            for (const auto& value : param.values)
+                if (count < std::size(types))
+                    types[count++] = value;
+    auto has = [&](std::string_view t) { return t.empty() || std::find(types, types + count, t) != types + count; };
+    if (count)
+        for (const auto& k : k_number_kinds)
+            if (has(k.types[0]) && has(k.types[1]))
+                return k;
     return k_number_kinds[std::size(k_number_kinds) - 1];
 }
 
@@ -44,7 +53,7 @@ bool is_untyped(const NumberKind& kind) { return kind.types[0].empty(); }
 
 std::u16string number_of(const Property& tel)
 {
-    std::u16string number = vq::base::utf8_to_utf16(tel.value);
+    std::u16string number = text_of(tel.value);
     if (number.find(u'\\') != std::u16string::npos)
         number = std::move(components(number, 0, false).front());
     auto is = [&](size_t i, char16_t c) { return number[i] == c || number[i] == c - 32; };

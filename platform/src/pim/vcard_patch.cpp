@@ -56,7 +56,7 @@ std::string without_params(std::string_view head, std::initializer_list<std::str
         size_t eq = part.find('=');
         std::string name = eq == std::string_view::npos ? "TYPE" : upper(part.substr(0, eq));
         if (std::find(names.begin(), names.end(), name) == names.end())
-            out += ";" + std::string(part);
+            out.append(";").append(part);
     });
     return out;
 }
@@ -120,7 +120,7 @@ std::string address_value(const Contact& c, Address a, std::string_view old_line
     }
     std::string value = escaped(parts[0]) + ";" + escaped(parts[1]) + ";" + escaped(street);
     for (int i = 1; i < k_address_parts; ++i)
-        value += ";" + escaped(c[address_field(a, i)]);
+        value.append(";").append(escaped(c[address_field(a, i)]));
     return value;
 }
 
@@ -133,7 +133,7 @@ std::string comma_names(const std::vector<OutLine>& lines, LineRole unit)
         if (line.role == unit)
             for (const auto& name : components(vq::base::utf8_to_utf16(value_of(line.text)), u',', false))
                 if (name.find(u',') != std::u16string::npos)
-                    names += "," + escaped(name);
+                    names.append(",").append(escaped(name));
     return names;
 }
 

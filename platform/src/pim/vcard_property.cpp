@@ -1,6 +1,7 @@
 // Taking vCard lines apart and decoding their values.
 #include "pim/vcard_property.h"
 
+#include "base/utf.h"
 #include "pim/base64.h"
 
 #include <algorithm>
@@ -47,12 +48,16 @@ std::optional<std::string> quoted_printable_decoded(std::string_view s)
 
 } // namespace
 
-std::string upper(std::string_view s)
+std::u16string text_of(std::string_view utf8)
 {
-    std::string out(s);
-    for (char& c : out)
-        c = upper_ascii(c);
-    return out;
+    std::u16string text(utf8.size(), u'\0');
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return vq::base::utf8_to_utf16(utf8);
+        text[i] = c;
+    }
+    return text;
 }
 
 std::optional<Property> parse_property(std::string_view line, std::string& error)

@@ -39,7 +39,15 @@ void for_each_part(std::string_view s, char separator, Visit&& visit)
 }
 
 // ASCII letters in upper case, as names and parameters compare.
-std::string upper(std::string_view s);
+inline std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return out;
+}
+// A value in the store's form (UTF-8) as text; ASCII, most values, without decoding.
+std::u16string text_of(std::string_view utf8);
 
 // Null, with the reason in `error`, when the line is no property.
 std::optional<Property> parse_property(std::string_view line, std::string& error);

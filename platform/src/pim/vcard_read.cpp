@@ -12,12 +12,32 @@ namespace vq::pim::vcard {
 
 namespace {
 
-bool is_marker(const std::optional<Property>& p, std::string_view name)
+bool same_letters(std::string_view upper, std::string_view s)
 {
-    constexpr std::string_view k_vcard = "VCARD";
-    return p && p->name == name && p->value.size() == k_vcard.size() &&
-        std::equal(k_vcard.begin(), k_vcard.end(), p->value.begin(),
-                   [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b); });
+    return s.size() == upper.size() && std::equal(upper.begin(), upper.end(), s.begin(), [](char a, char b) {
+               return a == (b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b);
+           });
+}
+
+// Whether the line is the property `name` (BEGIN or END) of value VCARD, as parse_property would
+// take it apart, without taking it apart: every line of a card is looked at for its END.
+bool is_marker(const LogicalLine& line, std::string_view name)
+{
+    constexpr std::string_view k_value = "VCARD";
+    std::string_view text = line.text;
+    if (line.too_long || text.size() <= k_value.size() || !same_letters(k_value, text.substr(text.size() - k_value.size())))
+        return false; // most lines end otherwise
+
+    bool quoted = false;
+    size_t colon = 0;
+    for (; colon < text.size() && (quoted || text[colon] != ':'); ++colon)
+        quoted = quoted != (text[colon] == '"');
+    if (colon == text.size())
+        return false;
+    std::string_view head = text.substr(0, std::min(text.find(';'), colon));
+    if (size_t dot = head.rfind('.'); dot != std::string_view::npos)
+        head.remove_prefix(dot + 1);
+    return same_letters(name, head) && same_letters(k_value, text.substr(colon + 1));
 }
 
 // Reads a string in place.
@@ -45,14 +65,11 @@ bool Reader::next_line()
 
 std::optional<ReadCard> Reader::next()
 {
-    std::string error;
-    std::optional<Property> p;
     bool stray = false;
     for (;;) {
         if (!next_line())
             return std::nullopt;
-        p = m_line.too_long ? std::nullopt : parse_property(m_line.text, error);
-        if (is_marker(p, "BEGIN"))
+        if (is_marker(m_line, "BEGIN"))
             break;
         if (!stray)
             m_stray.push_back({ m_line.number, "text outside BEGIN:VCARD ... END:VCARD; it is skipped" });
@@ -68,15 +85,12 @@ std::optional<ReadCard> Reader::next()
             unended = Problem { out.line, "the card that begins here has no END:VCARD" };
             break;
         }
-        if (!m_line.too_long) {
-            p = parse_property(m_line.text, error);
-            if (is_marker(p, "END"))
-                break;
-            if (is_marker(p, "BEGIN")) {
-                m_have_line = true; // the next card's
-                unended = Problem { m_line.number, "the card before this line has no END:VCARD" };
-                break;
-            }
+        if (is_marker(m_line, "END"))
+            break;
+        if (is_marker(m_line, "BEGIN")) {
+            m_have_line = true; // the next card's
+            unended = Problem { m_line.number, "the card before this line has no END:VCARD" };
+            break;
         }
         bytes += m_line.text.size();
         if (bytes > m_limits.card)

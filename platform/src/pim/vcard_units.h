@@ -27,8 +27,9 @@ std::string date_text(double date, bool v4);
 // The formatted name a writer gives: the contact's own, else the one made of its names.
 std::u16string written_formatted_name(const Contact& c);
 
-// Folds one logical line onto `out`: CRLF and a blank before the 76th octet, never inside a
-// UTF-8 sequence. A line that asks for quoted-printable is written whole.
+// Folds one logical line onto `out`: CRLF and a blank before the 76th octet (or after the name and
+// parameters, when they are longer), never inside a UTF-8 sequence. A line that asks for
+// quoted-printable is written whole.
 void emit(std::string& out, std::string_view line);
 
 // The card written from its own lines, only those of units that changed made again.

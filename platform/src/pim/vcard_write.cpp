@@ -43,7 +43,7 @@ std::string name_line(const Contact& c)
     // Each part is a list: its commas part its items.
     std::string n = "N:" + escaped(c[Field::last_name], false, true);
     for (Field f : { Field::first_name, Field::middle_name, Field::title, Field::suffix })
-        n += ";" + escaped(c[f], false, true);
+        n.append(";").append(escaped(c[f], false, true));
     return n;
 }
 
@@ -56,7 +56,7 @@ std::string organisation_line(const Contact& c)
     std::u16string_view units = c[Field::department];
     for (size_t at = 0; !units.empty() && at <= units.size();) {
         size_t end = std::min(units.find(u';', at), units.size());
-        org += ";" + escaped(units.substr(at, end - at));
+        org.append(";").append(escaped(units.substr(at, end - at)));
         at = end + 1;
     }
     return org;
@@ -72,7 +72,10 @@ std::string number_line(const Contact& c, Field f, bool v4, bool mark_second)
         number = "tel:" + number;
     const NumberKind& kind = number_kind(f);
     bool second = kind.field_count == 2 && kind.fields[1] == f && (mark_second || c[kind.fields[0]].empty());
-    return "TEL" + type_parameter(kind.written, v4) + (second ? ";" + std::string(k_slot_param) + "=2" : "") + ":" + number;
+    std::string line = "TEL" + type_parameter(kind.written, v4);
+    if (second)
+        line.append(";").append(k_slot_param).append("=2");
+    return line.append(":").append(number);
 }
 
 std::string address_line(const Contact& c, Address a, bool v4)
@@ -83,7 +86,7 @@ std::string address_line(const Contact& c, Address a, bool v4)
     for (int i = 0; i < k_address_parts; ++i) {
         const std::u16string& part = c[address_field(a, i)];
         any = any || !part.empty();
-        parts += ";" + escaped(part);
+        parts.append(";").append(escaped(part));
     }
     return any ? "ADR" + type_parameter(kind.written, v4) + ":;" + parts : std::string();
 }
@@ -104,7 +107,7 @@ std::string categories_line(const Contact& c)
         return {};
     std::string names;
     for (const auto& name : split_categories(c[Field::categories]))
-        names += (names.empty() ? "" : ",") + escaped(name);
+        names.append(names.empty() ? "" : ",").append(escaped(name));
     return "CATEGORIES:" + names;
 }
 
@@ -157,6 +160,13 @@ void emit(std::string& out, std::string_view line)
     size_t at = 0;
     size_t room = 75;
     bool whole = asks_quoted_printable(line);
+    // The first line holds the name and parameters whole, up to the value's ':': a line of
+    // nothing but letters and digits there would be taken for more of a 2.1 base64 value before it.
+    bool quoted = false;
+    size_t colon = 0;
+    for (; colon < line.size() && (quoted || line[colon] != ':'); ++colon)
+        quoted = quoted != (line[colon] == '"');
+    room = std::max(room, colon + 1);
     while (line.size() - at > room && !whole) {
         size_t cut = at + room;
         while (cut > at + 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)

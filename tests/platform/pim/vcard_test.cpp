@@ -277,8 +277,19 @@ TEST(Base64, RoundTripsAndRefusesStrayText)
         EXPECT_EQ(base64_decode(base64_encode(bytes)), bytes) << n;
     }
     EXPECT_EQ(base64_encode({ 'M', 'a' }), "TWE=");
-    for (const char* bad : { "TWE=x", "T", "TW!=", "TWE===" })
+    for (const char* bad : { "TWE=x", "T", "TW!=", "TWE===", "TWFu TWFuTW\x80u", "TWFuTWFuTWFuTWFu!WFu" })
         EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
+    // Blanks anywhere, as folded or indented lines leave them, four characters at a time or not.
+    std::vector<std::uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 37 + i / 7);
+    std::string text = base64_encode(bytes);
+    for (size_t step : { 61, 76, 3 }) {
+        std::string spaced;
+        for (size_t i = 0; i < text.size(); ++i)
+            spaced += (i % step == step - 1 ? " \t" : "") + std::string(1, text[i]);
+        EXPECT_EQ(base64_decode(spaced + " "), bytes) << step;
+    }
 }
 
 } // namespace

@@ -162,6 +162,21 @@ TEST_F(VCardWriteBack, APictureComesBackInItsLine)
     EXPECT_TRUE(std::none_of(out.begin(), out.end(), [](const std::string& l) { return l.starts_with("PHOTO"); }));
 }
 
+// A line is folded only after its name and parameters: a long name of nothing but letters, folded,
+// would read as more of the base64 picture written before it.
+TEST_F(VCardWriteBack, ALongNameAfterAPictureStaysALineOfItsOwn)
+{
+    std::vector<std::uint8_t> png = { 0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3 };
+    const std::string name(90, 'A'); // a property of a name of its own, kept
+    vcard::Card c = read_one(card("3.0", "N:Pic;Pat;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:" + base64_encode(png) + "\r\n" + name +
+                                             ":kept\r\n"));
+    for (int version : { 0, 4 }) {
+        vcard::Card back = read_one(vcard::write(c, version));
+        EXPECT_EQ(back.picture, png) << version;
+        EXPECT_EQ(back.contact.kept_lines, std::vector<std::string> { name + ":kept" }) << version;
+    }
+}
+
 // A 2.1 card comes back as 3.0: every line in UTF-8 with 3.0's escapes and parameters, its
 // character sets and quoted-printable gone, what it means the same.
 TEST_F(VCardWriteBack, A21CardComesBackIn30sForm)
