@@ -6,6 +6,7 @@
 #include <platform/phone.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,8 +16,9 @@ constexpr DWORD kMakeCallRecordSize = sizeof(PHONEMAKECALLINFO);
 // The desktop's opener of addresses, found on the program search path.
 constexpr WCHAR kDesktopOpener[] = u"xdg-open";
 
-// Starts the messaging program with the pieces joined into `-service "SERVICE" -to "RECIPIENT"`;
-// a line that would be cut is refused rather than sent to a shortened recipient.
+// Starts the messaging program with the pieces joined into `-service "SERVICE" -to "RECIPIENT"`
+// (or `-to "RECIPIENT"` alone); a line that would be cut is refused rather than sent to a
+// shortened recipient.
 template <std::size_t N>
 HRESULT start_messaging(const LPCWSTR (&pieces)[N])
 {
@@ -72,7 +74,11 @@ HRESULT SendEmail(LPCWSTR account, LPCWSTR address)
 {
     if (!address)
         return E_INVALIDARG;
-    const LPCWSTR service = account && *account ? account : u"ActiveSync";
+    const LPCWSTR service = account && *account ? account : DEFAULT_EMAIL_ACCOUNT;
+    if (std::u16string_view(service) == ANY_EMAIL_ACCOUNT) {
+        const LPCWSTR pieces[] = { u"-to \"", address, u"\"" };
+        return start_messaging(pieces);
+    }
     const LPCWSTR pieces[] = { u"-service \"", service, u"\" -to \"", address, u"\"" };
     return start_messaging(pieces);
 }

@@ -13,8 +13,14 @@ HRESULT MakePhoneCall(LPCWSTR number, LPCWSTR name);
 // argument or a command line longer than MESSAGE_COMMAND_LINE_MAX (a cut line would address
 // someone else), E_FAIL when the program cannot be started.
 HRESULT SendTextMessage(LPCWSTR number, LPCWSTR name);
-// Starts the messaging program for an e-mail to `address` from `account` ("ActiveSync" when null
-// or empty). Fails as SendTextMessage does.
+// The e-mail account used without one set, and the account that names none: the messaging
+// program chooses (the options dialog offers it as "All").
+constexpr WCHAR DEFAULT_EMAIL_ACCOUNT[] = u"ActiveSync";
+constexpr WCHAR ANY_EMAIL_ACCOUNT[] = u"All";
+
+// Starts the messaging program for an e-mail to `address` from `account` (DEFAULT_EMAIL_ACCOUNT
+// when null or empty; for ANY_EMAIL_ACCOUNT no account is named and the messaging program uses
+// its own). Fails as SendTextMessage does.
 HRESULT SendEmail(LPCWSTR account, LPCWSTR address);
 // Starts `program` with `argument` as its command line and does not wait for it. E_INVALIDARG
 // for a null argument or program, E_FAIL for an empty program or one that cannot be started.

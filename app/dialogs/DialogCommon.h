@@ -19,3 +19,15 @@ struct DialogLabel {
     LangKey key;
 };
 void SetDialogLabels(HWND dialog, const DialogLabel* labels, int count);
+
+// A row of a dialog template: a label and the controls beside it (or, `stacked`, below it).
+struct LabelRow {
+    WORD label;
+    WORD controls[2]; // 0: none
+    bool stacked;
+};
+// The template's columns hold the English texts; a language's may be longer. When any label or
+// check box of `rows` (top to bottom) is too narrow for its text, every row goes into one column:
+// each label above its controls, all as wide as the dialog's widest control reaches. The texts
+// are then shown whole, and the dialog scrolls what no longer fits.
+void StackRowsWhenCut(HWND dialog, const LabelRow* rows, int count);

@@ -2,6 +2,7 @@
 // Skins and languages are those beside the program and those in the user's own data folder.
 #include "dialogs/SettingsDlg.h"
 
+#include "MUtils/Actions.h"
 #include "config/AppSettings.h"
 #include "config/InstalledData.h"
 #include "dialogs/DialogCommon.h"
@@ -25,6 +26,7 @@ using vq::dialogs::kOptionListTextMax;
 using vq::dialogs::kOptionPathMax;
 
 HWND g_menuBar = nullptr;
+bool* g_changed = nullptr; // where a confirmed dialog says whether it changed anything
 
 const DialogLabel kLabels[] = {
     { IDC_OPT_LBL_SKIN, lng_optionsdlg_lbl_skin },
@@ -38,6 +40,17 @@ const DialogLabel kLabels[] = {
     { IDC_OPT_LBL_EMAILACCOUNT, lng_optionsdlg_lbl_emailaccount },
     { IDC_OPT_LBL_BROWSERPATH, lng_optionsdlg_lbl_browserpath },
     { IDC_OPT_LBL_NAMEFORMAT, lng_optionsdlg_lbl_nameformat },
+};
+
+// The template's rows, top to bottom.
+const LabelRow kRows[] = {
+    { IDC_OPT_LBL_SKIN, { IDC_OPT_CMB_SKIN, 0 }, false },
+    { IDC_OPT_LBL_LANGUAGE, { IDC_OPT_CMB_LANGUAGE, 0 }, false },
+    { IDC_OPT_LBL_CONTACTS, { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE }, false },
+    { IDC_OPT_LBL_FAVORITES, { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE }, false },
+    { IDC_OPT_LBL_EMAILACCOUNT, { IDC_OPT_CMB_EMAILACCOUNT, 0 }, false },
+    { IDC_OPT_LBL_BROWSERPATH, { IDC_OPT_EDT_BROWSERPATH, 0 }, true },
+    { IDC_OPT_LBL_NAMEFORMAT, { IDC_OPT_CMB_NAMEFORMAT, 0 }, false },
 };
 
 // In the order of their positions, which are the NameFormat values.
@@ -86,15 +99,18 @@ void add_entry(HWND dialog, WORD id, LPCWSTR text)
 }
 
 // Selects the first entry that begins with the stored value, ignoring case; nothing when the list
-// is empty or the value cannot be read.
-void select_stored(HWND dialog, WORD id, LPCWSTR value)
+// is empty. A value that cannot be read, or an empty one (a prefix of every entry), stands for
+// `unset`, what the program uses without a value, when there is one.
+void select_stored(HWND dialog, WORD id, LPCWSTR value, LPCWSTR unset = nullptr)
 {
     if (SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0) <= 0)
         return;
     WCHAR stored[kOptionPathMax + 1];
-    if (!read_text(value, stored, kOptionPathMax + 1))
+    const bool read = read_text(value, stored, kOptionPathMax + 1);
+    LPCWSTR wanted = read && stored[0] ? stored : unset;
+    if (!wanted)
         return;
-    LRESULT found = SendDlgItemMessageW(dialog, id, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(stored));
+    LRESULT found = SendDlgItemMessageW(dialog, id, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted));
     if (found != CB_ERR)
         SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
@@ -168,9 +184,9 @@ void add_message_stores(HWND dialog)
 
 void fill_accounts(HWND dialog)
 {
-    add_entry(dialog, IDC_OPT_CMB_EMAILACCOUNT, u"All");
+    add_entry(dialog, IDC_OPT_CMB_EMAILACCOUNT, ANY_EMAIL_ACCOUNT);
     add_message_stores(dialog);
-    select_stored(dialog, IDC_OPT_CMB_EMAILACCOUNT, u"CurrentEmailAccount");
+    select_stored(dialog, IDC_OPT_CMB_EMAILACCOUNT, u"CurrentEmailAccount", DEFAULT_EMAIL_ACCOUNT);
 }
 
 void fill_browser_and_format(HWND dialog)
@@ -178,15 +194,16 @@ void fill_browser_and_format(HWND dialog)
     WCHAR path[kOptionPathMax + 1];
     if (read_text(u"DefaultBrowserPath", path, kOptionPathMax + 1))
         SetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path);
-    DWORD format = 0;
-    if (read_number(u"NameFormat", &format))
-        SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, format < std::size(kNameFormats) ? format : 0, 0);
+    DWORD format = 0; // without a value the lists show file-as names
+    read_number(u"NameFormat", &format);
+    SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, format < std::size(kNameFormats) ? format : 0, 0);
 }
 
 void init(HWND dialog)
 {
     g_menuBar = InitSoftKeyDialog(dialog);
     SetDialogLabels(dialog, kLabels, static_cast<int>(std::size(kLabels)));
+    StackRowsWhenCut(dialog, kRows, static_cast<int>(std::size(kRows)));
     for (LangKey key : kNameFormats)
         add_entry(dialog, IDC_OPT_CMB_NAMEFORMAT, DialogText(key));
 
@@ -214,8 +231,36 @@ std::optional<std::u16string> selected_text(HWND dialog, WORD id)
     return result;
 }
 
+// What the dialog shows: a confirmation that shows what it showed when it opened changes nothing.
+struct ShownValues {
+    std::optional<std::u16string> lists[std::size(kTextLists)];
+    UINT checks[2 * std::size(kCheckPairs)];
+    std::u16string browser;
+    LRESULT format;
+    bool operator==(const ShownValues&) const = default;
+};
+ShownValues g_opened;
+
+ShownValues shown_in(HWND dialog)
+{
+    ShownValues v {};
+    for (std::size_t i = 0; i < std::size(kTextLists); ++i)
+        v.lists[i] = selected_text(dialog, kTextLists[i].id);
+    for (std::size_t i = 0; i < std::size(kCheckPairs); ++i) {
+        v.checks[2 * i] = IsDlgButtonChecked(dialog, kCheckPairs[i].imagesId);
+        v.checks[2 * i + 1] = IsDlgButtonChecked(dialog, kCheckPairs[i].singleLineId);
+    }
+    WCHAR path[kOptionPathMax + 1] = {};
+    GetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path, kOptionPathMax + 1);
+    v.browser = path;
+    v.format = SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_GETCURSEL, 0, 0);
+    return v;
+}
+
 void save(HWND dialog)
 {
+    if (g_changed)
+        *g_changed = !(shown_in(dialog) == g_opened);
     for (const TextList& list : kTextLists)
         if (auto text = selected_text(dialog, list.id))
             RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, list.value, text->c_str());
@@ -236,6 +281,7 @@ INT_PTR CALLBACK options_proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
     switch (msg) {
     case WM_INITDIALOG:
         init(dialog);
+        g_opened = shown_in(dialog);
         return FALSE; // the focus is already on the skin list
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -267,10 +313,14 @@ INT_PTR CALLBACK options_proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 
 } // namespace
 
-INT_PTR ShowOptionsDialog(HWND owner)
+INT_PTR ShowOptionsDialog(HWND owner, bool* changed)
 {
     if (!owner)
         return 0;
+    g_changed = changed;
+    if (changed)
+        *changed = false;
     INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner, options_proc, 0);
+    g_changed = nullptr;
     return result == IDOK ? IDOK : 0;
 }

@@ -5,8 +5,9 @@
 #include <platform/win.h>
 
 // Runs the dialog modally over `owner`: IDOK when the user confirmed (the values are then saved),
-// 0 when cancelled or when `owner` is null.
-INT_PTR ShowOptionsDialog(HWND owner);
+// 0 when cancelled or when `owner` is null. *changed, when given, says whether a confirmed dialog
+// holds anything other than what it showed when it opened.
+INT_PTR ShowOptionsDialog(HWND owner, bool* changed = nullptr);
 
 namespace vq::dialogs {
 

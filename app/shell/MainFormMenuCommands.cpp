@@ -175,7 +175,9 @@ void ask_delete(MainFormState& form, const ListState& list, const NothingTexts& 
 
 void open_options(MainFormState& form)
 {
-    if (ShowOptionsDialog(form.window))
+    // The settings take effect at the next start, so a restart is offered when one changed.
+    bool changed = false;
+    if (ShowOptionsDialog(form.window, &changed) && changed)
         ask_question(form, ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
 }
 

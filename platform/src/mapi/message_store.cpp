@@ -64,6 +64,17 @@ store::Result<std::vector<std::u16string>> message_store_names()
     return names;
 }
 
+store::Result<std::u16string> default_mail_store()
+{
+    auto names = message_store_names();
+    if (!names.ok())
+        return names.status();
+    for (const std::u16string& name : names.value())
+        if (name != u"SMS")
+            return name;
+    return store::Status(store::Fault::constraint, "the device has no e-mail account");
+}
+
 store::Status add_to_outbox(const OutboxMessage& message)
 {
     auto opened = open_message_file(store::OpenMode::existing);

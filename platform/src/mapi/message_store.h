@@ -24,6 +24,9 @@ store::Result<std::shared_ptr<store::Store>> open_message_file(store::OpenMode m
 // Adds the stores not there yet, in order (positions follow the order of adding).
 store::Status add_message_stores(const std::vector<std::u16string>& names);
 store::Result<std::vector<std::u16string>> message_store_names();
+// The e-mail account a message that names none goes from: the first store that is not "SMS";
+// Fault::constraint when there is none.
+store::Result<std::u16string> default_mail_store();
 
 // Fails with Fault::constraint when the device has no store of that name, Fault::not_found
 // when it has no message file.

@@ -38,6 +38,12 @@ BOOL run_tmail(const std::u16string& arguments)
     auto request = parse_tmail_command_line(arguments);
     if (!request)
         return fail(ERROR_INVALID_PARAMETER);
+    if (request->service.empty()) { // an e-mail from the account the messaging program takes
+        auto account = mapi::default_mail_store();
+        if (!account.ok())
+            return fail(error_from_fault(account.status().fault()));
+        request->service = account.value();
+    }
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     mapi::OutboxMessage message { 0, request->service, request->name, request->address,

@@ -51,6 +51,17 @@ bool read_exact_form(const std::u16string& line, std::u16string& service, std::u
     return true;
 }
 
+// `-to "T"` alone: an e-mail whose account the messaging program chooses.
+bool read_recipient_form(const std::u16string& line, std::u16string& to)
+{
+    const std::u16string head = u"-to \"";
+    std::u16string text = trim(line);
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + 1 || text.back() != u'"')
+        return false;
+    to = unescape(text.substr(head.size(), text.size() - 1 - head.size()));
+    return true;
+}
+
 bool read_split_form(const std::u16string& line, std::u16string& service, std::u16string& to)
 {
     std::vector<std::u16string> items = split_command_line(line);
@@ -108,12 +119,13 @@ std::string percent_encode(const std::string& text, const char* keep)
 std::optional<MessageRequest> parse_tmail_command_line(const std::u16string& line)
 {
     std::u16string service, to;
-    if (!read_exact_form(line, service, to) && !read_split_form(line, service, to))
+    const bool any_account = read_recipient_form(line, to);
+    if (!any_account && !read_exact_form(line, service, to) && !read_split_form(line, service, to))
         return std::nullopt;
     MessageRequest request;
     request.service = trim(service);
     split_recipient(to, request);
-    if (request.service.empty() || request.address.empty())
+    if ((request.service.empty() && !any_account) || request.address.empty())
         return std::nullopt;
     return request;
 }

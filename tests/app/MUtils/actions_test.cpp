@@ -108,7 +108,7 @@ TEST_F(Actions, TextMessagesThatCannotBeSentFileNothing)
     EXPECT_TRUE(outbox().empty());
 }
 
-TEST_F(Actions, EmailGoesThroughTheAccountOrActiveSync)
+TEST_F(Actions, EmailGoesThroughTheAccountOrActiveSyncOrTheMessagingProgramsChoice)
 {
     struct Case {
         const char* what;
@@ -120,6 +120,8 @@ TEST_F(Actions, EmailGoesThroughTheAccountOrActiveSync)
         { "empty account", u"", u"ann@example.org", S_OK, u"ActiveSync" },
         { "null account", nullptr, u"ann@example.org", S_OK, u"ActiveSync" },
         { "named account", u"Work Mail", u"ann@example.org", S_OK, u"Work Mail" },
+        // "All" is no account: the messaging program takes its first e-mail account.
+        { "all accounts", u"All", u"ann@example.org", S_OK, u"ActiveSync" },
         { "unknown account", u"Nowhere", u"ann@example.org", E_FAIL, u"" },
         { "null address", u"Work Mail", nullptr, E_INVALIDARG, u"" },
     };

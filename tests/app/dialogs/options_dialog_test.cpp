@@ -10,6 +10,7 @@
 #include "resources/Dialogs.h"
 #include "shell/bars.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,15 @@ protected:
     INT_PTR show(const Inside& inside, const char* steps)
     {
         return run([&] { return ShowOptionsDialog(owner); }, inside, steps);
+    }
+    // The language file `name` of the application folder, holding `lines`, in use.
+    void use_language(const std::string& name, const std::string& lines)
+    {
+        write("Language/" + name + ".vql", lines);
+        set(u"CurrentLanguage", std::u16string(name.begin(), name.end()).c_str());
+        main_form().settings = std::make_unique<AppSettings>();
+        main_form().language = std::make_unique<LanguageStrings>();
+        ASSERT_TRUE(main_form().language->Load(*main_form().settings));
     }
     // The dialog's list `id` as it was when it opened; closes it with Cancel.
     Shown opened_list(int id)
@@ -171,12 +181,8 @@ TEST_F(OptionsDialog, AccountsAreAllAndTheStoresButSms)
 
 TEST_F(OptionsDialog, LabelsAndNameFormatsAreLanguageTexts)
 {
-    write("Language/Test.vql", "lng_optionsdlg_lbl_skin=Haut\r\nlng_optionsdlg_che_favorites_singleline=Eine Zeile\r\n"
-                               "lng_optionsdlg_cmb_nameformat_company=Firma\r\nlng_generic_cancel=Abbruch\r\n");
-    set(u"CurrentLanguage", u"Test");
-    main_form().settings = std::make_unique<AppSettings>();
-    main_form().language = std::make_unique<LanguageStrings>();
-    ASSERT_TRUE(main_form().language->Load(*main_form().settings));
+    use_language("Test", "lng_optionsdlg_lbl_skin=Haut\r\nlng_optionsdlg_che_favorites_singleline=Eine Zeile\r\n"
+                         "lng_optionsdlg_cmb_nameformat_company=Firma\r\nlng_generic_cancel=Abbruch\r\n");
     std::u16string skin, single, contacts, left, right;
     Shown formats;
     show(
@@ -289,6 +295,108 @@ TEST_F(OptionsDialog, BrowserPathRaisesTheInputPanelWhileFocused)
         },
         "softkey right\n");
     EXPECT_EQ(up, (std::vector<bool> { true, false }));
+}
+
+// What the program uses when a value was never set: the e-mail account the messaging program is
+// given without one (ActiveSync) and the file-as name; an empty account is no prefix of a store.
+TEST_F(OptionsDialog, AValueNeverSetShowsWhatTheProgramUses)
+{
+    ASSERT_TRUE(vq::mapi::add_message_stores({ u"SMS", u"ActiveSync", u"Acme" }).ok());
+    for (const char16_t* account : { static_cast<const char16_t*>(nullptr), u"" }) { // never set, then empty
+        if (account)
+            set(u"CurrentEmailAccount", account);
+        Shown accounts = opened_list(IDC_OPT_CMB_EMAILACCOUNT);
+        Shown formats = opened_list(IDC_OPT_CMB_NAMEFORMAT);
+        ASSERT_EQ(accounts.entries, (Texts { u"Acme", u"ActiveSync", u"All" }));
+        EXPECT_EQ(accounts.selected, 1);
+        EXPECT_EQ(formats.selected, 0);
+        // OK without a change: nothing to restart for, and the account written is the one used,
+        // not the first of the list.
+        bool changed = true;
+        EXPECT_EQ(run([&] { return ShowOptionsDialog(owner, &changed); }, nullptr, "softkey left\n"), IDOK);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(text(u"CurrentEmailAccount"), u"ActiveSync");
+    }
+}
+
+TEST_F(OptionsDialog, OkSaysWhetherAnythingChanged)
+{
+    std::filesystem::create_directories(app() + "/Skin/Dark");
+    std::filesystem::create_directories(app() + "/Skin/Blue");
+    set(u"CurrentSkin", u"Dark");
+    set(u"ShowContactsImages", 1u);
+    set(u"ShowContactsSingleLine", 0u);
+    struct Case {
+        const char* name;
+        std::function<std::string(HWND)> inside;
+        bool changed;
+    } cases[] = {
+        { "nothing touched", nullptr, false },
+        { "a box ticked and back", [](HWND d) { return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE) + tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE); }, false },
+        { "a box ticked", [](HWND d) { return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE); }, true },
+        { "another skin", [](HWND d) { SendDlgItemMessageW(d, IDC_OPT_CMB_SKIN, CB_SETCURSEL, 0, 0); return std::string(); }, true },
+        { "another browser", [](HWND d) { SetDlgItemTextW(d, IDC_OPT_EDT_BROWSERPATH, u"\\x.exe"); return std::string(); }, true },
+    };
+    for (const Case& c : cases) {
+        bool changed = !c.changed;
+        EXPECT_EQ(run([&] { return ShowOptionsDialog(owner, &changed); }, c.inside, "softkey left\n"), IDOK) << c.name;
+        EXPECT_EQ(changed, c.changed) << c.name;
+        set(u"CurrentSkin", u"Dark");
+        set(u"ShowContactsSingleLine", 0u);
+        set(u"DefaultBrowserPath", u"");
+    }
+}
+
+// Every label and check box shows its text whole: where a language's texts are too long for the
+// template's columns, each label goes above its controls, which take the dialog's width.
+TEST_F(OptionsDialog, LabelsAndBoxesShowTheirTextsWhole)
+{
+    use_language("Long", "lng_optionsdlg_lbl_emailaccount=Compte de messagerie :\r\n"
+                         "lng_optionsdlg_che_contacts_singleline=Afficher sur une seule ligne.\r\n");
+    const int labels[] = { IDC_OPT_LBL_SKIN, IDC_OPT_LBL_LANGUAGE, IDC_OPT_LBL_CONTACTS, IDC_OPT_LBL_FAVORITES,
+                           IDC_OPT_LBL_EMAILACCOUNT, IDC_OPT_LBL_BROWSERPATH, IDC_OPT_LBL_NAMEFORMAT };
+    const int boxes[] = { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE,
+                          IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE };
+    show(
+        [&](HWND d) {
+            auto width_of = [&](int id) {
+                HWND control = GetDlgItem(d, id);
+                HDC dc = GetDC(control);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+                std::u16string shown = text_of(d, id);
+                SIZE size {};
+                GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+                SelectObject(dc, old);
+                ReleaseDC(control, dc);
+                RECT r {};
+                GetClientRect(control, &r);
+                return std::pair { static_cast<int>(size.cx), static_cast<int>(r.right) };
+            };
+            for (int id : labels) {
+                auto [text, room] = width_of(id);
+                EXPECT_LE(text, room) << id;
+            }
+            for (int id : boxes) {
+                auto [text, room] = width_of(id);
+                RECT r {};
+                GetClientRect(GetDlgItem(d, id), &r);
+                EXPECT_LE(text + r.bottom, room) << id; // the box is about as wide as the row is tall
+            }
+            // No control covers another.
+            std::vector<RECT> placed;
+            for (int id = IDC_OPT_CMB_SKIN; id <= IDC_OPT_CMB_NAMEFORMAT; ++id) {
+                RECT r {};
+                GetWindowRect(GetDlgItem(d, id), &r);
+                if (id == IDC_OPT_CMB_SKIN || id == IDC_OPT_CMB_LANGUAGE || id == IDC_OPT_CMB_EMAILACCOUNT ||
+                    id == IDC_OPT_CMB_NAMEFORMAT)
+                    r.bottom = r.top + 10; // the closed list; its drop-down part covers what lies below
+                for (const RECT& o : placed)
+                    EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) << id;
+                placed.push_back(r);
+            }
+            return std::string();
+        },
+        "softkey right\n");
 }
 
 } // namespace

@@ -136,8 +136,9 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
     // question. The new copy starts on the tab shown and runs the script the test writes for it
     // while the question is open (a copy started again reads the script file again).
     std::string restarted = file("restarted.png");
-    pid_t first = start(kMenu + menu_entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 29) +
-                        tap(310, 127) + tap(310, kStatusBar + 69) + tap(310, 167) + "softkey left\nidle\nshot " +
+    // The labels stand above the lists: "Email Account:" is too long for the label column.
+    pid_t first = start(kMenu + menu_entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 53) +
+                        tap(310, 152) + tap(310, kStatusBar + 119) + tap(310, 218) + "softkey left\nidle\nshot " +
                         file("question.png") + "\nsleep 1500\n" + kYes);
     ASSERT_TRUE(wait_for_shot("question"));
     write_file(last_script, "idle\nshot " + restarted + "\n");
@@ -207,6 +208,26 @@ TEST_F(Commands, EnterChoosesACategoryWhileTheCategoriesAreOpen)
     auto chosen = shots(tap(240, kStatusBar + 30) + keys("Down") + keys("Enter") + "shot @chosen\n")[0];
     auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
     EXPECT_EQ(differing(chosen, reference, kListArea), 0);
+}
+
+TEST_F(Commands, OptionsConfirmedWithoutAChangeAskForNoRestart)
+{
+    make_device("device");
+    auto images = shots("idle\nshot @start\n" + kMenu + menu_entry(kContactsMenu, C_OPTIONS) + "softkey left\nidle\nshot @ok\n");
+    EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "no restart question";
+}
+
+TEST_F(Commands, AnEmailUnderTheAccountAllGoesFromTheAccountTheMailProgramChooses)
+{
+    make_device("device", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna;;;\r\nFN:Berg, Anna\r\nEMAIL:anna@example.org\r\n"
+                          "END:VCARD\r\n");
+    tool({ "reg", "set", "HKLM\\Software\\Quenfold\\Velquin\\Settings", "CurrentEmailAccount", "All" });
+    fake_opener(file("opened.txt"));
+    // The card's first row: Send E-mail.
+    EXPECT_EQ(run(tap(240, kStatusBar + 60 + 33) + tap(240, kStatusBar + 100 + 33) + "sleep 300\n"), 0);
+    std::string outbox = tool({ "outbox", "list" });
+    EXPECT_NE(outbox.find("anna@example.org"), std::string::npos) << outbox;
+    EXPECT_NE(read_file(file("opened.txt")).find("mailto:anna@example.org"), std::string::npos);
 }
 
 } // namespace

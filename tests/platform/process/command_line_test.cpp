@@ -75,6 +75,8 @@ TEST(TmailCommandLine, ReadsBackWhatTheProgramWrites)
         { u"-service \"SMS\" -to \"\\\"a <b>\\\" <555>\"", u"SMS", u"a <b>", u"555" },
         { u"-service \"ActiveSync\" -to \"ann@example.org\"", u"ActiveSync", u"", u"ann@example.org" },
         { u"-service \"Work Mail\" -to \"ann@example.org\"", u"Work Mail", u"", u"ann@example.org" },
+        // An e-mail that names no account: the messaging program chooses.
+        { u"-to \"ann@example.org\"", u"", u"", u"ann@example.org" },
         // Other spellings go through ordinary splitting.
         { u"-to 555 -service SMS", u"SMS", u"", u"555" },
         { u"-service SMS -to \"\\\"Ann\\\" <555>\"", u"SMS", u"Ann", u"555" },
@@ -93,7 +95,6 @@ TEST(TmailCommandLine, RefusesLinesWithoutServiceOrAddress)
     const std::u16string bad[] = {
         u"",
         u"-service \"SMS\"",
-        u"-to \"555\"",
         u"-service \"\" -to \"555\"",
         u"-service \"SMS\" -to \"\"",
         u"-service \"SMS\" -to \"\\\"Ann\\\" <>\"",

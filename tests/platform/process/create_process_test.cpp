@@ -133,6 +133,7 @@ TEST_F(Programs, StartFailures)
         { nullptr, u"   ", ERROR_INVALID_PARAMETER },
         { u"tmail.exe", u"-service \"SMS\"", ERROR_INVALID_PARAMETER },
         { u"tmail.exe", u"-service \"NoSuchAccount\" -to \"a@b.org\"", ERROR_INVALID_PARAMETER },
+        { u"tmail.exe", u"-to \"a@b.org\"", ERROR_INVALID_PARAMETER }, // no e-mail account to choose
         { u"\\Windows\\notes.exe", u"\\missing.txt", ERROR_FILE_NOT_FOUND },
         { u"\\Windows\\notes.exe", u"\\..\\..\\etc\\passwd", ERROR_ACCESS_DENIED },
     };
@@ -171,6 +172,19 @@ TEST_F(Programs, MessagingFilesTheMessageAndHandsItToTheDesktop)
     EXPECT_EQ(outbox.value()[1].service, u"ActiveSync");
     EXPECT_EQ(outbox.value()[1].address, u"ann@example.org");
     EXPECT_FALSE(std::filesystem::exists(opened_log()));
+}
+
+// Without an account named the messaging program takes the device's first e-mail account.
+TEST_F(Programs, AnEmailThatNamesNoAccountGoesFromTheFirstEmailAccount)
+{
+    ASSERT_TRUE(vq::mapi::add_message_stores({ u"SMS", u"Work", u"ActiveSync" }).ok());
+    ASSERT_TRUE(start(u"tmail.exe", u"-to \"ann@example.org\""));
+    EXPECT_EQ(wait_for_opened(), "mailto:ann@example.org\n");
+    auto outbox = vq::mapi::outbox_messages();
+    ASSERT_TRUE(outbox.ok());
+    ASSERT_EQ(outbox.value().size(), 1u);
+    EXPECT_EQ(outbox.value()[0].service, u"Work");
+    EXPECT_EQ(outbox.value()[0].address, u"ann@example.org");
 }
 
 TEST_F(Programs, MessagingWithoutMessageStoresFails)
