@@ -56,6 +56,48 @@ std::string device_with(std::size_t contacts)
     return dir;
 }
 
+// A headless screen that notes when the loop looks for input: the loop looks whenever nothing it
+// must handle first waits, so the longest time between two looks is the longest a user's touch
+// would wait, and no frame can be shown meanwhile.
+class InputWatch final : public vq::display::Display {
+public:
+    InputWatch()
+        : m_screen(480, 640, std::vector<vq::display::ScriptCommand> {}, true)
+    {
+    }
+    vq::gdi::Surface& screen() override { return m_screen.screen(); }
+    void present() override { m_screen.present(); }
+    bool next_input(vq::display::InputEvent& event) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        return m_screen.next_input(event);
+    }
+    void wait(int timeout_ms) override { m_screen.wait(timeout_ms); }
+    void wake() override { m_screen.wake(); }
+    std::uint32_t now_ms() override { return m_screen.now_ms(); }
+    vq::display::IdleDecision on_idle(const vq::display::IdleState& state) override { return m_screen.on_idle(state); }
+
+    // From now on, the longest time between two looks for input.
+    void restart()
+    {
+        m_last = std::chrono::steady_clock::now();
+        m_longest = {};
+    }
+    // Up to now: the time since the last look counts too.
+    double longest_ms() const
+    {
+        const auto since = std::chrono::steady_clock::now() - m_last;
+        return std::chrono::duration<double, std::milli>(std::max(m_longest, since)).count();
+    }
+
+private:
+    vq::display::HeadlessDisplay m_screen;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration m_longest {};
+};
+
 // The program on a headless screen, its main form made as WinMain makes it.
 struct RunningProgram {
     explicit RunningProgram(const std::string& device)
@@ -63,7 +105,9 @@ struct RunningProgram {
         vq::fs::set_device_root(device);
         vq::fs::set_app_folder(VQ_BENCH_APP_DIR);
         RegisterAppResources();
-        vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+        auto display = std::make_unique<InputWatch>();
+        screen = display.get();
+        vq::wm::start(std::move(display));
         RegisterMainFormClass(GetModuleHandleW(nullptr));
         main = CreateMainForm(u"-contacts", SW_SHOW);
         vq::wm::pump_until_idle();
@@ -75,6 +119,7 @@ struct RunningProgram {
         vq::wm::stop();
     }
     HWND main = nullptr;
+    InputWatch* screen = nullptr;
 };
 
 void BM_ReloadContacts(benchmark::State& state)
@@ -219,17 +264,18 @@ StartUps start_ups_in_turn(int rounds)
 }
 
 // The longest the program holds its one thread during a reload of 100,000 contacts with pictures,
-// as any import, sync or `contacts set` makes it: the reload and the paints after it, from
-// ReloadContacts until the queue is idle. No frame can be shown meanwhile.
+// as any import, sync or `contacts set` makes it: from ReloadContacts until the queue is idle, the
+// longest time in which the loop did not look for input (a touch would have waited that long, and
+// no frame could be shown). The median round's.
 double reload_frozen_ms(int rounds)
 {
     RunningProgram program(device_with(100000));
     std::vector<double> samples;
     for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
+        program.screen->restart();
         ReloadContacts();
         vq::wm::pump_until_idle();
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        samples.push_back(program.screen->longest_ms());
     }
     std::nth_element(samples.begin(), samples.begin() + rounds / 2, samples.end());
     return samples[rounds / 2];

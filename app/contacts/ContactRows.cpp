@@ -4,6 +4,7 @@
 #include "MUtils/Text.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
+#include "contacts/ContactsReload.h"
 #include "contacts/StoreRefs.h"
 
 namespace vq::contacts {
@@ -83,13 +84,15 @@ HRESULT company_name(IContact* contact, WCHAR* name, std::size_t capacity)
     return S_OK;
 }
 
-HRESULT add_contact_rows(ListControl& control, PoomSession& session, int count, const RowOptions& options,
-                         HBITMAP defaultPicture)
+} // namespace
+
+HRESULT add_contact_rows(TouchRows& rows, IPOutlookItemCollection* items, int first, int end, const RowOptions& options,
+                         const LanguageStrings* language, HBITMAP placeholder)
 {
     HRESULT hr = S_OK;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = first; i < end; ++i) {
         IContact* contact = nullptr;
-        if (FAILED(session.items->Item(i, &contact)) || !contact)
+        if (FAILED(items->Item(i, &contact)) || !contact)
             continue;
         TOUCH_ITEM row {};
         std::u16string number;
@@ -98,9 +101,9 @@ HRESULT add_contact_rows(ListControl& control, PoomSession& session, int count, 
         if (SUCCEEDED(hr))
             hr = display_name(contact, options.nameFormat, row.text, std::size(row.text));
         if (SUCCEEDED(hr))
-            hr = fill_number(contact, control.language, row, &number);
+            hr = fill_number(contact, language, row, &number);
         if (options.pictures) {
-            row.image = defaultPicture; // until the row comes into view (RowPictures)
+            row.image = placeholder; // until the row comes into view (RowPictures)
             row.imagePosition = 1;
             row.imageKind = 1;
         }
@@ -111,12 +114,15 @@ HRESULT add_contact_rows(ListControl& control, PoomSession& session, int count, 
         row.imageFrame = 1;
         row.layout = options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
         row.enabled = 1;
-        control.List()->AddItem(row, number); // saved to the SIM whole
+        rows.Add(row, number); // saved to the SIM whole
     }
     return S_OK;
 }
 
-} // namespace
+HBITMAP placeholder_picture(const ListControl& control)
+{
+    return control.skin ? control.skin->Bitmap(SkinBitmap::List_DefaultPeople) : nullptr;
+}
 
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity)
 {
@@ -150,28 +156,31 @@ HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_IT
 
 HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures)
 {
-    PoomSession session;
-    HRESULT hr = session.Open(nullptr, nullptr);
-    if (FAILED(hr))
-        return hr;
-    if (restriction && restriction[0]) {
-        IPOutlookItemCollection* restricted = nullptr;
-        hr = session.items->Restrict(restriction, &restricted);
+    TouchRows rows;
+    HRESULT hr = S_OK;
+    if (!TakePreparedRows(control, restriction, options, rows)) {
+        PoomSession session;
+        hr = session.Open(nullptr, nullptr);
         if (FAILED(hr))
             return hr;
-        session.items->Release();
-        session.items = restricted;
+        if (restriction && restriction[0]) {
+            IPOutlookItemCollection* restricted = nullptr;
+            hr = session.items->Restrict(restriction, &restricted);
+            if (FAILED(hr))
+                return hr;
+            session.items->Release();
+            session.items = restricted;
+        }
+        int count = 0;
+        hr = session.items->get_Count(&count);
+        if (FAILED(hr))
+            return hr;
+        rows.Reserve(count);
+        hr = add_contact_rows(rows, session.items, 1, count + 1, options, control.language, placeholder_picture(control));
     }
-    int count = 0;
-    hr = session.items->get_Count(&count);
-    if (FAILED(hr))
-        return hr;
-    control.List()->Clear();
-    control.List()->Reserve(count);
     pictures.Clear();
-    HBITMAP defaultPicture = control.skin ? control.skin->Bitmap(SkinBitmap::List_DefaultPeople) : nullptr;
-    hr = add_contact_rows(control, session, count, options, defaultPicture);
-    pictures.Reset(*control.List(), options.pictures, defaultPicture);
+    control.List()->TakeRows(std::move(rows));
+    pictures.Reset(*control.List(), options.pictures, placeholder_picture(control));
     return hr;
 }
 

@@ -6,6 +6,7 @@
 #include "contacts/RowPictures.h"
 #include "shell/Messages.h"
 #include "touchlist/ListControl.h"
+#include "touchlist/TouchList.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct RowOptions {
     int nameFormat; // NameFormat; anything else behaves like NAME_FILE_AS
     bool pictures;
     bool singleLine;
+    bool operator==(const RowOptions&) const = default;
 };
 
 // The contact's name in `format` into `name` (cut to `capacity` units with the terminator); only
@@ -29,7 +31,16 @@ HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t cap
 HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row,
                     std::u16string* whole = nullptr);
 
-// Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty.
+// The rows of contacts [first, end) of `items` (counted from 1) onto `rows`; a contact that cannot
+// be had is left out, and a property that cannot be read ends the rows there with its result.
+// With pictures on, each row shows `placeholder` until its picture is made.
+HRESULT add_contact_rows(TouchRows& rows, IPOutlookItemCollection* items, int first, int end, const RowOptions& options,
+                         const LanguageStrings* language, HBITMAP placeholder);
+// What a row of `control` shows until its own picture is made: the skin's default picture.
+HBITMAP placeholder_picture(const ListControl& control);
+
+// Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty
+// (taking the rows a reload of the three contact lists made, when it made these).
 // A failing session or restriction keeps the old rows; a failing read keeps the rows read so far.
 // With pictures on every row shows the skin's default picture until it comes into view.
 HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures);

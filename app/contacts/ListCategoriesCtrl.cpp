@@ -3,6 +3,7 @@
 
 #include "config/SkinResources.h"
 #include "contacts/ContactRows.h"
+#include "contacts/ContactsReload.h"
 #include "contacts/Favorites.h"
 #include "shell/Messages.h"
 
@@ -38,47 +39,40 @@ void add_row(ListControl& control, LPCWSTR text, const std::u16string& restricti
 bool read_categories(std::u16string& list)
 {
     PoomSession session;
-    if (FAILED(session.Open(nullptr, nullptr)))
-        return false;
-    IFolder* folder = nullptr;
-    if (FAILED(session.app->GetDefaultFolder(olFolderContacts, &folder)) || !folder)
-        return false;
-    IItem* item = nullptr;
-    HRESULT hr = folder->QueryInterface(&item);
-    folder->Release();
-    if (FAILED(hr) || !item)
-        return false;
-    const CEPROPID id = PIMPR_FOLDER_CATEGORIES;
-    CEPROPVAL* values = nullptr;
-    ULONG size = 0;
-    hr = item->GetProps(&id, CEDB_ALLOWREALLOC, 1, &values, &size, nullptr);
-    item->Release();
-    bool found = SUCCEEDED(hr) && values && !(values->wFlags & CEDB_PROPNOTFOUND) && values->val.lpwstr;
-    if (found)
-        list = values->val.lpwstr;
-    if (values)
-        LocalFree(values);
-    return found;
+    return SUCCEEDED(session.Open(nullptr, nullptr)) && session.FolderCategories(list);
+}
+
+// Calls `row(text, restriction, picture, withPicture)` for each row of the list made from the
+// folder's category list `list` ("A, B"; null when the store could not give it).
+template <class Row>
+void for_each_category_row(const ListControl& control, const std::u16string* list, Row row)
+{
+    row(text_of(control, lng_header_allcontacts), u"", SkinBitmap::List_Categories_All, true);
+    row(text_of(control, lng_header_nocategories), u"[Categories] = \"\"", SkinBitmap::List_Categories_None, true);
+    if (!list)
+        return;
+    // Names are separated by a comma and one blank; an empty name (an empty list) makes no row.
+    for (std::size_t start = 0; start < list->size();) {
+        std::size_t comma = list->find(u',', start);
+        std::size_t end = comma == std::u16string::npos ? list->size() : comma;
+        std::u16string name = list->substr(start, end - start);
+        if (!name.empty() && !IsFavoritesCategory(name, control.language))
+            row(name.c_str(), vq::contacts::category_restriction(name.c_str(), 0), SkinBitmap::Count, false);
+        start = comma == std::u16string::npos ? list->size() : comma + 2;
+    }
 }
 
 void reload(ListControl& control, LPARAM)
 {
     control.List()->Clear();
-    add_row(control, text_of(control, lng_header_allcontacts), u"", SkinBitmap::List_Categories_All, true);
-    add_row(control, text_of(control, lng_header_nocategories), u"[Categories] = \"\"", SkinBitmap::List_Categories_None,
-            true);
-    std::u16string list;
-    if (!read_categories(list))
-        return;
-    // Names are separated by a comma and one blank; an empty name (an empty list) makes no row.
-    for (std::size_t start = 0; start < list.size();) {
-        std::size_t comma = list.find(u',', start);
-        std::size_t end = comma == std::u16string::npos ? list.size() : comma;
-        std::u16string name = list.substr(start, end - start);
-        if (!name.empty() && !IsFavoritesCategory(name, control.language))
-            add_row(control, name.c_str(), vq::contacts::category_restriction(name.c_str(), 0), SkinBitmap::Count, false);
-        start = comma == std::u16string::npos ? list.size() : comma + 2;
-    }
+    std::u16string read;
+    const std::u16string* list = vq::contacts::PreparedCategoryList();
+    if (!list && read_categories(read))
+        list = &read;
+    for_each_category_row(control, list,
+                          [&](LPCWSTR text, const std::u16string& restriction, SkinBitmap picture, bool withPicture) {
+                              add_row(control, text, restriction, picture, withPicture);
+                          });
 }
 
 bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT&)
@@ -94,6 +88,26 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT&)
 } // namespace
 
 ListControl g_listCategories(LIST_CONTROLS[LIST_CATEGORIES_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
+
+std::u16string CategoryRestrictionAfterReload(const std::u16string* list, int row)
+{
+    // As the main form finds its category in the new rows: rows 0 and 1 stay, another is found
+    // by its name as its row shows it, else it is All Contacts.
+    const TOUCH_ITEM chosen = ListCategories::GetItem(row);
+    std::u16string found;
+    int at = 0;
+    bool have = false;
+    for_each_category_row(g_listCategories, list, [&](LPCWSTR text, const std::u16string& restriction, SkinBitmap, bool) {
+        WCHAR shown[std::size(chosen.text)];
+        CopyText(shown, text);
+        if (!have && (row <= 1 ? at == row : at > 1 && std::u16string_view(shown) == chosen.text)) {
+            found = restriction;
+            have = true;
+        }
+        ++at;
+    });
+    return found;
+}
 
 HWND ListCategories::Create(HWND parent, int show, int x, int y, int width, int height)
 {

@@ -22,10 +22,7 @@ void before_paint(ListControl& control) { vq::contacts::show_row_pictures(contro
 
 void reload(ListControl& control, LPARAM lParam)
 {
-    const AppSettings* s = control.settings;
-    vq::contacts::RowOptions options { s ? s->nameFormat : 0, s && s->showContactsImages,
-                                       s && s->showContactsSingleLine };
-    vq::contacts::reload_contact_rows(control, reinterpret_cast<LPCWSTR>(lParam), options, g_pictures);
+    vq::contacts::reload_contact_rows(control, reinterpret_cast<LPCWSTR>(lParam), ContactsRowOptions(), g_pictures);
 }
 
 // Runs `step` on the item of every contact of `records`, in one session, counting in `gone` those
@@ -146,6 +143,12 @@ std::u16string content_of(LPARAM lParam) { return lParam ? reinterpret_cast<LPCW
 
 ListControl g_listContacts(LIST_CONTROLS[LIST_CONTACTS_CTRL],
                            ListControlHooks { nullptr, nullptr, reload, command, nullptr, before_paint, content_of });
+
+vq::contacts::RowOptions ContactsRowOptions()
+{
+    const AppSettings* s = g_listContacts.settings;
+    return { s ? s->nameFormat : 0, s && s->showContactsImages, s && s->showContactsSingleLine };
+}
 
 LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -2,6 +2,7 @@
 // selection, deleting, marking as favourite and copying to the SIM card.
 #pragma once
 
+#include "contacts/ContactRows.h"
 #include "touchlist/ListAccess.h"
 
 extern ListControl g_listContacts;
@@ -9,3 +10,6 @@ LRESULT CALLBACK ListContactsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 // ListContacts::Register, Create, GetCount, GetCheckedCount, GetSelectionMode, GetSelectedItem, GetItem.
 using ListContacts = ListFunctions<g_listContacts, ListContactsProc>;
+
+// How the list's rows are made, from the settings.
+vq::contacts::RowOptions ContactsRowOptions();

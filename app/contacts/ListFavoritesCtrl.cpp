@@ -13,16 +13,19 @@ void before_paint(ListControl& control) { vq::contacts::show_row_pictures(contro
 
 void reload(ListControl& control, LPARAM)
 {
-    const AppSettings* s = control.settings;
-    vq::contacts::RowOptions options { vq::contacts::NAME_FILE_AS, s && s->showFavoritesImages,
-                                       s && s->showFavoritesSingleLine };
     const std::u16string restriction = FavoritesRestriction(control.language);
-    vq::contacts::reload_contact_rows(control, restriction.c_str(), options, g_pictures);
+    vq::contacts::reload_contact_rows(control, restriction.c_str(), FavoritesRowOptions(), g_pictures);
 }
 
 } // namespace
 
 ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr, before_paint });
+
+vq::contacts::RowOptions FavoritesRowOptions()
+{
+    const AppSettings* s = g_listFavorites.settings;
+    return { vq::contacts::NAME_FILE_AS, s && s->showFavoritesImages, s && s->showFavoritesSingleLine };
+}
 
 LRESULT CALLBACK ListFavoritesProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

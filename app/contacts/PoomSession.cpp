@@ -63,3 +63,26 @@ HRESULT PoomSession::Open(LPCWSTR windowClass, LPCWSTR windowTitle)
         release_folder_and_items();
     return hr;
 }
+
+bool PoomSession::FolderCategories(std::u16string& list) const
+{
+    IFolder* contacts = nullptr;
+    if (!app || FAILED(app->GetDefaultFolder(olFolderContacts, &contacts)) || !contacts)
+        return false;
+    IItem* item = nullptr;
+    HRESULT hr = contacts->QueryInterface(&item);
+    contacts->Release();
+    if (FAILED(hr) || !item)
+        return false;
+    const CEPROPID id = PIMPR_FOLDER_CATEGORIES;
+    CEPROPVAL* values = nullptr;
+    ULONG size = 0;
+    hr = item->GetProps(&id, CEDB_ALLOWREALLOC, 1, &values, &size, nullptr);
+    item->Release();
+    bool found = SUCCEEDED(hr) && values && !(values->wFlags & CEDB_PROPNOTFOUND) && values->val.lpwstr;
+    if (found)
+        list = values->val.lpwstr;
+    if (values)
+        LocalFree(values);
+    return found;
+}

@@ -3,6 +3,8 @@
 
 #include <platform/pim.h>
 
+#include <string>
+
 class PoomSession {
 public:
     PoomSession() = default;
@@ -13,6 +15,8 @@ public:
     // Logs on with the window FindWindowW finds for (windowClass, windowTitle); the store posts its
     // item change notifications there. The first failing result, else S_OK.
     HRESULT Open(LPCWSTR windowClass, LPCWSTR windowTitle);
+    // The contacts folder's category list ("A, B, C"); false when the store cannot give it.
+    bool FolderCategories(std::u16string& list) const;
 
     IPOutlookApp2* app = nullptr;
     IFolder* folder = nullptr;

@@ -4,6 +4,7 @@
 
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/Drawing.h"
+#include "contacts/ContactsReload.h"
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
@@ -60,6 +61,7 @@ void on_destroy(MainFormState& form)
     if (form.cardWindow && IsWindow(form.cardWindow))
         DestroyWindow(form.cardWindow);
     form.cardWindow = nullptr;
+    vq::contacts::CancelContactsReload();
     if (form.callCountNotify) {
         RegistryCloseNotification(form.callCountNotify);
         form.callCountNotify = nullptr;
@@ -182,6 +184,9 @@ LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return on_select_tab(form, wParam, lParam);
     case MSG_RELOAD_CONTACTS:
         ReloadContacts();
+        return 0;
+    case MSG_RELOAD_STEP:
+        ContinueReloadContacts(wParam);
         return 0;
     case PIM_ITEM_CREATED_LOCAL:
     case PIM_ITEM_DELETED_LOCAL:

@@ -37,9 +37,13 @@ int GetCurrentTab();
 void ShowContactSearch(bool show);
 void ShowCategories(bool show);
 void ShowCallsFilter(bool show);
-// Reloads the categories, marks the current one again (row 0 when it is gone) and posts the
-// contacts reload under its restriction and the favourites reload.
+// Reloads the three contact lists from one read of the store, a piece at a time (ContactsReload.h);
+// once the rows are made: reloads the categories, marks the current one again (row 0 when it is
+// gone) and posts the contacts reload under its restriction and the favourites reload. A reload
+// asked for while one runs follows it.
 void ReloadContacts();
+// MSG_RELOAD_STEP: the reload's next piece.
+void ContinueReloadContacts(WPARAM what);
 
 // Opens `menu` (kept unchanged while open) over a new dimmed picture of the client area.
 void OpenMenu(const MenuList& menu);

@@ -1,8 +1,9 @@
 // What the main form shows: the tab with its list and soft keys, the three popups over the list
-// area (the search strip and the categories list never open together), and the contacts reload
-// under the category in force.
+// area (the search strip and the categories list never open together), and the reload of the
+// contact lists under the category in force.
 #include "MUtils/MissedCalls.h"
 #include "MUtils/SoftKey.h"
+#include "contacts/ContactsReload.h"
 #include "contacts/ListCategoriesCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
@@ -105,7 +106,11 @@ void ShowCallsFilter(bool show)
     repaint(form);
 }
 
-void ReloadContacts()
+namespace {
+
+// The lists' reloads once their rows are made: the categories first, the category in force found
+// again and marked, then the contacts under its restriction and the favourites.
+void send_contacts_reloads()
 {
     MainFormState& form = main_form();
     // The category chosen is its name (rows 0 and 1 are the fixed choices): another program's
@@ -128,3 +133,14 @@ void ReloadContacts()
     PostMessageW(form.listFavorites, WM_COMMAND, CMD_RELOAD, 0);
     repaint(form);
 }
+
+vq::contacts::ReloadDriver reload_driver()
+{
+    return vq::contacts::ReloadDriver { main_form().window, GetCurrentCategory, send_contacts_reloads };
+}
+
+} // namespace
+
+void ReloadContacts() { vq::contacts::RequestContactsReload(reload_driver()); }
+
+void ContinueReloadContacts(WPARAM what) { vq::contacts::ContinueContactsReload(reload_driver(), what); }

@@ -27,6 +27,9 @@ constexpr UINT MSG_OPEN_VCARD = 1100;
 constexpr UINT MSG_PREPARE_PICTURES = 1101;
 // To the main form, posted when a store read turned out damaged: it tells the user (StoreNotice.h).
 constexpr UINT MSG_STORE_NOTICE = 1102;
+// To the main form: wParam 0, an idle message, the next piece of a reload of the contact lists;
+// wParam 1, posted after the lists' CMD_RELOAD, the end of their taking its rows (ContactsReload.h).
+constexpr UINT MSG_RELOAD_STEP = 1103;
 
 constexpr DWORD CALL_COUNT_NOTIFY_COOKIE = 11000;
 

@@ -5,6 +5,7 @@
 
 #include "MUtils/Text.h"
 #include "config/InstallerSettings.h"
+#include "contacts/ContactsReload.h"
 #include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
@@ -99,7 +100,7 @@ HWND CreateMainForm(LPCWSTR commandLine, int showCommand)
     PostMessageW(hwnd, MSG_SELECT_TAB, 0, tab);
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);
-    StartInitialLoads();
+    StartInitialLoads(hwnd);
     return hwnd;
 }
 
@@ -111,7 +112,9 @@ void FollowContactStore()
     session.Open(MAIN_FORM_CLASS, APP_TITLE);
 }
 
-void StartInitialLoads()
+namespace {
+
+void send_initial_loads()
 {
     SendMessageW(GetListCategories(), WM_COMMAND, CMD_RELOAD, 0);
     PostMessageW(GetListCategories(), WM_COMMAND, CMD_SET_CATEGORY, GetCurrentCategory());
@@ -119,4 +122,12 @@ void StartInitialLoads()
     PostMessageW(GetListSim(), WM_COMMAND, CMD_RELOAD, 0);
     PostMessageW(GetListFavorites(), WM_COMMAND, CMD_RELOAD, 0);
     PostMessageW(GetListCalls(), WM_COMMAND, CMD_RELOAD, GetCallFilter());
+}
+
+} // namespace
+
+void StartInitialLoads(HWND mainForm)
+{
+    // The three contact lists from one read of the store, all of it before the first paint.
+    vq::contacts::RunContactsReload(vq::contacts::ReloadDriver { mainForm, GetCurrentCategory, send_initial_loads });
 }

@@ -13,7 +13,8 @@ HCURSOR GetBusyCursor();
 HWND CreateMainForm(LPCWSTR commandLine, int showCommand);
 // Logs the main window on to the contact store, so that changes made by other programs reload it.
 void FollowContactStore();
-void StartInitialLoads();
+// The first loads of every list, the contact lists' whole before the first paint.
+void StartInitialLoads(HWND mainForm);
 
 // The tab a command line asks for: the first of "-contacts", "-sim", "-favorites", "-calls"
 // (in that order) that occurs anywhere in it, case-sensitive; TAB_CONTACTS for an empty line;

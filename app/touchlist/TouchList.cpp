@@ -45,15 +45,14 @@ const WCHAR* take_text(const WCHAR* text, WCHAR (&field)[N])
 
 void TouchList::Clear()
 {
-    m_rows.clear();
-    m_texts.clear();
+    m_items = TouchRows();
     m_count = 0;
     m_contentHeight = 0;
     m_scrollOffset = 0;
     m_selectedIndex = -1;
 }
 
-bool TouchList::AddItem(const TOUCH_ITEM& item, std::u16string_view value)
+bool TouchRows::Add(const TOUCH_ITEM& item, std::u16string_view value)
 {
     const std::size_t textAt = m_texts.size();
     try {
@@ -71,13 +70,10 @@ bool TouchList::AddItem(const TOUCH_ITEM& item, std::u16string_view value)
         m_texts.resize(textAt); // the rows are as they were
         return false;
     }
-    m_count = static_cast<int>(m_rows.size());
-    m_selectedIndex = 0;
-    m_contentHeight = m_count * m_style.rowHeight;
     return true;
 }
 
-bool TouchList::Reserve(int rows)
+bool TouchRows::Reserve(int rows)
 {
     // Room for rows of a name, a number and its label; longer texts grow the pool as they come.
     constexpr std::size_t kTextsPerRow = 48;
@@ -91,7 +87,7 @@ bool TouchList::Reserve(int rows)
     return true;
 }
 
-void TouchList::Trim()
+void TouchRows::Trim()
 {
     try {
         m_rows.shrink_to_fit();
@@ -101,29 +97,53 @@ void TouchList::Trim()
     }
 }
 
+bool TouchList::AddItem(const TOUCH_ITEM& item, std::u16string_view value)
+{
+    if (!m_items.Add(item, value))
+        return false;
+    m_count = m_items.Count();
+    m_selectedIndex = 0;
+    m_contentHeight = m_count * m_style.rowHeight;
+    return true;
+}
+
+void TouchList::TakeRows(TouchRows&& rows)
+{
+    Clear();
+    m_items = std::move(rows);
+    rows = TouchRows();
+    m_count = m_items.Count();
+    m_selectedIndex = m_count ? 0 : -1;
+    m_contentHeight = m_count * m_style.rowHeight;
+}
+
+bool TouchList::Reserve(int rows) { return m_items.Reserve(rows); }
+
+void TouchList::Trim() { m_items.Trim(); }
+
 int TouchList::GetCheckedCount() const
 {
-    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.checked != 0; }));
+    return static_cast<int>(std::count_if(m_items.m_rows.begin(), m_items.m_rows.end(), [](const TouchRows::Row& r) { return r.checked != 0; }));
 }
 
 std::int32_t TouchList::GetId(int index) const
 {
-    return index >= 0 && index < m_count ? m_rows[static_cast<std::size_t>(index)].id : 0;
+    return index >= 0 && index < m_count ? m_items.m_rows[static_cast<std::size_t>(index)].id : 0;
 }
 
 std::int32_t TouchList::GetAuxId(int index) const
 {
-    return index >= 0 && index < m_count ? m_rows[static_cast<std::size_t>(index)].auxId : 0;
+    return index >= 0 && index < m_count ? m_items.m_rows[static_cast<std::size_t>(index)].auxId : 0;
 }
 
 bool TouchList::IsChecked(int index) const
 {
-    return index >= 0 && index < m_count && m_rows[static_cast<std::size_t>(index)].checked != 0;
+    return index >= 0 && index < m_count && m_items.m_rows[static_cast<std::size_t>(index)].checked != 0;
 }
 
 void TouchList::CopyRow(int index, TOUCH_ITEM& item) const
 {
-    const Row& r = m_rows[static_cast<std::size_t>(index)];
+    const TouchRows::Row& r = m_items.m_rows[static_cast<std::size_t>(index)];
     item.id = r.id;
     item.auxId = r.auxId;
     item.image = r.image;
@@ -138,7 +158,7 @@ void TouchList::CopyRow(int index, TOUCH_ITEM& item) const
     item.imageFrame = r.imageFrame;
     item.checked = r.checked;
     item.enabled = r.enabled;
-    const WCHAR* text = m_texts.data() + r.textAt;
+    const WCHAR* text = m_items.m_texts.data() + r.textAt;
     text = take_text(text, item.text);
     text = take_text(text, item.subText);
     text = take_text(text, item.rightText);
@@ -150,7 +170,7 @@ std::u16string TouchList::GetValue(int index) const
 {
     if (index < 0 || index >= m_count)
         return {};
-    const WCHAR* text = m_texts.data() + m_rows[static_cast<std::size_t>(index)].textAt;
+    const WCHAR* text = m_items.m_texts.data() + m_items.m_rows[static_cast<std::size_t>(index)].textAt;
     const WCHAR* subText = text + std::char_traits<WCHAR>::length(text) + 1;
     const WCHAR* value = subText;
     for (int skip = 0; skip < 4; ++skip) // subText, rightText, subRightText, path
@@ -171,7 +191,7 @@ TOUCH_ITEM TouchList::GetItem(int index) const
 void TouchList::SetItemImage(int index, HBITMAP image)
 {
     if (index >= 0 && index < m_count)
-        m_rows[static_cast<std::size_t>(index)].image = image;
+        m_items.m_rows[static_cast<std::size_t>(index)].image = image;
 }
 
 void TouchList::SetSelection(int index)
@@ -196,20 +216,20 @@ int TouchList::HitTest(int x, int y) const
 
 void TouchList::SetAllChecked(int flag)
 {
-    for (Row& row : m_rows)
+    for (TouchRows::Row& row : m_items.m_rows)
         row.checked = flag ? 1 : 0;
 }
 
 void TouchList::SetChecked(int index, int flag)
 {
     if (index >= 0 && index < m_count)
-        m_rows[static_cast<std::size_t>(index)].checked = flag ? 1 : 0;
+        m_items.m_rows[static_cast<std::size_t>(index)].checked = flag ? 1 : 0;
 }
 
 void TouchList::ToggleChecked(int index)
 {
     if (index >= 0 && index < m_count)
-        m_rows[index].checked = m_rows[index].checked == 1 ? 0 : 1;
+        m_items.m_rows[index].checked = m_items.m_rows[index].checked == 1 ? 0 : 1;
 }
 
 void TouchList::SetBounds(const RECT& rect, int ownBackground)
@@ -296,7 +316,7 @@ void TouchList::JumpToLetter(LPCWSTR letter)
     if (!letter || !letter[0])
         return;
     for (int i = 0; i < m_count; ++i) {
-        const WCHAR* text = m_texts.data() + m_rows[static_cast<std::size_t>(i)].textAt;
+        const WCHAR* text = m_items.m_texts.data() + m_items.m_rows[static_cast<std::size_t>(i)].textAt;
         const int length = static_cast<int>(CharNextW(text) - text); // the first character, accents and all
         // The base letters as the user's language has them: case and accents aside, so Å is an
         // A and É an E in English, while a Swedish Å stays a letter of its own.

@@ -9,6 +9,45 @@
 #include <string_view>
 #include <vector>
 
+// Rows as a list keeps them, made apart from any list (a piece at a time, say) for a list to
+// take whole (TouchList::TakeRows).
+class TouchRows {
+public:
+    // False, changing nothing, when memory for the row cannot be had; `value` as TouchList::AddItem.
+    bool Add(const TOUCH_ITEM& item, std::u16string_view value = {});
+    // Room for `rows` rows at once; false, changing nothing, when the memory cannot be had.
+    bool Reserve(int rows);
+    // Gives back the room kept for further rows.
+    void Trim();
+    int Count() const { return static_cast<int>(m_rows.size()); }
+
+private:
+    friend class TouchList;
+    // A row as the list keeps it: the numbers and bitmaps of its TOUCH_ITEM, and where its texts
+    // (text, subText, rightText, subRightText, path and the whole value, each ending in a 0) start
+    // in m_texts. Texts are short, so a row takes about a tenth of a TOUCH_ITEM's fixed arrays: a reload of ten
+    // thousand contacts filled 11 MB of rows (and paid for each page of it) before.
+    struct Row {
+        std::int32_t id;
+        std::int32_t auxId;
+        HBITMAP image;
+        HBITMAP imageMask;
+        HBITMAP selectedImage;
+        HBITMAP selectedImageMask;
+        std::size_t textAt;
+        std::int32_t userFlag;
+        std::int32_t layout;
+        std::int32_t imagePosition;
+        std::int32_t imageKind;
+        std::int32_t tag;
+        std::int32_t imageFrame;
+        std::int32_t checked;
+        std::int32_t enabled;
+    };
+    std::vector<Row> m_rows;
+    std::vector<WCHAR> m_texts;
+};
+
 class TouchList {
 public:
     explicit TouchList(const TouchListStyle& style);
@@ -22,6 +61,8 @@ public:
     // row's subText when it was given none.
     void Clear();
     bool AddItem(const TOUCH_ITEM& item, std::u16string_view value = {});
+    // The rows become `rows`, as if the list were cleared and each added in turn.
+    void TakeRows(TouchRows&& rows);
     std::u16string GetValue(int index) const; // empty when out of range
     // Makes room for `rows` rows at once, so a reload that knows its count appends without
     // moving the rows again; false, changing nothing, when the memory cannot be had.
@@ -76,36 +117,13 @@ public:
     void PaintScrollBar(HDC dc) const;
 
 private:
-    // A row as the list keeps it: the numbers and bitmaps of its TOUCH_ITEM, and where its texts
-    // (text, subText, rightText, subRightText, path and the whole value, each ending in a 0) start
-    // in m_texts. Texts
-    // are short, so a row takes about a tenth of a TOUCH_ITEM's fixed arrays: a reload of ten
-    // thousand contacts filled 11 MB of rows (and paid for each page of it) before.
-    struct Row {
-        std::int32_t id;
-        std::int32_t auxId;
-        HBITMAP image;
-        HBITMAP imageMask;
-        HBITMAP selectedImage;
-        HBITMAP selectedImageMask;
-        std::size_t textAt;
-        std::int32_t userFlag;
-        std::int32_t layout;
-        std::int32_t imagePosition;
-        std::int32_t imageKind;
-        std::int32_t tag;
-        std::int32_t imageFrame;
-        std::int32_t checked;
-        std::int32_t enabled;
-    };
     // The row at `index` (in range) whole, into `item`.
     void CopyRow(int index, TOUCH_ITEM& item) const;
     bool IsOutsideView(int top, int bottom) const;
     bool IsCutByEdge(int top, int bottom) const;
 
     const TouchListStyle m_style;
-    std::vector<Row> m_rows;
-    std::vector<WCHAR> m_texts;
+    TouchRows m_items;
     int m_count = 0;
     int m_contentHeight = 0;
     int m_scrollOffset = 0;

@@ -140,6 +140,11 @@ public:
     virtual HRESULT Item(int index, IContact** contact) = 0;
     // `[Property] = "value"` / `<>`, joined by AND / OR; a quote inside a value is written twice.
     virtual HRESULT Restrict(LPCWSTR restriction, IPOutlookItemCollection** restricted) = 0;
+    // This platform's own: reads at most `count` more of the contacts, in a short read of its own,
+    // and sets *done once all are read, so that a program can let input and paints run between
+    // calls; get_Count and Item then answer from them. Contacts read by several calls are one
+    // moment's contacts.
+    virtual HRESULT ReadSome(int count, BOOL* done) = 0;
 
 protected:
     virtual ~IPOutlookItemCollection() = default;

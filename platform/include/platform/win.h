@@ -346,6 +346,12 @@ struct MSG {
 #define PM_REMOVE 0x0001
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// This platform's own: posts a message that is taken only when nothing else waits (no posted
+// message, input, paint or due timer), after the screen has been shown, in the order such
+// messages were posted; a script's next command waits for them. For work done on the UI thread
+// a piece at a time, with the user's input and the paints between the pieces. Not to windows of
+// other processes.
+BOOL PostIdleMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // WM_COPYDATA, sent (never posted): lParam points at a COPYDATASTRUCT. Sent to a window of another

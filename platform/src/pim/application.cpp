@@ -25,7 +25,7 @@ public:
         *item = this;
         return S_OK;
     }
-    HRESULT get_Items(IPOutlookItemCollection** items) override { return ItemCollection::create(m_session, {}, items); }
+    HRESULT get_Items(IPOutlookItemCollection** items) override { return ItemCollection::create(m_session, items); }
 
     HRESULT GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPROPVAL** values, ULONG* size, HANDLE) override
     {
@@ -36,7 +36,7 @@ public:
             cedb::Property p;
             p.id = ids[i];
             if (ids[i] == PIMPR_FOLDER_CATEGORIES) {
-                auto names = folder_categories(*m_session->db);
+                auto names = categories();
                 if (!names.ok())
                     return hresult_of(names.status());
                 for (const auto& n : names.value())
@@ -85,6 +85,19 @@ public:
     HRESULT Display(HWND) override { return E_NOTIMPL; }
 
 private:
+    // From the session's read of every contact while the store is as it was read, else from the store.
+    store::Result<std::vector<std::u16string>> categories()
+    {
+        if (auto rows = m_session->every_contact.lock(); rows && rows->has(Field::categories)) {
+            auto current = still_current(*m_session->db, *rows);
+            if (!current.ok())
+                return current.status();
+            if (current.value())
+                return folder_categories(*m_session->db, *rows);
+        }
+        return folder_categories(*m_session->db);
+    }
+
     std::shared_ptr<Session> m_session;
 };
 

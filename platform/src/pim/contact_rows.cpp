@@ -80,6 +80,7 @@ RowsReader::RowsReader(std::vector<Restriction> where, const ListedFields& field
 
 ContactRows RowsReader::take()
 {
+    m_rows.m_mark = m_mark;
     ContactRows rows = std::move(m_rows);
     m_rows = ContactRows();
     m_started = m_done = false;
@@ -222,6 +223,87 @@ store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
         return store::Status(store::Fault::corrupt, "contact " + std::to_string(m_last_oid) + " has no sort key");
     m_last_key = key->blob(0);
     return key->run();
+}
+
+store::Result<bool> still_current(store::Store& db, const ContactRows& rows)
+{
+    bool same = false;
+    store::Status s = db.read([&]() -> store::Status {
+        auto mark = db.commit_mark();
+        if (mark.ok())
+            same = mark.value() == rows.mark();
+        return mark.status();
+    });
+    if (!s.ok())
+        return s;
+    return same;
+}
+
+namespace {
+
+// `text` as the store keeps it: SQLite's own UTF-8 of it, which its comparisons use.
+store::Result<std::string> stored_form(store::Store& db, std::u16string_view text)
+{
+    auto echo = db.prepare("SELECT ?");
+    if (!echo.ok())
+        return echo.status();
+    auto row = echo->bind(1, text).step();
+    if (!row.ok())
+        return row.status();
+    std::string stored(echo->text_view(0));
+    if (store::Status s = echo->run(); !s.ok())
+        return s;
+    return stored;
+}
+
+} // namespace
+
+store::Result<std::optional<RowFilter>> RowFilter::make(store::Store& db, const Restriction& restriction,
+                                                        const ContactRows& rows)
+{
+    RowFilter filter;
+    for (const auto& term : restriction.any_of) {
+        std::vector<Test> tests;
+        for (const Comparison& c : term) {
+            if (!rows.has(c.field))
+                return std::optional<RowFilter>();
+            Test test { c.field, c.equal, {}, {} };
+            if (c.field == Field::categories && !c.value.empty()) {
+                for (const auto& name : split_categories(c.value)) {
+                    auto stored = stored_form(db, name);
+                    if (!stored.ok())
+                        return stored.status();
+                    test.names.push_back(", " + stored.value() + ", ");
+                }
+            } else {
+                auto stored = stored_form(db, c.value);
+                if (!stored.ok())
+                    return stored.status();
+                test.value = std::move(stored.value());
+            }
+            tests.push_back(std::move(test));
+        }
+        filter.m_any_of.push_back(std::move(tests));
+    }
+    return std::optional<RowFilter>(std::move(filter));
+}
+
+bool RowFilter::passes(const ContactRows& rows, size_t row) const
+{
+    std::string listed; // ", A, B, " for the categories, made when a test needs it
+    auto passes_test = [&](const Test& t) {
+        const std::string_view text = rows.text(row, t.field);
+        if (t.names.empty())
+            return (text == t.value) == t.equal;
+        // The list names each of the value's names (SQL: instr(', ' || list || ', ', ', X, ')).
+        listed.assign(", ").append(text).append(", ");
+        const bool all = std::all_of(t.names.begin(), t.names.end(),
+                                     [&](const std::string& name) { return listed.find(name) != std::string::npos; });
+        return all == t.equal;
+    };
+    return std::any_of(m_any_of.begin(), m_any_of.end(), [&](const std::vector<Test>& term) {
+        return std::all_of(term.begin(), term.end(), passes_test);
+    });
 }
 
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where, const ListedFields& fields)

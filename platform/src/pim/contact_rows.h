@@ -51,6 +51,8 @@ public:
     // The contact of a row: the fields the rows hold (the others empty) and the birthday.
     Contact contact(size_t row) const;
     bool holds_every_listed_field() const { return m_read == size_t(k_listed_count); }
+    // The store's contents the rows were read from.
+    const store::CommitMark& mark() const { return m_mark; }
 
 private:
     friend class RowsReader;
@@ -67,6 +69,29 @@ private:
     std::vector<std::uint32_t> m_ends; // m_read per row: where each text ends, from the row's start
     std::array<std::int8_t, k_listed_count> m_slot {}; // where a field is among a row's texts; -1: not read
     size_t m_read = 0; // fields read per row
+    store::CommitMark m_mark;
+};
+
+// Whether nothing was committed to the store since `rows` were read.
+store::Result<bool> still_current(store::Store& db, const ContactRows& rows);
+
+// A restriction as a test of rows already read, passing a row exactly when the store's own
+// condition passes its contact: its values are compared in the form the store keeps texts in.
+class RowFilter {
+public:
+    // nullopt when the rows do not hold a field the restriction compares.
+    static store::Result<std::optional<RowFilter>> make(store::Store& db, const Restriction& restriction,
+                                                        const ContactRows& rows);
+    bool passes(const ContactRows& rows, size_t row) const;
+
+private:
+    struct Test {
+        Field field;
+        bool equal;
+        std::vector<std::string> names; // [Categories] = "A, B": each of A and B, with ", " around
+        std::string value;              // any other field, or "" for [Categories] = ""
+    };
+    std::vector<std::vector<Test>> m_any_of;
 };
 
 // A set of oids made once from an ascending list, asked once per row read.

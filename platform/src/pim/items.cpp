@@ -1,35 +1,106 @@
-// Items collections and their restriction.
+// Items collections, their restriction and their reading in pieces.
 #include "pim/items.h"
 
 #include "pim/contact_object.h"
 
+#include <limits>
+
 namespace vq::pim {
 
-HRESULT ItemCollection::create(std::shared_ptr<Session> session, std::vector<Restriction> where,
-                               IPOutlookItemCollection** out)
+namespace {
+
+constexpr size_t kWhole = std::numeric_limits<size_t>::max();
+
+} // namespace
+
+HRESULT ItemCollection::create(std::shared_ptr<Session> session, IPOutlookItemCollection** out)
 {
     if (!out)
         return E_POINTER;
-    *out = new ItemCollection(std::move(session), std::move(where));
+    *out = new ItemCollection(std::move(session), {}, std::nullopt);
     return S_OK;
 }
 
-ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where)
+ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, std::optional<View> source)
     : m_session(std::move(session))
     , m_where(std::move(where))
+    , m_source(std::move(source))
 {
 }
 
 HRESULT ItemCollection::load()
 {
-    if (m_rows)
-        return S_OK;
+    bool done = false;
+    return m_view ? S_OK : read_more(kWhole, done);
+}
+
+store::Status ItemCollection::begin()
+{
+    if (m_source) {
+        auto current = still_current(*m_session->db, *m_source->rows);
+        if (!current.ok())
+            return current.status();
+        if (current.value()) {
+            auto filter = RowFilter::make(*m_session->db, m_where.back(), *m_source->rows);
+            if (!filter.ok())
+                return filter.status();
+            if (filter.value()) {
+                m_narrowing.reset(new Narrowing { *m_source, std::move(*filter.value()), {}, 0 });
+                m_narrowing->chosen.reserve(m_source->size());
+                return {};
+            }
+        }
+    }
     // What the lists show and narrow by; a contact asked for another field reads itself whole.
-    auto rows = list_rows(*m_session->db, m_where, collection_fields());
-    if (!rows.ok())
-        return hresult_of(rows.status());
-    m_rows = std::make_shared<const ContactRows>(std::move(rows.value()));
+    m_reader = std::make_unique<RowsReader>(m_where, collection_fields());
+    return {};
+}
+
+HRESULT ItemCollection::read_more(size_t count, bool& done)
+{
+    done = false;
+    if (!m_reader && !m_narrowing)
+        if (store::Status s = begin(); !s.ok())
+            return hresult_of(s);
+    if (m_narrowing) {
+        Narrowing& n = *m_narrowing;
+        const size_t end = n.source.size() - n.next < count ? n.source.size() : n.next + count;
+        for (; n.next < end; ++n.next)
+            if (n.filter.passes(*n.source.rows, n.source.row(n.next)))
+                n.chosen.push_back(static_cast<std::uint32_t>(n.source.row(n.next)));
+        if (n.next < n.source.size())
+            return S_OK;
+        m_view = View { n.source.rows, std::make_shared<const std::vector<std::uint32_t>>(std::move(n.chosen)) };
+        m_narrowing.reset();
+        done = true;
+        return S_OK;
+    }
+    auto read = m_reader->read_more(*m_session->db, count);
+    if (!read.ok()) {
+        m_reader.reset();
+        return hresult_of(read.status());
+    }
+    if (!read.value())
+        return S_OK;
+    auto rows = std::make_shared<const ContactRows>(m_reader->take());
+    m_reader.reset();
+    if (m_where.empty())
+        m_session->every_contact = rows;
+    m_view = View { std::move(rows), nullptr };
+    done = true;
     return S_OK;
+}
+
+HRESULT ItemCollection::ReadSome(int count, BOOL* done)
+{
+    if (!done)
+        return E_POINTER;
+    if (count < 1)
+        return E_INVALIDARG;
+    bool all = m_view.has_value();
+    HRESULT hr = all ? S_OK : read_more(size_t(count), all);
+    *done = all ? TRUE : FALSE;
+    return hr;
 }
 
 HRESULT ItemCollection::get_Count(int* count)
@@ -38,7 +109,7 @@ HRESULT ItemCollection::get_Count(int* count)
         return E_POINTER;
     if (HRESULT hr = load(); FAILED(hr))
         return hr;
-    *count = static_cast<int>(m_rows->size());
+    *count = static_cast<int>(m_view->size());
     return S_OK;
 }
 
@@ -49,9 +120,9 @@ HRESULT ItemCollection::Item(int index, IContact** contact)
     *contact = nullptr;
     if (HRESULT hr = load(); FAILED(hr))
         return hr;
-    if (index < 1 || index > static_cast<int>(m_rows->size()))
+    if (index < 1 || index > static_cast<int>(m_view->size()))
         return E_INVALIDARG;
-    *contact = new ContactObject(m_session, m_rows, size_t(index - 1));
+    *contact = new ContactObject(m_session, m_view->rows, m_view->row(size_t(index - 1)));
     return S_OK;
 }
 
@@ -67,7 +138,8 @@ HRESULT ItemCollection::Restrict(LPCWSTR restriction, IPOutlookItemCollection** 
         return E_INVALIDARG;
     std::vector<Restriction> where = m_where;
     where.push_back(std::move(*parsed));
-    return create(m_session, std::move(where), restricted);
+    *restricted = new ItemCollection(m_session, std::move(where), m_view);
+    return S_OK;
 }
 
 } // namespace vq::pim

@@ -14,6 +14,7 @@
 #include <platform/locale.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vq::pim {
 
@@ -377,27 +378,56 @@ store::Status for_each_contact(store::Store& db, bool with_pictures,
     });
 }
 
-store::Result<std::vector<std::u16string>> folder_categories(store::Store& db)
+namespace {
+
+// The names of `lists` (category lists as contacts keep them), each once, sorted in the user's locale.
+std::vector<std::u16string> sorted_names(const std::vector<std::u16string>& lists)
 {
     std::vector<std::u16string> names;
-    store::Status s = db.read([&]() -> store::Status {
-        static const std::string sql = std::string("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''") +
-            " AND " + table::k_visible + " UNION SELECT name FROM pim_categories";
-        auto used = db.prepare(sql);
-        if (!used.ok())
-            return used.status();
-        return store::for_each_row(used.value(), [&](const store::Statement& r) {
-            for (auto& name : split_categories(r.text16(0)))
-                names.push_back(std::move(name));
-        });
-    });
-    if (!s.ok())
-        return s;
+    for (const auto& list : lists)
+        for (auto& name : split_categories(list))
+            names.push_back(std::move(name));
     std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
         return lstrcmpW(a.c_str(), b.c_str()) < 0;
     });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+// Appends the first column of every row of `sql` to `texts`, in one read.
+store::Status read_texts(store::Store& db, const std::string& sql, std::vector<std::u16string>& texts)
+{
+    return db.read([&]() -> store::Status {
+        auto query = db.prepare(sql);
+        if (!query.ok())
+            return query.status();
+        return store::for_each_row(query.value(), [&](const store::Statement& r) { texts.push_back(r.text16(0)); });
+    });
+}
+
+} // namespace
+
+store::Result<std::vector<std::u16string>> folder_categories(store::Store& db)
+{
+    static const std::string sql = std::string("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''") +
+        " AND " + table::k_visible + " UNION SELECT name FROM pim_categories";
+    std::vector<std::u16string> lists;
+    if (store::Status s = read_texts(db, sql, lists); !s.ok())
+        return s;
+    return sorted_names(lists);
+}
+
+store::Result<std::vector<std::u16string>> folder_categories(store::Store& db, const ContactRows& every_contact)
+{
+    std::vector<std::u16string> lists;
+    if (store::Status s = read_texts(db, "SELECT name FROM pim_categories", lists); !s.ok())
+        return s;
+    // Few distinct lists among many contacts: each is split once.
+    std::unordered_set<std::string_view> seen;
+    for (size_t row = 0; row < every_contact.size(); ++row)
+        if (std::string_view list = every_contact.text(row, Field::categories); !list.empty() && seen.insert(list).second)
+            lists.push_back(vq::base::utf8_to_utf16(list));
+    return sorted_names(lists);
 }
 
 store::Status define_categories(store::Store& db, std::u16string_view list)

@@ -94,6 +94,8 @@ store::Status for_each_contact(store::Store& db, bool with_pictures,
 
 // Every category a contact uses or the folder defines, sorted in the user's locale.
 store::Result<std::vector<std::u16string>> folder_categories(store::Store& db);
+// The same from rows of every contact (with their categories) and the categories the folder defines.
+store::Result<std::vector<std::u16string>> folder_categories(store::Store& db, const ContactRows& every_contact);
 // Defines the categories of `list` ("A, B") on the folder.
 store::Status define_categories(store::Store& db, std::u16string_view list);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cedb/record.h"
+#include "pim/contact_rows.h"
 #include "store/store.h"
 
 #include <platform/pim.h>
@@ -16,6 +17,9 @@ namespace vq::pim {
 struct Session {
     std::shared_ptr<store::Store> db;
     HWND window = nullptr;
+    // The rows of this session's last read of every contact, while a collection holds them: the
+    // folder's category list comes from them while the store is as they were read.
+    std::weak_ptr<const ContactRows> every_contact;
 };
 
 // busy: ERROR_BUSY; corrupt or newer file: ERROR_BADDB; missing item: ERROR_NOT_FOUND; else E_FAIL.

@@ -1,7 +1,8 @@
 // The one message queue of the UI thread. A message is taken in this order: tasks from helper
 // threads, posted messages (strictly first in, first out, whatever window they address), input,
-// the quit request, WM_PAINT, WM_TIMER. Paint and timer messages are made only when nothing else
-// waits. When nothing is left the display is shown and the loop waits (or a script acts).
+// the quit request, WM_PAINT, WM_TIMER, then idle messages once the screen is shown. Paint and
+// timer messages are made only when nothing else waits. When nothing is left the display is
+// shown and the loop waits (or a script acts).
 #include "wm/internal.h"
 #include "wm/remote.h"
 #include "wm/ui_thread.h"
@@ -15,6 +16,7 @@ namespace vq::wm {
 namespace {
 
 std::deque<MSG> g_posted;
+std::deque<MSG> g_idle_posted; // PostIdleMessageW's: work done a piece at a time between the rest
 bool g_quit = false;
 int g_quit_code = 0;
 
@@ -62,6 +64,27 @@ MSG make_msg(HWND hwnd, UINT message, WPARAM w, LPARAM l)
 
 enum class Take { Message, Quit, Nothing };
 
+// The first message of `queue` the filter takes, dropping those of windows that died meanwhile.
+bool take_from(std::deque<MSG>& queue, MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
+{
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->hwnd && !alive(it->hwnd)) {
+            it = queue.erase(it); // the window died after the post: the message is dropped
+            continue;
+        }
+        if (in_filter(*it, hwnd, min, max)) {
+            *out = *it;
+            if (remove && it == queue.begin())
+                queue.pop_front(); // the usual case, much cheaper than a general erase
+            else if (remove)
+                queue.erase(it);
+            return true;
+        }
+        ++it;
+    }
+    return false;
+}
+
 // One step of taking a message, without waiting. Input events are turned into posted messages
 // first, so they join the same FIFO behind what was posted before them.
 Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
@@ -69,21 +92,8 @@ Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
     run_pending_ui_tasks();
     display::Display* display = current_display();
     for (;;) {
-        for (auto it = g_posted.begin(); it != g_posted.end();) {
-            if (it->hwnd && !alive(it->hwnd)) {
-                it = g_posted.erase(it); // the window died after the post: the message is dropped
-                continue;
-            }
-            if (in_filter(*it, hwnd, min, max)) {
-                *out = *it;
-                if (remove && it == g_posted.begin())
-                    g_posted.pop_front(); // the usual case, much cheaper than a general erase
-                else if (remove)
-                    g_posted.erase(it);
-                return Take::Message;
-            }
-            ++it;
-        }
+        if (take_from(g_posted, out, hwnd, min, max, remove))
+            return Take::Message;
         display::InputEvent event;
         if (!display || !display->next_input(event))
             break;
@@ -103,6 +113,12 @@ Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
     auto wanted = [&](const MSG& m) { return in_filter(m, hwnd, min, max); };
     if (take_due_timer(GetTickCount(), out, remove, wanted))
         return Take::Message;
+    if (take_from(g_idle_posted, out, hwnd, min, max, remove)) {
+        // What the work so far painted is seen before its next piece.
+        if (take_screen_dirty() && display)
+            display->present();
+        return Take::Message;
+    }
     return Take::Nothing;
 }
 
@@ -180,6 +196,7 @@ void run_pending_ui_tasks()
 void clear_queue()
 {
     g_posted.clear();
+    g_idle_posted.clear();
     g_quit = false;
     g_quit_code = 0;
     std::lock_guard lock(tasks_of_helpers().mutex);
@@ -217,6 +234,16 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     g_posted.push_back(make_msg(hwnd, msg, wParam, lParam));
+    return TRUE;
+}
+
+BOOL PostIdleMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (remote::is_proxy(hwnd) || !alive(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    g_idle_posted.push_back(make_msg(hwnd, msg, wParam, lParam));
     return TRUE;
 }
 

@@ -416,6 +416,32 @@ TEST_F(MainFormTest, NotificationsWithAnotherCodeOrFromAnotherTabDoNothing)
     EXPECT_EQ(std::u16string(title), GetLanguageStrings()->Get(lng_header_outgoing_calls));
 }
 
+// A reload after a change lets the user's input in before it has made every row, and no list
+// shows anything of it until then: the key goes to the old rows, then the lists take the new ones.
+TEST_F(MainFormTest, AReloadLetsInputInBeforeTheListsTakeTheirNewRows)
+{
+    settings(u"Default", u"English");
+    vq::test::save_contact({ .first = u"Anna", .last = u"Berg", .fileAs = u"Berg, Anna" });
+    vq::test::save_contact({ .first = u"Bo", .last = u"Dahl", .fileAs = u"Dahl, Bo", .categories = u"Favorites" });
+    open();
+    ASSERT_EQ(ListContacts::GetCount(), 2);
+    watch(main_form().listContacts, "contacts");
+    watch(main_form().listCategories, "categories");
+    only = { WM_COMMAND };
+    clear();
+    // The store's note of the new contact comes first, the key after it.
+    vq::test::save_contact({ .first = u"Cy", .last = u"Falk", .fileAs = u"Falk, Cy", .categories = u"Family" });
+    key(VK_DOWN);
+    OK_SEQUENCE((std::vector<vq::test::Expected> {
+                    { "contacts", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SELECT_NEXT },
+                    { "categories", WM_COMMAND, vq::test::kSent | vq::test::kWParam, CMD_RELOAD },
+                    { "categories", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SET_CATEGORY },
+                    { "contacts", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_RELOAD } }),
+                "a key during a reload");
+    EXPECT_EQ(ListContacts::GetCount(), 3);
+    EXPECT_EQ(ListCategories::GetCount(), 3); // all, none, Family
+}
+
 TEST_F(MainFormTest, StoreChangesAlreadyQueuedAreAnsweredByOneReload)
 {
     settings(u"Default", u"English");

@@ -1,11 +1,34 @@
 // Restrictions: which contacts each text selects, and the texts that are refused.
 #include "pim_fixture.h"
 
-#include "pim/restriction.h"
+#include "base/utf.h"
+#include "pim/contact_rows.h"
+#include "pim/records.h"
 
 using namespace vq::test;
 
 namespace {
+
+// The file-as names of every contact's row that the restriction, tested on rows already read,
+// passes: what a collection restricted from a collection that has read its rows holds.
+std::vector<std::u16string> names_narrowed_in_memory(const char16_t* text)
+{
+    std::vector<std::u16string> out;
+    auto restriction = vq::pim::parse_restriction(text);
+    auto db = vq::pim::open_pim();
+    auto rows = db.ok() ? vq::pim::list_rows(*db.value(), {}, vq::pim::collection_fields()) : db.status();
+    EXPECT_TRUE(restriction && rows.ok());
+    if (!restriction || !rows.ok())
+        return out;
+    auto filter = vq::pim::RowFilter::make(*db.value(), *restriction, rows.value());
+    EXPECT_TRUE(filter.ok() && filter.value());
+    if (!filter.ok() || !filter.value())
+        return out;
+    for (size_t row = 0; row < rows.value().size(); ++row)
+        if (filter.value()->passes(rows.value(), row))
+            out.push_back(vq::base::utf8_to_utf16(rows.value().text(row, vq::pim::Field::file_as)));
+    return out;
+}
 
 class Restrict : public PimTest {
 protected:
@@ -18,6 +41,7 @@ protected:
         save({ .company = u"Say \"Hi\"" });
         save({ .first = u"Cy", .categories = u"Business" });
         save({ .first = u"Di", .categories = u"Business Trip, Family" });
+        save({ .first = u"Ed", .categories = u"Büro, 😀" });
     }
 };
 
@@ -37,8 +61,10 @@ TEST_F(Restrict, SelectsTheContactsItDescribes)
         { u"[Categories] = \"Trip, Family\"", {} },
         { u"[Categories] = \"Business,Favorites\"", { u"Bo" } }, // every name of the value
         { u"[Categories] = \" Favorites , Business \"", { u"Bo" } },
-        { u"[Categories] <> \"Favorites\"", { u"ACME", u"Cy", u"Di", u"Say \"Hi\"" } },
-        { u"[Categories] <> \"\"", { u"Berg, Anna", u"Bo", u"Cy", u"Di" } },
+        { u"[Categories] <> \"Favorites\"", { u"ACME", u"Cy", u"Di", u"Ed", u"Say \"Hi\"" } },
+        { u"[Categories] <> \"\"", { u"Berg, Anna", u"Bo", u"Cy", u"Di", u"Ed" } },
+        { u"[Categories] = \"😀, Büro\"", { u"Ed" } },
+        { u"[Categories] = \"Bü\"", {} },
         { u"[Categories] = \"Favorites\" AND [Categories] = \"Business\"", { u"Bo" } },
         { u"[Categories] = \"%\"", {} },
         { u"[FirstName] = \"Anna\" AND [LastName] = \"Berg\"", { u"Berg, Anna" } },
@@ -51,21 +77,91 @@ TEST_F(Restrict, SelectsTheContactsItDescribes)
         { u"[FirstName] = \"x' OR 1=1 --\"", {} },
         { u"[FirstName] = \"anna\"", {} }, // values compare exactly
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(names(c.text), c.names) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    for (const auto& c : cases) {
+        const std::string shown = vq::base::utf16_to_utf8(c.text);
+        EXPECT_EQ(names(c.text), c.names) << shown;
+        EXPECT_EQ(names_narrowed_in_memory(c.text), c.names) << shown;
+    }
 }
 
+// Whether or not each collection has read its rows before it is restricted (the rows read are
+// narrowed in memory, the others read the store).
 TEST_F(Restrict, RestrictingARestrictedCollectionNarrowsIt)
 {
+    for (bool readFirst : { false, true }) {
+        Ref<IFolder> folder;
+        Ref<IPOutlookItemCollection> items, listed, both;
+        ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+        ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+        int count = 0;
+        if (readFirst)
+            ASSERT_EQ(items->get_Count(&count), S_OK);
+        ASSERT_EQ(items->Restrict(u"[Categories] <> \"\"", listed.out()), S_OK);
+        if (readFirst)
+            ASSERT_EQ(listed->get_Count(&count), S_OK);
+        ASSERT_EQ(listed->Restrict(u"[FirstName] <> \"Anna\"", both.out()), S_OK);
+        ASSERT_EQ(both->get_Count(&count), S_OK);
+        EXPECT_EQ(count, 4) << readFirst;
+        Ref<IContact> last;
+        ASSERT_EQ(both->Item(4, last.out()), S_OK);
+        BSTR name = nullptr;
+        ASSERT_EQ(last->get_FirstName(&name), S_OK);
+        EXPECT_EQ(take(name), u"Ed") << readFirst;
+    }
+}
+
+// A collection restricted from one whose rows the store no longer matches reads the store.
+TEST_F(Restrict, ACollectionRestrictedAfterAChangeSeesTheChange)
+{
     Ref<IFolder> folder;
-    Ref<IPOutlookItemCollection> items, favorites, both;
+    Ref<IPOutlookItemCollection> items, favorites;
     ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
     ASSERT_EQ(folder->get_Items(items.out()), S_OK);
-    ASSERT_EQ(items->Restrict(u"[Categories] <> \"\"", favorites.out()), S_OK);
-    ASSERT_EQ(favorites->Restrict(u"[FirstName] <> \"Anna\"", both.out()), S_OK);
     int count = 0;
-    ASSERT_EQ(both->get_Count(&count), S_OK);
+    ASSERT_EQ(items->get_Count(&count), S_OK);
+    save({ .first = u"Fay", .categories = u"Favorites" });
+    ASSERT_EQ(items->Restrict(u"[Categories] = \"Favorites\"", favorites.out()), S_OK);
+    ASSERT_EQ(favorites->get_Count(&count), S_OK);
     EXPECT_EQ(count, 3);
+}
+
+TEST_F(Restrict, ReadingInPiecesGivesTheWholeCollection)
+{
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items, business;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    BOOL done = TRUE;
+    EXPECT_EQ(items->ReadSome(0, &done), E_INVALIDARG);
+    EXPECT_EQ(items->ReadSome(1, nullptr), E_POINTER);
+    for (IPOutlookItemCollection* collection : { items.p, static_cast<IPOutlookItemCollection*>(nullptr) }) {
+        if (!collection) { // narrowed from the rows read, in pieces too
+            ASSERT_EQ(items->Restrict(u"[Categories] = \"Business\"", business.out()), S_OK);
+            collection = business.p;
+        }
+        int pieces = 0;
+        do {
+            ASSERT_EQ(collection->ReadSome(2, &done), S_OK);
+            ++pieces;
+        } while (!done && pieces < 10);
+        EXPECT_TRUE(done);
+        EXPECT_GT(pieces, 1);
+    }
+    auto names_of = [](IPOutlookItemCollection* collection) {
+        std::vector<std::u16string> out;
+        int count = 0;
+        EXPECT_EQ(collection->get_Count(&count), S_OK);
+        for (int i = 1; i <= count; ++i) {
+            Ref<IContact> c;
+            BSTR name = nullptr;
+            EXPECT_EQ(collection->Item(i, c.out()), S_OK);
+            EXPECT_EQ(c->get_FileAs(&name), S_OK);
+            out.push_back(take(name));
+        }
+        return out;
+    };
+    EXPECT_EQ(names_of(items.p), names());
+    EXPECT_EQ(names_of(business.p), (std::vector<std::u16string> { u"Bo", u"Cy" }));
 }
 
 TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
@@ -101,7 +197,7 @@ TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
     }
     IPOutlookItemCollection* r = nullptr;
     EXPECT_EQ(items->Restrict(nullptr, &r), E_INVALIDARG);
-    EXPECT_EQ(names().size(), 6u); // nothing was dropped
+    EXPECT_EQ(names().size(), 7u); // nothing was dropped
 }
 
 } // namespace

@@ -180,6 +180,15 @@ TEST_F(Store, FolderCategoryListHoldsEveryCategorySortedOnce)
     defined.val.lpwstr = const_cast<LPWSTR>(u"Zeta, Personal");
     ASSERT_EQ(item->SetProps(0, 1, &defined), S_OK);
     EXPECT_EQ(folder_categories(), u"business, Favorites, Personal, Zeta");
+    // The same list while the session holds every contact read (taken from those rows), and a
+    // change after that read is in it.
+    Ref<IPOutlookItemCollection> items;
+    int count = 0;
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    ASSERT_EQ(items->get_Count(&count), S_OK);
+    EXPECT_EQ(folder_categories(), u"business, Favorites, Personal, Zeta");
+    save({ .first = u"D", .categories = u"Alpha" });
+    EXPECT_EQ(folder_categories(), u"Alpha, business, Favorites, Personal, Zeta");
 }
 
 TEST_F(Store, AddAndRemoveCategoryKeepOneOfEach)
