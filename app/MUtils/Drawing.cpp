@@ -131,6 +131,20 @@ void AlphaBlendDC(HDC target, int x, int y, int width, int height, HDC source, B
     AlphaBlend(target, x, y, width, height, source, 0, 0, width, height, blend);
 }
 
+void DarkenRect(HDC target, const RECT& rect, BYTE alpha)
+{
+    const int w = width_of(rect), h = height_of(rect);
+    HBITMAP black = CreateCompatibleBitmap(target, w, h);
+    if (!black)
+        return;
+    {
+        SelectedBitmap layer(target, black);
+        FillSolidRect(layer.dc(), RECT { 0, 0, w, h }, RGB(0, 0, 0));
+        AlphaBlendDC(target, rect.left, rect.top, w, h, layer.dc(), alpha);
+    }
+    DeleteObject(black);
+}
+
 void CaptureDimmedSnapshot(HWND window, HBITMAP* slot, const RECT& rect, BYTE alpha)
 {
     DeleteGdiObject(slot);

@@ -25,6 +25,8 @@ void FillSolidRect(HDC target, const RECT& rect, COLORREF colour);
 void FillGradientRect(HDC target, const RECT& rect, COLORREF first, COLORREF second, int direction);
 // The source's top-left width × height pixels blended over the target at (x, y), constant alpha.
 void AlphaBlendDC(HDC target, int x, int y, int width, int height, HDC source, BYTE alpha);
+// Black over the rectangle at constant opacity `alpha`: the pixels there darken.
+void DarkenRect(HDC target, const RECT& rect, BYTE alpha);
 // The window's pixels over black at constant opacity `alpha`, as a new bitmap of the rectangle's
 // size in *slot; the bitmap that was in the slot is deleted first. The caller owns the result.
 void CaptureDimmedSnapshot(HWND window, HBITMAP* slot, const RECT& rect, BYTE alpha);

@@ -133,6 +133,7 @@ constexpr WORD IDR_MENUBAR = 300;
 
 // The fling timer of every list control and of the popup menu.
 constexpr UINT_PTR IDT_FLING = 10010;
+constexpr UINT_PTR IDT_ROW_FLASH = 10011; // a row that acted, shown pressed for a moment
 constexpr UINT FLING_PERIOD_MS = 11;
 
 // Resources of the executable.

@@ -14,6 +14,10 @@ using vq::touchlist::repaint;
 namespace {
 
 constexpr int kPictureStrip = 66; // a tap this near the picture's edge only selects, in lists with pictures
+// A row that acted is shown pressed, darkened, for about as long as a finger's tap lasts: enough
+// to see that the tap was taken, short enough not to hold anything up.
+constexpr UINT kFlashMs = 150;
+constexpr BYTE kFlashAlpha = 90;
 
 bool contains(const RECT& r, POINT p)
 {
@@ -90,6 +94,8 @@ LRESULT ListControl::Dispatch(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     POINT at { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
     switch (msg) {
     case WM_DESTROY:
+        KillTimer(hwnd, IDT_ROW_FLASH);
+        flashRow = -1;
         list->Clear();
         DeleteGdiObject(&backBuffer);
         if (def.com == ComUse::InitAndRelease && threadStarted && hooks.endThread)
@@ -115,6 +121,10 @@ LRESULT ListControl::Dispatch(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         return OnCommand(wParam, lParam);
     case WM_TIMER:
+        if (wParam == IDT_ROW_FLASH) {
+            EndFlash();
+            return 0;
+        }
         if (wParam != IDT_FLING)
             break;
         touch.Step(hwnd, *list);
@@ -160,6 +170,28 @@ void ListControl::OnPaint()
         hooks.beforePaint(*this);
     BufferedPaint paint(hwnd, backBuffer);
     PaintListControl(paint.Dc(), listRect, *list, def.selectionGradient, Text(emptyText));
+    if (flashRow >= 0 && flashRow < list->GetCount()) {
+        const int top = listRect.top + list->RowTop(flashRow) - list->GetScrollOffset();
+        DarkenRect(paint.Dc(), RECT { listRect.left, top, listRect.right, top + list->GetStyle().rowHeight }, kFlashAlpha);
+    }
+}
+
+void ListControl::Flash(int row)
+{
+    if (!def.flashOnAction)
+        return;
+    flashRow = row;
+    SetTimer(hwnd, IDT_ROW_FLASH, kFlashMs, nullptr);
+    repaint(hwnd);
+}
+
+void ListControl::EndFlash()
+{
+    KillTimer(hwnd, IDT_ROW_FLASH);
+    if (flashRow < 0)
+        return;
+    flashRow = -1;
+    repaint(hwnd);
 }
 
 void ListControl::OnChar(WCHAR c)
@@ -175,6 +207,7 @@ LRESULT ListControl::OnCommand(WPARAM wParam, LPARAM lParam)
     switch (wParam) {
     case CMD_RELOAD:
         Stop();
+        EndFlash(); // its row may be another one after the reload
         SetCursor(busyCursor);
         if (hooks.reload) {
             std::u16string content = hooks.contentOf ? hooks.contentOf(lParam) : std::u16string();
@@ -230,6 +263,7 @@ void ListControl::Activate()
     LPARAM lParam = 0;
     switch (def.tapAction) {
     case TapAction::Notify:
+        Flash(selected);
         Notify(0);
         break;
     case TapAction::NotifyOrToggle:
@@ -237,6 +271,7 @@ void ListControl::Activate()
             list->ToggleChecked(selected);
             repaint(hwnd);
         } else {
+            Flash(selected);
             Notify(0);
         }
         break;
@@ -244,8 +279,10 @@ void ListControl::Activate()
         Notify(selected);
         break;
     case TapAction::Resolve:
-        if (hooks.resolveTap && hooks.resolveTap(*this, list->GetSelectedItem(), lParam))
+        if (hooks.resolveTap && hooks.resolveTap(*this, list->GetSelectedItem(), lParam)) {
+            Flash(selected); // a row that finds nothing does nothing, and shows nothing
             Notify(lParam);
+        }
         break;
     }
 }

@@ -47,6 +47,7 @@ struct ListControlDef {
     LangKey emptyText;      // shown while the list is empty; NO_EMPTY_TEXT for none
     ListStyleKind style;
     RowKey place;           // what names a row's record, for keeping the user's place across a reload
+    bool flashOnAction;     // a row whose tap acts elsewhere (a call, a message, a page) flashes
 };
 
 enum ListControlIndex {
@@ -107,6 +108,7 @@ struct ListControl {
     LangKey emptyText; // the calls list changes it with its filter
     bool threadStarted = false;
     std::u16string reloadedContent; // hooks.contentOf of the last reload
+    int flashRow = -1;              // the row shown pressed until IDT_ROW_FLASH, or -1
 
 private:
     void OnCreate();
@@ -118,6 +120,8 @@ private:
     void OnMove(POINT at);
     void OnRelease(POINT at);
     void Notify(LPARAM lParam);
+    void Flash(int row);
+    void EndFlash();
     LPCWSTR Text(LangKey key) const;
 };
 

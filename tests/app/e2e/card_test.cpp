@@ -257,3 +257,15 @@ TEST_F(Card, ARowActsOnItsWholeValueThoughItShowsItCut)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(fields_of(calls[0]).at(1), number);
 }
+
+TEST_F(Card, ARowThatActsFlashesUnderTheFinger)
+{
+    make_device("device", vcard("Adams", "Ann", "+1 555 100"));
+    // The first details row, Call Mobile, already selected: a tap calls, and the row flashes
+    // until a moment has passed.
+    auto images = shots(list_row(0) + "shot @card\n" + card_row(0) + "shot @tapped\nwait 300\nidle\nshot @after\n");
+    EXPECT_GT(differing(images[0], images[1], card_row_band(0)), 1000) << "the row flashed";
+    EXPECT_EQ(differing(images[0], images[1], card_row_band(1)), 0) << "the others did not";
+    EXPECT_EQ(differing(images[0], images[2], kCardPage), 0) << "and the flash is over";
+    EXPECT_EQ(lines_of(tool({ "calls", "list" })).size(), 1u);
+}
