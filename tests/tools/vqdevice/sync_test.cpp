@@ -208,6 +208,18 @@ TEST_F(SyncTool, TwoDevicesSetUpWithTheToolConverge)
     EXPECT_EQ(ok("B", { "sync", "--once" }), "synced: 60 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
     EXPECT_EQ(contacts("A"), contacts("B"));
     EXPECT_EQ(contacts("B").size(), 60u);
+    // Every field in its place on the other device: a second work or home number stays the second.
+    auto on_a = vq::test::lines_of(ok("A", { "contacts", "list" })), on_b = vq::test::lines_of(ok("B", { "contacts", "list" }));
+    ASSERT_EQ(on_a.size(), on_b.size());
+    auto fields = [&](const std::string& device, const std::string& row) {
+        std::vector<std::string> shown;
+        for (const auto& line : vq::test::lines_of(ok(device, { "contacts", "show", vq::test::fields_of(row)[0] })))
+            if (line.rfind("Oid\t", 0) != 0 && line.rfind("Kept\t", 0) != 0)
+                shown.push_back(line);
+        return shown;
+    };
+    for (size_t i = 0; i < on_a.size(); ++i)
+        EXPECT_EQ(fields("B", on_b[i]), fields("A", on_a[i])) << on_a[i];
     vq::test::write_file(m_dir.file("more.vcf"), cards_file(3, "More"));
     ok("B", { "contacts", "import", m_dir.file("more.vcf") });
     ok("B", { "sync", "--once" });

@@ -289,7 +289,16 @@ TEST_F(Tool, DemoContactsSurviveVCardRoundTrips)
             }
             return n;
         };
-        EXPECT_EQ(names(lines_of(ok({ "contacts", "list" }, other))), names(contacts));
+        auto imported = lines_of(ok({ "contacts", "list" }, other));
+        EXPECT_EQ(names(imported), names(contacts));
+        // Every field in its place: a second work or home number stays the second.
+        for (size_t i = 0; i < contacts.size() && i < imported.size(); ++i) {
+            auto shown = [&](const std::string& row, const std::string& on) {
+                auto lines = lines_of(ok({ "contacts", "show", fields_of(row)[0] }, on));
+                return std::vector<std::string>(lines.begin() + 1, lines.end()); // without the oid
+            };
+            EXPECT_EQ(shown(imported[i], other), shown(contacts[i], device())) << contacts[i];
+        }
     }
 }
 
