@@ -7,6 +7,7 @@
 #include "base/utf.h"
 #include "pim/base64.h"
 #include "pim/vcard_kinds.h"
+#include "pim/vcard_normal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,6 +121,18 @@ std::string picture_line(const std::optional<std::vector<std::uint8_t>>& picture
     if (v4)
         return std::string("PHOTO:data:") + kind.media + ";base64," + data;
     return std::string("PHOTO;ENCODING=b") + (kind.type ? std::string(";TYPE=") + kind.type : "") + ":" + data;
+}
+
+// A kept line as UTF-8 with no character set: a store made before kept lines were kept so holds
+// them as their card wrote them. One that cannot be read so is written as it is.
+std::string kept_line(const std::string& line)
+{
+    std::string error;
+    auto p = parse_property(line, error);
+    if (!p)
+        return line;
+    NormalLine normal = normalised_line(line, *p, {});
+    return normal.text ? *normal.text : line;
 }
 
 } // namespace
@@ -249,9 +262,9 @@ std::string write(const Card& card, int version)
     emit(out, v4 ? "VERSION:4.0" : "VERSION:3.0");
     for (LineRole unit : every_unit())
         if (std::string line = unit_line(card, unit, v4); !line.empty())
-            emit(out, line);
+            emit(out, kept_line(line));
     for (const auto& line : card.contact.kept_lines)
-        emit(out, line);
+        emit(out, kept_line(line));
     emit(out, "END:VCARD");
     return out;
 }

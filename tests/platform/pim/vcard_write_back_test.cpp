@@ -231,6 +231,20 @@ TEST_F(VCardWriteBack, AnotherVersionsLinesKeepTheirPlaces)
     }
 }
 
+// Kept lines a store holds as their card wrote them (it kept them so before) are written in UTF-8,
+// their character set dropped.
+TEST_F(VCardWriteBack, KeptLinesOfAnOlderStoreAreWrittenInUtf8)
+{
+    vcard::Card c;
+    c.contact[Field::last_name] = u"Old";
+    c.contact.kept_lines = { "SOUND;X-IRMC-N;CHARSET=SHIFT_JIS:\x8E\x52\x93\x63", "X-MOOD;CHARSET=ISO-8859-1:caf\xE9" };
+    for (int version : { 3, 4 }) {
+        std::vector<std::string> out = vq::test::vcard_lines_of(vcard::write(c, version));
+        for (const char* line : { "SOUND;X-IRMC-N:\xE5\xB1\xB1\xE7\x94\xB0", "X-MOOD:caf\xC3\xA9" })
+            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << version << ": " << line;
+    }
+}
+
 // A contact made here with a second work or home number and not the first keeps it second.
 TEST_F(VCardWriteBack, ASecondNumberStaysSecond)
 {
