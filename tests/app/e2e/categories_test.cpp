@@ -66,6 +66,19 @@ TEST_F(Categories, AddingAFavouriteKeepsTheContactsOtherCategories)
     EXPECT_EQ(categories_of("Diaz, Dan"), "Favorites");
 }
 
+TEST_F(Categories, EveryDemoContactBecomesAFavourite)
+{
+    tool({ "init", "--demo" });
+    // Selected → All, Add to Favorites, Cancel Selection: the favourites tab lists what the
+    // contacts tab lists, all sixty (their scroll thumbs alike), though many had categories. The
+    // favourites keep the first favourite of before selected, Banerjee, the contacts' fourth row.
+    auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_ALL) + kMenu +
+                        menu_entry(kContactsMenu, C_FAVORITE) + kMenu + menu_entry(kContactsMenu, C_SELECTED) +
+                        keys("Down", 3) + "shot @contacts\n" + tab(2) + "shot @favorites\n");
+    const RECT rows_and_thumb { 0, kStatusBar + 60, 480, kStatusBar + 456 };
+    EXPECT_EQ(differing(images[0], images[1], rows_and_thumb), 0);
+}
+
 TEST_F(Categories, AFavouriteStaysOneInEveryLanguage)
 {
     const std::string ann = vcard("Adams", "Ann", "+1 100", "Favorites"), bea = vcard("Baker", "Bea", "+1 200", "Favoriten"),
