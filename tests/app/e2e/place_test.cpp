@@ -75,12 +75,8 @@ TEST_F(Place, AReloadKeepsTheCheckMarksOfTheRecordsStillThere)
 TEST_F(Place, TheScrollThumbOfALongListStaysBigEnoughToSeeAndTake)
 {
     make_device("device", numbered_cards(2400));
-    make_device("skin");
-    vq::fs::set_device_root(device("skin"));
-    AppSettings settings;
     SkinResources skin;
-    ASSERT_TRUE(skin.Load(settings));
-    vq::fs::set_device_root(device());
+    ASSERT_TRUE(load_default_skin(skin));
     // The thumb's column, right of the rows: a thumb of 2,400 rows would be 0 pixels long.
     const RECT column { 470, kStatusBar + 60, 478, kStatusBar + 456 };
     auto top = shots("idle\nshot @top\n")[0];

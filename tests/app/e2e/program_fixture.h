@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include "config/AppSettings.h"
+#include "config/SkinResources.h"
 #include "fs/device.h"
 
 #include <platform/shell.h>
@@ -72,6 +73,18 @@ protected:
         EXPECT_EQ(r.exit_code, 0) << args[0] << ": " << r.err;
         return r.out;
     }
+    // Loads the shipped default skin into `skin` as the program loads it, from a device of its own
+    // (the test's device stays the current one); false when it does not load.
+    bool load_default_skin(SkinResources& skin)
+    {
+        make_device("skin");
+        vq::fs::set_device_root(device("skin"));
+        AppSettings settings;
+        bool loaded = skin.Load(settings);
+        vq::fs::set_device_root(device());
+        return loaded;
+    }
+
     // A device made with `init`, holding the cards of `vcards` (when not empty).
     void make_device(const std::string& on, const std::string& vcards = "")
     {

@@ -34,11 +34,7 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        make_device("skin");
-        vq::fs::set_device_root(device("skin"));
-        AppSettings settings;
-        ASSERT_TRUE(skin.Load(settings));
-        vq::fs::set_device_root(device());
+        ASSERT_TRUE(load_default_skin(skin));
     }
     int rows_with_text(const Image& image, const std::vector<RECT>& bands) const
     {

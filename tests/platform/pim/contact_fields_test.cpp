@@ -49,6 +49,16 @@ protected:
         return c;
     }
 
+    // The first contact of the folder's collection, as a list reads it, given a mobile number and
+    // saved from its row (which holds the listed fields only).
+    void save_first_row_with_a_mobile()
+    {
+        Ref<IContact> row = listed();
+        ASSERT_TRUE(row);
+        ASSERT_EQ(row->put_MobileTelephoneNumber(u"0170 1"), S_OK);
+        ASSERT_EQ(row->Save(), S_OK);
+    }
+
     vq::pim::Contact loaded(CEOID oid)
     {
         auto c = vq::pim::load_contact(*db(), oid);
@@ -104,14 +114,7 @@ TEST_F(ContactFields, AContactWithOnlyAFormattedNameKeepsItsFileAsNameWhenSavedF
     vq::pim::Contact c;
     c[Field::formatted_name] = u"Dr. Who";
     ASSERT_TRUE(vq::pim::save_contact(*db(), c, nullptr).ok());
-    Ref<IFolder> folder;
-    Ref<IPOutlookItemCollection> items;
-    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
-    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
-    Ref<IContact> row;
-    ASSERT_EQ(items->Item(1, row.out()), S_OK);
-    ASSERT_EQ(row->put_MobileTelephoneNumber(u"0170 1"), S_OK);
-    ASSERT_EQ(row->Save(), S_OK);
+    save_first_row_with_a_mobile();
     EXPECT_EQ(names(), std::vector<std::u16string> { u"Dr. Who" });
     EXPECT_TRUE(loaded(c.oid)[Field::formatted_name] == u"Dr. Who");
 }
@@ -159,14 +162,7 @@ TEST_F(ContactFields, AContactOfNoNameIsNamedByWhatReachesIt)
         c[Field::body] = u"a note names nobody";
         ASSERT_TRUE(vq::pim::save_contact(*db(), c, nullptr).ok());
         EXPECT_TRUE(loaded(c.oid)[Field::file_as] == k.expected) << vq::base::utf16_to_utf8(k.expected);
-        Ref<IFolder> folder;
-        Ref<IPOutlookItemCollection> items;
-        ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
-        ASSERT_EQ(folder->get_Items(items.out()), S_OK);
-        Ref<IContact> row;
-        ASSERT_EQ(items->Item(1, row.out()), S_OK);
-        ASSERT_EQ(row->put_MobileTelephoneNumber(u"0170 1"), S_OK);
-        ASSERT_EQ(row->Save(), S_OK);
+        save_first_row_with_a_mobile();
         EXPECT_TRUE(loaded(c.oid)[Field::file_as] == k.expected) << "saved from its row";
         ASSERT_TRUE(vq::pim::delete_contact(*db(), c.oid).ok());
     }

@@ -82,4 +82,19 @@ std::u16string PimTest::folder_categories()
     return text;
 }
 
+Ref<IContact> PimTest::listed(int index)
+{
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items;
+    Ref<IContact> row;
+    EXPECT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    if (folder) {
+        EXPECT_EQ(folder->get_Items(items.out()), S_OK);
+    }
+    if (items) {
+        EXPECT_EQ(items->Item(index, row.out()), S_OK);
+    }
+    return row;
+}
+
 } // namespace vq::test

@@ -49,6 +49,8 @@ protected:
     // The file-as names of the items (restricted by `restriction` when given), in order.
     std::vector<std::u16string> names(const char16_t* restriction = nullptr);
     std::u16string folder_categories();
+    // Item `index` (from 1) of the folder's collection, as a list reads it.
+    Ref<IContact> listed(int index = 1);
 
     Ref<IPOutlookApp2> app;
 };

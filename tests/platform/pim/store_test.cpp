@@ -265,12 +265,8 @@ TEST_F(Store, PicturesNoneEmptyAndBytes)
         EXPECT_EQ(SUCCEEDED(hr), c.set) << c.what;
         EXPECT_EQ(got, c.bytes) << c.what;
         // The same picture through the contact's row in the folder's items, as a list reads it.
-        Ref<IFolder> folder;
-        Ref<IPOutlookItemCollection> items;
-        ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
-        ASSERT_EQ(folder->get_Items(items.out()), S_OK);
-        Ref<IContact> row;
-        ASSERT_EQ(items->Item(1, row.out()), S_OK);
+        Ref<IContact> row = listed();
+        ASSERT_TRUE(row);
         Ref<IItem> rowItem;
         ASSERT_EQ(row->QueryInterface(rowItem.out()), S_OK);
         got = read_picture(rowItem.p, hr);

@@ -5,6 +5,7 @@
 #include "pim/base64.h"
 #include "pim/vcard.h"
 #include "support/lines.h"
+#include "support/other_client_card.h"
 
 #include <gtest/gtest.h>
 
@@ -38,23 +39,8 @@ protected:
 // What another client wrote comes back as it was written, with the one field that changed.
 TEST_F(VCardWriteBack, ACardOfAnotherClientKeepsItsLinesWhenAFieldChanges)
 {
-    const std::vector<std::string> written = {
-        "VERSION:4.0",
-        "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1",
-        "N:Z;Zoe;Ann,Eve;;",
-        "FN:Zoe Z",
-        "NICKNAME:Zozo,Zee",
-        "EMAIL;TYPE=work:zoe@work.example",
-        "IMPP;TYPE=home;PREF=1:xmpp:zoe@chat.example",
-        "TEL;TYPE=cell;PREF=1:+1 555 0100",
-        "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield, IL 62701\":;;12 Main St;Springfield;IL;62701;USA",
-        "X-SOCIALPROFILE;TYPE=twitter:https://twitter.example/zoe",
-    };
-    std::string text = "BEGIN:VCARD\r\n";
-    for (const auto& line : written)
-        text += line + "\r\n";
-    text += "END:VCARD\r\n";
-    vcard::Card c = read_one(text);
+    const std::vector<std::string>& written = vq::test::k_other_client_card_lines;
+    vcard::Card c = read_one(vq::test::other_client_card());
     c.contact[Field::job_title] = u"Chief Tinkerer";
 
     std::vector<std::string> out = vq::test::vcard_lines_of(vcard::write(c));

@@ -3,6 +3,7 @@
 #include "sync_fixture.h"
 
 #include "support/lines.h"
+#include "support/other_client_card.h"
 
 #include "pim/import.h"
 #include "support/http_stub.h"
@@ -147,21 +148,7 @@ TEST_F(SyncTest, ACardThisDeviceCannotReadWholeIsLeftOnTheServer)
 TEST_F(SyncTest, ACardOfAnotherClientGoesBackAsItWasWrittenWithTheOneChange)
 {
     auto a = account();
-    const std::vector<std::string> written = {
-        "VERSION:4.0",
-        "UID:zoe-from-another-client",
-        "N:Z;Zoe;Ann,Eve;;",
-        "FN:Zoe Z",
-        "NICKNAME:Zozo,Zee",
-        "EMAIL;TYPE=work:zoe@work.example",
-        "IMPP;TYPE=home;PREF=1:xmpp:zoe@chat.example",
-        "TEL;TYPE=cell;PREF=1:+1 555 0100",
-        "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield\":;;12 Main St;Springfield;IL;62701;USA",
-    };
-    std::string card = "BEGIN:VCARD\r\n";
-    for (const auto& line : written)
-        card += line + "\r\n";
-    card += "END:VCARD\r\n";
+    const std::string card = vq::test::other_client_card();
     vq::sync::HttpClient http({ vq::test::RadicaleServer::user, vq::test::RadicaleServer::password }, "");
     vq::sync::Dav dav(http);
     vq::sync::AddressBook book(dav, *vq::sync::parse_url(a.book));

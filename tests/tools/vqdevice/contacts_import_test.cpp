@@ -2,6 +2,7 @@
 // skips, the summary it gives, a rich card through import, show, export and import again, and a
 // long import that lets the phone write while it runs and leaves nothing when it is killed.
 #include "rich_card.h"
+#include "support/other_client_card.h"
 #include "tool_fixture.h"
 
 #include <chrono>
@@ -227,10 +228,7 @@ TEST_F(Tool, ARichCardKeepsEveryFieldThroughShowExportAndImport)
 TEST_F(Tool, AnExportIsTheCardImportedWithTheFieldThatChanged)
 {
     ok({ "init" });
-    const std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Z;Zoe;Ann,Eve;;\r\nFN:Zoe Z\r\nNICKNAME:Zozo,Zee\r\n"
-                             "EMAIL;TYPE=work:zoe@work.example\r\nIMPP;TYPE=home;PREF=1:xmpp:zoe@chat.example\r\n"
-                             "TEL;TYPE=cell;PREF=1:+1 555 0100\r\n"
-                             "ADR;TYPE=home;LABEL=\"12 Main St\\nSpringfield\":;;12 Main St;Springfield;IL;62701;USA\r\n";
+    const std::string card = vq::test::other_client_card(false);
     write_file(m_dir.file("zoe.vcf"), card + "END:VCARD\r\n");
     ok({ "contacts", "import", m_dir.file("zoe.vcf") });
     std::string oid = fields_of(lines_of(ok({ "contacts", "list" }))[0])[0];
