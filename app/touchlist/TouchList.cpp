@@ -75,8 +75,9 @@ bool TouchRows::Add(const TOUCH_ITEM& item, std::u16string_view value)
 
 bool TouchRows::Reserve(int rows)
 {
-    // Room for rows of a name, a number and its label; longer texts grow the pool as they come.
-    constexpr std::size_t kTextsPerRow = 48;
+    // Room for rows of a name, a number, its label and the number whole; longer texts grow the
+    // pool as they come.
+    constexpr std::size_t kTextsPerRow = 64;
     try {
         const std::size_t count = static_cast<std::size_t>(std::max(rows, 0));
         m_rows.reserve(count);
@@ -89,9 +90,15 @@ bool TouchRows::Reserve(int rows)
 
 void TouchRows::Trim()
 {
+    // Room that was reserved and never written is no memory of the process yet: only a pool a
+    // quarter empty is worth a copy.
+    auto trim = [](auto& pool) {
+        if (pool.capacity() - pool.size() > pool.capacity() / 4)
+            pool.shrink_to_fit();
+    };
     try {
-        m_rows.shrink_to_fit();
-        m_texts.shrink_to_fit();
+        trim(m_rows);
+        trim(m_texts);
     } catch (const std::bad_alloc&) {
         // The rows stay as they are, with their spare room.
     }

@@ -17,7 +17,7 @@ public:
     bool Add(const TOUCH_ITEM& item, std::u16string_view value = {});
     // Room for `rows` rows at once; false, changing nothing, when the memory cannot be had.
     bool Reserve(int rows);
-    // Gives back the room kept for further rows.
+    // Gives back the room kept for further rows, when more than a quarter of it is unused.
     void Trim();
     int Count() const { return static_cast<int>(m_rows.size()); }
 

@@ -273,7 +273,7 @@ store::Result<std::optional<RowFilter>> RowFilter::make(store::Store& db, const 
                     auto stored = stored_form(db, name);
                     if (!stored.ok())
                         return stored.status();
-                    test.names.push_back(", " + stored.value() + ", ");
+                    test.names.push_back(std::move(stored.value()));
                 }
             } else {
                 auto stored = stored_form(db, c.value);
@@ -288,17 +288,31 @@ store::Result<std::optional<RowFilter>> RowFilter::make(store::Store& db, const 
     return std::optional<RowFilter>(std::move(filter));
 }
 
+namespace {
+
+// Whether the category list `list` ("A, B") names `name` whole: SQL's
+// instr(', ' || list || ', ', ', ' || name || ', ') > 0, without making either text.
+bool names_whole(std::string_view list, std::string_view name)
+{
+    for (size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || (at >= 2 && list.substr(at - 2, 2) == ", ")) &&
+            (end == list.size() || list.substr(end, 2) == ", "))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool RowFilter::passes(const ContactRows& rows, size_t row) const
 {
-    std::string listed; // ", A, B, " for the categories, made when a test needs it
     auto passes_test = [&](const Test& t) {
         const std::string_view text = rows.text(row, t.field);
         if (t.names.empty())
             return (text == t.value) == t.equal;
-        // The list names each of the value's names (SQL: instr(', ' || list || ', ', ', X, ')).
-        listed.assign(", ").append(text).append(", ");
         const bool all = std::all_of(t.names.begin(), t.names.end(),
-                                     [&](const std::string& name) { return listed.find(name) != std::string::npos; });
+                                     [&](const std::string& name) { return names_whole(text, name); });
         return all == t.equal;
     };
     return std::any_of(m_any_of.begin(), m_any_of.end(), [&](const std::vector<Test>& term) {

@@ -88,7 +88,7 @@ private:
     struct Test {
         Field field;
         bool equal;
-        std::vector<std::string> names; // [Categories] = "A, B": each of A and B, with ", " around
+        std::vector<std::string> names; // [Categories] = "A, B": each of A and B
         std::string value;              // any other field, or "" for [Categories] = ""
     };
     std::vector<std::vector<Test>> m_any_of;

@@ -73,6 +73,11 @@ constexpr const char* k_migrations[] = {
     "CREATE INDEX pim_home_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("home") ") WHERE home <> '';"
     "CREATE INDEX pim_business2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("business2") ") WHERE business2 <> '';"
     "CREATE INDEX pim_home2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("home2") ") WHERE home2 <> '';",
+
+    // A process that opens the store in a state no check knew checks these, most of the file and
+    // read a contact at a time, only before its first write (store.cpp).
+    "CREATE TABLE IF NOT EXISTS store_checked_apart(name TEXT PRIMARY KEY);"
+    "INSERT OR IGNORE INTO store_checked_apart VALUES('pim_pictures'), ('pim_details');",
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)

@@ -1,5 +1,5 @@
-// The record beside a store is one line: "sound DEV INO SIZE MSEC MNSEC CSEC CNSEC", or "damaged"
-// after a damage report. It is read and written without following links and never through a
+// The record beside a store is one line: "sound DEV INO SIZE MSEC MNSEC CSEC CNSEC", "partly" and
+// the same numbers, or "damaged" after a damage report. It is read and written without following links and never through a
 // pipe; a record that cannot be read or written only costs the next process a check.
 #include "store/check_record.h"
 
@@ -34,7 +34,7 @@ Known& known()
     return *k;
 }
 
-enum class Recorded { nothing, sound, damaged };
+enum class Recorded { nothing, sound, partly, damaged };
 
 // An open descriptor of the record file, or -1; only a regular file is used.
 int open_record(const std::string& path, int flags)
@@ -62,10 +62,12 @@ Recorded read_record(const std::string& path, FileState& out)
         return Recorded::damaged;
     std::uintmax_t dev = 0, ino = 0;
     std::intmax_t size = 0, ms = 0, mns = 0, cs = 0, cns = 0;
-    if (std::sscanf(text, "sound %ju %ju %jd %jd %jd %jd %jd", &dev, &ino, &size, &ms, &mns, &cs, &cns) != 7)
+    char kind[8] = {};
+    if (std::sscanf(text, "%7s %ju %ju %jd %jd %jd %jd %jd", kind, &dev, &ino, &size, &ms, &mns, &cs, &cns) != 8)
         return Recorded::nothing;
     out = FileState { dev_t(dev), ino_t(ino), off_t(size), { time_t(ms), long(mns) }, { time_t(cs), long(cns) } };
-    return Recorded::sound;
+    return std::strcmp(kind, "sound") == 0 ? Recorded::sound : std::strcmp(kind, "partly") == 0 ? Recorded::partly
+                                                                                                : Recorded::nothing;
 }
 
 void write_record(const std::string& path, const std::string& line)
@@ -80,10 +82,10 @@ void write_record(const std::string& path, const std::string& line)
     ::close(fd);
 }
 
-void record_sound(const std::string& path, const FileState& s)
+void record_state(const std::string& path, const char* kind, const FileState& s)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "sound %ju %ju %jd %jd %jd %jd %jd\n", std::uintmax_t(s.dev), std::uintmax_t(s.ino),
+    std::snprintf(line, sizeof line, "%s %ju %ju %jd %jd %jd %jd %jd\n", kind, std::uintmax_t(s.dev), std::uintmax_t(s.ino),
                   std::intmax_t(s.size), std::intmax_t(s.mtime.tv_sec), std::intmax_t(s.mtime.tv_nsec),
                   std::intmax_t(s.ctime.tv_sec), std::intmax_t(s.ctime.tv_nsec));
     write_record(path, line);
@@ -124,7 +126,19 @@ void note_sound(const std::string& path, const FileState& state)
         std::lock_guard guard(k.lock);
         k.states[{ state.dev, state.ino }] = state;
     }
-    record_sound(path, state);
+    record_state(path, "sound", state);
+}
+
+bool is_partly_sound(const std::string& path, const FileState& state)
+{
+    FileState recorded;
+    return is_sound(path, state) || (read_record(path, recorded) == Recorded::partly && same(recorded, state));
+}
+
+void note_partly_sound(const std::string& path, const FileState& state)
+{
+    if (!is_sound(path, state))
+        record_state(path, "partly", state);
 }
 
 void note_own_change(const std::string& path, const FileState& before, const FileState& after)

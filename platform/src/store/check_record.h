@@ -25,6 +25,11 @@ bool state_of(const std::string& path, FileState& out);
 bool is_sound(const std::string& path, const FileState& state);
 // A check of every page found the file in `state` sound.
 void note_sound(const std::string& path, const FileState& state);
+// True when the file is in a state known sound, or one whose tables but those the store checks
+// apart a check found sound.
+bool is_partly_sound(const std::string& path, const FileState& state);
+// A check of every table but those the store checks apart found the file in `state` sound.
+void note_partly_sound(const std::string& path, const FileState& state);
 // This process changed the file itself (SQLite moved committed pages into it) from `before` to
 // `after`: sound when `before` was.
 void note_own_change(const std::string& path, const FileState& before, const FileState& after);

@@ -106,10 +106,11 @@ Result<std::string> pragma_text(sqlite3* db, const char* sql)
     return text;
 }
 
-// The first problem PRAGMA quick_check reports, without its "*** in database main ***" line.
-Status check_pages(sqlite3* db, const std::string& path)
+// The first problem PRAGMA quick_check reports, without its "*** in database main ***" line:
+// of every page (`pragma` "PRAGMA quick_check(1)") or of one table's and its indexes'.
+Status check_pages(sqlite3* db, const std::string& path, const std::string& pragma = "PRAGMA quick_check(1)")
 {
-    Result<std::string> check = pragma_text(db, "PRAGMA quick_check(1)");
+    Result<std::string> check = pragma_text(db, pragma.c_str());
     if (!check.ok())
         return open_failure(check.status().fault(), path, check.status().message());
     std::string problem = check.value();
@@ -141,21 +142,96 @@ Status configure(sqlite3* db, const std::string& path)
     return {};
 }
 
-// Damage anywhere in the file is found before anything is written to it. A check of every page
-// costs about a millisecond per megabyte, so it is made only when the file is in a state that no
-// check and no checked process's own writes left it in.
-Status check_unless_known_sound(sqlite3* db, const std::string& path)
+// Every page, and which page belongs to what; the file's state is then known sound, or damaged.
+Status check_whole(sqlite3* db, const std::string& path)
 {
     check_record::FileState state;
     bool stated = check_record::state_of(path, state);
-    if (stated && check_record::is_sound(path, state))
-        return {};
     ++g_whole_checks;
     Status checked = check_pages(db, path);
     if (checked.fault() == Fault::corrupt)
         check_record::note_damaged(path);
     else if (checked.ok() && stated)
         check_record::note_sound(path, state);
+    return checked;
+}
+
+// The tables the store names in `store_checked_apart`, if it has that table: those it reads a row
+// at a time (a contact's details, a picture), which can be most of its pages.
+Result<std::vector<std::string>> tables_checked_apart(sqlite3* db, const std::string& path)
+{
+    std::vector<std::string> names;
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT name FROM store_checked_apart";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return names; // a store without such tables
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        if (const unsigned char* name = sqlite3_column_text(stmt, 0))
+            names.emplace_back(reinterpret_cast<const char*>(name));
+    Status status = status_from_sqlite(db, rc == SQLITE_DONE ? SQLITE_OK : rc, sql);
+    sqlite3_finalize(stmt);
+    if (!status.ok())
+        return open_failure(status.fault(), path, status.message());
+    return names;
+}
+
+// Every table of the file but those checked apart, each with its indexes.
+Status check_all_but(sqlite3* db, const std::string& path, const std::vector<std::string>& apart)
+{
+    std::vector<std::string> tables { "sqlite_schema" };
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT name FROM sqlite_schema WHERE type = 'table'";
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (const unsigned char* name = sqlite3_column_text(stmt, 0))
+                tables.emplace_back(reinterpret_cast<const char*>(name));
+    Status listed = status_from_sqlite(db, rc == SQLITE_DONE ? SQLITE_OK : rc, sql);
+    sqlite3_finalize(stmt);
+    if (!listed.ok())
+        return open_failure(listed.fault(), path, listed.message());
+    for (const std::string& table : tables) {
+        if (std::find(apart.begin(), apart.end(), table) != apart.end())
+            continue;
+        // The name is the file's own text: quoted, so that no name can say more than a name.
+        std::string quoted = "'";
+        for (char c : table)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        if (Status checked = check_pages(db, path, "PRAGMA quick_check(" + quoted + "')"); !checked.ok()) {
+            if (checked.fault() == Fault::corrupt)
+                check_record::note_damaged(path);
+            return checked;
+        }
+    }
+    return {};
+}
+
+// Damage anywhere in the file is found before anything is written to it. A check of every page
+// costs about a millisecond per megabyte, so it is made only when the file is in a state that no
+// check and no checked process's own writes left it in; and then, in a store that names tables
+// it reads a row at a time, the other tables are checked now (unless a check of them knew the
+// state) and every page before the first write (`whole_pending`).
+Status check_unless_known_sound(sqlite3* db, const std::string& path, bool& whole_pending)
+{
+    whole_pending = false;
+    check_record::FileState state;
+    const bool stated = check_record::state_of(path, state);
+    if (stated && check_record::is_sound(path, state))
+        return {};
+    Result<std::vector<std::string>> apart = tables_checked_apart(db, path);
+    if (!apart.ok())
+        return apart.status();
+    if (apart.value().empty())
+        return check_whole(db, path);
+    whole_pending = true;
+    if (stated && check_record::is_partly_sound(path, state))
+        return {};
+    Status checked = check_all_but(db, path, apart.value());
+    if (checked.ok() && stated)
+        check_record::note_partly_sound(path, state);
     return checked;
 }
 
@@ -248,7 +324,8 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
         sqlite3_close_v2(db);
         return status;
     }
-    if (Status status = check_unless_known_sound(db, host_path); !status.ok()) {
+    bool whole_pending = false;
+    if (Status status = check_unless_known_sound(db, host_path, whole_pending); !status.ok()) {
         sqlite3_close_v2(db);
         return status;
     }
@@ -259,6 +336,7 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     std::shared_ptr<Store> store(new Store(host_path, db));
     // SQLite reads a file it may not write: such a store is read, and refuses every write.
     store->m_read_only = sqlite3_db_readonly(db, "main") == 1;
+    store->m_whole_check_pending = whole_pending;
     sqlite3_wal_hook(db, checkpoint_after_commit, store.get());
     g_open.push_back(OpenEntry { pid, st.st_dev, st.st_ino, store });
     return store;
@@ -358,6 +436,14 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
             return m_damage;
         if (writing && m_read_only)
             return Status(Fault::read_only, "cannot write store " + m_path + ": the file may not be written");
+        if (writing && m_whole_check_pending) {
+            if (Status checked = check_whole(m_db, m_path); !checked.ok()) {
+                if (checked.fault() == Fault::corrupt)
+                    m_damage = checked;
+                return checked;
+            }
+            m_whole_check_pending = false;
+        }
         Status begun = run_control(begin);
         // Each try waited the busy timeout already.
         while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)

@@ -111,6 +111,9 @@ private:
     std::uint64_t m_own_commits = 0;
     Status m_damage; // not ok once SQLite found the file damaged: then it is never written again
     bool m_read_only = false; // the file may not be written: every write fails
+    // Opened in a state no check knew, the tables the store checks apart still unchecked: every
+    // page is checked before the first write.
+    bool m_whole_check_pending = false;
     int m_signal_fd = -1;
     struct Cached {
         sqlite3_stmt* stmt;

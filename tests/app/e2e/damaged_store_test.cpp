@@ -2,6 +2,8 @@
 // so once, naming the file and the way back, and its lists show their empty texts.
 #include "program_fixture.h"
 
+#include "support/damaged_store.h"
+
 namespace {
 
 using namespace vq::test;
@@ -14,10 +16,7 @@ TEST_F(DamagedStore, TheNoticeComesOnceAndTheListsShowTheirEmptyTexts)
 {
     make_device("device");
     tool({ "init", "--demo" }, "damaged");
-    std::string bytes = read_file(device("damaged") + "/pim.vol");
-    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end; ++i)
-        bytes[i] = char(i * 7 + 3);
-    write_file(device("damaged") + "/pim.vol", bytes);
+    const std::string bytes = damage_table(device("damaged") + "/pim.vol", "pim_contacts");
     // Enter answers the box; the calls tab reads the damaged file again.
     const std::string script = "idle\nshot @box\nkey Enter\nidle\nshot @contacts\n"
                                "key Right\nkey Right\nkey Right\nidle\nshot @calls\n";

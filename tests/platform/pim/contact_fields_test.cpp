@@ -207,7 +207,7 @@ TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
     ASSERT_TRUE(db.ok()) << db.status().message();
     auto version = db.value()->version("pim");
     ASSERT_TRUE(version.ok());
-    EXPECT_EQ(version.value(), 5);
+    EXPECT_EQ(version.value(), 6);
 
     auto old = vq::pim::load_contact(*db.value(), 7);
     ASSERT_TRUE(old.ok()) << old.status().message();
@@ -273,7 +273,7 @@ TEST_F(FirstVersionDevice, SecondVersionStoreNamesEveryContact)
     auto db = vq::pim::open_pim();
     vq::locale::set_device_locale("");
     ASSERT_TRUE(db.ok()) << db.status().message();
-    EXPECT_EQ(db.value()->version("pim").value(), 5);
+    EXPECT_EQ(db.value()->version("pim").value(), 6);
     auto rows = vq::pim::list_rows(*db.value(), {});
     ASSERT_TRUE(rows.ok());
     std::vector<std::string> names;

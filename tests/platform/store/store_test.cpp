@@ -3,6 +3,7 @@
 #include "store/store.h"
 
 #include "support/child_process.h"
+#include "support/damaged_store.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,58 @@ TEST(Store, AFileIsCheckedWholeOnlyInAStateNoCheckLeftItIn)
         EXPECT_EQ(Store::open(path).ok(), step.opens) << step.what;
         EXPECT_EQ(Store::whole_checks() - before, step.checks) << step.what;
     }
+}
+
+// A store that names tables it reads a row at a time (store_checked_apart) has every page
+// checked only before the first write of a process that opened it in a state no check knew; its
+// other tables are checked at the open. Damage in the tables checked apart is found before a
+// write, which is refused.
+TEST(Store, TablesCheckedApartAreCheckedBeforeTheFirstWrite)
+{
+    vq::test::TempDir dir;
+    std::string path = dir.file("apart.db");
+    {
+        auto store = open_notes(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->write([&]() -> Status {
+            if (Status made = store->exec("CREATE TABLE pictures(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+                                          "CREATE TABLE store_checked_apart(name TEXT PRIMARY KEY);"
+                                          "INSERT INTO store_checked_apart VALUES('pictures');"
+                                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                          " INSERT INTO pictures(data) SELECT randomblob(5000) FROM n");
+                !made.ok())
+                return made;
+            return add_note(*store, "first");
+        }).ok());
+    }
+    vq::test::write_file(path, vq::test::read_file(path)); // by another program: no check knows it
+    {
+        const int before = Store::whole_checks();
+        auto store = Store::open(path);
+        ASSERT_TRUE(store.ok()) << store.status().message();
+        EXPECT_EQ(count_notes(*store.value()), 1);
+        EXPECT_EQ(Store::whole_checks() - before, 0) << "the notes only, at the open";
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(store.value()->write([&] { return add_note(*store.value(), "more"); }).ok());
+        EXPECT_EQ(Store::whole_checks() - before, 1) << "every page, once, before the first write";
+    }
+    {
+        const std::string bytes = vq::test::damage_table(path, "pictures");
+        auto store = Store::open(path);
+        ASSERT_TRUE(store.ok()) << store.status().message();
+        EXPECT_EQ(count_notes(*store.value()), 3);
+        bool body_ran = false;
+        Status write = store.value()->write([&] {
+            body_ran = true;
+            return add_note(*store.value(), "never");
+        });
+        expect_damage_reported(write, path);
+        EXPECT_FALSE(body_ran);
+        EXPECT_TRUE(vq::test::read_file(path) == bytes) << "the damaged file was written";
+    }
+    // A damaged table that is not checked apart is found at the open.
+    vq::test::damage_table(path, "notes");
+    expect_damage_reported(Store::open(path).status(), path);
 }
 
 TEST(Store, AnotherProcessNeedNotCheckAFileLeftAsACheckFoundIt)

@@ -4,6 +4,7 @@
 
 #include "fs/device.h"
 #include "support/child_process.h"
+#include "support/damaged_store.h"
 #include "support/run_program.h"
 
 #include <atomic>
@@ -519,13 +520,30 @@ TEST_F(Tool, DamagedStoreIsReportedAndNeverWritten)
 {
     ok({ "init", "--demo" });
     std::string path = device() + "/pim.vol";
-    std::string bytes = vq::test::read_file(path);
-    for (std::size_t i = bytes.size() / 2 / 4096 * 4096, end = i + 4096; i < end; ++i)
-        bytes[i] = char(i * 7 + 3);
-    vq::test::write_file(path, bytes);
+    const std::string bytes = vq::test::damage_table(path, "pim_contacts");
     vq::test::write_file(m_dir.file("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:New;Card\r\nEND:VCARD\r\n");
     for (auto args : { std::vector<std::string> { "contacts", "list" }, { "contacts", "import", m_dir.file("one.vcf") },
                        { "call", "incoming", "123" }, { "calls", "list" } }) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
+        EXPECT_NE(r.err.find(path + " is damaged"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("move it aside"), std::string::npos) << r.err;
+        EXPECT_TRUE(vq::test::read_file(path) == bytes) << args[0] << " " << args[1] << " wrote on the damaged store";
+    }
+}
+
+// The pictures' pages are checked before the first write, not at every open: the contacts are
+// listed from a store damaged only there, and the first command that would write refuses.
+TEST_F(Tool, DamagedPicturesAreFoundBeforeTheFirstWrite)
+{
+    ok({ "init", "--demo" });
+    std::string path = device() + "/pim.vol";
+    const std::string bytes = vq::test::damage_table(path, "pim_pictures");
+    Outcome listed = run({ "contacts", "list" });
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("Berg, Anna"), std::string::npos);
+    vq::test::write_file(m_dir.file("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:New;Card\r\nEND:VCARD\r\n");
+    for (auto args : { std::vector<std::string> { "contacts", "import", m_dir.file("one.vcf") }, { "call", "incoming", "123" } }) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
         EXPECT_NE(r.err.find(path + " is damaged"), std::string::npos) << r.err;
