@@ -63,12 +63,19 @@ void build_card_menu(ContactCardState& card)
     card.menu.Append(MenuList::MakeEntry(ID_MENU_CCARD, IDM_CCARD_DELETE, text_of(card, lng_menu_ccard_details_item_1), true, false));
 }
 
+// The page is all that carries over from one card to the next: a card that is gone keeps nothing
+// else, no pointer into the main form's skin, settings or texts among it.
+void keep_only_page(ContactCardState& card)
+{
+    const int tab = card.tab;
+    card = ContactCardState {};
+    card.tab = tab;
+}
+
 LRESULT on_create(HWND hwnd)
 {
     ContactCardState& card = g_card;
-    const int tab = card.tab; // the page is all that carries over from the card before
-    card = ContactCardState {};
-    card.tab = tab;
+    keep_only_page(card);
     card.window = hwnd;
     card.activateInfo.cbSize = 12;
     card.skin = GetSkinResources();
@@ -103,8 +110,8 @@ void on_destroy(ContactCardState& card)
         card.menuBar = nullptr;
     }
     DeleteGdiObject(&card.ownPicture);
-    card.picture = nullptr;
-    card.window = card.detailsList = card.callsList = nullptr;
+    // The skin, settings and texts are the main form's, which may go right after the card.
+    keep_only_page(card);
 }
 
 void on_size(ContactCardState& card)

@@ -335,6 +335,25 @@ TEST_F(CardForm, OpeningTheNextCardDestroysTheOneBefore)
     EXPECT_EQ(ListCCardCardCtrl::GetCount(), 2) << "the new card's lists are its own";
 }
 
+TEST_F(CardForm, TheCardGoesWithItsMainFormAndKeepsNothingOfItsSkin)
+{
+    long id = anna();
+    // A call row's card, opened by the main form, then hidden, as a card stays until the program ends.
+    SendMessageW(m_main, WM_COMMAND, MAKEWPARAM(ID_LIST_CALLS, NC_ITEM_ACTIVATED), id);
+    pump();
+    HWND card = contact_card().window;
+    ASSERT_TRUE(visible(card));
+    key(VK_F1);
+    ASSERT_TRUE(IsWindow(card));
+    DestroyWindow(m_main); // Exit: the form's skin, settings and texts go, and its card before them
+    m_main = nullptr;
+    EXPECT_FALSE(IsWindow(card));
+    // Whatever loads a contact into the card module now finds no skin, not the one that went.
+    ASSERT_EQ(LoadCardContact(id), S_OK);
+    EXPECT_EQ(contact_card().skin, nullptr);
+    EXPECT_EQ(contact_card().picture, nullptr);
+}
+
 TEST_F(CardForm, NoCardWithoutAContactAndAnEmptyOneForAContactThatCannotBeRead)
 {
     EXPECT_EQ(OpenContactCard(m_main, u"-card", SW_SHOW, NO_CONTACT), nullptr);
