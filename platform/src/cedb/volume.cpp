@@ -37,6 +37,10 @@ constexpr const char* k_migrations[] = {
     " PRIMARY KEY(order_id, record_oid)) WITHOUT ROWID;"
     "CREATE INDEX cedb_keys_sorted ON cedb_keys(order_id, key, record_oid);"
     "CREATE INDEX cedb_keys_of_record ON cedb_keys(record_oid);",
+
+    // The records, read a few at a time through their keys, are most of a long log's pages: a
+    // process that opens the volume in a state no check knew checks them before its first write.
+    VQ_STORE_CHECKED_APART("('cedb_records'), ('cedb_props'), ('cedb_keys')"),
 };
 
 constexpr DWORD k_guid_mark = 0x56514442; // tells our volume identifiers from stray values

@@ -76,8 +76,7 @@ constexpr const char* k_migrations[] = {
 
     // A process that opens the store in a state no check knew checks these, most of the file and
     // read a contact at a time, only before its first write (store.cpp).
-    "CREATE TABLE IF NOT EXISTS store_checked_apart(name TEXT PRIMARY KEY);"
-    "INSERT OR IGNORE INTO store_checked_apart VALUES('pim_pictures'), ('pim_details');",
+    VQ_STORE_CHECKED_APART("('pim_pictures'), ('pim_details')"),
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)

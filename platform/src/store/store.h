@@ -37,6 +37,12 @@ public:
     WaitForOtherWriters& operator=(const WaitForOtherWriters&) = delete;
 };
 
+// A migration's SQL naming tables of a store that are read a record at a time, which a process
+// checks only before its first write (store.cpp): VQ_STORE_CHECKED_APART("('a'), ('b')").
+#define VQ_STORE_CHECKED_APART(values)                                                                                 \
+    "CREATE TABLE IF NOT EXISTS store_checked_apart(name TEXT PRIMARY KEY);"                                           \
+    "INSERT OR IGNORE INTO store_checked_apart VALUES" values ";"
+
 // The contents of a store's file as one connection sees them: two marks taken in transactions
 // are equal only when nothing was committed to the file in between, by that connection or any other.
 struct CommitMark {
