@@ -4,6 +4,7 @@
 
 #include "config/SkinResources.h"
 #include "support/lines.h"
+#include "support/recording_programs.h"
 
 #include <set>
 
@@ -240,10 +241,14 @@ TEST_F(Card, ARowActsOnItsWholeValueThoughItShowsItCut)
     ASSERT_GT(mail.size(), 63u);
     std::string opened = file("opened.txt");
     fake_opener(opened);
+    // The browser the options name: a program of its own that writes down what it is given.
+    RecordingPrograms programs(file("started.txt"));
+    programs.add(file("bin/browser"), "browser");
+    tool({ "reg", "set", "HKLM\\Software\\Quenfold\\Velquin\\Settings", "DefaultBrowserPath", file("bin/browser") });
     // Rows: Call Mobile, Send Text Message, Send E-mail, Browse Web page.
     EXPECT_EQ(run(list_row(0) + card_row(3) + card_row(2) + card_row(1) + card_row(0) + "sleep 500\n"), 0);
+    EXPECT_EQ(programs.wait_for(1), (std::vector<std::string> { "browser " + web }));
     std::string log = read_file(opened);
-    EXPECT_NE(log.find(web + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find(mail), std::string::npos) << log;
     std::string outbox = tool({ "outbox", "list" });
     EXPECT_NE(outbox.find(mail), std::string::npos) << outbox;
