@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parts.program.size() + parts.arguments.size() > line.size())
         std::abort();
     if (auto request = vq::process::parse_tmail_command_line(line)) {
-        if (request->service.empty() || request->address.empty())
+        // Every request has an address; one without a service (a line that names none) is an
+        // e-mail from the account the messaging program chooses.
+        if (request->address.empty())
             std::abort();
         (void)vq::process::message_uri(*request);
     }

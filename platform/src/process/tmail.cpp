@@ -51,18 +51,9 @@ bool read_exact_form(const std::u16string& line, std::u16string& service, std::u
     return true;
 }
 
-// `-to "T"` alone: an e-mail whose account the messaging program chooses.
-bool read_recipient_form(const std::u16string& line, std::u16string& to)
-{
-    const std::u16string head = u"-to \"";
-    std::u16string text = trim(line);
-    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + 1 || text.back() != u'"')
-        return false;
-    to = unescape(text.substr(head.size(), text.size() - 1 - head.size()));
-    return true;
-}
-
-bool read_split_form(const std::u16string& line, std::u16string& service, std::u16string& to)
+// A -to without a -service is an e-mail whose account the messaging program chooses: `named`
+// says whether a service was given.
+bool read_split_form(const std::u16string& line, std::u16string& service, std::u16string& to, bool& named)
 {
     std::vector<std::u16string> items = split_command_line(line);
     bool have_service = false, have_to = false;
@@ -75,7 +66,9 @@ bool read_split_form(const std::u16string& line, std::u16string& service, std::u
             have_to = true;
         }
     }
-    return have_service && have_to;
+    // A -service without its value still names one (an empty one, refused).
+    named = have_service || (!items.empty() && items.back() == u"-service");
+    return have_to;
 }
 
 // "Name" <address> into its parts; a bare address has no name. A recipient that opens a quoted
@@ -119,13 +112,13 @@ std::string percent_encode(const std::string& text, const char* keep)
 std::optional<MessageRequest> parse_tmail_command_line(const std::u16string& line)
 {
     std::u16string service, to;
-    const bool any_account = read_recipient_form(line, to);
-    if (!any_account && !read_exact_form(line, service, to) && !read_split_form(line, service, to))
+    bool named = true;
+    if (!read_exact_form(line, service, to) && !read_split_form(line, service, to, named))
         return std::nullopt;
     MessageRequest request;
     request.service = trim(service);
     split_recipient(to, request);
-    if ((request.service.empty() && !any_account) || request.address.empty())
+    if ((named && request.service.empty()) || request.address.empty())
         return std::nullopt;
     return request;
 }

@@ -400,7 +400,10 @@ TEST_F(MainFormCommands, TheRestartQuestionClosesTheProgram)
 {
     open_watched(u"-sim");
     ask_question(main_form(), ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
-    answer(ID_MSGBOX_RESTART, 1);
+    pump();
+    key(VK_LEFT); // the box's focus to Yes
+    key(VK_RETURN);
+    pump();
     EXPECT_FALSE(IsWindow(main_form().window));
 }
 

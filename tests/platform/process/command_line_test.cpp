@@ -96,6 +96,7 @@ TEST(TmailCommandLine, RefusesLinesWithoutServiceOrAddress)
         u"",
         u"-service \"SMS\"",
         u"-service \"\" -to \"555\"",
+        u"-to \"a@b.org\" -service", // a service named, but empty
         u"-service \"SMS\" -to \"\"",
         u"-service \"SMS\" -to \"\\\"Ann\\\" <>\"",
         // A line cut short before the number ends.
