@@ -1,6 +1,7 @@
 // Reading every contact's oid, file-as name and five numbers through the items collection, as
-// the contacts list does on a reload, for 1,000, 10,000 and 100,000 realistic contacts; and that
-// read against SQLite's own scan of the same columns.
+// the contacts list does on a reload, for 1,000, 10,000 and 100,000 realistic contacts; that
+// read against SQLite's own scan of the same columns; and finding a contact by its file-as name,
+// as a call row's tap does, at 1,000 and at 100,000.
 #include "fs/device.h"
 #include "pim/records.h"
 
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +187,81 @@ double read_vs_raw_scan(int rounds)
     return program[rounds / 2] / bare[rounds / 2];
 }
 
+// The file-as names a call row's tap asks about on a device of `size` contacts: those of cards
+// spread over the book, one of them in lower case, and a name that is nobody's.
+std::vector<std::u16string> names_to_find(std::size_t size)
+{
+    std::vector<std::u16string> names;
+    for (std::size_t i = 1; i < size; i += size / 8)
+        names.push_back(vq::bench::realistic_card(i).contact[vq::pim::Field::file_as]);
+    for (char16_t& c : names.back())
+        c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    names.push_back(u"Nobody, Not Here");
+    return names;
+}
+
+// Finds each name but the last, which is nobody's, by its file-as name. False when a lookup fails
+// or finds another contact.
+bool find_each(IPOutlookApp2* app, const std::vector<std::u16string>& names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        IItem* item = nullptr;
+        CEPROPID matched = 0;
+        HRESULT hr = FindMatchingContact(app, names[i].c_str(), FMCF_FINDFILEAS, &item, &matched);
+        bool nobody = i + 1 == names.size();
+        bool right = nobody ? hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND) : hr == S_OK && item;
+        if (item) {
+            // The store's items are contacts too.
+            auto* contact = dynamic_cast<IContact*>(item);
+            BSTR found = nullptr;
+            right = right && contact && contact->get_FileAs(&found) == S_OK &&
+                CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, found, -1, names[i].c_str(), -1) == CSTR_EQUAL;
+            SysFreeString(found);
+            item->Release();
+        }
+        if (!right)
+            return false;
+    }
+    return true;
+}
+
+void find_by_file_as(benchmark::State& state)
+{
+    Opened opened(state.range(0));
+    const std::vector<std::u16string> names = names_to_find(std::size_t(state.range(0)));
+    if (!opened.folder) {
+        state.SkipWithError("cannot log on");
+        return;
+    }
+    for (auto _ : state)
+        if (!find_each(opened.app, names)) {
+            state.SkipWithError("a lookup failed or found another contact");
+            break;
+        }
+    state.counters["lookups"] = double(names.size());
+}
+BENCHMARK(find_by_file_as)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The lookups at 100,000 contacts against those at 1,000, the two devices taking turns: the
+// median of each over `rounds` rounds; 0 when a lookup went wrong.
+double find_100k_vs_1k(int rounds)
+{
+    std::vector<double> samples[2];
+    const std::int64_t sizes[2] = { 1000, 100000 };
+    std::vector<std::u16string> names[2] = { names_to_find(1000), names_to_find(100000) };
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < 2; ++i) {
+            Opened opened(sizes[i]);
+            auto start = std::chrono::steady_clock::now();
+            if (!opened.folder || !find_each(opened.app, names[i]))
+                return 0;
+            samples[i].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    for (auto& s : samples)
+        std::nth_element(s.begin(), s.begin() + rounds / 2, s.end());
+    return samples[1][rounds / 2] / samples[0][rounds / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,6 +282,8 @@ int main(int argc, char** argv)
     }
     if (const double ratio = read_vs_raw_scan(9); ratio > 0)
         vq::bench::print_figure("pim.read_vs_raw_scan", ratio, "x");
+    if (const double ratio = find_100k_vs_1k(9); ratio > 0)
+        vq::bench::print_figure("pim.find_contact_100k_vs_1k", ratio, "x");
     for (const auto& [n, dir] : g_devices)
         std::filesystem::remove_all(dir);
     return 0;

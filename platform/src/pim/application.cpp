@@ -1,10 +1,9 @@
 // The application object, its contacts folder and the find-matching-contact function.
 #include "pim/contact_object.h"
+#include "pim/file_as_lookup.h"
 #include "pim/items.h"
 #include "pim/notify.h"
 #include "pim/number_lookup.h"
-
-#include <platform/locale.h>
 
 namespace vq::pim {
 
@@ -206,33 +205,26 @@ HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem
     auto session = static_cast<vq::pim::Application*>(app)->session();
     if (!session)
         return E_FAIL;
+    std::optional<CEOID> oid;
     if (flags & FMCF_FINDPHONE) {
         auto found = vq::pim::contact_with_number(*session->db, text);
         if (!found.ok())
             return vq::pim::hresult_of(found.status());
-        if (found.value()) {
-            auto contact = vq::pim::load_contact(*session->db, *found.value());
-            if (!contact.ok())
-                return vq::pim::hresult_of(contact.status());
-            *item = new vq::pim::ContactObject(session, std::move(contact.value()));
-            if (matched)
-                *matched = 0; // which of its numbers matched is not told
-            return S_OK;
-        }
-        if (!(flags & FMCF_FINDFILEAS))
-            return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+        oid = found.value();
     }
-    auto contacts = vq::pim::list_contacts(*session->db, {});
-    if (!contacts.ok())
-        return vq::pim::hresult_of(contacts.status());
-    for (auto& c : contacts.value()) {
-        const std::u16string& name = c[vq::pim::Field::file_as];
-        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), -1, text, -1) == CSTR_EQUAL) {
-            *item = new vq::pim::ContactObject(session, std::move(c));
-            if (matched)
-                *matched = 0; // the file-as name has no identifier of its own
-            return S_OK;
-        }
+    if (!oid && (flags & FMCF_FINDFILEAS)) {
+        auto found = vq::pim::contact_with_file_as(*session->db, text);
+        if (!found.ok())
+            return vq::pim::hresult_of(found.status());
+        oid = found.value();
     }
-    return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    if (!oid)
+        return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    auto contact = vq::pim::load_contact(*session->db, *oid);
+    if (!contact.ok())
+        return vq::pim::hresult_of(contact.status());
+    *item = new vq::pim::ContactObject(session, std::move(contact.value()));
+    if (matched)
+        *matched = 0; // neither which number matched nor the file-as name has an identifier of its own
+    return S_OK;
 }

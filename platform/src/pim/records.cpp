@@ -29,19 +29,14 @@ std::u16string trimmed(std::u16string_view s)
     return std::u16string(s.substr(a, b - a + 1));
 }
 
-// Whether the stored sort keys were made for `locale`.
 store::Result<bool> keys_made_for(store::Store& db, const std::string& locale)
 {
     bool same = false;
     store::Status s = db.read([&]() -> store::Status {
-        auto current = db.prepare("SELECT value FROM pim_settings WHERE name = 'collation'");
-        if (!current.ok())
-            return current.status();
-        auto row = current->step();
-        if (!row.ok())
-            return row.status();
-        same = row.value() && current->text(0) == locale;
-        return current->run();
+        auto made_for = keys_made_for_in(db, locale);
+        if (made_for.ok())
+            same = made_for.value();
+        return made_for.status();
     });
     if (!s.ok())
         return s;
@@ -89,6 +84,17 @@ store::Status record(store::Store& db, ChangeKind kind, CEOID oid)
 }
 
 } // namespace
+
+store::Result<bool> keys_made_for_in(store::Store& db, const std::string& locale)
+{
+    auto current = db.prepare("SELECT value FROM pim_settings WHERE name = 'collation'");
+    if (!current.ok())
+        return current.status();
+    auto row = current->step();
+    if (!row.ok())
+        return row.status();
+    return row.value() && current->text(0) == locale;
+}
 
 store::Result<std::shared_ptr<store::Store>> open_pim()
 {

@@ -84,6 +84,8 @@ store::Result<std::optional<std::vector<std::uint8_t>>> load_picture_in(store::S
 store::Status write_contact_in(store::Store& db, Contact& c, const std::vector<std::uint8_t>* picture);
 store::Status remove_picture_in(store::Store& db, CEOID oid);
 store::Status delete_contact_in(store::Store& db, CEOID oid);
+// Whether the stored sort keys were made for `locale` (a logon remakes them for the user's).
+store::Result<bool> keys_made_for_in(store::Store& db, const std::string& locale);
 
 store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
 // Every contact whole (every field, the kept lines and, when asked for, the picture), in file-as

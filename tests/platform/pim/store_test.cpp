@@ -326,34 +326,59 @@ TEST_F(Store, DeleteRemovesTheContactOnce)
     EXPECT_TRUE(FAILED(unsaved->Delete()));
 }
 
+// The file-as name compares as the user's locale compares it, ignoring case but not accents; of
+// names that differ only in case the first in file-as order is found.
 TEST_F(Store, FindMatchingContactComparesFileAsIgnoringCase)
 {
-    long oid = save({ .first = u"Élodie", .last = u"Martin" });
+    vq::locale::set_device_locale("de_DE");
+    long elodie = save({ .first = u"Élodie", .last = u"Martin" });
+    long muller = save({ .first = u"Anna", .last = u"Muller" });
+    long mueller = save({ .first = u"Anna", .last = u"Müller" });
+    save({ .first = u"ANNA", .last = u"MÜLLER" }); // after "Müller, Anna" in file-as order
+    long annabel = save({ .first = u"Annabel", .last = u"Müller" });
     save({ .first = u"Other" });
     struct Case {
         const char16_t* text;
-        HRESULT expected;
+        long found; // -1: none
+    } cases[] = {
+        { u"Martin, Élodie", elodie },   { u"MARTIN, éLODIE", elodie }, { u"Martin, Elodie", -1 }, // accents count
+        { u"müller, anna", mueller },    { u"Muller, Anna", muller },   { u"Müller, Annabel", annabel },
+        { u"Müller, Ann", -1 },          { u"Müller,Anna", -1 },        { u"Martin", -1 },
+        { u"", -1 },
     };
-    const Case cases[] = {
-        { u"Martin, Élodie", S_OK },
-        { u"MARTIN, éLODIE", S_OK },
-        { u"Martin, Elodie", HRESULT_FROM_WIN32(ERROR_NOT_FOUND) }, // accents count
-        { u"Martin", HRESULT_FROM_WIN32(ERROR_NOT_FOUND) },
-        { u"", HRESULT_FROM_WIN32(ERROR_NOT_FOUND) },
-    };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         Ref<IItem> item;
         CEPROPID matched = 1;
-        EXPECT_EQ(FindMatchingContact(app.p, c.text, FMCF_FINDFILEAS, item.out(), &matched), c.expected);
-        if (c.expected == S_OK) {
-            ASSERT_TRUE(item);
-            EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(oid));
-        } else {
+        HRESULT hr = FindMatchingContact(app.p, c.text, FMCF_FINDFILEAS, item.out(), &matched);
+        if (c.found < 0) {
+            EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) << *vq::text::to_utf8(c.text);
             EXPECT_FALSE(item);
+            continue;
         }
+        ASSERT_EQ(hr, S_OK) << *vq::text::to_utf8(c.text);
+        EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(c.found)) << *vq::text::to_utf8(c.text);
     }
     Ref<IItem> item;
     EXPECT_EQ(FindMatchingContact(app.p, nullptr, FMCF_FINDFILEAS, item.out(), nullptr), E_INVALIDARG);
+}
+
+// A store that another program of another locale has ordered for its own since this one logged
+// on is searched in this one's locale all the same.
+TEST_F(Store, FindMatchingContactByFileAsInAStoreOrderedForAnotherLocale)
+{
+    long aberg = save({ .first = u"Jo", .last = u"Åberg" }); // in English Å is an A with a ring
+    save({ .first = u"Jo", .last = u"Aberg" });
+    vq::locale::set_device_locale("sv_SE"); // in Swedish a letter of its own, after Z
+    {
+        Ref<IPOutlookApp2> other;
+        ASSERT_EQ(CreatePimApplication(other.out()), S_OK);
+        ASSERT_EQ(other->Logon(nullptr), S_OK);
+        ASSERT_EQ(other->Logoff(), S_OK);
+    }
+    vq::locale::set_device_locale("en_US");
+    Ref<IItem> item;
+    ASSERT_EQ(FindMatchingContact(app.p, u"ÅBERG, JO", FMCF_FINDFILEAS, item.out(), nullptr), S_OK);
+    EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(aberg));
 }
 
 // Telephone numbers compare as numbers of the device's region (Germany here), in every number
