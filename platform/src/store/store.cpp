@@ -156,43 +156,27 @@ Status check_whole(sqlite3* db, const std::string& path)
     return checked;
 }
 
-// The tables the store names in `store_checked_apart`, if it has that table: those it reads a row
-// at a time (a contact's details, a picture), which can be most of its pages.
-Result<std::vector<std::string>> tables_checked_apart(sqlite3* db, const std::string& path)
+// The first column's text of every row of `sql`.
+Result<std::vector<std::string>> column_texts(sqlite3* db, const char* sql, const std::string& path)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> texts;
     sqlite3_stmt* stmt = nullptr;
-    const char* sql = "SELECT name FROM store_checked_apart";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return names; // a store without such tables
-    }
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        if (const unsigned char* name = sqlite3_column_text(stmt, 0))
-            names.emplace_back(reinterpret_cast<const char*>(name));
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+                texts.emplace_back(reinterpret_cast<const char*>(text));
     Status status = status_from_sqlite(db, rc == SQLITE_DONE ? SQLITE_OK : rc, sql);
     sqlite3_finalize(stmt);
     if (!status.ok())
         return open_failure(status.fault(), path, status.message());
-    return names;
+    return texts;
 }
 
-// Every table of the file but those checked apart, each with its indexes.
-Status check_all_but(sqlite3* db, const std::string& path, const std::vector<std::string>& apart)
+// `tables` but those checked apart, each with its indexes.
+Status check_tables(sqlite3* db, const std::string& path, const std::vector<std::string>& tables,
+                    const std::vector<std::string>& apart)
 {
-    std::vector<std::string> tables { "sqlite_schema" };
-    sqlite3_stmt* stmt = nullptr;
-    const char* sql = "SELECT name FROM sqlite_schema WHERE type = 'table'";
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            if (const unsigned char* name = sqlite3_column_text(stmt, 0))
-                tables.emplace_back(reinterpret_cast<const char*>(name));
-    Status listed = status_from_sqlite(db, rc == SQLITE_DONE ? SQLITE_OK : rc, sql);
-    sqlite3_finalize(stmt);
-    if (!listed.ok())
-        return open_failure(listed.fault(), path, listed.message());
     for (const std::string& table : tables) {
         if (std::find(apart.begin(), apart.end(), table) != apart.end())
             continue;
@@ -221,7 +205,14 @@ Status check_unless_known_sound(sqlite3* db, const std::string& path, bool& whol
     const bool stated = check_record::state_of(path, state);
     if (stated && check_record::is_sound(path, state))
         return {};
-    Result<std::vector<std::string>> apart = tables_checked_apart(db, path);
+    // The tables the store names in `store_checked_apart`, if it has one: those it reads a record
+    // at a time (a contact's details, a picture), which can be most of its pages.
+    Result<std::vector<std::string>> tables = column_texts(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", path);
+    if (!tables.ok())
+        return tables.status();
+    Result<std::vector<std::string>> apart = std::vector<std::string>();
+    if (std::find(tables.value().begin(), tables.value().end(), "store_checked_apart") != tables.value().end())
+        apart = column_texts(db, "SELECT name FROM store_checked_apart", path);
     if (!apart.ok())
         return apart.status();
     if (apart.value().empty())
@@ -229,7 +220,8 @@ Status check_unless_known_sound(sqlite3* db, const std::string& path, bool& whol
     whole_pending = true;
     if (stated && check_record::is_partly_sound(path, state))
         return {};
-    Status checked = check_all_but(db, path, apart.value());
+    tables.value().push_back("sqlite_schema");
+    Status checked = check_tables(db, path, tables.value(), apart.value());
     if (checked.ok() && stated)
         check_record::note_partly_sound(path, state);
     return checked;
