@@ -1,6 +1,7 @@
 // Reading the call log as the calls list does, from logs of 1,000 and of 100,000 realistic calls:
 // the 300 newest calls, and the 300 newest calls of one kind (incoming, the kind both logs hold
-// more than 300 of), the two logs taking turns read by read. Prints the ratio of the times.
+// more than 300 of), the two logs taking turns read by read. Prints the ratio of the times. And
+// Delete All on a log of 10,000 realistic calls, as the calls list deletes them.
 #include "calls/CallLog.h"
 #include "figures.h"
 #include "fs/device.h"
@@ -8,11 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,30 @@ void read_newest_300_incoming(benchmark::State& state)
 }
 BENCHMARK(read_newest_300_incoming)->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// The milliseconds DeleteCallRecords takes for every call of a log of `calls` realistic calls,
+// the log made anew for each of `rounds` rounds (and its ids read) beforehand: the median; 0 when
+// a log cannot be made or a call is left.
+double delete_all_ms(std::size_t calls, int rounds)
+{
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        Log log { calls, {} };
+        std::vector<CEOID> oids;
+        if (!make(log) || !ReadCallIdsOfFilter(CALLS_ALL, oids) || oids.size() != calls)
+            return 0;
+        auto start = std::chrono::steady_clock::now();
+        HRESULT hr = DeleteCallRecords(oids);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::size_t left = 0;
+        ReadCallLog([&](const CallLogEntry&) { ++left; });
+        std::filesystem::remove_all(log.dir);
+        if (hr != S_OK || left != 0)
+            return 0;
+    }
+    std::nth_element(ms.begin(), ms.begin() + rounds / 2, ms.end());
+    return ms[rounds / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,5 +119,7 @@ int main(int argc, char** argv)
         vq::bench::print_figure("clog.read300_kind_100k_vs_1k", ratio("incoming"), "x");
     for (const Log& log : g_logs)
         std::filesystem::remove_all(log.dir);
+    if (const double ms = delete_all_ms(10000, 3); ms > 0)
+        vq::bench::print_figure("clog.delete_all_10k_ms", ms, "ms");
     return 0;
 }

@@ -1,7 +1,8 @@
 // The call log through the database functions: clog.db in volume pim.vol, opened for each
 // operation. The calls of a filter of one kind are read in the log's order by type code, newest
 // first within each code: a seek to each code's first call, then that code's calls one after the
-// other, so a read costs the same however many calls of other kinds the log holds.
+// other, so a read costs the same however many calls of other kinds the log holds. Deletes run in
+// a session's transaction, one commit for the whole set.
 #include "calls/CallLog.h"
 
 #include "shell/StoreNotice.h"
@@ -38,15 +39,21 @@ constexpr KindOfCode kKinds[] = {
 
 enum class Order { records, newest, by_type };
 
-// Mounts the volume (its result shows up in the open) and opens the log: in record order, newest
-// first, or by type code and then newest first.
-HANDLE open_call_log(Order order)
+// Mounts the volume; a failure shows up in what is done with it next.
+CEGUID mount_call_log_volume()
 {
     CEGUID volume;
     CREATE_INVALIDGUID(&volume);
     std::u16string volumeName = u"pim.vol";
     if (!CeMountDBVolEx(&volume, volumeName.data(), nullptr, OPEN_EXISTING))
         NoteStoreFailure(GetLastError());
+    return volume;
+}
+
+// Opens the log of the mounted `volume` (in `session` when given): in record order, newest
+// first, or by type code and then newest first.
+HANDLE open_call_log(CEGUID volume, Order order, HANDLE session = nullptr)
+{
     SORTORDERSPECEX sort {};
     sort.wVersion = SORTORDERSPECEX_VERSION;
     sort.wNumProps = 1;
@@ -62,9 +69,11 @@ HANDLE open_call_log(Order order)
     }
     std::u16string databaseName = u"clog.db";
     CEOID oid = 0;
-    return CeOpenDatabaseInSession(nullptr, &volume, &oid, databaseName.data(),
+    return CeOpenDatabaseInSession(session, &volume, &oid, databaseName.data(),
                                    order == Order::records ? nullptr : &sort, CEDB_AUTOINCREMENT, nullptr);
 }
+
+HANDLE open_call_log(Order order) { return open_call_log(mount_call_log_volume(), order); }
 
 CallLogEntry entry_of(CEOID oid, const CEPROPVAL* values, WORD count)
 {
@@ -214,12 +223,48 @@ bool read_by_type(int filter, std::size_t limit, const std::function<void(const 
     return true;
 }
 
-bool delete_if_found(HANDLE database, CEOID oid)
+enum class Deleted { yes, missing, failed };
+
+Deleted delete_if_found(HANDLE database, CEOID oid)
 {
     if (CeSeekDatabaseEx(database, CEDB_SEEK_CEOID, oid, 1, nullptr) == 0)
+        return GetLastError() == ERROR_INVALID_PARAMETER ? Deleted::missing : Deleted::failed;
+    return CeDeleteRecord(database, oid) ? Deleted::yes : Deleted::failed;
+}
+
+// Deletes the records found of `oids` in one transaction, so that a failure deletes none of
+// them; counts in `missing` those not found. False when the log cannot be opened or a delete or
+// the commit fails.
+bool delete_in_one_transaction(std::span<const CEOID> oids, int& missing)
+{
+    CEGUID volume = mount_call_log_volume();
+    HANDLE session = CeCreateSession(&volume);
+    if (session == INVALID_HANDLE_VALUE)
         return false;
-    CeDeleteRecord(database, oid);
-    return true;
+    HANDLE database = open_call_log(volume, Order::records, session);
+    bool done = database != INVALID_HANDLE_VALUE && CeBeginTransaction(session, CEDB_ISOLEVEL_DEFAULT);
+    DWORD why = done ? ERROR_SUCCESS : GetLastError();
+    if (done) {
+        for (CEOID oid : oids) {
+            Deleted deleted = oid ? delete_if_found(database, oid) : Deleted::yes;
+            missing += deleted == Deleted::missing;
+            if (deleted == Deleted::failed) {
+                why = GetLastError();
+                done = false;
+                break;
+            }
+        }
+        if (!CeEndTransaction(session, done) && done) {
+            why = GetLastError();
+            done = false;
+        }
+    }
+    if (!done)
+        NoteStoreFailure(why);
+    if (database != INVALID_HANDLE_VALUE)
+        CloseHandle(database);
+    CloseHandle(session);
+    return done;
 }
 
 } // namespace
@@ -276,24 +321,18 @@ HRESULT DeleteCallRecord(CEOID oid)
 {
     if (oid == 0)
         return E_FAIL;
-    HANDLE database = open_call_log(Order::records);
-    if (database == INVALID_HANDLE_VALUE)
-        return E_FAIL;
-    bool deleted = delete_if_found(database, oid);
-    CloseHandle(database);
-    return deleted ? S_OK : E_FAIL;
+    int missing = 0;
+    return delete_in_one_transaction(std::span(&oid, 1), missing) && missing == 0 ? S_OK : E_FAIL;
 }
 
 HRESULT DeleteCallRecords(std::span<const CEOID> oids, int* missing)
 {
     if (oids.empty())
         return E_FAIL;
-    HANDLE database = open_call_log(Order::records);
-    if (database == INVALID_HANDLE_VALUE)
+    int gone = 0;
+    if (!delete_in_one_transaction(oids, gone))
         return E_FAIL;
-    for (CEOID oid : oids)
-        if (oid != 0 && !delete_if_found(database, oid) && missing)
-            ++*missing;
-    CloseHandle(database);
+    if (missing)
+        *missing += gone;
     return S_OK;
 }

@@ -36,8 +36,9 @@ bool ReadCallsOfFilter(int filter, const std::function<void(const CallLogEntry&)
 // The record ids of every call that passes `filter`, appended to `oids`; false when the log could
 // not be opened.
 bool ReadCallIdsOfFilter(int filter, std::vector<CEOID>& oids);
-// S_OK when found and deleted; E_FAIL for oid 0, no log, or no such record.
+// S_OK when found and deleted; E_FAIL for oid 0, no log, no such record, or a failed delete.
 HRESULT DeleteCallRecord(CEOID oid);
-// Deletes each record found, skipping missing ones (counted in *missing when given); E_FAIL only
-// for an empty set or no log.
+// Deletes every record found in one transaction, skipping missing ones (counted in *missing when
+// given): all of them, or, when a delete or the commit fails, none (E_FAIL). E_FAIL also for an
+// empty set or no log.
 HRESULT DeleteCallRecords(std::span<const CEOID> oids, int* missing = nullptr);

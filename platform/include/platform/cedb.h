@@ -112,9 +112,27 @@ struct CENOTIFYREQUEST {
 // OPEN_ALWAYS or CREATE_NEW.
 BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS* options, DWORD flags);
 BOOL CeUnmountDBVol(PCEGUID guid);
-// Opens the database `name` (or, when *oid is not 0, the one of that object identifier). A sort
-// order must be one the database was created with (an order of two or three properties with the
-// same flags); null reads in record order.
+// A session of a mounted volume (ERROR_NOT_FOUND for a volume not mounted); close it with
+// CloseHandle. INVALID_HANDLE_VALUE on failure.
+HANDLE CeCreateSession(PCEGUID guid);
+// Transaction isolation levels: every level is kept as serializable, the strongest.
+typedef DWORD CEDBISOLATIONLEVEL;
+#define CEDB_ISOLEVEL_DEFAULT 1
+#define CEDB_ISOLEVEL_READCOMMITTED 2
+#define CEDB_ISOLEVEL_REPEATABLEREAD 3
+#define CEDB_ISOLEVEL_SERIALIZABLE 4
+// Begins the session's transaction (ERROR_ALREADY_EXISTS when it has one): until it ends, every
+// change this thread makes to the volume, through any handle, is part of it, seen by no other
+// process, and other threads of this process wait to use the volume. Another process's writer
+// waits for the end as for any writer.
+BOOL CeBeginTransaction(HANDLE session, CEDBISOLATIONLEVEL level);
+// Commits the transaction's changes (`commit` TRUE), all of them or, when the commit fails, none;
+// or rolls them back. FALSE without a transaction (ERROR_INVALID_PARAMETER) or when the commit failed.
+BOOL CeEndTransaction(HANDLE session, BOOL commit);
+
+// Opens the database `name` (or, when *oid is not 0, the one of that object identifier), with no
+// session or in one of the volume's sessions. A sort order must be one the database was created
+// with (an order of two or three properties with the same flags); null reads in record order.
 // INVALID_HANDLE_VALUE on failure.
 HANDLE CeOpenDatabaseInSession(HANDLE session, PCEGUID guid, PCEOID oid, LPWSTR name, SORTORDERSPECEX* sort,
                                DWORD flags, CENOTIFYREQUEST* request);

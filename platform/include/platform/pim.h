@@ -56,9 +56,6 @@ UINT SysStringLen(BSTR text);
 // numbers, PhoneNumbersMatch), or as its file-as name (ignoring case).
 #define FMCF_FINDPHONE 0x00000001
 #define FMCF_FINDFILEAS 0x00000004
-#ifndef ERROR_NOT_FOUND
-#define ERROR_NOT_FOUND 1168L
-#endif
 
 class IItem;
 

@@ -1,6 +1,7 @@
 // The database functions of the platform, over volumes and open databases.
 #include "base/text.h"
 #include "cedb/database.h"
+#include "cedb/session.h"
 #include "fs/device.h"
 #include "store/failure_note.h"
 
@@ -45,6 +46,14 @@ std::shared_ptr<cedb::Database> database_of(HANDLE handle)
     return db;
 }
 
+std::shared_ptr<cedb::Session> session_of(HANDLE handle)
+{
+    auto session = base::find_handle_as<cedb::Session>(handle);
+    if (!session)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return session;
+}
+
 } // namespace
 
 BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS*, DWORD flags)
@@ -81,13 +90,56 @@ BOOL CeUnmountDBVol(PCEGUID guid)
     return TRUE;
 }
 
-HANDLE CeOpenDatabaseInSession(HANDLE, PCEGUID guid, PCEOID oid, LPWSTR name, SORTORDERSPECEX* sort, DWORD flags,
-                               CENOTIFYREQUEST*)
+HANDLE CeCreateSession(PCEGUID guid)
+{
+    if (!guid)
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    std::shared_ptr<store::Store> volume = cedb::mounted(*guid);
+    if (!volume)
+        return fail(ERROR_NOT_FOUND, INVALID_HANDLE_VALUE);
+    return base::insert_handle(std::make_shared<cedb::Session>(std::move(volume)));
+}
+
+BOOL CeBeginTransaction(HANDLE session, CEDBISOLATIONLEVEL level)
+{
+    auto s = session_of(session);
+    if (!s)
+        return FALSE;
+    if (level < CEDB_ISOLEVEL_DEFAULT || level > CEDB_ISOLEVEL_SERIALIZABLE)
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (s->in_transaction())
+        return fail(ERROR_ALREADY_EXISTS, FALSE);
+    if (store::Status begun = s->begin(); !begun.ok())
+        return fail(error_of(begun), FALSE);
+    return TRUE;
+}
+
+BOOL CeEndTransaction(HANDLE session, BOOL commit)
+{
+    auto s = session_of(session);
+    if (!s)
+        return FALSE;
+    if (!s->in_transaction())
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    if (store::Status ended = s->end(commit != FALSE); !ended.ok())
+        return fail(error_of(ended), FALSE);
+    return TRUE;
+}
+
+HANDLE CeOpenDatabaseInSession(HANDLE session, PCEGUID guid, PCEOID oid, LPWSTR name, SORTORDERSPECEX* sort,
+                               DWORD flags, CENOTIFYREQUEST*)
 {
     CEOID wanted = oid ? *oid : 0;
     std::shared_ptr<store::Store> volume = guid ? cedb::mounted(*guid) : nullptr;
     if (!volume || (!wanted && (!name || !*name)))
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    if (session) {
+        auto s = session_of(session);
+        if (!s)
+            return INVALID_HANDLE_VALUE;
+        if (s->volume() != volume)
+            return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    }
     std::optional<cedb::SortOrder> order;
     std::vector<cedb::OrderProp> props;
     if (sort) {

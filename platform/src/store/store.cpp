@@ -414,36 +414,46 @@ Result<Statement> Store::prepare(std::string_view sql)
     return Statement(m_db, stmt, false, &cached->in_use);
 }
 
+Status Store::begin_transaction(const char* begin, bool writing)
+{
+    if (m_in_transaction)
+        return Status(Fault::misuse, "store " + m_path + ": transactions do not nest");
+    // Writing on a damaged file spreads the damage: once found, the store is only read.
+    if (writing && !m_damage.ok())
+        return m_damage;
+    if (writing && m_read_only)
+        return Status(Fault::read_only, "cannot write store " + m_path + ": the file may not be written");
+    if (writing && m_whole_check_pending) {
+        if (Status checked = check_whole(m_db, m_path); !checked.ok()) {
+            if (checked.fault() == Fault::corrupt)
+                m_damage = checked;
+            return checked;
+        }
+        m_whole_check_pending = false;
+    }
+    Status begun = run_control(begin);
+    // Each try waited the busy timeout already.
+    while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
+        begun = run_control(begin);
+    if (!begun.ok())
+        return note_damage(Status(begun.fault(), "store " + m_path + ": " + begun.message()));
+    m_in_transaction = true;
+    m_changed = false;
+    return {};
+}
+
 Status Store::transaction(const char* begin, const std::function<Status()>& body, bool writing)
 {
     std::vector<std::function<void()>> listeners;
     {
-        std::lock_guard guard(m_lock);
+        std::unique_lock guard(m_lock);
         if (m_pid != getpid())
             return Status(Fault::misuse, "store " + m_path + ": connection was made before a fork");
-        if (m_in_transaction)
-            return Status(Fault::misuse, "store " + m_path + ": transactions do not nest");
-        // Writing on a damaged file spreads the damage: once found, the store is only read.
-        if (writing && !m_damage.ok())
-            return m_damage;
-        if (writing && m_read_only)
-            return Status(Fault::read_only, "cannot write store " + m_path + ": the file may not be written");
-        if (writing && m_whole_check_pending) {
-            if (Status checked = check_whole(m_db, m_path); !checked.ok()) {
-                if (checked.fault() == Fault::corrupt)
-                    m_damage = checked;
-                return checked;
-            }
-            m_whole_check_pending = false;
-        }
-        Status begun = run_control(begin);
-        // Each try waited the busy timeout already.
-        while (writing && t_waiting_writers > 0 && begun.fault() == Fault::busy)
-            begun = run_control(begin);
-        if (!begun.ok())
-            return note_damage(Status(begun.fault(), "store " + m_path + ": " + begun.message()));
-        m_in_transaction = true;
-        m_changed = false;
+        if (m_held && m_held_by == std::this_thread::get_id())
+            return in_held_write(body, writing);
+        m_held_end.wait(guard, [&] { return !m_held; });
+        if (Status begun = begin_transaction(begin, writing); !begun.ok())
+            return begun;
         Status status = body();
         if (status.ok())
             status = run_control("COMMIT");
@@ -459,6 +469,75 @@ Status Store::transaction(const char* begin, const std::function<Status()>& body
             for (auto& [id, listener] : m_commit_listeners)
                 listeners.push_back(listener);
         }
+    }
+    for (auto& listener : listeners)
+        listener();
+    return {};
+}
+
+Status Store::in_held_write(const std::function<Status()>& body, bool writing)
+{
+    if (m_in_held_step)
+        return Status(Fault::misuse, "store " + m_path + ": transactions do not nest");
+    // A failure that made SQLite roll the transaction back leaves nothing to run inside: what
+    // ran now would be committed at once, alone.
+    if (sqlite3_get_autocommit(m_db))
+        return Status(Fault::other, "store " + m_path + ": the held transaction was rolled back");
+    if (writing && !m_damage.ok())
+        return m_damage;
+    m_in_held_step = true;
+    Status status = writing ? run_control("SAVEPOINT held_step") : Status();
+    if (status.ok())
+        status = body();
+    if (writing && status.ok())
+        status = run_control("RELEASE held_step");
+    if (writing && !status.ok() && !sqlite3_get_autocommit(m_db)) {
+        (void)run_control("ROLLBACK TO held_step");
+        (void)run_control("RELEASE held_step");
+    }
+    m_in_held_step = false;
+    return status.ok() ? status : note_damage(status);
+}
+
+Status Store::begin_held_write()
+{
+    std::unique_lock guard(m_lock);
+    if (m_pid != getpid())
+        return Status(Fault::misuse, "store " + m_path + ": connection was made before a fork");
+    m_held_end.wait(guard, [&] { return !m_held; });
+    if (Status begun = begin_transaction("BEGIN IMMEDIATE", true); !begun.ok())
+        return begun;
+    m_held = true;
+    m_held_by = std::this_thread::get_id();
+    return {};
+}
+
+Status Store::end_held_write(bool commit)
+{
+    std::vector<std::function<void()>> listeners;
+    Status status;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_held)
+            return Status(Fault::misuse, "store " + m_path + ": no held transaction to end");
+        if (sqlite3_get_autocommit(m_db))
+            status = Status(Fault::other, "store " + m_path + ": the held transaction was rolled back");
+        else if (commit)
+            status = run_control("COMMIT");
+        if ((!commit || !status.ok()) && !sqlite3_get_autocommit(m_db))
+            (void)run_control("ROLLBACK");
+        if (commit && status.ok()) {
+            ++m_own_commits;
+            if (m_changed) {
+                signal_commit();
+                for (auto& [id, listener] : m_commit_listeners)
+                    listeners.push_back(listener);
+            }
+        }
+        m_in_transaction = m_held = false;
+        m_held_end.notify_all();
+        if (!status.ok())
+            return note_damage(status);
     }
     for (auto& listener : listeners)
         listener();

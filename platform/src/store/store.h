@@ -6,6 +6,7 @@
 #include "store/statement.h"
 #include "store/status.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +84,15 @@ public:
     Status write(const std::function<Status()>& body);
     Status read(const std::function<Status()>& body);
 
+    // A write transaction held open across calls, for a batch of changes that must be all or
+    // nothing (a database session's transaction). While it is held, every read and write of the
+    // thread that began it runs inside it, each write as a savepoint of its own that a failure
+    // undoes alone; other threads' transactions wait for its end. end_held_write commits it, or
+    // rolls it back when `commit` is false; a commit fails, and keeps nothing, when SQLite had to
+    // give the transaction up meanwhile (a full disk, a damaged page).
+    Status begin_held_write();
+    Status end_held_write(bool commit);
+
     // Inside a transaction: the mark of the contents it reads.
     Result<CommitMark> commit_mark();
 
@@ -100,6 +111,10 @@ public:
 private:
     Store(std::string path, sqlite3* db);
     Status transaction(const char* begin, const std::function<Status()>& body, bool writing);
+    // Inside the held write, on its thread.
+    Status in_held_write(const std::function<Status()>& body, bool writing);
+    // Begins a transaction, after the checks a write needs; the status to report when it cannot.
+    Status begin_transaction(const char* begin, bool writing);
     // BEGIN, COMMIT or ROLLBACK, prepared once: a transaction's own steps cost no parsing.
     Status run_control(const char* sql);
     // `component` is at `version` in the file, as this connection saw it.
@@ -113,6 +128,10 @@ private:
     pid_t m_pid;
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
+    bool m_held = false;              // a held write is open (m_in_transaction too)
+    bool m_in_held_step = false;      // a read or write runs inside it
+    std::thread::id m_held_by;        // the thread that began it
+    std::condition_variable_any m_held_end;
     bool m_changed = false;
     std::uint64_t m_own_commits = 0;
     Status m_damage; // not ok once SQLite found the file damaged: then it is never written again

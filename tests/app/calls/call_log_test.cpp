@@ -1,10 +1,11 @@
 // Call log access on a real call log in a device of the test's own: the 300 newest records, the
-// kinds and filters, and deletes by record identifier.
+// kinds and filters, and deletes by record identifier, a set all or nothing.
 #include "calls/CallLog.h"
 #include "phone/call_log.h"
 #include "support/device_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -159,6 +160,27 @@ TEST_F(CallLog, DeleteSetSkipsMissingRecords)
     EXPECT_EQ(seen[0].oid, d);
     EXPECT_EQ(DeleteCallRecords({}), E_FAIL);
     EXPECT_EQ(read_all().size(), 1u);
+}
+
+// A set whose deletes fail at one record (here the volume refuses it) deletes none of them.
+TEST_F(CallLog, ADeleteSetThatFailsAtOneRecordDeletesNone)
+{
+    CEOID a = add(1), b = add(2), c = add(3);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root() + "/pim.vol").c_str(), &db), SQLITE_OK);
+    const std::string refuse = "CREATE TRIGGER refuse BEFORE DELETE ON cedb_records WHEN old.oid = " +
+                               std::to_string(b) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const CEOID set[] = { a, b, c };
+    int missing = 0;
+    EXPECT_EQ(DeleteCallRecords(set, &missing), E_FAIL);
+    EXPECT_EQ(read_all().size(), 3u);
+    EXPECT_EQ(DeleteCallRecord(b), E_FAIL);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(DeleteCallRecords(set, &missing), S_OK);
+    EXPECT_TRUE(read_all().empty());
+    EXPECT_EQ(missing, 0);
 }
 
 class NoCallLog : public DeviceTest { };

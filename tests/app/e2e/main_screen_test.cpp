@@ -6,6 +6,8 @@
 #include "config/SkinResources.h"
 #include "support/lines.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -234,6 +236,26 @@ TEST_F(MainScreen, MissedCallsBehindThreeHundredNewerOnesAreShownAndDeleted)
     std::vector<std::string> kinds = kinds_in_log();
     EXPECT_EQ(kinds.size(), 300u);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "incoming"), 300);
+}
+
+// Delete All is one change of the log: when the log refuses to delete one of the calls (here a
+// rule of its file's own), none of them goes, and the list stays as it was.
+TEST_F(MainScreen, ADeleteAllTheLogRefusesAtOneCallDeletesNone)
+{
+    take_calls("missed", 20);
+    take_calls("incoming", 10);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((device() + "/pim.vol").c_str(), &db), SQLITE_OK);
+    const char* refuse = "CREATE TRIGGER refuse BEFORE DELETE ON cedb_records WHEN EXISTS (SELECT 1 FROM cedb_props"
+                         " WHERE record_oid = old.oid AND tval = '+49 170 5551007') BEGIN SELECT RAISE(ABORT, 'no'); END";
+    ASSERT_EQ(sqlite3_exec(db, refuse, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto images = shots(tab(3) + kFilterButton + filter(1) + "shot @missed\n" + kDeleteAllCalls + kYes + "shot @after\n");
+    EXPECT_EQ(rows_with_text(images[0]), kVisibleRows) << "the missed calls are listed";
+    EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "every missed call is still listed";
+    std::vector<std::string> kinds = kinds_in_log();
+    EXPECT_EQ(kinds.size(), 30u);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "missed"), 20);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Database volumes: sorted reads of the newest records, property round trips, the reused read
-// buffer, seeks and deletes by oid, and the failures a caller sees.
+// buffer, seeks and deletes by oid, sessions' transactions, and the failures a caller sees.
 #include "cedb/volume.h"
 #include "fs/device.h"
 #include "phone/call_log.h"
@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -32,13 +37,20 @@ protected:
             CloseHandle(h);
     }
 
-    HANDLE open(bool sorted, DWORD sort_flags = CEDB_SORT_DESCENDING, LPCWSTR name = u"clog.db", CEPROPID sort_prop = k_start)
+    static CEGUID mount()
     {
         CEGUID guid;
         CREATE_INVALIDGUID(&guid);
         std::u16string vol = u"pim.vol";
         if (!CeMountDBVolEx(&guid, vol.data(), nullptr, OPEN_EXISTING))
-            return INVALID_HANDLE_VALUE;
+            CREATE_INVALIDGUID(&guid);
+        return guid;
+    }
+
+    HANDLE open(bool sorted, DWORD sort_flags = CEDB_SORT_DESCENDING, LPCWSTR name = u"clog.db", CEPROPID sort_prop = k_start,
+                HANDLE session = nullptr)
+    {
+        CEGUID guid = mount();
         SORTORDERSPECEX sort {};
         sort.wVersion = 2;
         sort.wNumProps = 1;
@@ -46,7 +58,7 @@ protected:
         sort.rgdwFlags[0] = sort_flags;
         CEOID oid = 0;
         std::u16string db = name;
-        HANDLE h = CeOpenDatabaseInSession(nullptr, &guid, &oid, db.data(), sorted ? &sort : nullptr,
+        HANDLE h = CeOpenDatabaseInSession(session, &guid, &oid, db.data(), sorted ? &sort : nullptr,
                                            CEDB_AUTOINCREMENT, nullptr);
         if (h != INVALID_HANDLE_VALUE)
             m_open.push_back(h);
@@ -84,6 +96,30 @@ protected:
         }
         LocalFree(buffer);
         return out;
+    }
+
+    // The oids of the records another connection to the volume file sees, as another process would.
+    std::vector<CEOID> seen_from_outside()
+    {
+        std::vector<CEOID> oids;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(m_device.file("pim.vol").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT oid FROM cedb_records ORDER BY oid", -1, &query, nullptr), SQLITE_OK);
+        while (query && sqlite3_step(query) == SQLITE_ROW)
+            oids.push_back(static_cast<CEOID>(sqlite3_column_int64(query, 0)));
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        return oids;
+    }
+    // The oids of the records the log holds, as this process reads them.
+    std::vector<CEOID> oids_now()
+    {
+        std::vector<CEOID> oids;
+        for (const auto& [oid, start] : read_all(open(false)))
+            oids.push_back(oid);
+        std::sort(oids.begin(), oids.end());
+        return oids;
     }
 
     vq::test::TempDir m_device;
@@ -512,6 +548,159 @@ TEST_F(Volume, ASeekedRecordDeletedBeforeTheReadIsPassedOver)
     auto got = read_all(reader);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, a);
+}
+
+// A session's transaction holds a delete and a write together: nobody else sees them before its
+// end, which keeps both or neither.
+TEST_F(Volume, ASessionsTransactionKeepsItsChangesAllOrNothing)
+{
+    enum class End { commit, roll_back, close_the_session };
+    const struct Case {
+        const char* what;
+        End end;
+    } cases[] = { { "committed", End::commit }, { "rolled back", End::roll_back }, { "closed unended", End::close_the_session } };
+    for (const Case& c : cases) {
+        CEOID kept = add(1, u"kept"), deleted = add(2, u"deleted");
+        const std::vector<CEOID> before = oids_now();
+        CEGUID guid = mount();
+        HANDLE session = CeCreateSession(&guid);
+        ASSERT_NE(session, INVALID_HANDLE_VALUE) << c.what;
+        HANDLE h = open(false, 0, u"clog.db", k_start, session);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.what;
+        ASSERT_TRUE(CeBeginTransaction(session, CEDB_ISOLEVEL_DEFAULT)) << c.what;
+        ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, deleted, 1, nullptr), deleted) << c.what;
+        ASSERT_TRUE(CeDeleteRecord(h, deleted)) << c.what;
+        CEPROPVAL number {};
+        number.propid = k_number;
+        number.val.lpwstr = const_cast<LPWSTR>(u"written");
+        const CEOID written = CeWriteRecordProps(h, 0, 1, &number);
+        ASSERT_NE(written, 0u) << c.what;
+        // Inside, the transaction's own changes show; outside, none of them.
+        EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, deleted, 1, nullptr), 0u) << c.what;
+        EXPECT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, written, 1, nullptr), written) << c.what;
+        EXPECT_EQ(seen_from_outside(), before) << c.what;
+
+        std::vector<CEOID> after = before;
+        switch (c.end) {
+        case End::commit:
+            EXPECT_TRUE(CeEndTransaction(session, TRUE));
+            std::erase(after, deleted);
+            after.push_back(written);
+            break;
+        case End::roll_back:
+            EXPECT_TRUE(CeEndTransaction(session, FALSE));
+            break;
+        case End::close_the_session:
+            break;
+        }
+        EXPECT_TRUE(CloseHandle(session)) << c.what;
+        EXPECT_EQ(oids_now(), after) << c.what;
+        EXPECT_EQ(seen_from_outside(), after) << c.what;
+        EXPECT_NE(std::find(after.begin(), after.end(), kept), after.end()) << c.what;
+    }
+}
+
+// Another thread of the process waits for a transaction's end instead of writing inside it, so a
+// roll-back takes nothing of its.
+TEST_F(Volume, AnotherThreadsWriteWaitsForTheTransactionsEnd)
+{
+    CEGUID guid = mount();
+    HANDLE session = CeCreateSession(&guid);
+    HANDLE h = open(false, 0, u"clog.db", k_start, session);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CeBeginTransaction(session, CEDB_ISOLEVEL_SERIALIZABLE));
+    CEPROPVAL number {};
+    number.propid = k_number;
+    number.val.lpwstr = const_cast<LPWSTR>(u"rolled back");
+    ASSERT_NE(CeWriteRecordProps(h, 0, 1, &number), 0u);
+    CEOID other = 0;
+    std::thread writer([&] { other = add(5, u"the other thread's"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // time for the writer to reach the volume
+    EXPECT_TRUE(CeEndTransaction(session, FALSE));
+    writer.join();
+    ASSERT_NE(other, 0u);
+    EXPECT_EQ(oids_now(), std::vector<CEOID> { other });
+    CloseHandle(session);
+}
+
+// A write that fails inside a transaction takes back what it had written, and the transaction's
+// other changes stand.
+TEST_F(Volume, AWriteThatFailsInsideATransactionLeavesNothingOfItself)
+{
+    CEOID first = add(1, u"first");
+    {
+        // The volume refuses one property of a record, after the record and its other properties.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_device.file("pim.vol").c_str(), &db), SQLITE_OK);
+        const std::string refuse = "CREATE TRIGGER refuse BEFORE INSERT ON cedb_props WHEN new.prop_id = " +
+                                   std::to_string(k_start) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+        EXPECT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    CEGUID guid = mount();
+    HANDLE session = CeCreateSession(&guid);
+    HANDLE h = open(false, 0, u"clog.db", k_start, session);
+    ASSERT_TRUE(CeBeginTransaction(session, CEDB_ISOLEVEL_DEFAULT));
+    ASSERT_TRUE(CeDeleteRecord(h, first));
+    CEPROPVAL values[2] = {};
+    values[0].propid = k_number;
+    values[0].val.lpwstr = const_cast<LPWSTR>(u"half");
+    values[1].propid = k_start;
+    EXPECT_EQ(CeWriteRecordProps(h, 0, 2, values), 0u);
+    EXPECT_TRUE(CeWriteRecordProps(h, 0, 1, values)); // the number alone
+    ASSERT_TRUE(CeEndTransaction(session, TRUE));
+    CloseHandle(session);
+    auto left = read_all(open(false));
+    ASSERT_EQ(left.size(), 1u) << "the deleted record is gone, the written one there, and no half record";
+    EXPECT_NE(left[0].first, first);
+}
+
+TEST_F(Volume, SessionFailures)
+{
+    CEGUID guid = mount(), unmounted;
+    CREATE_INVALIDGUID(&unmounted);
+    SetLastError(0);
+    EXPECT_EQ(CeCreateSession(nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(CeCreateSession(&unmounted), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_FOUND));
+    HANDLE session = CeCreateSession(&guid);
+    ASSERT_NE(session, INVALID_HANDLE_VALUE);
+    HANDLE database = open(false);
+    const struct Case {
+        const char* what;
+        std::function<BOOL()> call;
+        DWORD error;
+    } cases[] = {
+        { "begin no session", [] { return CeBeginTransaction(nullptr, CEDB_ISOLEVEL_DEFAULT); }, ERROR_INVALID_HANDLE },
+        { "begin a database", [&] { return CeBeginTransaction(database, CEDB_ISOLEVEL_DEFAULT); }, ERROR_INVALID_HANDLE },
+        { "begin level 0", [&] { return CeBeginTransaction(session, 0); }, ERROR_INVALID_PARAMETER },
+        { "begin level 5", [&] { return CeBeginTransaction(session, 5); }, ERROR_INVALID_PARAMETER },
+        { "end unbegun", [&] { return CeEndTransaction(session, TRUE); }, ERROR_INVALID_PARAMETER },
+        { "begin", [&] { return CeBeginTransaction(session, CEDB_ISOLEVEL_READCOMMITTED) ? TRUE : -1; }, 0 },
+        { "begin again", [&] { return CeBeginTransaction(session, CEDB_ISOLEVEL_DEFAULT); }, ERROR_ALREADY_EXISTS },
+        { "end", [&] { return CeEndTransaction(session, TRUE) ? TRUE : -1; }, 0 },
+        { "end again", [&] { return CeEndTransaction(session, TRUE); }, ERROR_INVALID_PARAMETER },
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        BOOL result = c.call();
+        EXPECT_EQ(result, c.error ? FALSE : TRUE) << c.what;
+        if (c.error) {
+            EXPECT_EQ(GetLastError(), c.error) << c.what;
+        }
+    }
+    // A database opened in a session of another volume.
+    std::u16string other = u"other.vol", clog = u"clog.db";
+    CEGUID other_guid;
+    CREATE_INVALIDGUID(&other_guid);
+    ASSERT_TRUE(CeMountDBVolEx(&other_guid, other.data(), nullptr, OPEN_ALWAYS));
+    HANDLE other_session = CeCreateSession(&other_guid);
+    SetLastError(0);
+    EXPECT_EQ(CeOpenDatabaseInSession(other_session, &guid, nullptr, clog.data(), nullptr, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    CloseHandle(other_session);
+    CloseHandle(session);
 }
 
 TEST_F(Volume, Failures)
