@@ -87,8 +87,9 @@ void on_size(MainFormState& form)
         if (child)
             MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     };
-    for (HWND list : { form.listContacts, form.listSim, form.listFavorites, form.listCalls, form.listCategories })
-        place(list, l.listRect);
+    for (const TabDef& tab : TABS)
+        place(form.*tab.list, l.listRect);
+    place(form.listCategories, l.listRect);
     place(form.contactSearch, l.searchRect);
     place(form.callsFilter, l.filterRect);
 }

@@ -6,6 +6,7 @@
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 #include "popups/MenuList.h"
+#include "shell/Tabs.h"
 
 #include <platform/shell.h>
 
@@ -30,8 +31,8 @@ HWND GetListFavorites();
 HWND GetListCalls();
 HWND GetListCategories();
 
-// Switches the visible tab (0 to 3; other values change neither captions nor lists) and closes
-// the three popups.
+// Switches the visible tab (a TabIndex; another value changes neither captions nor lists) and
+// closes the popups.
 void SelectTab(int tab);
 int GetCurrentTab();
 void ShowContactSearch(bool show);

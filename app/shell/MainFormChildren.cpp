@@ -1,23 +1,19 @@
-// The main form's seven child controls: registered with the configuration objects and created
-// hidden, in the order that puts the three popups above the four lists.
+// The main form's child controls: registered with the configuration objects and created hidden,
+// in the order that puts the popups above the tabs' lists.
 #include "calls/CallsFilterCtrl.h"
-#include "calls/ListCallsCtrl.h"
 #include "contacts/ContactSearchCtrl.h"
 #include "contacts/ListCategoriesCtrl.h"
-#include "contacts/ListContactsCtrl.h"
-#include "contacts/ListFavoritesCtrl.h"
 #include "shell/MainFormState.h"
 #include "shell/WinMain.h"
-#include "sim/ListSimCtrl.h"
 
 namespace {
 
 // Registers and creates one list control hidden at `area`; null when its window cannot be made.
-template <class List>
-HWND make_list(MainFormState& form, const RECT& area)
+HWND make_list(MainFormState& form, decltype(TabDef::registerList) register_list, decltype(TabDef::createList) create,
+               const RECT& area)
 {
-    List::Register(form.skin.get(), form.settings.get(), form.language.get(), GetBusyCursor());
-    return List::Create(form.window, SW_HIDE, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    register_list(form.skin.get(), form.settings.get(), form.language.get(), GetBusyCursor());
+    return create(form.window, SW_HIDE, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 } // namespace
@@ -26,10 +22,8 @@ void create_main_children(MainFormState& form)
 {
     // The layout is still empty here; the first WM_SIZE places every child.
     const MainFormLayout& l = form.layout;
-    form.listContacts = make_list<ListContacts>(form, l.listRect);
-    form.listSim = make_list<ListSimCtrl>(form, l.listRect);
-    form.listFavorites = make_list<ListFavorites>(form, l.listRect);
-    form.listCalls = make_list<ListCallsCtrl>(form, l.listRect);
+    for (const TabDef& tab : TABS)
+        form.*tab.list = make_list(form, tab.registerList, tab.createList, l.listRect);
 
     ContactSearch::Register(form.skin.get(), form.language.get());
     const RECT& s = l.searchRect;
@@ -39,5 +33,5 @@ void create_main_children(MainFormState& form)
     const RECT& f = l.filterRect;
     form.callsFilter = CallsFilterCtrl::Create(form.window, SW_HIDE, f.left, f.top, f.right - f.left, f.bottom - f.top);
 
-    form.listCategories = make_list<ListCategories>(form, l.listRect);
+    form.listCategories = make_list(form, ListCategories::Register, ListCategories::Create, l.listRect);
 }

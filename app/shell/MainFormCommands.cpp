@@ -29,9 +29,7 @@ void category_chosen(MainFormState& form, LPARAM index)
 
 void letter_chosen(MainFormState& form, LPARAM index)
 {
-    HWND target = form.currentTab == TAB_CONTACTS ? form.listContacts
-                  : form.currentTab == TAB_SIM    ? form.listSim
-                                                  : nullptr;
+    HWND target = letters_list(form);
     if (!target)
         return;
     ShowContactSearch(false);
@@ -46,64 +44,19 @@ void filter_chosen(MainFormState& form, LPARAM index)
     repaint(form); // the title follows the filter
 }
 
-void call_selected_sim_entry(MainFormState&, LPARAM)
-{
-    TOUCH_ITEM entry = ListSimCtrl::GetSelectedItem();
-    MakePhoneCall(ListSimCtrl::GetSelectedValue().c_str(), entry.text);
-}
+void sim_entry_activated(MainFormState& form, LPARAM) { call_selected_sim_entry(form); }
 
 void open_card(MainFormState& form, LPCWSTR page, long contactId)
 {
     form.cardWindow = OpenContactCard(form.window, page, SW_SHOW, contactId);
 }
 
-void card_of_selected_contact(MainFormState& form, LPARAM)
-{
-    open_card(form, u"-card", ListContacts::GetSelectedItem().id);
-}
+void contact_activated(MainFormState& form, LPARAM) { open_selected_contact(form); }
 
-void card_of_selected_favorite(MainFormState& form, LPARAM)
-{
-    open_card(form, u"-card", ListFavorites::GetSelectedItem().id);
-}
+void favorite_activated(MainFormState& form, LPARAM) { open_selected_favorite(form); }
 
 // The calls list found the caller's contact itself; its identifier comes with the notification.
 void card_of_call(MainFormState& form, LPARAM contactId) { open_card(form, u"-calls", static_cast<long>(contactId)); }
-
-// The left soft key on the calls tab: the selected call's contact, if any.
-void card_of_selected_call(MainFormState& form)
-{
-    long contactId = NO_CONTACT;
-    if (SUCCEEDED(FindCallContact(ListCallsCtrl::GetSelectedItem().text, ListCallsCtrl::GetSelectedValue().c_str(),
-                                  &contactId)) &&
-        contactId != NO_CONTACT)
-        card_of_call(form, contactId);
-}
-
-void left_soft_key(MainFormState& form)
-{
-    switch (form.currentTab) {
-    case TAB_CONTACTS:
-        card_of_selected_contact(form, 0);
-        break;
-    case TAB_SIM:
-        call_selected_sim_entry(form, 0);
-        break;
-    case TAB_FAVORITES:
-        card_of_selected_favorite(form, 0);
-        break;
-    case TAB_CALLS:
-        card_of_selected_call(form);
-        break;
-    }
-}
-
-void right_soft_key(MainFormState& form)
-{
-    const MenuList* menus[4] = { &form.contactsMenu, &form.simMenu, &form.favoritesMenu, &form.callsMenu };
-    if (form.currentTab >= TAB_CONTACTS && form.currentTab <= TAB_CALLS)
-        OpenMenu(*menus[form.currentTab]);
-}
 
 struct Notification {
     WORD control;
@@ -112,9 +65,9 @@ struct Notification {
 };
 
 const Notification kNotifications[] = {
-    { ID_LIST_CONTACTS, NC_ITEM_ACTIVATED, card_of_selected_contact },
-    { ID_LIST_SIM, NC_ITEM_ACTIVATED, call_selected_sim_entry },
-    { ID_LIST_FAVORITES, NC_ITEM_ACTIVATED, card_of_selected_favorite },
+    { ID_LIST_CONTACTS, NC_ITEM_ACTIVATED, contact_activated },
+    { ID_LIST_SIM, NC_ITEM_ACTIVATED, sim_entry_activated },
+    { ID_LIST_FAVORITES, NC_ITEM_ACTIVATED, favorite_activated },
     { ID_LIST_CALLS, NC_ITEM_ACTIVATED, card_of_call },
     { ID_LIST_CATEGORIES, NC_ITEM_ACTIVATED, category_chosen },
     { ID_CONTACT_SEARCH, NC_LETTER_CHOSEN, letter_chosen },
@@ -139,14 +92,35 @@ bool known_control(WORD control)
 
 } // namespace
 
+void call_selected_sim_entry(MainFormState&)
+{
+    TOUCH_ITEM entry = ListSimCtrl::GetSelectedItem();
+    MakePhoneCall(ListSimCtrl::GetSelectedValue().c_str(), entry.text);
+}
+
+void open_selected_contact(MainFormState& form) { open_card(form, u"-card", ListContacts::GetSelectedItem().id); }
+
+void open_selected_favorite(MainFormState& form) { open_card(form, u"-card", ListFavorites::GetSelectedItem().id); }
+
+void open_selected_call(MainFormState& form)
+{
+    long contactId = NO_CONTACT;
+    if (SUCCEEDED(FindCallContact(ListCallsCtrl::GetSelectedItem().text, ListCallsCtrl::GetSelectedValue().c_str(),
+                                  &contactId)) &&
+        contactId != NO_CONTACT)
+        card_of_call(form, contactId);
+}
+
 LRESULT on_main_command(MainFormState& form, WPARAM wParam, LPARAM lParam)
 {
     if (wParam == IDM_SOFTKEY_LEFT) {
-        left_soft_key(form);
+        if (const TabDef* tab = current_tab(form))
+            tab->leftSoftKey(form);
         return 0;
     }
     if (wParam == IDM_SOFTKEY_RIGHT) {
-        right_soft_key(form);
+        if (const TabDef* tab = current_tab(form))
+            OpenMenu(form.*tab->menu);
         return 0;
     }
     const WORD control = LOWORD(wParam), code = HIWORD(wParam);

@@ -8,23 +8,22 @@
 
 namespace {
 
-// The list the keys act on, or null.
+// The list the keys act on (the categories list while it is open over the tab's), or null.
 HWND key_target(const MainFormState& form)
 {
-    switch (form.currentTab) {
-    case TAB_CONTACTS:
-        return form.categoriesShown ? form.listCategories : form.listContacts;
-    case TAB_SIM:
-        return form.listSim;
-    case TAB_FAVORITES:
-        return form.listFavorites;
-    case TAB_CALLS:
-        return form.listCalls;
-    }
-    return nullptr;
+    const TabDef* tab = current_tab(form);
+    if (!tab)
+        return nullptr;
+    return form.categoriesShown && has_header_button(form, BTN_CATEGORIES) ? form.listCategories : form.*tab->list;
 }
 
 } // namespace
+
+HWND letters_list(const MainFormState& form)
+{
+    const TabDef* tab = current_tab(form);
+    return tab && LIST_CONTROLS[tab->listControl].letters ? form.*tab->list : nullptr;
+}
 
 void on_main_key(MainFormState& form, WPARAM key)
 {
@@ -51,11 +50,11 @@ void on_main_key(MainFormState& form, WPARAM key)
 
 void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam)
 {
-    HWND target = form.currentTab == TAB_CONTACTS ? form.listContacts : form.currentTab == TAB_SIM ? form.listSim : nullptr;
+    HWND target = letters_list(form);
     if (!target)
         return;
     ShowContactSearch(false);
-    if (form.currentTab == TAB_CONTACTS)
+    if (has_header_button(form, BTN_CATEGORIES))
         ShowCategories(false);
     SHSipPreference(form.window, SIP_FORCEDOWN);
     PostMessageW(target, WM_CHAR, wParam, lParam);

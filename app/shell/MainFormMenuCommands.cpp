@@ -1,4 +1,4 @@
-// The commands of the four tabs' popup menus: each command reads the list it acts on, asks or
+// The commands of the tabs' popup menus: each command reads the list it acts on, asks or
 // tells the user where it must (MainFormQuestions.cpp has the answers), then posts the list its
 // command and the form its reload, in that order, on the one queue.
 #include "MUtils/Actions.h"
@@ -69,22 +69,20 @@ struct NothingTexts {
 // single-selection form (with the Several / All submenu) or its multiple-selection form
 // ("Cancel Selection"), and the list it switches.
 struct SelectionMenu {
-    MenuList MainFormState::*menu;
-    MenuList MainFormState::*submenu;
-    HWND MainFormState::*list;
+    TabIndex tab;
     int position;
     WORD selected, cancel, several, all;
     LangKey selectedText, cancelText;
     NothingTexts nothing;
 };
 constexpr SelectionMenu kContactsSelection {
-    &MainFormState::contactsMenu, &MainFormState::contactsSelectMenu, &MainFormState::listContacts, 5,
+    TAB_CONTACTS, 5,
     IDM_CONTACTS_SELECTED, IDM_CONTACTS_CANCEL_SELECTION, IDM_CONTACTS_SEVERAL, IDM_CONTACTS_ALL,
     lng_menu_main_contacts_item_5_a, lng_menu_main_contacts_item_5_b,
     { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected },
 };
 constexpr SelectionMenu kSimSelection {
-    &MainFormState::simMenu, &MainFormState::simSelectMenu, &MainFormState::listSim, 4,
+    TAB_SIM, 4,
     IDM_SIM_SELECTED, IDM_SIM_CANCEL_SELECTION, IDM_SIM_SEVERAL, IDM_SIM_ALL,
     lng_menu_main_sim_item_4_a, lng_menu_main_sim_item_4_b,
     { lng_msgbox_nosim, lng_msgbox_nosimselected },
@@ -92,7 +90,7 @@ constexpr SelectionMenu kSimSelection {
 
 void set_selection_entry(MainFormState& form, const SelectionMenu& m, bool multiple)
 {
-    MenuList& menu = form.*m.menu;
+    MenuList& menu = form.*TABS[m.tab].menu;
     menu.Replace(m.position, MenuList::MakeEntry(menu.At(m.position).menuId, multiple ? m.cancel : m.selected,
                                                  text(form, multiple ? m.cancelText : m.selectedText), true, !multiple));
 }
@@ -100,12 +98,12 @@ void set_selection_entry(MainFormState& form, const SelectionMenu& m, bool multi
 // Selected, its submenu's Several and All, and Cancel Selection; false for any other item.
 bool selection_command(MainFormState& form, const SelectionMenu& m, WORD item, const ListState& list)
 {
-    HWND target = form.*m.list;
+    HWND target = form.*TABS[m.tab].list;
     if (item == m.selected) {
         if (list.count < 1)
             show_notice(form, m.nothing.noRows);
         else
-            OpenSubmenu(form.*m.submenu);
+            OpenSubmenu(form.*TABS[m.tab].submenu);
     } else if (item == m.cancel) {
         set_selection_entry(form, m, false);
         post(target, CMD_MULTISELECT_OFF);
@@ -181,7 +179,32 @@ void open_options(MainFormState& form)
         ask_question(form, ID_MSGBOX_RESTART, APP_TITLE, lng_msgbox_restartapp);
 }
 
-void contacts_command(MainFormState& form, WORD item)
+void view_note(MainFormState& form, const TOUCH_ITEM& call)
+{
+    if (call.userFlag == 0)
+        show_notice(form, lng_msgbox_nonotesforcall);
+    else if (FileExists(call.path))
+        StartProgram(kNotesProgram, call.path);
+    else
+        show_notice(form, lng_msgbox_unableopennotescall);
+}
+
+// Delete All asks about every call of the filter's kind in the log, listed or not, and says how
+// many under the filter's title.
+void ask_delete_all_calls(MainFormState& form)
+{
+    RecordSet calls = CallRecordsOfFilter(form.callFilter);
+    WCHAR title[128] = {};
+    if (!main_form_title(form, title))
+        CopyText(title, APP_TITLE);
+    std::u16string text = FillInText(form.language->Get(lng_msgbox_deleteallcalls),
+                                     { DecimalText(static_cast<long long>(calls.records.size())) });
+    ask_question(form, ID_MSGBOX_DELETE_ALL_CALLS, title, text, std::move(calls));
+}
+
+} // namespace
+
+void contacts_menu_command(MainFormState& form, WORD item)
 {
     const ListState list = state_of<ListContacts>();
     if (selection_command(form, kContactsSelection, item, list))
@@ -221,7 +244,7 @@ void contacts_command(MainFormState& form, WORD item)
     }
 }
 
-void sim_command(MainFormState& form, WORD item)
+void sim_menu_command(MainFormState& form, WORD item)
 {
     const ListState list = state_of<ListSimCtrl>();
     if (selection_command(form, kSimSelection, item, list))
@@ -253,7 +276,7 @@ void sim_command(MainFormState& form, WORD item)
     }
 }
 
-void favorites_command(MainFormState& form, WORD item)
+void favorites_menu_command(MainFormState& form, WORD item)
 {
     if (ListFavorites::GetCount() < 1) {
         show_notice(form, lng_msgbox_nofavorites);
@@ -267,30 +290,7 @@ void favorites_command(MainFormState& form, WORD item)
                      ListFavorites::GetSelectedRecords());
 }
 
-void view_note(MainFormState& form, const TOUCH_ITEM& call)
-{
-    if (call.userFlag == 0)
-        show_notice(form, lng_msgbox_nonotesforcall);
-    else if (FileExists(call.path))
-        StartProgram(kNotesProgram, call.path);
-    else
-        show_notice(form, lng_msgbox_unableopennotescall);
-}
-
-// Delete All asks about every call of the filter's kind in the log, listed or not, and says how
-// many under the filter's title.
-void ask_delete_all_calls(MainFormState& form)
-{
-    RecordSet calls = CallRecordsOfFilter(form.callFilter);
-    WCHAR title[128] = {};
-    if (!main_form_title(form, title))
-        CopyText(title, APP_TITLE);
-    std::u16string text = FillInText(form.language->Get(lng_msgbox_deleteallcalls),
-                                     { DecimalText(static_cast<long long>(calls.records.size())) });
-    ask_question(form, ID_MSGBOX_DELETE_ALL_CALLS, title, text, std::move(calls));
-}
-
-void calls_command(MainFormState& form, WORD item)
+void calls_menu_command(MainFormState& form, WORD item)
 {
     TOUCH_ITEM selected = ListCallsCtrl::GetSelectedItem();
     if (item == IDM_CALLS_VIEW_NOTE) {
@@ -322,25 +322,13 @@ void calls_command(MainFormState& form, WORD item)
     }
 }
 
-} // namespace
-
 void on_menu_result(MainFormState& form, WPARAM wParam)
 {
-    const WORD item = HIWORD(wParam);
-    switch (LOWORD(wParam)) {
-    case ID_MENU_CONTACTS:
-        contacts_command(form, item);
-        break;
-    case ID_MENU_SIM:
-        sim_command(form, item);
-        break;
-    case ID_MENU_FAVORITES:
-        favorites_command(form, item);
-        break;
-    case ID_MENU_CALLS:
-        calls_command(form, item);
-        break;
-    }
+    for (const TabDef& tab : TABS)
+        if (tab.menuId == LOWORD(wParam)) {
+            tab.menuCommand(form, HIWORD(wParam));
+            return;
+        }
 }
 
 void edit_sim_entry(MainFormState& form, DWORD position, LPCWSTR name, LPCWSTR number)

@@ -22,13 +22,6 @@ const ButtonArt kButtonArt[HEADER_BUTTON_COUNT] = {
     { SkinBitmap::Header_NewSim_Up, SkinBitmap::Header_NewSim_Down },
 };
 
-const SkinBitmap kTabArt[4][2] = {
-    { SkinBitmap::Tab_Contacts_Up, SkinBitmap::Tab_Contacts_Down },
-    { SkinBitmap::Tab_Sim_Up, SkinBitmap::Tab_Sim_Down },
-    { SkinBitmap::Tab_Favorites_Up, SkinBitmap::Tab_Favorites_Down },
-    { SkinBitmap::Tab_Calls_Up, SkinBitmap::Tab_Calls_Down },
-};
-
 const LangKey kCallTitles[4] = { lng_header_all_calls, lng_header_missed_calls, lng_header_outgoing_calls,
                                  lng_header_incoming_calls };
 
@@ -59,12 +52,11 @@ void paint_header(MainFormState& form, HDC dc)
         DrawTextW(dc, title, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
         SelectObject(dc, old);
     }
-    const unsigned tab = form.currentTab >= 0 && form.currentTab < 4 ? 1u << form.currentTab : 0;
-    for (int b : { BTN_SEARCH, BTN_CALLS_FILTER, BTN_NEW_CONTACT, BTN_NEW_SIM })
-        if (header_buttons[b].tabs & tab)
-            DrawBitmapStretched(dc, l.*header_buttons[b].rect,
+    for (HeaderButton b : { BTN_SEARCH, BTN_CALLS_FILTER, BTN_NEW_CONTACT, BTN_NEW_SIM })
+        if (has_header_button(form, b))
+            DrawBitmapStretched(dc, l.*header_button_rects[b],
                                 skin.Bitmap(highlighted(form, b) ? kButtonArt[b].down : kButtonArt[b].up), SRCCOPY);
-    if ((header_buttons[BTN_CATEGORIES].tabs & tab) && form.categoriesShown)
+    if (has_header_button(form, BTN_CATEGORIES) && form.categoriesShown)
         DrawBitmapMasked(dc, l.titleRect, skin.Bitmap(kButtonArt[BTN_CATEGORIES].up),
                          skin.Bitmap(kButtonArt[BTN_CATEGORIES].down));
 }
@@ -74,47 +66,54 @@ void paint_tab_strip(const MainFormState& form, HDC dc)
     const SkinResources& skin = *form.skin;
     const MainFormLayout& l = form.layout;
     FillPattern(dc, l.tabStripRect, skin.Bitmap(SkinBitmap::Tabs_Background), PATCOPY);
-    if (form.currentTab < 0 || form.currentTab > 3)
+    if (!current_tab(form))
         return;
-    for (int i = 0; i < 4; ++i)
-        DrawBitmapStretched(dc, l.tabRect[i], skin.Bitmap(kTabArt[i][i == form.currentTab ? 1 : 0]), SRCCOPY);
+    for (int i = 0; i < TAB_COUNT; ++i) {
+        const SkinBitmap art = i == form.currentTab ? TABS[i].currentCellArt : TABS[i].cellArt;
+        DrawBitmapStretched(dc, l.tabRect[i], skin.Bitmap(art), SRCCOPY);
+    }
 }
 
 } // namespace
 
+bool category_title(MainFormState& form, WCHAR (&title)[128])
+{
+    if (form.categoriesShown)
+        return false;
+    // The category the contacts are listed under; a row that is gone gives way to row 0.
+    TOUCH_ITEM category = ListCategories::GetItem(form.currentCategory);
+    if (category.id == -1) {
+        form.currentCategory = 0;
+        category = ListCategories::GetItem(0);
+    }
+    if (category.id == -1)
+        return false;
+    CopyText(title, category.text);
+    return true;
+}
+
+bool calls_filter_title(MainFormState& form, WCHAR (&title)[128])
+{
+    if (form.callFilter < 0 || form.callFilter >= 4)
+        return false;
+    LPCWSTR text = form.language->Get(kCallTitles[form.callFilter]);
+    if (!text)
+        return false;
+    CopyText(title, text);
+    return true;
+}
+
 bool main_form_title(MainFormState& form, WCHAR (&title)[128])
 {
-    const LanguageStrings& text = *form.language;
-    LPCWSTR chosen = nullptr;
-    switch (form.currentTab) {
-    case TAB_CONTACTS: {
-        if (form.categoriesShown)
-            return false;
-        // The category the contacts are listed under; a row that is gone gives way to row 0.
-        TOUCH_ITEM category = ListCategories::GetItem(form.currentCategory);
-        if (category.id == -1) {
-            form.currentCategory = 0;
-            category = ListCategories::GetItem(0);
-        }
-        if (category.id == -1)
-            return false;
-        CopyText(title, category.text);
-        return true;
-    }
-    case TAB_SIM:
-        chosen = text.Get(lng_header_sim);
-        break;
-    case TAB_FAVORITES:
-        chosen = text.Get(lng_header_favorites);
-        break;
-    case TAB_CALLS:
-        if (form.callFilter >= 0 && form.callFilter < 4)
-            chosen = text.Get(kCallTitles[form.callFilter]);
-        break;
-    }
-    if (!chosen)
+    const TabDef* tab = current_tab(form);
+    if (!tab)
         return false;
-    CopyText(title, chosen);
+    if (tab->titleOf)
+        return tab->titleOf(form, title);
+    LPCWSTR text = form.language->Get(tab->title);
+    if (!text)
+        return false;
+    CopyText(title, text);
     return true;
 }
 

@@ -15,20 +15,15 @@ int tab_at(const MainFormLayout& l, int x, int y)
 {
     if (!inside(l.tabStripRect, x, y))
         return -1;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < TAB_COUNT; ++i)
         if (inside(l.tabRect[i], x, y))
             return i;
     return -1;
 }
 
-bool present(const MainFormState& form, int button)
-{
-    return form.currentTab >= 0 && form.currentTab < 4 && (header_buttons[button].tabs & (1u << form.currentTab));
-}
-
 bool over(const MainFormState& form, int button, int x, int y)
 {
-    return inside(form.layout.*header_buttons[button].rect, x, y);
+    return inside(form.layout.*header_button_rects[button], x, y);
 }
 
 void repaint(const MainFormState& form) { InvalidateRect(form.window, nullptr, FALSE); }
@@ -68,7 +63,7 @@ void main_form_pointer_down(MainFormState& form, int x, int y)
         return;
     }
     for (int b = 0; b < HEADER_BUTTON_COUNT; ++b)
-        if (present(form, b) && over(form, b, x, y)) {
+        if (has_header_button(form, static_cast<HeaderButton>(b)) && over(form, b, x, y)) {
             form.armed[b] = true;
             form.pressedButton = b;
             repaint(form);

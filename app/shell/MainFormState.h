@@ -5,6 +5,7 @@
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 #include "popups/MenuList.h"
+#include "shell/Tabs.h"
 #include "touchlist/RecordSet.h"
 
 #include <platform/shell.h>
@@ -22,18 +23,14 @@ struct MainFormLayout {
     RECT searchRect;
     RECT filterRect;
     RECT tabStripRect;
-    RECT tabRect[4];
+    RECT tabRect[TAB_COUNT];
 };
 
 // The header buttons, in the order they are tested and drawn.
 enum HeaderButton { BTN_SEARCH, BTN_CALLS_FILTER, BTN_NEW_CONTACT, BTN_CATEGORIES, BTN_NEW_SIM, HEADER_BUTTON_COUNT };
 
-// Where each header button lies and on which tabs it exists (bit i = tab i).
-struct HeaderButtonPlace {
-    RECT MainFormLayout::*rect;
-    unsigned tabs;
-};
-extern const HeaderButtonPlace header_buttons[HEADER_BUTTON_COUNT];
+// Where each header button lies (the tabs say which buttons they have).
+extern RECT MainFormLayout::*const header_button_rects[HEADER_BUTTON_COUNT];
 
 // The question on the screen and the records it asked about, which its Yes acts on.
 struct OpenQuestion {
@@ -83,9 +80,9 @@ MainFormState& main_form();
 
 // The layout table for a client rectangle.
 MainFormLayout compute_layout(const RECT& client);
-// Builds the six popup menus from the language texts.
+// Builds the tabs' popup menus from the language texts.
 void build_main_menus(MainFormState& form);
-// Registers and creates the seven child controls, hidden.
+// Registers and creates the child controls, hidden: the tabs' lists, then the popups over them.
 void create_main_children(MainFormState& form);
 // MSG_SELECT_TAB: `how` 0 shows `tab`, 1 the next tab, 2 the previous one (no wrapping).
 LRESULT on_select_tab(MainFormState& form, WPARAM how, LPARAM tab);
@@ -103,11 +100,30 @@ void edit_sim_entry(MainFormState& form, DWORD position, LPCWSTR name, LPCWSTR n
 // The Yes / No question `box` about `records`, which its Yes acts on.
 void ask_question(MainFormState& form, WORD box, LPCWSTR caption, LangKey text, RecordSet records = {});
 void ask_question(MainFormState& form, WORD box, LPCWSTR caption, const std::u16string& text, RecordSet records);
+// The list typed and chosen letters jump in: the current tab's, when it takes letters; else null.
+HWND letters_list(const MainFormState& form);
 // WM_KEYDOWN and WM_CHAR.
 void on_main_key(MainFormState& form, WPARAM key);
 void on_main_char(MainFormState& form, WPARAM wParam, LPARAM lParam);
 // The header title of the current tab into `title`; false for none.
 bool main_form_title(MainFormState& form, WCHAR (&title)[128]);
+// The tab the form shows; null while it shows none.
+const TabDef* current_tab(const MainFormState& form);
+// Whether the current tab has header button `button` in its header.
+bool has_header_button(const MainFormState& form, HeaderButton button);
+
+// The tabs' hooks (Tabs.cpp): the titles no fixed text gives, the left soft keys and the menus'
+// commands.
+bool category_title(MainFormState& form, WCHAR (&title)[128]);     // the category chosen
+bool calls_filter_title(MainFormState& form, WCHAR (&title)[128]); // the calls filter's kind
+void open_selected_contact(MainFormState& form);                    // its card
+void call_selected_sim_entry(MainFormState& form);
+void open_selected_favorite(MainFormState& form); // its card
+void open_selected_call(MainFormState& form);     // its contact's card, if any
+void contacts_menu_command(MainFormState& form, WORD item);
+void sim_menu_command(MainFormState& form, WORD item);
+void favorites_menu_command(MainFormState& form, WORD item);
+void calls_menu_command(MainFormState& form, WORD item);
 // Paints the whole client area (background, header, buttons, tab strip) into `dc`.
 void paint_main_form(MainFormState& form, HDC dc);
 // Pointer input on the header and the tab strip (x, y in client coordinates).

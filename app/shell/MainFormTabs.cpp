@@ -1,7 +1,6 @@
 // What the main form shows: the tab with its list and soft keys, the three popups over the list
 // area (the search strip and the categories list never open together), and the reload of the
 // contact lists under the category in force.
-#include "MUtils/MissedCalls.h"
 #include "MUtils/SoftKey.h"
 #include "contacts/ContactsReload.h"
 #include "contacts/ListCategoriesCtrl.h"
@@ -10,20 +9,6 @@
 #include "shell/Messages.h"
 
 namespace {
-
-// Soft-key captions and the list shown, per tab.
-struct TabInfo {
-    LangKey leftKey;
-    LangKey rightKey;
-    HWND MainFormState::*list;
-};
-
-const TabInfo kTabs[4] = {
-    { lng_menu_main_contacts_sk1, lng_menu_main_contacts_sk2, &MainFormState::listContacts },
-    { lng_menu_main_sim_sk1, lng_menu_main_sim_sk2, &MainFormState::listSim },
-    { lng_menu_main_favorites_sk1, lng_menu_main_favorites_sk2, &MainFormState::listFavorites },
-    { lng_menu_main_calls_sk1, lng_menu_main_calls_sk2, &MainFormState::listCalls },
-};
 
 void repaint(const MainFormState& form) { InvalidateRect(form.window, nullptr, FALSE); }
 
@@ -41,22 +26,20 @@ void SelectTab(int tab)
 {
     MainFormState& form = main_form();
     form.currentTab = tab;
-    if (tab >= TAB_CONTACTS && tab <= TAB_CALLS) {
-        if (tab == TAB_CALLS)
-            ClearMissedCallCount();
-        const TabInfo& info = kTabs[tab];
+    if (const TabDef* shown = FindTab(tab)) {
+        if (shown->selected)
+            shown->selected();
         if (form.menuBar) {
-            SetSoftKey(form.menuBar, 0, form.language->Get(info.leftKey), true);
-            SetSoftKey(form.menuBar, 1, form.language->Get(info.rightKey), true);
+            SetSoftKey(form.menuBar, 0, form.language->Get(shown->leftKey), true);
+            SetSoftKey(form.menuBar, 1, form.language->Get(shown->rightKey), true);
         }
-        // The calls tab hides the others before it shows its list; the rest show theirs first.
-        if (tab != TAB_CALLS)
-            show_child(form.*info.list, true);
-        for (int other = 0; other < 4; ++other)
-            if (other != tab)
-                show_child(form.*kTabs[other].list, false);
-        if (tab == TAB_CALLS)
-            show_child(form.*info.list, true);
+        if (!shown->hidesListsFirst)
+            show_child(form.*shown->list, true);
+        for (const TabDef& other : TABS)
+            if (&other != shown)
+                show_child(form.*other.list, false);
+        if (shown->hidesListsFirst)
+            show_child(form.*shown->list, true);
     }
     ShowContactSearch(false);
     ShowCategories(false);
@@ -71,11 +54,19 @@ LRESULT on_select_tab(MainFormState& form, WPARAM how, LPARAM tab)
     SHSipPreference(form.window, SIP_FORCEDOWN);
     if (how == 0)
         SelectTab(static_cast<int>(tab));
-    else if (how == 1 && form.currentTab < TAB_CALLS)
+    else if (how == 1 && form.currentTab < TAB_COUNT - 1)
         SelectTab(form.currentTab + 1);
-    else if (how == 2 && form.currentTab > TAB_CONTACTS)
+    else if (how == 2 && form.currentTab > 0)
         SelectTab(form.currentTab - 1);
     return 0;
+}
+
+const TabDef* current_tab(const MainFormState& form) { return FindTab(form.currentTab); }
+
+bool has_header_button(const MainFormState& form, HeaderButton button)
+{
+    const TabDef* tab = current_tab(form);
+    return tab && (tab->headerButtons & (1u << button));
 }
 
 void ShowContactSearch(bool show)

@@ -1,18 +1,12 @@
 // Every number of the program's message protocol: private messages to the forms, control and
 // notification identifiers, commands to controls, menus and their items, message boxes, timers,
-// soft keys, tabs. Values are fixed; every module uses them by these names.
+// soft keys. Values are fixed; every module uses them by these names.
 #pragma once
 
 #include <platform/win.h>
 
-// Tabs of the main form.
-constexpr int TAB_CONTACTS = 0;
-constexpr int TAB_SIM = 1;
-constexpr int TAB_FAVORITES = 2;
-constexpr int TAB_CALLS = 3;
-
 // Private messages to the forms (WM_USER + 1 to + 7).
-constexpr UINT MSG_SELECT_TAB = 1025;         // wParam 0 show tab lParam, 1 next, 2 previous
+constexpr UINT MSG_SELECT_TAB = 1025;         // wParam 0 show tab lParam (Tabs.h), 1 next, 2 previous
 constexpr UINT MSG_RELOAD_CONTACTS = 1026;    //
 constexpr UINT MSG_RELOAD_SIM = 1027;         //
 constexpr UINT MSG_RELOAD_CALLS = 1028;       // lParam: calls filter index

@@ -3,7 +3,7 @@
 #include "shell/Restart.h"
 
 #include "MUtils/Actions.h"
-#include "shell/Messages.h"
+#include "shell/Tabs.h"
 
 #include <platform/win.h>
 
@@ -11,11 +11,9 @@ namespace {
 
 int g_restartTab = -1;
 
-constexpr const char16_t* kTabSwitches[] = { u"-contacts", u"-sim", u"-favorites", u"-calls" };
-
 } // namespace
 
-void RequestRestart(int tab) { g_restartTab = tab >= TAB_CONTACTS && tab <= TAB_CALLS ? tab : TAB_CONTACTS; }
+void RequestRestart(int tab) { g_restartTab = FindTab(tab) ? tab : TAB_CONTACTS; }
 
 bool RestartIfRequested()
 {
@@ -24,7 +22,7 @@ bool RestartIfRequested()
     WCHAR program[MAX_PATH] = {};
     if (!GetModuleFileNameW(nullptr, program, MAX_PATH))
         return false;
-    bool started = SUCCEEDED(StartProgram(program, kTabSwitches[g_restartTab]));
+    bool started = SUCCEEDED(StartProgram(program, TABS[g_restartTab].commandSwitch));
     g_restartTab = -1;
     return started;
 }

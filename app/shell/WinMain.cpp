@@ -10,6 +10,7 @@
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
 #include "shell/Restart.h"
+#include "shell/Tabs.h"
 #include "shell/VcardOpen.h"
 
 #include <platform/shell.h>
@@ -18,18 +19,6 @@ namespace {
 
 HINSTANCE g_instance = nullptr;
 HCURSOR g_busy = nullptr;
-
-// The command-line switches, searched in this order.
-struct TabSwitch {
-    const char16_t* text;
-    int tab;
-};
-const TabSwitch kSwitches[] = {
-    { u"-contacts", TAB_CONTACTS },
-    { u"-sim", TAB_SIM },
-    { u"-favorites", TAB_FAVORITES },
-    { u"-calls", TAB_CALLS },
-};
 
 } // namespace
 
@@ -41,9 +30,9 @@ int TabFromCommandLine(LPCWSTR commandLine)
 {
     if (!commandLine || !*commandLine)
         return TAB_CONTACTS;
-    for (const TabSwitch& s : kSwitches)
-        if (ContainsText(commandLine, s.text))
-            return s.tab;
+    for (int tab = 0; tab < TAB_COUNT; ++tab)
+        if (ContainsText(commandLine, TABS[tab].commandSwitch))
+            return tab;
     return -1;
 }
 

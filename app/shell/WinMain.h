@@ -16,7 +16,6 @@ void FollowContactStore();
 // The first loads of every list, the contact lists' whole before the first paint.
 void StartInitialLoads(HWND mainForm);
 
-// The tab a command line asks for: the first of "-contacts", "-sim", "-favorites", "-calls"
-// (in that order) that occurs anywhere in it, case-sensitive; TAB_CONTACTS for an empty line;
-// -1 when it names none.
+// The tab a command line asks for: the first tab, in the tabs' order, whose switch ("-sim")
+// occurs anywhere in it, case-sensitive; TAB_CONTACTS for an empty line; -1 when it names none.
 int TabFromCommandLine(LPCWSTR commandLine);
