@@ -12,6 +12,7 @@
 #include "shell/MainForm.h"
 #include "shell/Messages.h"
 #include "shell/WinMain.h"
+#include "support/process.h"
 #include "wm/internal.h"
 #include "wm/runtime.h"
 
@@ -22,11 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <unistd.h>
 #include <cstring>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <map>
 #include <algorithm>
 #include <chrono>
@@ -158,9 +156,11 @@ struct Spawn {
 
 // A small process forked before the benchmark grows, which starts the program on request and
 // answers its time and peak resident size: a child's peak counts the memory of whoever spawned it,
-// so the benchmark's own address book must not be in its parent.
+// so the benchmark's own address book must not be in its parent. Forked without an exec, as a copy
+// of this process while it is small.
 struct Launcher {
     int request = -1, answer = -1;
+    vq::test::Process process;
 };
 Launcher g_launcher;
 
@@ -169,37 +169,30 @@ void start_launcher()
     int to[2], from[2];
     if (pipe(to) != 0 || pipe(from) != 0)
         return;
-    if (fork() == 0) {
+    vq::test::Process launcher = vq::test::Process::fork([&] {
         close(to[1]);
         close(from[0]);
         std::vector<char> env_block(64 * 1024);
         std::uint32_t size = 0;
         while (read(to[0], &size, sizeof size) == sizeof size && size < env_block.size() &&
                read(to[0], env_block.data(), size) == ssize_t(size)) {
-            std::vector<char*> env;
+            vq::test::Command command { .argv = { VQ_VELQUIN_EXE }, .passed_on = std::vector<std::string> {} };
             for (std::size_t at = 0; at < size; at += std::strlen(&env_block[at]) + 1)
-                env.push_back(&env_block[at]);
-            env.push_back(nullptr);
-            std::string program = VQ_VELQUIN_EXE;
-            char* argv[] = { program.data(), nullptr };
+                command.environment.emplace_back(&env_block[at]);
+            vq::test::ProgramResult ran = vq::test::Process(command).wait();
             double answer[2] = { 0, 0 };
-            pid_t pid = 0;
-            int status = 0;
-            rusage usage {};
-            const auto start = std::chrono::steady_clock::now();
-            if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) == 0 &&
-                wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-                answer[0] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-                answer[1] = double(usage.ru_maxrss) / 1024; // kilobytes on Linux
+            if (ran.exit_code == 0) {
+                answer[0] = ran.seconds * 1e3;
+                answer[1] = ran.peak_mib;
             }
             if (write(from[1], answer, sizeof answer) != sizeof answer)
                 break;
         }
-        _exit(0);
-    }
+        return 0;
+    });
     close(to[0]);
     close(from[1]);
-    g_launcher = { to[1], from[0] };
+    g_launcher = { to[1], from[0], std::move(launcher) };
 }
 
 Spawn start_program(const std::string& device, bool pictures)

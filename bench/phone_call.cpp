@@ -6,18 +6,15 @@
 #include "fs/device.h"
 #include "realistic_calls.h"
 #include "realistic_cards.h"
+#include "support/process.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -37,16 +34,9 @@ Device g_devices[] = {
 
 bool run_vqdevice(const std::vector<std::string>& args)
 {
-    std::vector<std::string> all = { VQ_BENCH_VQDEVICE_EXE };
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
-           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::vector<std::string> argv = { VQ_BENCH_VQDEVICE_EXE };
+    argv.insert(argv.end(), args.begin(), args.end());
+    return vq::test::Process({ .argv = argv }).wait().exit_code == 0;
 }
 
 bool make(Device& d, const std::string& name)

@@ -4,6 +4,7 @@
 
 #include "fs/device.h"
 #include "registry/watch.h"
+#include "support/process.h"
 
 #include <platform/shell.h>
 
@@ -12,9 +13,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -78,19 +79,12 @@ int run_writer(const char* device)
 void BM_NotifyFromAnotherProcess(benchmark::State& state)
 {
     int to_child[2];
-    if (pipe(to_child) != 0) {
+    if (pipe2(to_child, O_CLOEXEC) != 0) {
         state.SkipWithError("pipe");
         return;
     }
-    std::string device = vq::fs::device_root();
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(to_child[0], 0);
-        close(to_child[0]);
-        close(to_child[1]);
-        execl("/proc/self/exe", "bench_registry", "--writer", device.c_str(), nullptr);
-        _exit(127);
-    }
+    vq::test::Process child({ .argv = { "/proc/self/exe", "--writer", vq::fs::device_root() },
+                              .in = vq::test::Stream::descriptor(to_child[0]) });
     close(to_child[0]);
     int id = 0;
     bool arrived = false;
@@ -108,7 +102,7 @@ void BM_NotifyFromAnotherProcess(benchmark::State& state)
     }
     vq::registry::unwatch(id);
     close(to_child[1]);
-    waitpid(child, nullptr, 0);
+    child.wait();
 }
 BENCHMARK(BM_NotifyFromAnotherProcess)->UseRealTime();
 

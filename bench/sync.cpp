@@ -8,6 +8,7 @@
 #include "fs/device.h"
 #include "pim/records.h"
 #include "support/http_stub.h"
+#include "support/process.h"
 #include "support/radicale_server.h"
 #include "sync/account.h"
 #include "sync/address_book.h"
@@ -22,9 +23,7 @@
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -169,9 +168,10 @@ std::vector<double> watch_upload_seconds(int rounds)
     if (!vq::sync::save_account(account_for(book)).ok())
         return {};
     std::string out = g->dir.file("watch.out");
-    pid_t watcher = vq::test::spawn_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--watch", "--interval", "3600" }, out);
+    vq::test::Process watcher =
+        vq::test::start_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--watch", "--interval", "3600" }, out);
     std::vector<double> seconds;
-    if (watcher > 0 && wait_until([&] { return vq::test::read_file(out).find("synced:") != std::string::npos; })) {
+    if (watcher.started() && wait_until([&] { return vq::test::read_file(out).find("synced:") != std::string::npos; })) {
         auto db = vq::pim::open_pim();
         for (int r = 0; db.ok() && r < rounds; ++r) {
             // The watch idle again: a save during a run would go up with that run, sooner.
@@ -186,25 +186,22 @@ std::vector<double> watch_upload_seconds(int rounds)
             seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
     }
-    if (watcher > 0) {
-        kill(watcher, SIGTERM);
-        waitpid(watcher, nullptr, 0);
-    }
+    watcher.stop(SIGTERM);
     return seconds.size() == size_t(rounds) ? seconds : std::vector<double> {};
 }
 
 // The most memory `vqdevice sync --once` holds on a device of its own whose server lists `n`
 // cards (a Radicale-like answer of about 170 bytes each) that are gone by the time they are
 // fetched: the listing read, the cards to fetch noted, 100 asked for at a time. The server is a
-// process of its own, and the tool is started while this process is small: a child's peak
-// counts the memory of the process it was started from until it runs a program of its own.
+// process of its own, forked without an exec to serve the listing it makes, so that the tool is
+// started while this process is small: a child's peak counts the memory of the process it was
+// started from until it runs a program of its own.
 double listing_peak_mib(int n)
 {
     int port_pipe[2];
     if (pipe(port_pipe) != 0)
         return 0;
-    pid_t server = fork();
-    if (server == 0) {
+    vq::test::Process server = vq::test::Process::fork([&] {
         close(port_pipe[0]);
         std::string listing = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<multistatus xmlns=\"DAV:\">";
         listing.reserve(size_t(n) * 180);
@@ -234,8 +231,8 @@ double listing_peak_mib(int n)
         close(port_pipe[1]);
         // Until the measuring process is gone or says so.
         pause();
-        _exit(0);
-    }
+        return 0;
+    });
     close(port_pipe[1]);
     char url[128] = "";
     ssize_t got = read(port_pipe[0], url, sizeof url - 1);
@@ -245,15 +242,13 @@ double listing_peak_mib(int n)
         new_device();
         std::string root = vq::fs::device_root();
         if (vq::sync::save_account(account_for(std::string(url, size_t(got)) + "alice/big/")).ok()) {
-            pid_t tool = vq::test::spawn_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--once" }, g->dir.file("listing.out"));
-            int status = 0;
-            struct rusage usage {};
-            if (tool > 0 && wait4(tool, &status, 0, &usage) == tool && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                peak = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+            vq::test::ProgramResult tool =
+                vq::test::start_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--once" }, g->dir.file("listing.out")).wait();
+            if (tool.exit_code == 0)
+                peak = tool.peak_mib;
         }
     }
-    kill(server, SIGKILL);
-    waitpid(server, nullptr, 0);
+    server.stop(SIGKILL);
     return peak;
 }
 

@@ -7,20 +7,15 @@
 #include "figures.h"
 #include "pim/base64.h"
 #include "realistic_cards.h"
+#include "support/process.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -84,38 +79,11 @@ void write_cards(benchmark::State& state)
 }
 BENCHMARK(write_cards)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-struct ToolRun {
-    bool ok = false;
-    double seconds = 0;
-    double peak_mib = 0;
-};
-
-// Runs the device tool to its end; its wall time and the most memory it held.
-ToolRun run_tool(std::vector<std::string> args)
+// Runs the device tool to its end; its wall time and the most memory it held come with its exit code.
+vq::test::ProgramResult run_tool(std::vector<std::string> args)
 {
     args.insert(args.begin(), VQ_BENCH_VQDEVICE_EXE);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ToolRun run;
-    if (rc != 0)
-        return run;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peak_mib = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    return vq::test::Process({ .argv = args, .out = vq::test::Stream::discarded() }).wait();
 }
 
 // Imports `file` of `cards` cards into new devices in `dir`, `rounds` times: the median time per
@@ -127,10 +95,10 @@ bool measure_import(const std::filesystem::path& dir, const std::string& file, i
     peak_mib = 0;
     for (int round = 0; round < rounds; ++round) {
         std::string device = (dir / ("device" + std::to_string(round))).string();
-        ToolRun made = run_tool({ "--device", device, "init" });
-        ToolRun imported = run_tool({ "--device", device, "contacts", "import", file });
+        vq::test::ProgramResult made = run_tool({ "--device", device, "init" });
+        vq::test::ProgramResult imported = run_tool({ "--device", device, "contacts", "import", file });
         std::filesystem::remove_all(device);
-        if (!made.ok || !imported.ok) {
+        if (made.exit_code != 0 || imported.exit_code != 0) {
             std::fprintf(stderr, "the device tool could not import %s\n", file.c_str());
             return false;
         }

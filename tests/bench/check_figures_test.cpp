@@ -1,6 +1,6 @@
 // The check scripts/bench makes of each benchmark's output, on outputs written here against a
 // manifest of the test's own; and a real benchmark's output against the repository's manifest.
-#include "support/run_program.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,20 +2,16 @@
 // role registered under that name runs (before any test) and exits with its result.
 #pragma once
 
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace vq::test {
 
@@ -54,40 +50,16 @@ struct RegisterChildRole {
     }
 };
 
-// Starts this test binary as a child running `role` with `arg`; -1 when it cannot start.
-inline pid_t spawn_child(const std::string& role, const std::string& arg)
+// Starts this test binary as a child running `role` with `arg`. Its stdout, which shows only the
+// test runner's banner, is discarded; its stderr is this process's.
+inline Process spawn_child(const std::string& role, const std::string& arg)
 {
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("VQ_CHILD_", 0) != 0)
-            env_text.emplace_back(*e);
-    env_text.push_back("VQ_CHILD_ROLE=" + role);
-    env_text.push_back("VQ_CHILD_ARG=" + arg);
-    std::vector<char*> envp;
-    for (auto& s : env_text)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char* argv[] = { exe, nullptr };
-    // The child's test banner would only clutter the parent's output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return Process({ .argv = { "/proc/self/exe" },
+                     .environment = { "VQ_CHILD_ROLE=" + role, "VQ_CHILD_ARG=" + arg },
+                     .out = Stream::discarded() });
 }
 
-// The child's exit code, or -1 when it did not exit normally.
-inline int wait_child(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-inline int run_child(const std::string& role, const std::string& arg) { return wait_child(spawn_child(role, arg)); }
+// The child's exit code, or -1 when it did not start or exit normally.
+inline int run_child(const std::string& role, const std::string& arg) { return spawn_child(role, arg).wait().exit_code; }
 
 } // namespace vq::test

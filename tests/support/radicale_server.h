@@ -3,7 +3,7 @@
 // stopped (or killed, and started again on the same port and storage) by the test.
 #pragma once
 
-#include "support/logged_process.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <arpa/inet.h>
@@ -14,9 +14,7 @@
 #include <filesystem>
 #include <netinet/in.h>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -85,14 +83,13 @@ public:
     // Starts the server and waits until it listens; false when it does not come up.
     bool start()
     {
-        m_pid = spawn_logged({ "radicale", "--config", m_folder + "/config" }, m_folder + "/log");
+        m_server = start_logged({ "radicale", "--config", m_folder + "/config" }, m_folder + "/log");
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        while (m_server.started() && std::chrono::steady_clock::now() < deadline) {
             if (accepts_connections(m_port))
                 return true;
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
+            if (!m_server.running()) {
+                m_server = {};
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -102,14 +99,10 @@ public:
     // SIGTERM for a stop, SIGKILL for a crash.
     void stop(int signal)
     {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, signal);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
+        m_server.stop(signal);
+        m_server = {};
     }
-    bool running() const { return m_pid > 0; }
+    bool running() const { return m_server.started(); }
 
     int port() const { return m_port; }
     std::string url() const { return std::string(m_tls.certificate.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(m_port) + "/"; }
@@ -131,7 +124,7 @@ private:
     std::string m_folder;
     Tls m_tls;
     int m_port = -1;
-    pid_t m_pid = -1;
+    Process m_server;
 };
 
 // A self-made certificate for 127.0.0.1 (and its key) in `folder`; false when openssl fails.
@@ -139,12 +132,11 @@ inline bool make_test_certificate(const std::string& folder, RadicaleServer::Tls
 {
     out.certificate = folder + "/cert.pem";
     out.key = folder + "/key.pem";
-    pid_t pid = spawn_logged({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                               "-keyout", out.key, "-out", out.certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
-                               "-addext", "subjectAltName=IP:127.0.0.1" },
-                             folder + "/openssl.log");
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    Process openssl = start_logged({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                     "-nodes", "-keyout", out.key, "-out", out.certificate, "-days", "2", "-subj",
+                                     "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
+                                   folder + "/openssl.log");
+    return openssl.wait().exit_code == 0;
 }
 
 } // namespace vq::test

@@ -10,7 +10,7 @@
 #include "mapi/message_store.h"
 #include "support/child_process.h"
 #include "support/recording_programs.h"
-#include "support/run_program.h"
+#include "support/process.h"
 
 #include <cstdlib>
 #include <string>

@@ -202,7 +202,7 @@ TEST_F(Card, AnOpenCardFollowsWhatAnotherProgramDoesToItsContact)
     const std::string adams = fields_of(lines_of(tool({ "contacts", "list" }))[0])[0];
     // The contact changed while its card is open: the card shows the new number, as a card
     // opened afresh on that contact does.
-    pid_t running = start(list_row(0) + "shot " + file("before.png") + "\nsleep 2000\nshot " + file("changed.png") +
+    Process running = start(list_row(0) + "shot " + file("before.png") + "\nsleep 2000\nshot " + file("changed.png") +
                           "\nsleep 2000\nshot " + file("deleted.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "set", adams, "MobileTelephoneNumber", "+1 999" });

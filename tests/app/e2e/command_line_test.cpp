@@ -1,6 +1,6 @@
 // velquin --help and --version: printed and exit 0 with no display to open and no device touched;
 // any other command line still needs a display.
-#include "support/run_program.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -137,7 +137,7 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
     // while the question is open (a copy started again reads the script file again).
     std::string restarted = file("restarted.png");
     // The labels stand above the lists: "Email Account:" is too long for the label column.
-    pid_t first = start(kMenu + menu_entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 53) +
+    Process first = start(kMenu + menu_entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 53) +
                         tap(310, 152) + tap(310, kStatusBar + 119) + tap(310, 218) + "softkey left\nidle\nshot " +
                         file("question.png") + "\nsleep 1500\n" + kYes);
     ASSERT_TRUE(wait_for_shot("question"));

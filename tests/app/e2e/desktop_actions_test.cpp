@@ -58,7 +58,7 @@ TEST_F(DesktopActions, EachActionBringsTheRunningCopyForwardOnItsTab)
     Groups g = read_launcher(VQ_DESKTOP_FILE);
     const char* const actions[] = { "contacts", "sim", "favorites", "calls" };
     // One running copy per action, each with an endpoint folder of its own, all at once.
-    std::vector<pid_t> running;
+    std::vector<Process> running;
     for (int tab = 0; tab < 4; ++tab) {
         runtime = file("runtime" + std::to_string(tab));
         fs::create_directories(runtime);
@@ -73,7 +73,7 @@ TEST_F(DesktopActions, EachActionBringsTheRunningCopyForwardOnItsTab)
         ASSERT_TRUE(wait_for_shot("ready" + std::to_string(tab))) << actions[tab];
         EXPECT_EQ(shown_tab(shot("ready" + std::to_string(tab))), tab == 0 ? 3 : 0) << actions[tab];
         runtime = file("runtime" + std::to_string(tab));
-        EXPECT_EQ(finish(start("quit\n", { command.begin() + 1, command.end() })), 0) << actions[tab];
+        EXPECT_EQ(run("quit\n", { command.begin() + 1, command.end() }), 0) << actions[tab];
     }
     for (int tab = 0; tab < 4; ++tab) {
         EXPECT_EQ(finish(running[tab]), 0) << actions[tab];

@@ -1,10 +1,11 @@
 // The program against what a careless or hostile user can hand it: script paths that are no
 // script, each refused at once with a message and exit code 2.
-#include "support/run_program.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,16 +14,18 @@ namespace {
 
 class HostileInput : public ::testing::Test {
 protected:
-    // velquin run headless on a device of its own; a run that hangs is killed after 30 s and
-    // reports exit code 137 (the signal) through `timeout`.
+    // velquin run headless on a device of its own; a run that hangs is killed after 30 s.
     vq::test::ProgramResult velquin(const std::string& script)
     {
         std::filesystem::create_directories(m_dir.file("device"));
         std::filesystem::create_directories(m_dir.file("run"));
-        return vq::test::run_program("/usr/bin/timeout", { "-s", "KILL", "30", VQ_VELQUIN_EXE },
-                                     { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + m_dir.file("device"),
-                                       "VELQUIN_SCRIPT=" + script, "XDG_RUNTIME_DIR=" + m_dir.file("run"),
-                                       "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + m_dir.file("data") });
+        vq::test::Process program({ .argv = { VQ_VELQUIN_EXE },
+                                    .environment = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + m_dir.file("device"),
+                                                     "VELQUIN_SCRIPT=" + script, "XDG_RUNTIME_DIR=" + m_dir.file("run"),
+                                                     "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + m_dir.file("data") },
+                                    .out = vq::test::Stream::captured(),
+                                    .err = vq::test::Stream::captured() });
+        return program.wait(std::chrono::seconds(30));
     }
 
     vq::test::TempDir m_dir;

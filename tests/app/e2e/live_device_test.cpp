@@ -4,7 +4,6 @@
 
 #include "config/SkinResources.h"
 #include "support/phone_history_store.h"
-#include "support/logged_process.h"
 
 #include <csignal>
 #include <ctime>
@@ -26,7 +25,7 @@ TEST_F(LiveDevice, ContactsImportedByAnotherProgramShowOnTheContactsAndFavourite
     make_device("reference", before + imported);
     write_file(file("imported.vcf"), imported);
 
-    pid_t running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" + tab(2) +
+    Process running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" + tab(2) +
                           "shot " + file("favorites.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "import", file("imported.vcf") });
@@ -44,7 +43,7 @@ TEST_F(LiveDevice, ACallTheDeviceTakesShowsOnTheCallsTabWhenItEnds)
     make_device("device");
     tool({ "call", "outgoing", "+1 100", "--name", "Adams, Ann", "--seconds", "30" });
     tool({ "call", "missed", "+1 200", "--name", "Baker, Bea" });
-    pid_t running = start(tab(3) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
+    Process running = start(tab(3) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "call", "incoming", "+1 300", "--name", "Clark, Carl" }); // it started after the others
     ASSERT_EQ(finish(running), 0);
@@ -70,21 +69,18 @@ TEST_F(LiveDevice, ACallThePhoneProgramRecordsShowsOnTheCallsTabWithinASecond)
     std::time_t now = std::time(nullptr);
     history.add("+1 100", false, now - 3600);
     // The phone program's history followed as the user service follows it.
-    setenv("CALLS_RECORD_DIR", file("calls").c_str(), 1);
-    pid_t follower = spawn_logged({ VQ_VQDEVICE_EXE, "--device", device(), "phone", "follow" }, file("follow.log"));
-    unsetenv("CALLS_RECORD_DIR");
+    Process follower = start_logged({ VQ_VQDEVICE_EXE, "--device", device(), "phone", "follow" }, file("follow.log"),
+                                    { "CALLS_RECORD_DIR=" + file("calls") });
     for (int i = 0; i < 500 && read_file(file("follow.log")).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(read_file(file("follow.log")), "mirrored: 1 calls from the phone's history, 0 of them missed\n");
 
-    pid_t running = start(tab(3) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") + "\n");
+    Process running = start(tab(3) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     history.add("+1 200", true, now - 30, false, 20); // a missed call, newer than the other
     ASSERT_EQ(finish(running), 0);
-    kill(follower, SIGTERM);
-    int status = 0;
-    waitpid(follower, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ProgramResult followed = follower.stop(SIGTERM);
+    EXPECT_EQ(followed.exit_code, 0) << "signal " << followed.signal;
 
     AppSettings settings;
     SkinResources skin;
@@ -107,7 +103,7 @@ TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
     tool({ "sim", "add", "Ann", "+1 100" });
     // SIM menu → Refresh (its last entry) after each change the test makes to the card.
     const std::string refresh = "softkey right\nidle\ntap 240 555\nidle\n";
-    pid_t running = start(tab(1) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " + file("out.png") +
+    Process running = start(tab(1) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " + file("out.png") +
                           "\nsleep 1500\n" + refresh + "shot " + file("in.png") + "\n");
     ASSERT_TRUE(wait_for_shot("card"));
     tool({ "sim", "remove" });

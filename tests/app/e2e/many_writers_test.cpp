@@ -29,14 +29,14 @@ class ManyWriters : public ProgramTest {
 protected:
     // velquin idling in a long sleep on the device, once its endpoint listens (it is then past
     // its start, with its stores open and their change feeds watching).
-    pid_t start_idle_program()
+    Process start_idle_program()
     {
-        pid_t pid = start("sleep 999999\n");
-        std::string endpoint = file("velquin/" + std::to_string(pid) + ".sock");
+        Process program = start("sleep 999999\n");
+        std::string endpoint = file("velquin/" + std::to_string(program.pid()) + ".sock");
         for (int i = 0; i < 3000 && !std::filesystem::exists(endpoint); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(std::filesystem::exists(endpoint)) << "the program did not start";
-        return pid;
+        return program;
     }
 
     // `writers` threads at once, each calling `write(thread)`.
@@ -61,8 +61,8 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
         write_file(file("cards" + std::to_string(t) + ".vcf"), cards);
     }
 
-    pid_t program = start_idle_program();
-    ASSERT_GT(program, 0);
+    Process program = start_idle_program();
+    ASSERT_TRUE(program.started());
     std::vector<std::thread> threads;
     at_once(8, [&](int t) {
         for (int i = 0; i < 20; ++i)
@@ -80,10 +80,8 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
     at_once(2, [&](int t) { tool({ "contacts", "import", file("cards" + std::to_string(t) + ".vcf") }); }, threads);
     for (std::thread& t : threads)
         t.join();
-    int status = 0;
-    EXPECT_EQ(waitpid(program, &status, WNOHANG), 0) << "the program ended while the writers wrote";
-    kill(program, SIGKILL);
-    waitpid(program, &status, 0);
+    EXPECT_TRUE(program.running()) << "the program ended while the writers wrote";
+    program.stop(SIGKILL);
 
     EXPECT_EQ(lines_of(tool({ "calls", "list" })).size(), calls_before + 160);
     EXPECT_EQ(tool({ "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" }),

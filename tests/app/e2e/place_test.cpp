@@ -41,7 +41,7 @@ TEST_F(Place, AReloadFromAnotherProgramKeepsTheSelectedRowAndTheView)
     make_device("device", numbered_cards(100));
     // Row 41 selected, at the bottom of the view.
     const std::string to_row_41 = "text n\nidle\n" + keys("Down", 42) + keys("Up", 1);
-    pid_t running = start(to_row_41 + "shot " + file("before.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
+    Process running = start(to_row_41 + "shot " + file("before.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "set", oid_at(90), "MobileTelephoneNumber", "+1 999" }); // a row out of view
     ASSERT_EQ(finish(running), 0);
@@ -58,7 +58,7 @@ TEST_F(Place, AReloadKeepsTheCheckMarksOfTheRecordsStillThere)
     // Several, then rows 1, 2 and 4 ticked; another program deletes the contact of row 2 and
     // changes that of row 4.
     const std::string oid2 = oid_at(2), oid4 = oid_at(4);
-    pid_t running = start(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_SEVERAL) +
+    Process running = start(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_SEVERAL) +
                           list_row(1) + list_row(2) + list_row(4) + "shot " + file("ticked.png") + "\nsleep 2500\n" +
                           kMenu + menu_entry(kContactsMenu, C_DELETE) + kYes + "sleep 300\n");
     ASSERT_TRUE(wait_for_shot("ticked"));
@@ -123,7 +123,7 @@ TEST_F(Place, TheChosenCategoryStaysChosenWhenAnotherComesBeforeIt)
     make_device("personal", vcard("Adams", "Ann", "+1 100", "Personal"));
     // Rows of the categories list: All Contacts, No Categories, Personal, Work; "Personal" chosen,
     // then another program files Baker under "Family", which comes before it.
-    pid_t running = start(kCategoriesButton + keys("Down", 2) + keys("Enter") + "shot " + file("chosen.png") +
+    Process running = start(kCategoriesButton + keys("Down", 2) + keys("Enter") + "shot " + file("chosen.png") +
                           "\nsleep 2500\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("chosen"));
     tool({ "contacts", "set", fields_of(lines_of(tool({ "contacts", "list" })).at(1)).at(0), "Categories", "Family" });

@@ -3,7 +3,7 @@
 // places or against a reference run.
 #pragma once
 
-#include "support/run_program.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include "config/AppSettings.h"
@@ -19,12 +19,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -96,70 +93,38 @@ protected:
         tool({ "contacts", "import", path }, on);
     }
 
-    // Starts velquin headless on a device with `script`; its process id.
-    pid_t start(const std::string& script, const std::vector<std::string>& args = {}, const std::string& on = "device",
-                const std::string& program = VQ_VELQUIN_EXE)
+    // Starts velquin headless on a device with `script`.
+    Process start(const std::string& script, const std::vector<std::string>& args = {}, const std::string& on = "device",
+                  const std::string& program = VQ_VELQUIN_EXE)
     {
         std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
         write_file(script_file, script);
         last_script = script_file;
-        std::vector<std::string> env_text = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(on),
-                                              "VELQUIN_SCRIPT=" + script_file,
-                                              "XDG_RUNTIME_DIR=" + (runtime.empty() ? m_dir.path() : runtime),
-                                              "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + file("data") };
-        // The desktop's programs (a tel: handler) are the sandbox's, as in this process.
-        for (const char* name : { "XDG_DATA_DIRS", "XDG_CONFIG_DIRS" })
-            if (const char* value = std::getenv(name))
-                env_text.push_back(std::string(name) + "=" + value);
-        for (const std::string& setting : environment) { // a test's own settings win
-            std::string name = setting.substr(0, setting.find('=') + 1);
-            std::erase_if(env_text, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-            env_text.push_back(setting);
-        }
-        // The sanitizers' settings reach the program too.
-        for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" })
-            if (const char* value = std::getenv(name))
-                env_text.push_back(std::string(name) + "=" + value);
-        std::vector<char*> env, argv;
-        for (std::string& e : env_text)
-            env.push_back(e.data());
-        env.push_back(nullptr);
-        std::vector<std::string> arg_text = { program };
-        arg_text.insert(arg_text.end(), args.begin(), args.end());
-        for (std::string& a : arg_text)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!working_folder.empty())
-            posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
-        if (!error_log.empty())
-            posix_spawn_file_actions_addopen(&actions, 2, error_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        Command command { .argv = { program },
+                          .environment = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + device(on),
+                                           "VELQUIN_SCRIPT=" + script_file,
+                                           "XDG_RUNTIME_DIR=" + (runtime.empty() ? m_dir.path() : runtime),
+                                           "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + file("data") },
+                          // The desktop's programs (a tel: handler) are the sandbox's, as in this
+                          // process, and the sanitizers' settings reach the program too.
+                          .passed_on = std::vector<std::string> { "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "ASAN_OPTIONS",
+                                                                  "LSAN_OPTIONS", "UBSAN_OPTIONS" },
+                          .err = error_log.empty() ? Stream::inherited() : Stream::appended(error_log),
+                          .folder = working_folder };
+        command.argv.insert(command.argv.end(), args.begin(), args.end());
+        command.environment.insert(command.environment.end(), environment.begin(), environment.end()); // a test's own settings win
+        Process started(command);
+        EXPECT_TRUE(started.started()) << program;
+        return started;
     }
 
     // Its exit code; -1 when it had to be killed after 60 seconds.
-    static int finish(pid_t pid)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int finish(Process& program) { return program.wait(std::chrono::seconds(60)).exit_code; }
 
     int run(const std::string& script, const std::vector<std::string>& args = {}, const std::string& on = "device")
     {
-        return finish(start(script, args, on));
+        Process program = start(script, args, on);
+        return finish(program);
     }
 
     // Runs `script`, which takes the shots it names with `shot @NAME` (NAME.png in the test's

@@ -22,7 +22,7 @@ protected:
     // answers Yes; the shot of the screen after the answer.
     Image answer_yes_after(const std::string& before, const std::function<void()>& change)
     {
-        pid_t running = start(before + yes_after_change(file("question.png")) + "shot " + file("answered.png") + "\n");
+        Process running = start(before + yes_after_change(file("question.png")) + "shot " + file("answered.png") + "\n");
         EXPECT_TRUE(wait_for_shot("question"));
         change();
         EXPECT_EQ(finish(running), 0);

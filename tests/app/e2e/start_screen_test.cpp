@@ -53,7 +53,7 @@ TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
     fs::copy_file(VQ_VELQUIN_EXE, app + "/velquin");
     settings(u"Empty", u"English");
     // A tap on its OK button answers the "Skin file ERROR!" box.
-    pid_t pid = start("tap 240 359\nidle\nshot " + file("c.png") + "\n", { "-sim" }, "device", app + "/velquin");
+    Process pid = start("tap 240 359\nidle\nshot " + file("c.png") + "\n", { "-sim" }, "device", app + "/velquin");
     ASSERT_EQ(finish(pid), 0);
     auto image = shot("c");
     EXPECT_EQ(at(image, 240, kStatusBar + 300), 0xFFFFFFu);                      // default list colour
@@ -124,7 +124,7 @@ TEST_F(StartScreen, SecondLaunchHandsItsTabToTheFirstAndExits)
     for (const Case& c : cases) {
         std::string ready = "ready" + std::to_string(n), after = "after" + std::to_string(n);
         ++n;
-        pid_t first = start("idle\nshot " + file(ready + ".png") + "\nsleep 2500\nshot " + file(after + ".png") + "\n",
+        Process first = start("idle\nshot " + file(ready + ".png") + "\nsleep 2500\nshot " + file(after + ".png") + "\n",
                             c.first);
         ASSERT_TRUE(wait_for_shot(ready)) << n;
         EXPECT_EQ(shown_tab(shot(ready)), c.before) << n;
@@ -142,7 +142,7 @@ TEST_F(StartScreen, AnEndpointFolderOpenToOthersIsPassedOverAndOneCopyRuns)
     runtime = file("run");
     std::filesystem::create_directories(runtime + "/velquin");
     ASSERT_EQ(chmod((runtime + "/velquin").c_str(), 0755), 0);
-    pid_t first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
+    Process first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("ready"));
     EXPECT_EQ(run("quit\n", { "-calls" }), 0);
     EXPECT_EQ(finish(first), 0);

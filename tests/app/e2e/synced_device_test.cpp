@@ -33,7 +33,7 @@ TEST_F(SyncedDevice, AContactMadeOnOneDeviceShowsInVelquinOnTheOther)
     tool({ "contacts", "import", file("new.vcf") }, "phone");
     tool({ "sync", "--once" }, "phone");
 
-    pid_t running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
+    Process running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     EXPECT_EQ(tool({ "sync", "--once" }, "device"),
               "synced: 1 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");

@@ -142,13 +142,13 @@ TEST_F(VcardOpen, SecondLaunchHandsItsFileToTheRunningCopy)
     // The second launch starts in another folder and names the file relative to it.
     fs::create_directories(file("elsewhere"));
     write_file(file("elsewhere/My Card.vcf"), k_card);
-    pid_t first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("asked.png") + "\n" + k_yes +
+    Process first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("asked.png") + "\n" + k_yes +
                             "idle\nshot " + file("after.png") + "\n",
                         { "-calls" });
     ASSERT_TRUE(wait_for_shot("ready"));
     EXPECT_FALSE(box_up(shot("ready")));
     working_folder = file("elsewhere");
-    EXPECT_EQ(finish(start("quit\n", { "My Card.vcf" })), 0);
+    EXPECT_EQ(run("quit\n", { "My Card.vcf" }), 0);
     ASSERT_EQ(finish(first), 0);
     EXPECT_TRUE(box_up(shot("asked")));
     Image after = shot("after");
@@ -162,11 +162,11 @@ TEST_F(VcardOpen, AFileHandedOverDuringAnotherQuestionWaitsForItsAnswer)
     write_file(file("My Card.vcf"), k_card);
     // The contacts menu (nine entries, seven shown above the soft keys), its third entry: Delete.
     const std::string delete_question = "softkey right\nidle\ntap 240 " + std::to_string(588 - 66 * 7 + 66 * 2 + 33) + "\nidle\n";
-    pid_t first = start("idle\n" + delete_question + "shot " + file("question.png") + "\nsleep 2500\nshot " +
+    Process first = start("idle\n" + delete_question + "shot " + file("question.png") + "\nsleep 2500\nshot " +
                             file("still.png") + "\n" + k_yes + "idle\nshot " + file("asked.png") + "\n" + k_yes +
                             "idle\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("question"));
-    EXPECT_EQ(finish(start("quit\n", { "My Card.vcf" })), 0);
+    EXPECT_EQ(run("quit\n", { "My Card.vcf" }), 0);
     ASSERT_EQ(finish(first), 0);
     EXPECT_TRUE(box_up(shot("question")));
     EXPECT_EQ(differing(shot("question"), shot("still"), kBelowStatusBar), 0) << "the delete question kept its place";

@@ -51,13 +51,12 @@ TEST(SecondProcess, ListingsStayWholeAndOrderedWhileThePhoneWrites)
     }
     ASSERT_TRUE(vq::phone::record_calls(first).ok());
 
-    pid_t child = vq::test::spawn_child("cedb.writer", device.path());
-    ASSERT_GT(child, 0);
+    vq::test::Process child = vq::test::spawn_child("cedb.writer", device.path());
+    ASSERT_TRUE(child.started());
     int listings = 0;
-    int status = 0;
     bool child_done = false;
     while (!child_done) {
-        child_done = waitpid(child, &status, WNOHANG) == child;
+        child_done = !child.running();
         auto calls = vq::phone::newest_calls(300);
         ASSERT_TRUE(calls.ok()) << calls.status().message();
         ASSERT_EQ(calls.value().size(), 300u);
@@ -72,8 +71,9 @@ TEST(SecondProcess, ListingsStayWholeAndOrderedWhileThePhoneWrites)
         }
         ++listings;
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    vq::test::ProgramResult ended = child.wait();
+    ASSERT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.exit_code, 0);
     EXPECT_GT(listings, 1);
     auto all = vq::phone::newest_calls(10000);
     ASSERT_TRUE(all.ok());

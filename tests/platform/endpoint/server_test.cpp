@@ -1,6 +1,7 @@
 // The endpoint server over real sockets: requests answered on the UI thread, bad peers
 // disconnected without effect, other users turned away, shutdown with requests in flight.
 #include "fakes.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 #include "frames.h"
 
@@ -12,7 +13,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -187,22 +187,20 @@ TEST(EndpointPeer, OtherUserIsTurnedAway)
     Bytes request = encode_request(vq::test::message_request(Op::send, 0x1000, 1025, 0, 1));
 
     // Exit code of a child that sends the request as `uid`: 0 closed without a reply,
-    // 1 answered, 2 could not connect.
+    // 1 answered, 2 could not connect. Forked without an exec: the request is this process's.
     auto run_as = [&](uid_t uid) {
-        pid_t child = fork();
-        if (child == 0) {
-            if (setgid(uid) != 0 || setuid(uid) != 0)
-                _exit(3);
-            Fd fd = raw_connect(path);
-            if (!fd)
-                _exit(2);
-            send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL);
-            std::uint8_t buf[32];
-            _exit(recv(fd.get(), buf, sizeof buf, 0) > 0 ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return vq::test::Process::fork([&] {
+                   if (setgid(uid) != 0 || setuid(uid) != 0)
+                       return 3;
+                   Fd fd = raw_connect(path);
+                   if (!fd)
+                       return 2;
+                   send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL);
+                   std::uint8_t buf[32];
+                   return recv(fd.get(), buf, sizeof buf, 0) > 0 ? 1 : 0;
+               })
+            .wait()
+            .exit_code;
     };
     EXPECT_EQ(run_as(65534), 0);
     EXPECT_TRUE(ops.log().empty());
@@ -229,17 +227,17 @@ TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
         std::string path = folder.path() + "/1.sock";
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            // Listens as `uid`, reads one request and answers it with a well-formed reply.
+        // Listens as `uid`, reads one request and answers it with a well-formed reply; forked
+        // without an exec, so that the reply is this process's.
+        vq::test::Process child = vq::test::Process::fork([&] {
             if (setgid(uid) != 0 || setuid(uid) != 0)
-                _exit(3);
+                return 3;
             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un addr {};
             addr.sun_family = AF_UNIX;
             std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
             if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1) != 0)
-                _exit(2);
+                return 2;
             chmod(path.c_str(), 0777);
             [[maybe_unused]] auto w = write(ready[1], "r", 1);
             int conn = accept(fd, nullptr, nullptr);
@@ -247,8 +245,8 @@ TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
             recv(conn, request, sizeof request, MSG_WAITALL);
             send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
             close(conn);
-            _exit(0);
-        }
+            return 0;
+        });
         close(ready[1]);
         char c = 0;
         ASSERT_EQ(read(ready[0], &c, 1), 1);
@@ -256,8 +254,7 @@ TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
         CallResult result = call_endpoint(path, vq::test::handle_request(Op::alive, 0x1000), nullptr);
         EXPECT_EQ(result.status, status) << uid;
         EXPECT_EQ(result.value, value) << uid;
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        child.stop(SIGKILL);
     }
 }
 

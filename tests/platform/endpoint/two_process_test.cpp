@@ -72,7 +72,7 @@ int run_peer()
     return 0;
 }
 
-[[maybe_unused]] const bool g_is_peer = vq::test::register_peer_role("fake", run_peer);
+const vq::test::RegisterChildRole peer_role("fake", [](const std::string&) { return run_peer(); });
 
 class TwoProcesses : public ::testing::Test {
 protected:
@@ -82,14 +82,14 @@ protected:
         folder = default_folder();
         ASSERT_TRUE(self.start(folder));
         peer = vq::test::start_peer("fake", folder);
-        ASSERT_NE(peer, 0) << "the peer did not come up";
+        ASSERT_TRUE(peer.started()) << "the peer did not come up";
     }
     void TearDown() override
     {
         end_peer();
         self.stop();
     }
-    void end_peer() { vq::test::kill_peer(peer); }
+    void end_peer() { peer.stop(SIGKILL); }
     std::vector<std::string> peer_log(HWND proxy)
     {
         EXPECT_EQ(self.send(proxy, MSG_DUMP, 0, 0), 1);
@@ -102,7 +102,7 @@ protected:
 
     vq::test::TempDir runtime;
     std::string folder;
-    pid_t peer = 0;
+    vq::test::Process peer;
     // This process's own window, run on this (the test's) thread.
     vq::test::FakeOps ops { { { u"Parent", u"Test", kOwnWindow } },
                             [this](UINT msg, WPARAM, LPARAM l) { return msg == MSG_PING ? ping(self, u"MainForm", u"Velquin", l) : 0; } };
@@ -162,7 +162,7 @@ TEST_F(TwoProcesses, DeadPeerAnswersNothingAndItsSocketIsCleanedUp)
 {
     HWND running = self.find_window(u"MainForm", u"Velquin");
     ASSERT_NE(running, nullptr);
-    std::string socket = socket_path(folder, peer);
+    std::string socket = socket_path(folder, peer.pid());
     end_peer(); // killed: it leaves its socket behind
     ASSERT_TRUE(std::filesystem::exists(socket));
     EXPECT_EQ(self.send(running, MSG_SELECT_TAB, 0, 3), 0);

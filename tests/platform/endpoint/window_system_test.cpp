@@ -88,7 +88,7 @@ int run_running_instance()
     return 0;
 }
 
-[[maybe_unused]] const bool g_is_peer = vq::test::register_peer_role("window", run_running_instance);
+const vq::test::RegisterChildRole running_instance_role("window", [](const std::string&) { return run_running_instance(); });
 
 class SecondInstance : public ::testing::Test {
 protected:
@@ -96,18 +96,18 @@ protected:
     {
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         peer = vq::test::start_peer("window", vq::wm::remote::default_folder());
-        ASSERT_NE(peer, 0) << "the running instance did not come up";
+        ASSERT_TRUE(peer.started()) << "the running instance did not come up";
         vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
         vq::wm::remote::start();
     }
     void TearDown() override
     {
-        vq::test::kill_peer(peer);
+        peer.stop(SIGKILL);
         vq::wm::stop();
     }
 
     vq::test::TempDir runtime;
-    pid_t peer = 0;
+    vq::test::Process peer;
 };
 
 } // namespace
@@ -150,7 +150,7 @@ TEST_F(SecondInstance, SystemMessagesDoNotCrossAndADeadCopyIsGone)
     EXPECT_EQ(SendMessageW(running, WM_CLOSE, 0, 0), 0);
     EXPECT_FALSE(PostMessageW(running, WM_CLOSE, 0, 0));
     EXPECT_TRUE(IsWindow(running));
-    vq::test::kill_peer(peer);
+    peer.stop(SIGKILL);
     EXPECT_FALSE(IsWindow(running));
     EXPECT_EQ(SendMessageW(running, MSG_SELECT_TAB, 0, 3), 0);
     EXPECT_EQ(FindWindowW(u"MainForm", u"Velquin"), nullptr);

@@ -187,11 +187,11 @@ vq::test::RegisterChildRole missed_calls_role("phone.missed_calls", [](const std
 TEST_F(Phone, MissedCallsOfManyProcessesAtOnceAreAllCounted)
 {
     ASSERT_TRUE(vq::phone::create_call_log().ok());
-    std::vector<pid_t> phones;
+    std::vector<vq::test::Process> phones;
     for (int i = 0; i < 8; ++i)
         phones.push_back(vq::test::spawn_child("phone.missed_calls", root()));
-    for (pid_t pid : phones)
-        EXPECT_EQ(vq::test::wait_child(pid), 0);
+    for (vq::test::Process& phone : phones)
+        EXPECT_EQ(phone.wait().exit_code, 0);
     DWORD count = 0;
     ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, k_phone_key, u"Missed Call Count", &count), S_OK);
     EXPECT_EQ(count, 400u);

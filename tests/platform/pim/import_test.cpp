@@ -6,8 +6,10 @@
 #include "store/change_feed.h"
 #include "store/store.h"
 
+#include "support/process.h"
+
 #include <sqlite3.h>
-#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 using namespace vq::test;
@@ -115,19 +117,18 @@ TEST_F(PendingImport, AnImportNotCommittedLeavesNothing)
 
 TEST_F(PendingImport, WhatADeadImportLeftIsRemovedByTheNextImport)
 {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A process of its own, with a connection of its own, that dies in the middle.
+    // A process of its own, with a connection of its own, that dies in the middle: forked without
+    // an exec, so that it works on this test's device.
+    vq::test::Process child = vq::test::Process::fork([] {
         auto import = vq::pim::Import::begin(vq::pim::open_pim().value());
         for (int i = 0; import.ok() && i < k_contacts; ++i)
             if (!import.value()->add(card(i)).ok())
-                _exit(3);
+                return 3;
         kill(getpid(), SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the importer did not get as far as it should";
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_NE(child.wait().signal, 0) << "the importer did not get as far as it should";
     std::vector<int> left = rows_in_file();
     EXPECT_GE(left[0], 1000);
     EXPECT_EQ(left[3], 1);

@@ -72,10 +72,10 @@ protected:
     // Runs the second process to its end and takes the three messages its changes bring.
     void run_writer()
     {
-        pid_t child = vq::test::spawn_child("pim.writer", root());
-        ASSERT_GT(child, 0);
+        vq::test::Process child = vq::test::spawn_child("pim.writer", root());
+        ASSERT_TRUE(child.started());
         EXPECT_TRUE(loop_until(3));
-        EXPECT_EQ(vq::test::wait_child(child), 0);
+        EXPECT_EQ(child.wait().exit_code, 0);
         drain();
         ASSERT_EQ(g_received.size(), 3u);
     }

@@ -62,10 +62,10 @@ TEST_F(NotifyWindowTest, AnotherProcessesChangesArriveAsPostedMessages)
 {
     ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, cookie, nullptr, &m_notify), S_OK);
     ASSERT_NE(m_notify, nullptr);
-    pid_t child = vq::test::spawn_child("registry.call", root());
-    ASSERT_GT(child, 0);
+    vq::test::Process child = vq::test::spawn_child("registry.call", root());
+    ASSERT_TRUE(child.started());
     EXPECT_TRUE(loop_until(2));
-    EXPECT_EQ(vq::test::wait_child(child), 0);
+    EXPECT_EQ(child.wait().exit_code, 0);
     // Whatever wake-ups are still on their way bring no second copy.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))

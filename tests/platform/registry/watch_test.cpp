@@ -76,10 +76,10 @@ TEST_F(WatchTest, ChangeByAnotherProcessArrives)
 {
     std::vector<DWORD> seen;
     watch(HKEY_LOCAL_MACHINE, phone, active, seen);
-    pid_t child = vq::test::spawn_child("registry.call", root());
-    ASSERT_GT(child, 0);
+    vq::test::Process child = vq::test::spawn_child("registry.call", root());
+    ASSERT_TRUE(child.started());
     EXPECT_TRUE(wait_for(seen, 2));
-    EXPECT_EQ(vq::test::wait_child(child), 0);
+    EXPECT_EQ(child.wait().exit_code, 0);
     EXPECT_EQ(seen, (std::vector<DWORD> { 1, 0 }));
 }
 

@@ -1,6 +1,6 @@
 // The sample program run as a user runs it: headless scripts that tap and quit, a script that
 // cannot be parsed, and a display setting that is wrong.
-#include "support/run_program.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

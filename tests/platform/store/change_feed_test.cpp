@@ -122,14 +122,14 @@ TEST(ChangeFeed, AnotherProcessesCommitsWakeTheFeed)
     Feed f(store);
     ASSERT_TRUE(f.feed);
 
-    pid_t child = vq::test::spawn_child("feed.pulse", path);
-    ASSERT_GT(child, 0);
+    vq::test::Process child = vq::test::spawn_child("feed.pulse", path);
+    ASSERT_TRUE(child.started());
     // Nothing but the watcher's wake-up can deliver these: this process writes nothing.
     EXPECT_TRUE(f.wait_for(3));
-    EXPECT_EQ(vq::test::wait_child(child), 0);
+    EXPECT_EQ(child.wait().exit_code, 0);
     EXPECT_EQ(values(f.seen), (std::vector<std::int64_t> { 1, 0, 1 }));
     for (const Change& c : f.seen)
-        EXPECT_EQ(c.pid, child);
+        EXPECT_EQ(c.pid, child.pid());
 }
 
 TEST(ChangeFeed, HandlerMayUnsubscribeDuringDelivery)

@@ -246,14 +246,13 @@ TEST(Store, WriterKilledInsideItsTransactionLeavesTheStoreWhole)
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->write([&] { return add_note(*store, "before"); }).ok());
     }
-    pid_t writer = vq::test::spawn_child("store.write_and_hang", path);
-    ASSERT_GT(writer, 0);
+    vq::test::Process writer = vq::test::spawn_child("store.write_and_hang", path);
+    ASSERT_TRUE(writer.started());
     // The writer leaves a mark once its rows are in, inside the open transaction.
     for (int i = 0; i < 2000 && !std::filesystem::exists(path + ".inside"); ++i)
         usleep(10000);
     ASSERT_TRUE(std::filesystem::exists(path + ".inside")) << "the writer never got inside its transaction";
-    kill(writer, SIGKILL);
-    EXPECT_EQ(vq::test::wait_child(writer), -1);
+    EXPECT_EQ(writer.stop(SIGKILL).exit_code, -1);
 
     auto store = Store::open(path);
     ASSERT_TRUE(store.ok()) << store.status().message();
@@ -712,11 +711,11 @@ TEST(Store, ProcessesMakingTheSameStoreAtOnceShareOne)
 {
     vq::test::TempDir dir;
     std::string path = dir.file("new.db");
-    std::vector<pid_t> children;
+    std::vector<vq::test::Process> children;
     for (int i = 0; i < 8; ++i)
         children.push_back(vq::test::spawn_child("store.make_and_add", path));
-    for (pid_t pid : children)
-        EXPECT_EQ(vq::test::wait_child(pid), 0);
+    for (vq::test::Process& child : children)
+        EXPECT_EQ(child.wait().exit_code, 0);
     auto store = open_notes(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(count_notes(*store), 8);
@@ -729,14 +728,13 @@ TEST(Store, ConnectionIsNotCarriedAcrossFork)
     auto store = open_notes(path);
     ASSERT_TRUE(store);
     // A child that did not exec may not use the parent's connection (it must exec and open its
-    // own, as the second-process tests do).
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    // own, as the second-process tests do): forked without an exec, so that it holds that one.
+    vq::test::Process child = vq::test::Process::fork([&] {
         Status status = store->write([&] { return add_note(*store, "child via parent's handle"); });
-        _exit(status.fault() == Fault::misuse ? 0 : 1);
-    }
-    EXPECT_EQ(vq::test::wait_child(pid), 0);
+        return status.fault() == Fault::misuse ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait().exit_code, 0);
     EXPECT_EQ(count_notes(*store), 0);
     EXPECT_TRUE(store->write([&] { return add_note(*store, "parent"); }).ok());
 }

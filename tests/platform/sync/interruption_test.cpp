@@ -107,8 +107,9 @@ protected:
     int sync_in_child(FaultyProxy& proxy, const std::string& device, const std::string& book)
     {
         on(device);
-        proxy.child = vq::test::spawn_child("sync", m_dir.file("device-" + device) + "\n" + book + "\n" + password_file());
-        int code = vq::test::wait_child(proxy.child);
+        vq::test::Process child = vq::test::spawn_child("sync", m_dir.file("device-" + device) + "\n" + book + "\n" + password_file());
+        proxy.child = child.pid(); // the proxy's thread kills it by its number
+        int code = child.wait().exit_code;
         proxy.child = -1;
         return code;
     }

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -257,34 +256,16 @@ int rows_in_store(const std::string& device)
     return rows;
 }
 
-bool still_running(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == 0;
-}
-
 constexpr int k_long_import = 100000; // long enough to take many batches, in any build
 
-// A tool started by a test that stops with the test: killed when the test ends before it.
-struct Started {
-    pid_t pid;
-    ~Started()
-    {
-        if (pid > 0 && still_running(pid)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-// Waits until the import started as `pid` has written some of its contacts into the store's
-// file, which readers do not see yet; false when it ended first.
-bool writing_pending_rows(const std::string& device, pid_t pid)
+// Waits until the running `import` has written some of its contacts into the store's file, which
+// readers do not see yet; false when it ended first.
+bool writing_pending_rows(const std::string& device, Process& import)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (rows_in_store(device) <= 0 && still_running(pid) && std::chrono::steady_clock::now() < deadline)
+    while (rows_in_store(device) <= 0 && import.running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return rows_in_store(device) > 0 && still_running(pid);
+    return rows_in_store(device) > 0 && import.running();
 }
 
 // While a long import writes, the phone's calls get their turn at the store and are recorded
@@ -294,14 +275,13 @@ TEST_F(Tool, ALongImportLetsTheCallLogIn)
     ok({ "init" });
     std::string file = m_dir.file("long.vcf");
     write_file(file, cards(k_long_import));
-    pid_t import = start({ "contacts", "import", file }, "import");
-    ASSERT_GT(import, 0);
-    Started stopped_with_the_test { import };
+    Process import = start({ "contacts", "import", file }, "import");
+    ASSERT_TRUE(import.started());
     ASSERT_TRUE(writing_pending_rows(device(), import)) << "no contact was written before the import ended";
     int calls = 0, calls_during = 0;
     for (bool running = true; running;) {
         Outcome call = run({ "call", "incoming", "555 0100" });
-        running = still_running(import);
+        running = import.running();
         ASSERT_EQ(call.status, 0) << call.err;
         ++calls;
         if (running) {
@@ -322,12 +302,11 @@ TEST_F(Tool, AKilledImportLeavesNothingBehind)
     ok({ "init" });
     std::string file = m_dir.file("long.vcf");
     write_file(file, cards(k_long_import));
-    pid_t import = start({ "contacts", "import", file }, "import");
-    ASSERT_GT(import, 0);
-    Started stopped_with_the_test { import };
+    Process import = start({ "contacts", "import", file }, "import");
+    ASSERT_TRUE(import.started());
     // Killed once some of its contacts are in the store's file.
     ASSERT_TRUE(writing_pending_rows(device(), import)) << "no contact was written before the import ended";
-    kill(import, SIGKILL);
+    import.signal(SIGKILL);
     finish(import, "import");
     ASSERT_GT(rows_in_store(device()), 0);
     EXPECT_EQ(ok({ "contacts", "list" }), "");

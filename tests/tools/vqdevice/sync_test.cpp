@@ -14,12 +14,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -58,51 +55,29 @@ protected:
     std::string device(const std::string& name) const { return m_dir.file("device-" + name); }
     std::string password_file() const { return m_dir.file("password"); }
 
-    // vqdevice on `name`, started; its output goes to files read by finish().
-    pid_t start(const std::string& name, std::vector<std::string> args, const std::vector<std::string>& env = {},
-                const std::string& input = "")
+    // vqdevice on `name`, started with `env` over this process's environment and `input` on its
+    // stdin; its output goes to files read by finish().
+    vq::test::Process start(const std::string& name, std::vector<std::string> args, const std::vector<std::string>& env = {},
+                            const std::string& input = "")
     {
         args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", device(name) });
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e)
-            env_text.emplace_back(*e);
-        env_text.insert(env_text.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (auto& e : env_text)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
         vq::test::write_file(m_dir.file("in"), input);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, m_dir.file("in").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, m_dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, m_dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
+        vq::test::Process tool({ .argv = args,
+                                 .environment = env,
+                                 .in = vq::test::Stream::file(m_dir.file("in")),
+                                 .out = vq::test::Stream::file(m_dir.file("out")),
+                                 .err = vq::test::Stream::file(m_dir.file("err")) });
+        EXPECT_TRUE(tool.started());
+        return tool;
     }
 
     // The process's outcome once it ends; one still running after `limit` is killed, with
     // status -1 and "still running" in its err.
-    Outcome finish(pid_t pid, std::chrono::milliseconds limit = 60s)
+    Outcome finish(vq::test::Process tool, std::chrono::milliseconds limit = 60s)
     {
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        bool ended = false;
-        while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        Outcome o { ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, vq::test::read_file(m_dir.file("out")),
-                    vq::test::read_file(m_dir.file("err")) };
-        if (!ended)
+        vq::test::ProgramResult ended = tool.wait(limit);
+        Outcome o { ended.exit_code, vq::test::read_file(m_dir.file("out")), vq::test::read_file(m_dir.file("err")) };
+        if (ended.timed_out)
             o.err += "\n(still running after " + std::to_string(limit.count()) + " ms)";
         return o;
     }
@@ -418,10 +393,10 @@ TEST_F(SyncTool, ServerKilledMidUploadLosesNothing)
     constexpr int n = 120;
     vq::test::write_file(m_dir.file("many.vcf"), cards_file(n, "Many"));
     ok("A", { "contacts", "import", m_dir.file("many.vcf") });
-    pid_t sync = start("A", { "sync", "--once" });
+    vq::test::Process sync = start("A", { "sync", "--once" });
     ASSERT_TRUE(eventually([&] { return m_server.stored_cards().size() >= 20; }));
     m_server.stop(SIGKILL);
-    Outcome cut = finish(sync);
+    Outcome cut = finish(std::move(sync));
     ASSERT_EQ(cut.status, 1) << cut.out << cut.err;
     EXPECT_NE(cut.err.find("cannot reach"), std::string::npos) << cut.err;
     size_t landed = m_server.stored_cards().size();
@@ -472,10 +447,10 @@ TEST_F(SyncTool, AStopEndsTheRunSoonKeepingWhatWasDone)
         // Names of this case's own: the same cards would be taken for the other case's.
         vq::test::write_file(m_dir.file("many.vcf"), cards_file(n, std::string("Stop") + k.device));
         ok(k.device, { "contacts", "import", m_dir.file("many.vcf") });
-        pid_t sync = start(k.device, k.command);
+        vq::test::Process sync = start(k.device, k.command);
         ASSERT_TRUE(eventually([&] { return m_server.stored_cards().size() >= before + 60; }));
-        kill(sync, SIGTERM);
-        Outcome stopped = finish(sync, 2s);
+        sync.signal(SIGTERM);
+        Outcome stopped = finish(std::move(sync), 2s);
         EXPECT_EQ(stopped.status, k.status) << stopped.err;
         EXPECT_NE(stopped.err.find("the sync was stopped: what it did is kept"), std::string::npos) << stopped.err;
         EXPECT_NE(stopped.err.find("done before the sync stopped: "), std::string::npos) << stopped.err;
@@ -511,11 +486,11 @@ TEST_F(SyncTool, ASlowServerHoldsNoStop)
     for (const char* mode : { "--watch", "--once" }) {
         SCOPED_TRACE(mode);
         int was = asked;
-        pid_t sync = start("A", { "sync", mode });
+        vq::test::Process sync = start("A", { "sync", mode });
         ASSERT_TRUE(eventually([&] { return asked > was; }));
         std::this_thread::sleep_for(1s);
-        kill(sync, SIGTERM);
-        Outcome stopped = finish(sync, 2s);
+        sync.signal(SIGTERM);
+        Outcome stopped = finish(std::move(sync), 2s);
         EXPECT_EQ(stopped.status, std::string(mode) == "--watch" ? 0 : 1) << stopped.err;
         EXPECT_NE(stopped.err.find("stopped"), std::string::npos) << stopped.err;
     }
@@ -548,10 +523,10 @@ TEST_F(SyncTool, AWatchNamesACardItCannotTakeOnce)
     std::string through = no_report.url() + path.substr(1);
     for (const char* name : { "Url", "AddressBook" })
         ok("A", { "reg", "set", "HKCU\\Accounts\\CardDAV", name, through });
-    pid_t watcher = start("A", { "sync", "--watch", "--interval", "1" });
+    vq::test::Process watcher = start("A", { "sync", "--watch", "--interval", "1" });
     ASSERT_TRUE(eventually([&] { return listings >= 4; }));
-    kill(watcher, SIGTERM);
-    Outcome watched = finish(watcher);
+    watcher.signal(SIGTERM);
+    Outcome watched = finish(std::move(watcher));
     EXPECT_EQ(watched.status, 0) << watched.err;
     std::vector<std::string> lines = vq::test::lines_of(watched.out);
     ASSERT_EQ(lines.size(), 2u) << watched.out;
@@ -565,7 +540,7 @@ TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
         ok(name, { "init" });
         set_account(name);
     }
-    pid_t watcher = start("B", { "sync", "--watch", "--interval", "1" });
+    vq::test::Process watcher = start("B", { "sync", "--watch", "--interval", "1" });
     ASSERT_TRUE(eventually([&] { return vq::test::read_file(m_dir.file("out")).find("synced:") != std::string::npos; }));
 
     // Made on B while the watch runs: uploaded without anyone asking.
@@ -592,10 +567,7 @@ TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
         auto all = db.ok() ? vq::pim::list_contacts(*db.value(), {}) : vq::store::Status(vq::store::Fault::other, "");
         return all.ok() && all.value().size() == 2;
     }));
-    kill(watcher, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(watcher.stop(SIGTERM).exit_code, 0);
 }
 
 // A desktop session of its own: a private session bus with an unlocked keyring on it.
@@ -606,29 +578,28 @@ public:
         std::filesystem::create_directories(folder + "/run");
         chmod((folder + "/run").c_str(), 0700);
         m_address = "unix:path=" + folder + "/bus";
-        m_bus = vq::test::spawn_logged({ "dbus-daemon", "--session", "--nofork", "--address=" + m_address }, folder + "/bus.log");
+        m_bus = vq::test::start_logged({ "dbus-daemon", "--session", "--nofork", "--address=" + m_address }, folder + "/bus.log");
         if (!eventually([&] { return std::filesystem::exists(folder + "/bus"); }))
             return;
         vq::test::write_file(folder + "/unlock", "keyring password");
-        std::vector<std::string> env = environment();
-        m_keyring = spawn_with({ "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets" }, env, folder + "/unlock",
-                               folder + "/keyring.log");
+        m_keyring = vq::test::Process({ .argv = { "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets" },
+                                        .environment = environment(),
+                                        .in = vq::test::Stream::file(folder + "/unlock"),
+                                        .out = vq::test::Stream::file(folder + "/keyring.log"),
+                                        .err = vq::test::Stream::as_output() });
         m_ready = eventually([&] {
-            pid_t ask = spawn_with({ "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets" },
-                                   env, "/dev/null", folder + "/ask.log");
-            int status = 0;
-            waitpid(ask, &status, 0);
-            return vq::test::read_file(folder + "/ask.log").find("boolean true") != std::string::npos;
+            vq::test::ProgramResult asked = vq::test::run_program(
+                "dbus-send",
+                { "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                  "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets" },
+                environment());
+            return asked.out.find("boolean true") != std::string::npos;
         });
     }
     ~SecretService()
     {
-        for (pid_t pid : { m_keyring, m_bus })
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
+        m_keyring.stop(SIGTERM);
+        m_bus.stop(SIGTERM);
     }
 
     bool ready() const { return m_ready; }
@@ -639,35 +610,10 @@ public:
     }
 
 private:
-    static pid_t spawn_with(std::vector<std::string> argv, const std::vector<std::string>& extra, const std::string& input,
-                            const std::string& log)
-    {
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e)
-            env_text.emplace_back(*e);
-        env_text.insert(env_text.end(), extra.begin(), extra.end());
-        std::vector<char*> envp, raw;
-        for (auto& e : env_text)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        for (auto& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        int rc = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0 ? pid : -1;
-    }
-
     std::string m_folder;
     std::string m_address;
-    pid_t m_bus = -1;
-    pid_t m_keyring = -1;
+    vq::test::Process m_bus;
+    vq::test::Process m_keyring;
     bool m_ready = false;
 };
 

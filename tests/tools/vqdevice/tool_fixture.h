@@ -3,12 +3,12 @@
 #pragma once
 
 #include "support/lines.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace vq::test {
@@ -32,9 +32,9 @@ protected:
     Outcome run(std::vector<std::string> args, const std::string& on = "");
     // Starts the tool (on the test's device unless the arguments begin with --device) without
     // waiting; its output goes to `name`.out and `name`.err of the test's folder.
-    pid_t start(std::vector<std::string> args, const std::string& name);
+    Process start(std::vector<std::string> args, const std::string& name);
     // Waits for a tool started with start().
-    Outcome finish(pid_t pid, const std::string& name);
+    Outcome finish(Process& tool, const std::string& name);
     // Runs a command that must succeed; its output.
     std::string ok(const std::vector<std::string>& args, const std::string& on = "");
     // What the device holds, as the tool lists it.

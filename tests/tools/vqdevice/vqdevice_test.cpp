@@ -5,7 +5,7 @@
 #include "fs/device.h"
 #include "support/child_process.h"
 #include "support/damaged_store.h"
-#include "support/run_program.h"
+#include "support/process.h"
 
 #include <atomic>
 #include <fcntl.h>
