@@ -12,22 +12,6 @@ namespace {
 
 constexpr std::size_t kTextSize = SETTINGS_TEXT_MAX + 1;
 
-// A string value into `out`, which starts empty: a missing value or one of the other type leaves
-// it empty, one too long for it comes back cut (the registry terminates it).
-void read_text(LPCWSTR name, WCHAR* out)
-{
-    out[0] = 0;
-    RegistryGetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, out, kTextSize);
-}
-
-int read_number(LPCWSTR name)
-{
-    DWORD value = 0;
-    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, &value)))
-        value = 0;
-    return static_cast<int>(value);
-}
-
 // The user's data folder when it holds `relative` (a file, or with `isFolder` a folder), else the
 // application folder. A setting with no name never picks the user's folder.
 LPCWSTR data_folder(LPCWSTR applicationFolder, LPCWSTR relative, const WCHAR* name, bool isFolder)
@@ -52,14 +36,14 @@ AppSettings::AppSettings()
 
     WCHAR value[kTextSize];
     WCHAR relative[kTextSize];
-    read_text(u"CurrentLanguage", value);
+    ReadSettingText(SETTING_LANGUAGE, value, kTextSize);
     CopyText(relative, kTextSize, u"Language\\");
     AppendText(relative, kTextSize, value);
     AppendText(relative, kTextSize, u".vql");
     CopyText(languageFilePath, kTextSize, data_folder(applicationFolder, relative, value, false));
     AppendText(languageFilePath, kTextSize, relative);
 
-    read_text(u"CurrentSkin", value);
+    ReadSettingText(SETTING_SKIN, value, kTextSize);
     CopyText(relative, kTextSize, u"Skin\\");
     AppendText(relative, kTextSize, value);
     AppendText(relative, kTextSize, u"\\");
@@ -73,17 +57,15 @@ AppSettings::AppSettings()
     logoBitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(IDB_ABOUT_LOGO));
     bannerBitmap = LoadBitmapW(instance, MAKEINTRESOURCEW(IDB_ABOUT_BANNER));
 
-    showContactsImages = read_number(u"ShowContactsImages");
-    showContactsSingleLine = read_number(u"ShowContactsSingleLine");
-    showFavoritesImages = read_number(u"ShowFavoritesImages");
-    showFavoritesSingleLine = read_number(u"ShowFavoritesSingleLine");
+    showContactsImages = static_cast<int>(SettingNumber(SETTING_CONTACTS_IMAGES));
+    showContactsSingleLine = static_cast<int>(SettingNumber(SETTING_CONTACTS_SINGLE_LINE));
+    showFavoritesImages = static_cast<int>(SettingNumber(SETTING_FAVORITES_IMAGES));
+    showFavoritesSingleLine = static_cast<int>(SettingNumber(SETTING_FAVORITES_SINGLE_LINE));
 
-    read_text(u"CurrentEmailAccount", emailAccount);
-    read_text(u"DefaultBrowserPath", browserPath);
+    ReadSettingText(SETTING_EMAIL_ACCOUNT, emailAccount, kTextSize);
+    ReadSettingText(SETTING_BROWSER_PATH, browserPath, kTextSize);
 
-    nameFormat = read_number(u"NameFormat");
-    if (nameFormat < 0 || nameFormat > 3)
-        nameFormat = 0;
+    nameFormat = static_cast<int>(SettingNumber(SETTING_NAME_FORMAT));
 }
 
 AppSettings::~AppSettings()

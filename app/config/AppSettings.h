@@ -3,12 +3,9 @@
 // built into the executable (the about window's logo and banner).
 #pragma once
 
+#include "config/SettingsTable.h"
+
 #include <platform/gdi.h>
-
-// The registry key of the settings, under HKEY_LOCAL_MACHINE.
-constexpr WCHAR SETTINGS_KEY[] = u"Software\\Quenfold\\Velquin\\Settings";
-
-constexpr int SETTINGS_TEXT_MAX = 259; // characters, without the terminator
 
 // The user's own Skin\ and Language\ folders live here; a skin or language of theirs is used in
 // place of the program's own of the same name.
@@ -37,5 +34,5 @@ public:
     int showFavoritesSingleLine = 0;
     WCHAR emailAccount[SETTINGS_TEXT_MAX + 1] = {};
     WCHAR browserPath[SETTINGS_TEXT_MAX + 1] = {};
-    int nameFormat = 0; // 0 file-as, 1 first last, 2 last, first, 3 company
+    int nameFormat = 0; // SETTING_NAME_FORMAT
 };

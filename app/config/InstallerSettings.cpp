@@ -1,8 +1,8 @@
 // The installer's settings and the first start's device.
 #include "config/InstallerSettings.h"
 
-#include "config/AppSettings.h"
 #include "config/InstalledData.h"
+#include "config/SettingsTable.h"
 
 #include <platform/locale.h>
 #include <platform/shell.h>
@@ -39,14 +39,14 @@ HRESULT WriteInstallerSettings()
 {
     const std::u16string language = InstallerLanguage();
     struct Text {
-        LPCWSTR name;
+        SettingId setting;
         LPCWSTR value;
-    } const texts[] = { { u"CurrentSkin", kDefaultSkin }, { u"CurrentLanguage", language.c_str() } };
+    } const texts[] = { { SETTING_SKIN, kDefaultSkin }, { SETTING_LANGUAGE, language.c_str() } };
     for (const Text& t : texts)
-        if (HRESULT hr = RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, t.name, t.value); FAILED(hr))
+        if (HRESULT hr = WriteSetting(t.setting, t.value); FAILED(hr))
             return hr;
-    for (LPCWSTR flag : { u"ShowContactsImages", u"ShowFavoritesImages" })
-        if (HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, flag, 1); FAILED(hr))
+    for (SettingId flag : { SETTING_CONTACTS_IMAGES, SETTING_FAVORITES_IMAGES })
+        if (HRESULT hr = WriteSetting(flag, DWORD(1)); FAILED(hr))
             return hr;
     return S_OK;
 }

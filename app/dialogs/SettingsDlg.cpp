@@ -23,7 +23,6 @@
 namespace {
 
 using vq::dialogs::kOptionListTextMax;
-using vq::dialogs::kOptionPathMax;
 
 HWND g_menuBar = nullptr;
 bool* g_changed = nullptr; // where a confirmed dialog says whether it changed anything
@@ -53,45 +52,37 @@ const LabelRow kRows[] = {
     { IDC_OPT_LBL_NAMEFORMAT, { IDC_OPT_CMB_NAMEFORMAT, 0 }, false },
 };
 
-// In the order of their positions, which are the NameFormat values.
+// In the order of their positions, which are the name format's values.
 const LangKey kNameFormats[] = {
     lng_optionsdlg_cmb_nameformat_fileas,
     lng_optionsdlg_cmb_nameformat_firstlast,
     lng_optionsdlg_cmb_nameformat_lastfirst,
     lng_optionsdlg_cmb_nameformat_company,
 };
+static_assert(std::size(kNameFormats) == SETTINGS[SETTING_NAME_FORMAT].choices);
 
-// The two pairs of check boxes: the first value of a pair decides whether the pair is read.
+// The pairs of check boxes: the first value of a pair decides whether the pair is read.
 struct CheckPair {
     WORD imagesId, singleLineId;
-    LPCWSTR imagesValue, singleLineValue;
+    SettingId images, singleLine;
 };
 const CheckPair kCheckPairs[] = {
-    { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE, u"ShowContactsImages", u"ShowContactsSingleLine" },
-    { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE, u"ShowFavoritesImages", u"ShowFavoritesSingleLine" },
+    { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE,
+      SETTING_CONTACTS_IMAGES, SETTING_CONTACTS_SINGLE_LINE },
+    { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE,
+      SETTING_FAVORITES_IMAGES, SETTING_FAVORITES_SINGLE_LINE },
 };
 
 // The sorted lists whose selected text is a setting.
 struct TextList {
     WORD id;
-    LPCWSTR value;
+    SettingId setting;
 };
 const TextList kTextLists[] = {
-    { IDC_OPT_CMB_SKIN, u"CurrentSkin" },
-    { IDC_OPT_CMB_LANGUAGE, u"CurrentLanguage" },
-    { IDC_OPT_CMB_EMAILACCOUNT, u"CurrentEmailAccount" },
+    { IDC_OPT_CMB_SKIN, SETTING_SKIN },
+    { IDC_OPT_CMB_LANGUAGE, SETTING_LANGUAGE },
+    { IDC_OPT_CMB_EMAILACCOUNT, SETTING_EMAIL_ACCOUNT },
 };
-
-bool read_text(LPCWSTR value, WCHAR* out, UINT size)
-{
-    out[0] = 0;
-    return SUCCEEDED(RegistryGetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, value, out, size));
-}
-
-bool read_number(LPCWSTR value, DWORD* out)
-{
-    return SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, value, out));
-}
 
 void add_entry(HWND dialog, WORD id, LPCWSTR text)
 {
@@ -100,14 +91,14 @@ void add_entry(HWND dialog, WORD id, LPCWSTR text)
 
 // Selects the first entry that begins with the stored value, ignoring case; nothing when the list
 // is empty. A value that cannot be read, or an empty one (a prefix of every entry), stands for
-// `unset`, what the program uses without a value, when there is one.
-void select_stored(HWND dialog, WORD id, LPCWSTR value, LPCWSTR unset = nullptr)
+// what the program uses without a value, when there is one.
+void select_stored(HWND dialog, WORD id, SettingId setting)
 {
     if (SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0) <= 0)
         return;
-    WCHAR stored[kOptionPathMax + 1];
-    const bool read = read_text(value, stored, kOptionPathMax + 1);
-    LPCWSTR wanted = read && stored[0] ? stored : unset;
+    WCHAR stored[SETTINGS_TEXT_MAX + 1];
+    const bool read = ReadSettingText(setting, stored, SETTINGS_TEXT_MAX + 1);
+    LPCWSTR wanted = read && stored[0] ? stored : SETTINGS[setting].unsetMeans;
     if (!wanted)
         return;
     LRESULT found = SendDlgItemMessageW(dialog, id, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted));
@@ -124,7 +115,7 @@ void add_entries(HWND dialog, WORD id, const std::set<std::u16string>& names)
 void fill_skins(HWND dialog)
 {
     add_entries(dialog, IDC_OPT_CMB_SKIN, InstalledSkins());
-    select_stored(dialog, IDC_OPT_CMB_SKIN, u"CurrentSkin");
+    select_stored(dialog, IDC_OPT_CMB_SKIN, SETTING_SKIN);
 }
 
 void fill_languages(HWND dialog)
@@ -136,17 +127,17 @@ void fill_languages(HWND dialog)
         names.insert(shown.substr(0, shown.size() >= 4 ? shown.size() - 4 : 0));
     }
     add_entries(dialog, IDC_OPT_CMB_LANGUAGE, names);
-    select_stored(dialog, IDC_OPT_CMB_LANGUAGE, u"CurrentLanguage");
+    select_stored(dialog, IDC_OPT_CMB_LANGUAGE, SETTING_LANGUAGE);
 }
 
 void fill_checks(HWND dialog)
 {
     for (const CheckPair& pair : kCheckPairs) {
         DWORD value = 0;
-        if (!read_number(pair.imagesValue, &value))
+        if (!ReadSettingNumber(pair.images, &value))
             continue;
         CheckDlgButton(dialog, pair.imagesId, value ? BST_CHECKED : BST_UNCHECKED);
-        if (read_number(pair.singleLineValue, &value))
+        if (ReadSettingNumber(pair.singleLine, &value))
             CheckDlgButton(dialog, pair.singleLineId, value ? BST_CHECKED : BST_UNCHECKED);
     }
 }
@@ -186,17 +177,15 @@ void fill_accounts(HWND dialog)
 {
     add_entry(dialog, IDC_OPT_CMB_EMAILACCOUNT, ANY_EMAIL_ACCOUNT);
     add_message_stores(dialog);
-    select_stored(dialog, IDC_OPT_CMB_EMAILACCOUNT, u"CurrentEmailAccount", DEFAULT_EMAIL_ACCOUNT);
+    select_stored(dialog, IDC_OPT_CMB_EMAILACCOUNT, SETTING_EMAIL_ACCOUNT);
 }
 
 void fill_browser_and_format(HWND dialog)
 {
-    WCHAR path[kOptionPathMax + 1];
-    if (read_text(u"DefaultBrowserPath", path, kOptionPathMax + 1))
+    WCHAR path[SETTINGS_TEXT_MAX + 1];
+    if (ReadSettingText(SETTING_BROWSER_PATH, path, SETTINGS_TEXT_MAX + 1))
         SetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path);
-    DWORD format = 0; // without a value the lists show file-as names
-    read_number(u"NameFormat", &format);
-    SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, format < std::size(kNameFormats) ? format : 0, 0);
+    SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_SETCURSEL, SettingNumber(SETTING_NAME_FORMAT), 0);
 }
 
 void init(HWND dialog)
@@ -250,8 +239,8 @@ ShownValues shown_in(HWND dialog)
         v.checks[2 * i] = IsDlgButtonChecked(dialog, kCheckPairs[i].imagesId);
         v.checks[2 * i + 1] = IsDlgButtonChecked(dialog, kCheckPairs[i].singleLineId);
     }
-    WCHAR path[kOptionPathMax + 1] = {};
-    GetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path, kOptionPathMax + 1);
+    WCHAR path[SETTINGS_TEXT_MAX + 1] = {};
+    GetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path, SETTINGS_TEXT_MAX + 1);
     v.browser = path;
     v.format = SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_GETCURSEL, 0, 0);
     return v;
@@ -263,17 +252,17 @@ void save(HWND dialog)
         *g_changed = !(shown_in(dialog) == g_opened);
     for (const TextList& list : kTextLists)
         if (auto text = selected_text(dialog, list.id))
-            RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, list.value, text->c_str());
+            WriteSetting(list.setting, text->c_str());
     for (const CheckPair& pair : kCheckPairs) {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, pair.imagesValue, IsDlgButtonChecked(dialog, pair.imagesId) == BST_CHECKED);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, pair.singleLineValue, IsDlgButtonChecked(dialog, pair.singleLineId) == BST_CHECKED);
+        WriteSetting(pair.images, DWORD(IsDlgButtonChecked(dialog, pair.imagesId) == BST_CHECKED));
+        WriteSetting(pair.singleLine, DWORD(IsDlgButtonChecked(dialog, pair.singleLineId) == BST_CHECKED));
     }
-    WCHAR path[kOptionPathMax + 1] = {};
-    GetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path, kOptionPathMax + 1);
-    RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"DefaultBrowserPath", path);
+    WCHAR path[SETTINGS_TEXT_MAX + 1] = {};
+    GetDlgItemTextW(dialog, IDC_OPT_EDT_BROWSERPATH, path, SETTINGS_TEXT_MAX + 1);
+    WriteSetting(SETTING_BROWSER_PATH, path);
     LRESULT format = SendDlgItemMessageW(dialog, IDC_OPT_CMB_NAMEFORMAT, CB_GETCURSEL, 0, 0);
     if (format != CB_ERR)
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"NameFormat", static_cast<DWORD>(format));
+        WriteSetting(SETTING_NAME_FORMAT, static_cast<DWORD>(format));
 }
 
 INT_PTR CALLBACK options_proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)

@@ -12,6 +12,5 @@ INT_PTR ShowOptionsDialog(HWND owner, bool* changed = nullptr);
 namespace vq::dialogs {
 
 constexpr int kOptionListTextMax = 99; // characters kept of a list entry's text
-constexpr int kOptionPathMax = 259;    // characters kept of the browser path
 
 } // namespace vq::dialogs
