@@ -22,15 +22,17 @@ constexpr std::size_t k_batch_contacts = 500;
 constexpr std::size_t k_batch_bytes = 4u << 20;
 // Rows removed per transaction when an import is undone.
 constexpr std::int64_t k_removal_oids = 2000;
-// While it imports, the connection neither maps the file nor caches much of it: the pages an
-// import writes are seldom read again, and the memory it holds stays the same however large
-// the store grows.
-constexpr std::int64_t k_import_cache_kib = 4096;
-// Nor does it wait for the disk at each batch, which no reader sees: the commit that makes them
-// seen waits for it (synchronous=FULL), and with it for every batch written before. The pages it
-// writes go into the store file in few large checkpoints (64 MiB of WAL), not many small ones.
+// While it imports, the connection does not map the file, and caches a bounded part of it, so
+// that the memory it holds stays the same however large the store grows: enough for the pages of
+// the contacts' table and indexes that one batch after another changes in many places. Nor does
+// it spill a batch's changed pages to the WAL before its commit: each would be written again,
+// and every frame after it read back to sum the WAL again, at the commit.
+constexpr std::int64_t k_import_cache_kib = 8192;
+// It waits for the disk at no batch, which no reader sees: the commit that makes them seen waits
+// for it (synchronous=FULL), and with it for every batch written before. The pages it writes go
+// into the store file in few large checkpoints (64 MiB of WAL), not many small ones.
 constexpr std::int64_t k_batch_synchronous = 1; // NORMAL
-constexpr std::int64_t k_import_checkpoint_pages = 16384;
+constexpr std::int64_t k_import_checkpoint_frames = 16384;
 
 // The value of a pragma that reports one.
 std::int64_t pragma_value(store::Store& db, const char* name)
@@ -133,16 +135,17 @@ store::Result<std::unique_ptr<Import>> Import::begin(std::shared_ptr<store::Stor
 Import::Import(std::shared_ptr<store::Store> db, std::int64_t id) : m_db(std::move(db)), m_id(id)
 {
     m_before = { pragma_value(*m_db, "cache_size"), pragma_value(*m_db, "mmap_size"),
-                 pragma_value(*m_db, "synchronous"), pragma_value(*m_db, "wal_autocheckpoint") };
-    use_connection_settings({ -k_import_cache_kib, 0, k_batch_synchronous, k_import_checkpoint_pages });
+                 pragma_value(*m_db, "synchronous"), m_db->checkpoint_frames(), pragma_value(*m_db, "cache_spill") };
+    use_connection_settings({ -k_import_cache_kib, 0, k_batch_synchronous, k_import_checkpoint_frames, 0 });
 }
 
 void Import::use_connection_settings(const ConnectionSettings& settings)
 {
     std::string sql = "PRAGMA cache_size = " + std::to_string(settings.cache) +
         "; PRAGMA mmap_size = " + std::to_string(settings.map) + "; PRAGMA synchronous = " +
-        std::to_string(settings.synchronous) + "; PRAGMA wal_autocheckpoint = " + std::to_string(settings.checkpoint);
+        std::to_string(settings.synchronous) + "; PRAGMA cache_spill = " + std::to_string(settings.spill);
     (void)m_db->exec(sql.c_str()); // only memory and speed depend on them
+    m_db->set_checkpoint_frames(int(settings.checkpoint));
 }
 
 Import::~Import()
@@ -211,7 +214,7 @@ store::Status Import::commit()
     if (store::Status s = flush(); !s.ok())
         return s;
     // The contacts are seen once this is on the disk.
-    use_connection_settings({ -k_import_cache_kib, 0, m_before.synchronous, k_import_checkpoint_pages });
+    use_connection_settings({ -k_import_cache_kib, 0, m_before.synchronous, k_import_checkpoint_frames, 0 });
     store::Status s = m_db->write([&]() -> store::Status {
         auto done = m_db->prepare("DELETE FROM pim_imports WHERE id = ?");
         if (!done.ok())

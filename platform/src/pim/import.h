@@ -28,7 +28,7 @@ private:
     Import(std::shared_ptr<store::Store> db, std::int64_t id);
     store::Status flush();
     struct ConnectionSettings {
-        std::int64_t cache, map, synchronous, checkpoint;
+        std::int64_t cache, map, synchronous, checkpoint, spill;
     };
     void use_connection_settings(const ConnectionSettings& settings);
 

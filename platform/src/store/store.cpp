@@ -22,7 +22,7 @@ namespace {
 constexpr int default_busy_timeout_ms = 2000;
 // SQLite's own measure: committed pages are moved from the journal into the file once it holds
 // this many.
-constexpr int checkpoint_frames = 1000;
+constexpr int default_checkpoint_frames = 1000;
 
 std::atomic<int> g_whole_checks = 0;
 
@@ -231,7 +231,7 @@ Status check_unless_known_sound(sqlite3* db, const std::string& path, bool& whol
 // state known sound when the old one was.
 int checkpoint_after_commit(void* store, sqlite3* db, const char* schema, int frames)
 {
-    if (frames < checkpoint_frames)
+    if (frames < static_cast<Store*>(store)->checkpoint_frames())
         return SQLITE_OK;
     const std::string& path = static_cast<Store*>(store)->path();
     check_record::FileState before, after;
@@ -359,7 +359,10 @@ WaitForOtherWriters::WaitForOtherWriters() { ++t_waiting_writers; }
 
 WaitForOtherWriters::~WaitForOtherWriters() { --t_waiting_writers; }
 
-Store::Store(std::string path, sqlite3* db) : m_path(std::move(path)), m_db(db), m_pid(getpid()) {}
+Store::Store(std::string path, sqlite3* db)
+    : m_path(std::move(path)), m_db(db), m_pid(getpid()), m_checkpoint_frames(default_checkpoint_frames)
+{
+}
 
 Store::~Store()
 {

@@ -72,6 +72,10 @@ public:
 
     const std::string& path() const { return m_path; }
     void set_busy_timeout(int ms);
+    // After a commit that leaves the journal this many frames long or longer, its committed pages
+    // are moved into the file (a bulk writer moves them in fewer, larger steps).
+    int checkpoint_frames() const { return m_checkpoint_frames; }
+    void set_checkpoint_frames(int frames) { m_checkpoint_frames = frames; }
 
     // Brings `component`'s tables up to the last of `migrations`; migration i makes version i + 1.
     // All steps run in one write transaction: a failing step leaves the previous version intact.
@@ -140,6 +144,7 @@ private:
     // page is checked before the first write.
     bool m_whole_check_pending = false;
     int m_signal_fd = -1;
+    int m_checkpoint_frames;
     struct Cached {
         sqlite3_stmt* stmt;
         bool in_use;

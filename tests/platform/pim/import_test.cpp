@@ -142,4 +142,50 @@ TEST_F(PendingImport, WhatADeadImportLeftIsRemovedByTheNextImport)
     EXPECT_EQ(visible(), 1u);
 }
 
+TEST_F(PendingImport, TheConnectionHasItsOwnSettingsBackAfterAnImport)
+{
+    // The program's connection imports too: a page cache left larger, or never spilled, would
+    // grow with its later writes, and a journal no longer moved into the file after commits
+    // would grow without end (and the file's changes would not be known as its own).
+    auto store = db();
+    auto pragma = [&](const char* sql, int columns = 1) {
+        auto query = store->prepare(sql);
+        EXPECT_TRUE(query.ok() && query->step().ok()) << sql;
+        std::vector<std::int64_t> values;
+        for (int i = 0; query.ok() && i < columns; ++i)
+            values.push_back(query->int64(i));
+        return values;
+    };
+    auto settings = [&] {
+        std::vector<std::int64_t> values;
+        for (const char* sql : { "PRAGMA cache_size", "PRAGMA cache_spill", "PRAGMA mmap_size", "PRAGMA synchronous" })
+            values.push_back(pragma(sql).at(0));
+        return values;
+    };
+    const std::vector<std::int64_t> before = settings();
+    for (bool committed : { true, false }) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        auto import = vq::pim::Import::begin(store);
+        ASSERT_TRUE(import.ok());
+        for (int i = 0; i < k_contacts; ++i)
+            ASSERT_TRUE(import.value()->add(card(i)).ok());
+        if (committed)
+            ASSERT_TRUE(import.value()->commit().ok());
+        import.value().reset();
+        EXPECT_EQ(settings(), before);
+
+        // A commit of more than a thousand pages has them moved into the file, so the next
+        // write starts the journal again.
+        std::vector<vq::pim::NewRecord> large(100);
+        for (auto& r : large) {
+            r.contact[Field::last_name] = u"Large";
+            r.picture = std::vector<std::uint8_t>(40000, 7);
+        }
+        ASSERT_TRUE(vq::pim::save_contacts(*store, large).ok());
+        save({ .first = u"After" });
+        std::vector<std::int64_t> journal = pragma("PRAGMA wal_checkpoint(PASSIVE)", 3); // busy, frames, moved
+        EXPECT_LT(journal[1], 100) << "frames in the journal after the small write";
+    }
+}
+
 } // namespace
