@@ -73,7 +73,8 @@ TEST_F(RealCards, EveryContactIsNamedInTheList)
 }
 
 // A card with more numbers than the store has fields for: each one a row of the contact's card,
-// and the call placed from it goes to that number.
+// and the call placed from it goes to that number and is logged under the contact's name (the
+// phone itself names a caller only by the five numbers the store has fields for).
 TEST_F(RealCards, TheCardCallsEveryNumberItsVCardCarried)
 {
     make_device("device");
@@ -87,7 +88,7 @@ TEST_F(RealCards, TheCardCallsEveryNumberItsVCardCarried)
     EXPECT_EQ(rows_with_text(images[0], bands), 5);
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("outgoing\t0170 2\t", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[0].rfind("outgoing\t0170 2\tMany, Numbers\t", 0), 0u) << calls[0];
 }
 
 } // namespace
