@@ -4,6 +4,7 @@
 #include "figures.h"
 
 #include "card/ContactCardForm.h"
+#include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "contacts/PoomSession.h"
 #include "contacts/StoreRefs.h"
@@ -12,7 +13,6 @@
 #include "phone/call_log.h"
 #include "resources/Resources.h"
 #include "shell/MainForm.h"
-#include "shell/Messages.h"
 #include "shell/WinMain.h"
 #include "wm/internal.h"
 #include "wm/runtime.h"

@@ -3,6 +3,7 @@
 // the list from stores of 1,000 and 100,000 contacts, each with a picture, per contact.
 #include "figures.h"
 
+#include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "contacts/ListContactsCtrl.h"
 #include "display/headless.h"
@@ -11,7 +12,6 @@
 #include "pim/records.h"
 #include "resources/Resources.h"
 #include "shell/MainForm.h"
-#include "shell/Messages.h"
 #include "shell/WinMain.h"
 #include "wm/internal.h"
 #include "wm/runtime.h"

@@ -4,8 +4,8 @@
 #include "figures.h"
 
 #include "MUtils/Drawing.h"
+#include "common/Messages.h"
 #include "display/headless.h"
-#include "shell/Messages.h"
 #include "touchlist/ListControl.h"
 #include "wm/runtime.h"
 

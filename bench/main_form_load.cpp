@@ -5,12 +5,12 @@
 #include "figures.h"
 #include "realistic_cards.h"
 
+#include "common/Messages.h"
 #include "display/headless.h"
 #include "fs/device.h"
 #include "pim/records.h"
 #include "resources/Resources.h"
 #include "shell/MainForm.h"
-#include "shell/Messages.h"
 #include "shell/WinMain.h"
 #include "support/process.h"
 #include "wm/internal.h"

@@ -3,7 +3,6 @@
 #include "MUtils/TimeText.h"
 
 #include "MUtils/Text.h"
-#include "config/LanguageStrings.h"
 
 #include <cstdint>
 #include <string>
@@ -85,13 +84,13 @@ int GetLocalDayAndTime(const FILETIME& utc, WCHAR* buffer, int size)
     return DayNumber(time);
 }
 
-void FormatDayLabel(int callDay, WCHAR* buffer, int size, const LanguageStrings& strings)
+void FormatDayLabel(int callDay, WCHAR* buffer, int size, LPCWSTR todayText, LPCWSTR yesterdayText)
 {
     const int now = today();
     if (callDay == now)
-        return write(buffer, size, strings.Get(lng_list_calls_today));
+        return write(buffer, size, todayText);
     if (std::int64_t(now) - callDay == 1)
-        return write(buffer, size, strings.Get(lng_list_calls_yesterday));
+        return write(buffer, size, yesterdayText);
     SYSTEMTIME date = DateFromDayNumber(callDay);
     WCHAR text[kTextMax + 1];
     if (GetDateFormatW(LOCALE_USER_DEFAULT, 0, &date, u"dd-MM-yy", text, kTextMax + 1) > 0)

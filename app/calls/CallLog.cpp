@@ -5,7 +5,7 @@
 // a session's transaction, one commit for the whole set.
 #include "calls/CallLog.h"
 
-#include "shell/StoreNotice.h"
+#include "MUtils/StoreNotice.h"
 
 #include <cstring>
 #include <memory>

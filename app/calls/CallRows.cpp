@@ -37,7 +37,8 @@ void FormatCallDayAndTime(const FILETIME& start, const LanguageStrings* language
     int dayNumber = GetLocalDayAndTime(start, time, CALL_TEXT_SIZE);
     day[0] = 0;
     if (language)
-        FormatDayLabel(dayNumber, day, CALL_TEXT_SIZE, *language);
+        FormatDayLabel(dayNumber, day, CALL_TEXT_SIZE, language->Get(lng_list_calls_today),
+                       language->Get(lng_list_calls_yesterday));
 }
 
 void SetCallRowLook(TOUCH_ITEM& row)

@@ -5,8 +5,8 @@
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
+#include "common/Messages.h"
 #include "config/SkinResources.h"
-#include "shell/Messages.h"
 
 #include <platform/shell.h>
 

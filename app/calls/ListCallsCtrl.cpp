@@ -2,12 +2,12 @@
 // clock text per call, icons by kind and note, deletes, and activation by the caller's contact.
 #include "calls/ListCallsCtrl.h"
 
+#include "MUtils/Text.h"
 #include "calls/CallContact.h"
 #include "calls/CallLog.h"
-#include "MUtils/Text.h"
 #include "calls/CallRows.h"
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
-#include "shell/Messages.h"
 #include "touchlist/ListAccess.h"
 #include "touchlist/RecordSet.h"
 

@@ -7,13 +7,13 @@
 #include "MUtils/Drawing.h"
 #include "card/ListCCardCallsCtrl.h"
 #include "card/ListCCardCardCtrl.h"
+#include "common/App.h"
+#include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "config/LanguageStrings.h"
 #include "contacts/ContactOps.h"
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
 
 namespace {
 

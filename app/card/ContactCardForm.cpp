@@ -10,13 +10,12 @@
 #include "MUtils/Text.h"
 #include "card/ListCCardCallsCtrl.h"
 #include "card/ListCCardCardCtrl.h"
+#include "common/App.h"
+#include "common/Messages.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactOps.h"
 #include "contacts/StoreRefs.h"
 #include "popups/PopupWindow.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
-#include "shell/WinMain.h"
 
 #include <string>
 

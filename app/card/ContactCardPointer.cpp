@@ -2,8 +2,8 @@
 // along it; the picture presses on touch, follows the finger, and opens the editor on release.
 #include "card/ContactCardState.h"
 
+#include "common/App.h"
 #include "contacts/ContactOps.h"
-#include "shell/MainForm.h"
 
 namespace {
 

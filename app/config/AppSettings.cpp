@@ -3,8 +3,8 @@
 #include "config/AppSettings.h"
 
 #include "MUtils/Text.h"
+#include "common/Messages.h"
 #include "config/InstalledData.h"
-#include "shell/Messages.h"
 
 #include <platform/shell.h>
 

@@ -2,9 +2,9 @@
 // label, picture, and the reload that fills a list from the store's collection.
 #pragma once
 
+#include "common/Messages.h"
 #include "contacts/PoomSession.h"
 #include "contacts/RowPictures.h"
-#include "shell/Messages.h"
 #include "touchlist/ListControl.h"
 #include "touchlist/TouchList.h"
 

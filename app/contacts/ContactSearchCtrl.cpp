@@ -4,8 +4,8 @@
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
+#include "common/Messages.h"
 #include "config/SkinResources.h"
-#include "shell/Messages.h"
 #include "touchlist/KineticScroll.h"
 
 #include <platform/shell.h>

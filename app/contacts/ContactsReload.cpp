@@ -3,12 +3,12 @@
 // narrowed in memory from the one read.
 #include "contacts/ContactsReload.h"
 
+#include "common/Messages.h"
 #include "contacts/Favorites.h"
 #include "contacts/ListCategoriesCtrl.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
 #include "contacts/PoomSession.h"
-#include "shell/Messages.h"
 
 #include <algorithm>
 #include <climits>

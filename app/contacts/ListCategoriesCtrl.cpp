@@ -1,11 +1,11 @@
 // The categories list: two fixed rows and the contacts folder's category list.
 #include "contacts/ListCategoriesCtrl.h"
 
+#include "common/Messages.h"
 #include "config/SkinResources.h"
 #include "contacts/ContactRows.h"
 #include "contacts/ContactsReload.h"
 #include "contacts/Favorites.h"
-#include "shell/Messages.h"
 
 #include <string>
 

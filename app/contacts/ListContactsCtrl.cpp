@@ -1,13 +1,13 @@
 // The contacts list: rows from the store, and the commands on the selected or the checked rows.
 #include "contacts/ListContactsCtrl.h"
 
+#include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ContactRows.h"
 #include "contacts/Favorites.h"
 #include "contacts/StoreRefs.h"
-#include "shell/Messages.h"
-#include "sim/SimPhonebook.h"
+#include "simcard/SimPhonebook.h"
 #include "touchlist/RecordSet.h"
 
 #include <vector>

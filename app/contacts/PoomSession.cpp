@@ -1,7 +1,7 @@
 // Opening and closing the contact store session.
 #include "contacts/PoomSession.h"
 
-#include "shell/StoreNotice.h"
+#include "MUtils/StoreNotice.h"
 
 PoomSession::~PoomSession()
 {

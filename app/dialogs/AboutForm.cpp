@@ -2,10 +2,10 @@
 #include "dialogs/AboutForm.h"
 
 #include "MUtils/Drawing.h"
+#include "common/App.h"
+#include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "config/SkinResources.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
 
 #include <platform/shell.h>
 

@@ -2,9 +2,9 @@
 #include "dialogs/DialogCommon.h"
 
 #include "MUtils/SoftKey.h"
+#include "common/App.h"
+#include "common/Messages.h"
 #include "config/LanguageDefaults.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
 
 #include <platform/gdi.h>
 #include <platform/shell.h>

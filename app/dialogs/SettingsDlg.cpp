@@ -3,12 +3,12 @@
 #include "dialogs/SettingsDlg.h"
 
 #include "MUtils/Actions.h"
+#include "common/App.h"
+#include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "config/InstalledData.h"
 #include "dialogs/DialogCommon.h"
 #include "resources/Dialogs.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
 
 #include <platform/mapi.h>
 #include <platform/shell.h>

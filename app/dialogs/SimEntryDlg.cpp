@@ -5,12 +5,12 @@
 
 #include "MUtils/Drawing.h"
 #include "MUtils/Text.h"
+#include "common/App.h"
+#include "common/Messages.h"
 #include "dialogs/DialogCommon.h"
 #include "popups/MsgBoxCtrl.h"
 #include "resources/Dialogs.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
-#include "sim/SimNotice.h"
+#include "simcard/SimNotice.h"
 
 #include <platform/shell.h>
 

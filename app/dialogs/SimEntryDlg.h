@@ -2,7 +2,7 @@
 // written to the card when confirmed.
 #pragma once
 
-#include "sim/SimPhonebook.h"
+#include "simcard/SimPhonebook.h"
 
 #include <platform/win.h>
 

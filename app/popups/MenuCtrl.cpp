@@ -5,10 +5,10 @@
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
 #include "MUtils/SoftKey.h"
+#include "common/Messages.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 #include "popups/PopupWindow.h"
-#include "shell/Messages.h"
 #include "touchlist/KineticScroll.h"
 #include "touchlist/ListStyle.h"
 

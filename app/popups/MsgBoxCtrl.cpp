@@ -4,10 +4,10 @@
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
+#include "common/Messages.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 #include "popups/PopupWindow.h"
-#include "shell/Messages.h"
 #include "touchlist/TouchItem.h"
 
 using namespace vq::popups;

@@ -2,7 +2,7 @@
 #include "popups/PopupWindow.h"
 
 #include "MUtils/Drawing.h"
-#include "shell/WinMain.h"
+#include "common/App.h"
 
 namespace vq::popups {
 

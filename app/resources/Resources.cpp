@@ -4,7 +4,7 @@
 
 #include "resources/Dialogs.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <platform/shell.h>
 

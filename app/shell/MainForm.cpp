@@ -4,12 +4,12 @@
 
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/Drawing.h"
+#include "MUtils/StoreNotice.h"
+#include "common/Messages.h"
 #include "contacts/ContactsReload.h"
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
-#include "shell/StoreNotice.h"
 #include "shell/VcardOpen.h"
 #include "shell/WinMain.h"
 
@@ -27,6 +27,7 @@ LRESULT on_create(HWND hwnd)
     MainFormState& form = g_form;
     form.activateInfo.cbSize = 12;
     form.window = hwnd;
+    SetStoreNoticeWindow(hwnd);
 
     SHMENUBARINFO bar {};
     bar.cbSize = 36;

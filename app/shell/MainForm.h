@@ -2,6 +2,7 @@
 // popups over the list area. Owns the settings, the skin and the language strings.
 #pragma once
 
+#include "common/App.h"
 #include "config/AppSettings.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
@@ -9,9 +10,6 @@
 #include "shell/Tabs.h"
 
 #include <platform/shell.h>
-
-constexpr WCHAR MAIN_FORM_CLASS[] = u"MainForm";
-constexpr WCHAR APP_TITLE[] = u"Velquin";
 
 LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Registers class MainForm for `instance`; 0 when that fails.
@@ -52,7 +50,3 @@ void OpenMenu(const MenuList& menu);
 void OpenSubmenu(const MenuList& menu);
 // Opens a message box (no icon) over the menu picture; the answer comes as MSG_MSGBOX_RESULT.
 void ShowMessageBox(int boxId, int buttons, LPCWSTR caption, LPCWSTR text);
-
-SkinResources* GetSkinResources();
-AppSettings* GetAppSettings();
-LanguageStrings* GetLanguageStrings();

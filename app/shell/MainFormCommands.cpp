@@ -6,12 +6,12 @@
 #include "calls/CallContact.h"
 #include "calls/ListCallsCtrl.h"
 #include "card/ContactCardForm.h"
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 #include "sim/ListSimCtrl.h"
 
 namespace {

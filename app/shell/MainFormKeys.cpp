@@ -2,9 +2,9 @@
 // (the categories list while it is open) and switches tabs, Enter acts on the selected row, and
 // typed letters jump in the contacts and SIM lists.
 #include "MUtils/Mirror.h"
+#include "common/Messages.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 
 namespace {
 

@@ -3,22 +3,22 @@
 // command and the form its reload, in that order, on the one queue.
 #include "MUtils/Actions.h"
 #include "MUtils/Text.h"
+#include "calls/CallContact.h"
+#include "calls/ListCallsCtrl.h"
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "contacts/Favorites.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
-#include "calls/CallContact.h"
-#include "calls/ListCallsCtrl.h"
 #include "dialogs/AboutForm.h"
 #include "dialogs/SettingsDlg.h"
 #include "dialogs/SimEntryDlg.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 #include "shell/Restart.h"
 #include "sim/ListSimCtrl.h"
-#include "sim/SimNotice.h"
+#include "simcard/SimNotice.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Painting of the main form: background, header band with title and buttons, tab strip. The
 // caller hands a memory DC of the client size, which it then copies to the window in one piece.
 #include "MUtils/Drawing.h"
+#include "common/Messages.h"
 #include "contacts/ListCategoriesCtrl.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Pointer input on the main form: the tab strip switches tab on touch and while sliding along
 // it; a header button arms on press, follows the finger, and acts on release inside.
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "dialogs/SimEntryDlg.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 
 namespace {
 

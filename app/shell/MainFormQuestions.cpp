@@ -3,10 +3,10 @@
 // the lists have been reloaded meanwhile; a record that is gone by then is left alone, and a
 // notice says how many were.
 #include "MUtils/Text.h"
+#include "common/Messages.h"
 #include "contacts/Favorites.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 #include "shell/Restart.h"
 
 #include <platform/pim.h>

@@ -2,11 +2,11 @@
 // area (the search strip and the categories list never open together), and the reload of the
 // contact lists under the category in force.
 #include "MUtils/SoftKey.h"
+#include "common/Messages.h"
 #include "contacts/ContactsReload.h"
 #include "contacts/ListCategoriesCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 
 namespace {
 

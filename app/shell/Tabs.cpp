@@ -3,10 +3,10 @@
 
 #include "MUtils/MissedCalls.h"
 #include "calls/ListCallsCtrl.h"
+#include "common/Messages.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 #include "sim/ListSimCtrl.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "MUtils/Drawing.h"
 #include "MUtils/Text.h"
+#include "common/Messages.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormState.h"
-#include "shell/Messages.h"
 #include "shell/WinMain.h"
 
 #include <platform/pim.h>

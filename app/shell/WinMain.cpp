@@ -4,11 +4,11 @@
 #include "shell/WinMain.h"
 
 #include "MUtils/Text.h"
+#include "common/Messages.h"
 #include "config/InstallerSettings.h"
 #include "contacts/ContactsReload.h"
 #include "contacts/PoomSession.h"
 #include "shell/MainForm.h"
-#include "shell/Messages.h"
 #include "shell/Restart.h"
 #include "shell/Tabs.h"
 #include "shell/VcardOpen.h"

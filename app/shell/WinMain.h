@@ -1,14 +1,12 @@
 // The program's entry: single instance, the busy cursor, the main window and the first loads.
 #pragma once
 
+#include "common/App.h"
+
 #include <platform/win.h>
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
 
-HINSTANCE GetAppInstance();
-// The animated busy cursor that list controls show while they reload; null when it could not be
-// loaded.
-HCURSOR GetBusyCursor();
 // Creates, sizes and shows the main window and starts the first loads; null when creation failed.
 HWND CreateMainForm(LPCWSTR commandLine, int showCommand);
 // Logs the main window on to the contact store, so that changes made by other programs reload it.

@@ -2,9 +2,9 @@
 // location by location; its commands delete entries and copy them into the contact store.
 #include "sim/ListSimCtrl.h"
 
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
-#include "sim/SimPhonebook.h"
-#include "shell/Messages.h"
+#include "simcard/SimPhonebook.h"
 #include "touchlist/ListAccess.h"
 #include "touchlist/RecordSet.h"
 #include "touchlist/SelectionCommands.h"

@@ -1,7 +1,7 @@
 // The touch state machine and the fling physics of the lists.
 #include "touchlist/KineticScroll.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <cmath>
 #include <cstdlib>

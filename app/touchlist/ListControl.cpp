@@ -5,7 +5,7 @@
 #include "MUtils/BufferedPaint.h"
 #include "MUtils/ChildWindow.h"
 #include "MUtils/Drawing.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <cstdlib>
 

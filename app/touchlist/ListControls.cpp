@@ -1,5 +1,5 @@
 // How the seven list controls differ, as one table of the template's parameters.
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "touchlist/ListControl.h"
 
 // A row flashes when its tap acts outside the list: the calls list's (its contact's card; a call

@@ -1,7 +1,7 @@
 // Switching multi-selection on and off and checking every row.
 #include "touchlist/SelectionCommands.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 bool HandleSelectionCommand(ListControl& control, WPARAM command)
 {

@@ -77,7 +77,8 @@ protected:
     std::u16string label(int dayNumber) const
     {
         WCHAR text[32] = u"junk";
-        FormatDayLabel(dayNumber, text, 32, *m_strings);
+        FormatDayLabel(dayNumber, text, 32, m_strings->Get(lng_list_calls_today),
+                       m_strings->Get(lng_list_calls_yesterday));
         return text;
     }
 

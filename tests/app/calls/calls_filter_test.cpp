@@ -3,7 +3,7 @@
 #include "app/shell/child_fixture.h"
 
 #include "calls/CallsFilterCtrl.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 
 #include <vector>
 

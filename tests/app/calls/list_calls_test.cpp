@@ -4,9 +4,9 @@
 
 #include "calls/CallLog.h"
 #include "calls/ListCallsCtrl.h"
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "phone/call_log.h"
-#include "shell/Messages.h"
 
 #include <cstdio>
 #include <memory>

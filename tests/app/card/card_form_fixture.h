@@ -3,13 +3,13 @@
 // store notifications they get are recorded, and so are the windows that come up over the card.
 #pragma once
 
-#include "support/soft_keys.h"
 #include "card_fixture.h"
+#include "support/soft_keys.h"
 
 #include "card/ContactCardState.h"
 #include "card/ListCCardCallsCtrl.h"
 #include "card/ListCCardCardCtrl.h"
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "support/bitmap_pixel.h"
 
 #include <chrono>

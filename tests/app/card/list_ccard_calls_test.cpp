@@ -5,8 +5,8 @@
 
 #include "card/ContactCardForm.h"
 #include "card/ListCCardCallsCtrl.h"
+#include "common/Messages.h"
 #include "locale/settings.h"
-#include "shell/Messages.h"
 
 #include <filesystem>
 #include <string>

@@ -5,9 +5,9 @@
 
 #include "card/ContactCardForm.h"
 #include "card/ListCCardCardCtrl.h"
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "pim/records.h"
-#include "shell/Messages.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // release sends, the highlight following the finger, and alphabets longer than the grid.
 #include "contact_store_fixture.h"
 
+#include "common/Messages.h"
 #include "contacts/ContactSearchCtrl.h"
-#include "shell/Messages.h"
 #include "touchlist/TouchItem.h"
 
 #include <fstream>

@@ -2,9 +2,9 @@
 // favourites one, their restrictions, and moving the check mark.
 #include "contact_store_fixture.h"
 
+#include "common/Messages.h"
 #include "contacts/ListCategoriesCtrl.h"
 #include "contacts/ListContactsCtrl.h"
-#include "shell/Messages.h"
 
 #include <fstream>
 

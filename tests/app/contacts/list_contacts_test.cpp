@@ -3,10 +3,10 @@
 #include "contact_store_fixture.h"
 #include "picture_fixture.h"
 
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ContactRows.h"
 #include "contacts/ListContactsCtrl.h"
-#include "shell/Messages.h"
 #include "sim/card.h"
 #include "touchlist/TouchList.h"
 

@@ -2,9 +2,9 @@
 // file-as first line, and its own picture setting.
 #include "contact_store_fixture.h"
 
+#include "common/Messages.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
-#include "shell/Messages.h"
 
 #include <algorithm>
 #include <fstream>

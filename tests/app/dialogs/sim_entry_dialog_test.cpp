@@ -3,16 +3,16 @@
 // the input panel.
 #include "dialog_fixture.h"
 
-#include "dialogs/SimEntryDlg.h"
+#include "app/sim/sim_card_read.h"
 #include "config/AppSettings.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
+#include "dialogs/SimEntryDlg.h"
 #include "popups/MsgBoxCtrl.h"
 #include "resources/Dialogs.h"
-#include "sim/SimPhonebook.h"
 #include "shell/bars.h"
 #include "sim/card.h"
-#include "app/sim/sim_card_read.h"
+#include "simcard/SimPhonebook.h"
 
 #include <optional>
 

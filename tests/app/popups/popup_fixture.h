@@ -5,11 +5,11 @@
 
 #include "app/shell/main_form_fixture.h"
 
+#include "common/Messages.h"
 #include "config/LanguageStrings.h"
 #include "config/SkinResources.h"
 #include "popups/MenuCtrl.h"
 #include "popups/MsgBoxCtrl.h"
-#include "shell/Messages.h"
 #include "support/bitmap_pixel.h"
 
 #include <memory>

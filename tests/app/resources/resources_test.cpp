@@ -1,7 +1,7 @@
 // The executable's resource table as the platform reads it: the menu-bar layout, the pictures,
 // the busy cursor's frames, the icon and the marker that the program is not to be scaled.
+#include "common/Messages.h"
 #include "resources/Resources.h"
-#include "shell/Messages.h"
 
 #include <platform/shell.h>
 

@@ -3,15 +3,15 @@
 // in the stores.
 #include "main_form_fixture.h"
 
+#include "calls/CallLog.h"
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ListContactsCtrl.h"
 #include "contacts/ListFavoritesCtrl.h"
-#include "popups/MsgBoxCtrl.h"
-#include "shell/Messages.h"
-#include "sim/ListSimCtrl.h"
-#include "calls/CallLog.h"
 #include "phone/call_log.h"
 #include "pim/records.h"
+#include "popups/MsgBoxCtrl.h"
+#include "sim/ListSimCtrl.h"
 #include "sim/card.h"
 #include "support/contact_store.h"
 

@@ -2,10 +2,10 @@
 // message, touch and slide, the header buttons, the popups, painting, activation and destruction.
 #include "main_form_fixture.h"
 
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
 #include "contacts/ListCategoriesCtrl.h"
 #include "contacts/ListContactsCtrl.h"
-#include "shell/Messages.h"
 #include "support/contact_store.h"
 #include "support/soft_keys.h"
 

@@ -3,8 +3,8 @@
 #include "main_form_fixture.h"
 
 #include "MUtils/Text.h"
+#include "common/Messages.h"
 #include "popups/MsgBoxCtrl.h"
-#include "shell/Messages.h"
 #include "shell/VcardOpen.h"
 
 #include <string>

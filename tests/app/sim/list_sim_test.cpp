@@ -2,8 +2,8 @@
 // location, no card, deleting and saving checked entries, and taps in both selection modes.
 #include "app/shell/child_fixture.h"
 
+#include "common/Messages.h"
 #include "contacts/ContactOps.h"
-#include "shell/Messages.h"
 #include "sim/ListSimCtrl.h"
 #include "sim/card.h"
 

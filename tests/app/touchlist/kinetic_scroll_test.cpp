@@ -1,9 +1,9 @@
 // KineticScroll on its own, as the popup menu uses it: a window whose rows sit in a band at its
 // bottom, which turns points into list coordinates and decides what a tap means itself.
-#include "support/harness.h"
 #include "list_fixture.h"
+#include "support/harness.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "touchlist/KineticScroll.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 // The list-control template driven as a user would, on the headless display with its virtual
 // clock: taps, drags, flings and their ends, presses during a fling, the picture strip, the
 // per-control differences, the shared commands and creation.
-#include "support/harness.h"
 #include "list_fixture.h"
+#include "support/harness.h"
 
-#include "shell/Messages.h"
+#include "common/Messages.h"
 #include "touchlist/ListControl.h"
 
 namespace vq::test {

@@ -5,6 +5,8 @@
 
 #include <platform/win.h>
 
+// The window whose queue shows the notices: the main form, from its creation on.
+void SetStoreNoticeWindow(HWND form);
 // After a store call of this thread failed with `code` (an HRESULT or a Win32 error): when the
 // code says the store is damaged and its words are new this run, their notice is queued.
 void NoteStoreFailure(DWORD code);

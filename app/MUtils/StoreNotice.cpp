@@ -1,10 +1,9 @@
 // The damaged-store notices: words taken from the platform at the failure, shown by the main
 // window later, each text once.
-#include "shell/StoreNotice.h"
+#include "MUtils/StoreNotice.h"
 
-#include "shell/MainForm.h"
-#include "shell/MainFormState.h"
-#include "shell/Messages.h"
+#include "common/App.h"
+#include "common/Messages.h"
 
 #include <algorithm>
 #include <string>
@@ -12,6 +11,7 @@
 
 namespace {
 
+HWND g_form = nullptr;
 std::vector<std::u16string> g_told;    // every notice queued this run
 std::vector<std::u16string> g_waiting; // queued, not shown yet
 
@@ -20,9 +20,11 @@ bool says_damaged(DWORD code) { return code == ERROR_BADDB || code == DWORD(HRES
 
 } // namespace
 
+void SetStoreNoticeWindow(HWND form) { g_form = form; }
+
 void NoteStoreFailure(DWORD code)
 {
-    HWND form = main_form().window;
+    HWND form = g_form;
     if (!form || !says_damaged(code))
         return;
     WCHAR words[1024];

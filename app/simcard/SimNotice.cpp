@@ -1,6 +1,6 @@
 // The notices of SIM writes: one entry told by its number and its name as written, several by
 // the count of each outcome.
-#include "sim/SimNotice.h"
+#include "simcard/SimNotice.h"
 
 #include "MUtils/Text.h"
 #include "config/LanguageDefaults.h"

@@ -1,9 +1,9 @@
 // The SIM entry operations on a SIM card in a device of the test's own: what fits the card's
 // lengths, a full card, deleting, and no card at all, each with what the write reports.
-#include "sim/SimNotice.h"
-#include "sim/SimPhonebook.h"
+#include "app/sim/sim_card_read.h"
 #include "sim/card.h"
-#include "sim_card_read.h"
+#include "simcard/SimNotice.h"
+#include "simcard/SimPhonebook.h"
 #include "support/device_fixture.h"
 
 #include <gtest/gtest.h>

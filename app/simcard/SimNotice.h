@@ -2,7 +2,7 @@
 #pragma once
 
 #include "config/LanguageStrings.h"
-#include "sim/SimPhonebook.h"
+#include "simcard/SimPhonebook.h"
 
 #include <string>
 #include <vector>

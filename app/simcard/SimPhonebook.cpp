@@ -1,5 +1,5 @@
 // The SIM phonebook entry operations over the SIM manager.
-#include "sim/SimPhonebook.h"
+#include "simcard/SimPhonebook.h"
 
 #include <algorithm>
 
