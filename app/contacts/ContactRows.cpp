@@ -7,6 +7,10 @@
 #include "contacts/ContactsReload.h"
 #include "contacts/StoreRefs.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+
 namespace vq::contacts {
 
 namespace {
@@ -84,39 +88,101 @@ HRESULT company_name(IContact* contact, WCHAR* name, std::size_t capacity)
     return S_OK;
 }
 
-} // namespace
+// The second line's labels, in the order of kNumbers.
+using NumberLabels = std::array<std::u16string, std::size(kNumbers)>;
 
-HRESULT add_contact_rows(TouchRows& rows, IPOutlookItemCollection* items, int first, int end, const RowOptions& options,
-                         const LanguageStrings* language, HBITMAP placeholder)
+// Reads all five numbers; the first non-empty one goes to subText with its label, tag 1, and
+// whole into *whole when given.
+HRESULT fill_number(IContact* contact, const NumberLabels& labels, TOUCH_ITEM& row, std::u16string* whole)
 {
-    HRESULT hr = S_OK;
-    for (int i = first; i < end; ++i) {
-        IContact* contact = nullptr;
-        if (FAILED(items->Item(i, &contact)) || !contact)
+    for (std::size_t k = 0; k < std::size(kNumbers); ++k) {
+        Text number(contact, kNumbers[k].get);
+        if (FAILED(number.Result()))
+            return number.Result();
+        if (row.tag || number.Empty())
             continue;
-        TOUCH_ITEM row {};
-        std::u16string number;
-        long oid = NO_CONTACT;
-        hr = contact->get_Oid(&oid);
-        if (SUCCEEDED(hr))
-            hr = display_name(contact, options.nameFormat, row.text, std::size(row.text));
-        if (SUCCEEDED(hr))
-            hr = fill_number(contact, language, row, &number);
-        if (options.pictures) {
-            row.image = placeholder; // until the row comes into view (RowPictures)
+        CopyText(row.subText, number.Get());
+        if (whole)
+            *whole = number.Get();
+        CopyText(row.subRightText, labels[k].c_str());
+        row.tag = 1;
+    }
+    return S_OK;
+}
+
+// A contacts list's rows, made from the collection's contacts as the list asks for them.
+class ContactRowMaker final : public TouchRowMaker {
+public:
+    ContactRowMaker(IPOutlookItemCollection* items, int count, const RowOptions& options,
+                    const LanguageStrings* language, HBITMAP placeholder)
+        : m_items(items)
+        , m_count(count)
+        , m_options(options)
+        , m_placeholder(placeholder)
+    {
+        m_items->AddRef();
+        // Copied: the rows may outlive the language's texts while the windows close.
+        for (std::size_t k = 0; k < std::size(kNumbers); ++k)
+            m_labels[k] = language ? language->Get(kNumbers[k].label) : u"";
+    }
+    ~ContactRowMaker() override { m_items->Release(); }
+    ContactRowMaker(const ContactRowMaker&) = delete;
+    ContactRowMaker& operator=(const ContactRowMaker&) = delete;
+
+    int Count() const override { return m_count; }
+
+    void Make(int index, TOUCH_ITEM& row, std::u16string* value) const override
+    {
+        row.layout = m_options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
+        row.imageFrame = 1;
+        row.enabled = 1;
+        if (m_options.pictures) {
+            row.image = m_placeholder; // until the row comes into view (RowPictures)
             row.imagePosition = 1;
             row.imageKind = 1;
         }
-        contact->Release();
-        if (FAILED(hr))
-            return hr;
-        row.id = static_cast<std::int32_t>(oid);
-        row.imageFrame = 1;
-        row.layout = options.singleLine ? LAYOUT_SINGLE : LAYOUT_TWO_LINES_RIGHT;
-        row.enabled = 1;
-        rows.Add(row, number); // saved to the SIM whole
+        Held<IContact> contact;
+        long oid = NO_CONTACT;
+        HRESULT hr = m_items->Item(index + 1, &contact.p);
+        if (SUCCEEDED(hr) && contact.p)
+            hr = contact.p->get_Oid(&oid);
+        if (SUCCEEDED(hr) && contact.p)
+            hr = display_name(contact.p, m_options.nameFormat, row.text, std::size(row.text));
+        if (SUCCEEDED(hr) && contact.p)
+            hr = fill_number(contact.p, m_labels, row, value); // saved to the SIM whole
+        row.id = SUCCEEDED(hr) && contact.p ? static_cast<std::int32_t>(oid) : NO_CONTACT;
     }
-    return S_OK;
+
+    std::int32_t Id(int index) const override
+    {
+        Held<IContact> contact;
+        long oid = NO_CONTACT;
+        if (FAILED(m_items->Item(index + 1, &contact.p)) || !contact.p || FAILED(contact.p->get_Oid(&oid)))
+            return NO_CONTACT;
+        return static_cast<std::int32_t>(oid);
+    }
+
+    void Text(int index, WCHAR (&text)[128]) const override
+    {
+        Held<IContact> contact;
+        if (SUCCEEDED(m_items->Item(index + 1, &contact.p)) && contact.p)
+            display_name(contact.p, m_options.nameFormat, text, std::size(text));
+    }
+
+private:
+    IPOutlookItemCollection* m_items;
+    int m_count;
+    RowOptions m_options;
+    NumberLabels m_labels;
+    HBITMAP m_placeholder;
+};
+
+} // namespace
+
+TouchRows contact_rows(IPOutlookItemCollection* items, int count, const RowOptions& options,
+                       const LanguageStrings* language, HBITMAP placeholder)
+{
+    return TouchRows(std::make_shared<ContactRowMaker>(items, std::max(count, 0), options, language, placeholder));
 }
 
 HBITMAP placeholder_picture(const ListControl& control)
@@ -137,30 +203,12 @@ HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t cap
     }
 }
 
-HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row, std::u16string* whole)
-{
-    for (const NumberKind& kind : kNumbers) {
-        Text number(contact, kind.get);
-        if (FAILED(number.Result()))
-            return number.Result();
-        if (row.tag || number.Empty())
-            continue;
-        CopyText(row.subText, number.Get());
-        if (whole)
-            *whole = number.Get();
-        CopyText(row.subRightText, language ? language->Get(kind.label) : u"");
-        row.tag = 1;
-    }
-    return S_OK;
-}
-
 HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures)
 {
     TouchRows rows;
-    HRESULT hr = S_OK;
     if (!TakePreparedRows(control, restriction, options, rows)) {
         PoomSession session;
-        hr = session.Open(nullptr, nullptr);
+        HRESULT hr = session.Open(nullptr, nullptr);
         if (FAILED(hr))
             return hr;
         if (restriction && restriction[0]) {
@@ -175,13 +223,12 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
         hr = session.items->get_Count(&count);
         if (FAILED(hr))
             return hr;
-        rows.Reserve(count);
-        hr = add_contact_rows(rows, session.items, 1, count + 1, options, control.language, placeholder_picture(control));
+        rows = contact_rows(session.items, count, options, control.language, placeholder_picture(control));
     }
     pictures.Clear();
     control.List()->TakeRows(std::move(rows));
     pictures.Reset(*control.List(), options.pictures, placeholder_picture(control));
-    return hr;
+    return S_OK;
 }
 
 void show_row_pictures(ListControl& control, RowPictures& pictures)

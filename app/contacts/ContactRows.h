@@ -26,22 +26,18 @@ struct RowOptions {
 // The contact's name in `format` into `name` (cut to `capacity` units with the terminator); only
 // the properties the format uses are read.
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity);
-// Reads all five numbers; the first non-empty one goes to subText with its label, tag 1, and
-// whole into *whole when given.
-HRESULT fill_number(IContact* contact, const LanguageStrings* language, TOUCH_ITEM& row,
-                    std::u16string* whole = nullptr);
 
-// The rows of contacts [first, end) of `items` (counted from 1) onto `rows`; a contact that cannot
-// be had is left out, and a property that cannot be read ends the rows there with its result.
-// With pictures on, each row shows `placeholder` until its picture is made.
-HRESULT add_contact_rows(TouchRows& rows, IPOutlookItemCollection* items, int first, int end, const RowOptions& options,
-                         const LanguageStrings* language, HBITMAP placeholder);
+// The rows of the `count` contacts of `items`, each made from the collection's read when the list
+// needs it (the list holds `items` meanwhile); a row whose contact cannot be had or read shows no
+// contact (id NO_CONTACT). With pictures on, each row shows `placeholder` until its picture is made.
+TouchRows contact_rows(IPOutlookItemCollection* items, int count, const RowOptions& options,
+                       const LanguageStrings* language, HBITMAP placeholder);
 // What a row of `control` shows until its own picture is made: the skin's default picture.
 HBITMAP placeholder_picture(const ListControl& control);
 
 // Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty
 // (taking the rows a reload of the three contact lists made, when it made these).
-// A failing session or restriction keeps the old rows; a failing read keeps the rows read so far.
+// A failing session, restriction or read keeps the old rows.
 // With pictures on every row shows the skin's default picture until it comes into view.
 HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures);
 

@@ -18,7 +18,7 @@ namespace vq::contacts {
 
 namespace {
 
-// Contacts read, narrowed or made into rows in one piece: a few milliseconds' work.
+// Contacts read or narrowed in one piece: a few milliseconds' work.
 constexpr int kPiece = 4096;
 
 // The rows being made for one list.
@@ -29,9 +29,6 @@ struct ListRows {
     const LanguageStrings* language = nullptr;
     HBITMAP placeholder = nullptr;
     IPOutlookItemCollection* items = nullptr; // narrowed from the reload's read
-    bool read = false;
-    int count = 0;
-    int next = 1;
     TouchRows rows;
     bool made = false;   // every row is in
     bool failed = false; // the list reads the store itself
@@ -51,9 +48,7 @@ struct ListRows {
         options = with;
         language = of ? of->language : nullptr;
         placeholder = of ? placeholder_picture(*of) : nullptr;
-        read = made = failed = false;
-        count = 0;
-        next = 1;
+        made = failed = false;
         rows = TouchRows();
     }
 
@@ -68,22 +63,13 @@ struct ListRows {
                 return failed = true;
             }
         }
-        if (!read) {
-            BOOL done = FALSE;
-            if (FAILED(items->ReadSome(piece, &done)) || (done && FAILED(items->get_Count(&count))))
-                return failed = true;
-            read = done != FALSE;
-            if (read)
-                rows.Reserve(count);
-            return false;
-        }
-        const int end = count + 1 - next <= piece ? count + 1 : next + piece;
-        if (FAILED(add_contact_rows(rows, items, next, end, options, language, placeholder)))
+        BOOL done = FALSE;
+        int count = 0;
+        if (FAILED(items->ReadSome(piece, &done)) || (done && FAILED(items->get_Count(&count))))
             return failed = true;
-        next = end;
-        if (next <= count)
+        if (!done)
             return false;
-        rows.Trim();
+        rows = contact_rows(items, count, options, language, placeholder);
         return made = true;
     }
 

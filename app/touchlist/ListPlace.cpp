@@ -33,7 +33,8 @@ void ListPlace::RestoreIn(TouchList& list) const
     if (m_key == RowKey::None)
         return;
     bool found = false; // the first row of the record, should several share it
-    for (int i = 0; i < list.GetCount(); ++i) {
+    // Only as far as there is something to put back: a list may make its rows as they are asked for.
+    for (int i = 0; i < list.GetCount() && ((m_hasSelection && !found) || !m_checked.empty()); ++i) {
         const std::int32_t key = key_of(list, i);
         if (std::binary_search(m_checked.begin(), m_checked.end(), key))
             list.SetChecked(i, 1);

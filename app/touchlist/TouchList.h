@@ -4,49 +4,11 @@
 
 #include "touchlist/TouchItem.h"
 #include "touchlist/TouchListStyle.h"
+#include "touchlist/TouchRows.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Rows as a list keeps them, made apart from any list (a piece at a time, say) for a list to
-// take whole (TouchList::TakeRows).
-class TouchRows {
-public:
-    // False, changing nothing, when memory for the row cannot be had; `value` as TouchList::AddItem.
-    bool Add(const TOUCH_ITEM& item, std::u16string_view value = {});
-    // Room for `rows` rows at once; false, changing nothing, when the memory cannot be had.
-    bool Reserve(int rows);
-    // Gives back the room kept for further rows, when more than a quarter of it is unused.
-    void Trim();
-    int Count() const { return static_cast<int>(m_rows.size()); }
-
-private:
-    friend class TouchList;
-    // A row as the list keeps it: the numbers and bitmaps of its TOUCH_ITEM, and where its texts
-    // (text, subText, rightText, subRightText, path and the whole value, each ending in a 0) start
-    // in m_texts. Texts are short, so a row takes about a tenth of a TOUCH_ITEM's fixed arrays: a reload of ten
-    // thousand contacts filled 11 MB of rows (and paid for each page of it) before.
-    struct Row {
-        std::int32_t id;
-        std::int32_t auxId;
-        HBITMAP image;
-        HBITMAP imageMask;
-        HBITMAP selectedImage;
-        HBITMAP selectedImageMask;
-        std::size_t textAt;
-        std::int32_t userFlag;
-        std::int32_t layout;
-        std::int32_t imagePosition;
-        std::int32_t imageKind;
-        std::int32_t tag;
-        std::int32_t imageFrame;
-        std::int32_t checked;
-        std::int32_t enabled;
-    };
-    std::vector<Row> m_rows;
-    std::vector<WCHAR> m_texts;
-};
 
 class TouchList {
 public:
@@ -118,7 +80,7 @@ public:
 
 private:
     // The row at `index` (in range) whole, into `item`.
-    void CopyRow(int index, TOUCH_ITEM& item) const;
+    void CopyRow(int index, TOUCH_ITEM& item) const { m_items.Copy(index, item); }
     bool IsOutsideView(int top, int bottom) const;
     bool IsCutByEdge(int top, int bottom) const;
 
