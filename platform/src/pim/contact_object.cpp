@@ -92,6 +92,12 @@ HRESULT ContactObject::get_Birthday(DATE* value)
 {
     if (!value)
         return E_POINTER;
+    if (m_rows && !m_rows->holds_every_listed_field())
+        record(); // a collection's row knows no birthday
+    if (FAILED(m_unread)) {
+        *value = PIM_NO_DATE;
+        return m_unread;
+    }
     *value = (m_rows ? m_rows->birthday(m_row) : m_contact->birthday).value_or(PIM_NO_DATE);
     return S_OK;
 }

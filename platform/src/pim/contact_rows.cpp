@@ -139,18 +139,18 @@ store::Status RowsReader::start(store::Store& db)
         !p.ok())
         return p;
     m_pictured = OidSet(std::move(pictured));
+    // Only an import under way hides rows; without one, no row need be tested.
+    auto importing = store::query_integer(db, "SELECT EXISTS (SELECT 1 FROM pim_imports)");
+    if (!importing.ok())
+        return importing.status();
+    m_hide_imports = importing.value() != 0;
     // Every contact, counted from the oids' index: as many rows as an unrestricted read takes,
     // so its buffers are made once instead of growing by copies.
     if (m_where.empty()) {
-        auto counted = db.prepare("SELECT count(*) FROM pim_contacts");
+        auto counted = store::query_integer(db, "SELECT count(*) FROM pim_contacts");
         if (!counted.ok())
             return counted.status();
-        auto row = counted->step();
-        if (!row.ok())
-            return row.status();
-        const auto rows = static_cast<size_t>(counted->int64(0));
-        if (store::Status c = counted->run(); !c.ok())
-            return c;
+        const auto rows = static_cast<size_t>(counted.value());
         m_rows.m_heads.reserve(rows);
         m_rows.m_ends.reserve(rows * m_rows.m_read);
         m_rows.m_texts.reserve(rows * kTextBytesPerRow);
@@ -165,8 +165,13 @@ store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
 {
     const bool first = m_rows.m_heads.empty() && m_last_key.empty();
     std::vector<std::u16string> values;
-    std::string sql = "SELECT oid, file_as_given, birthday" + m_columns + " FROM pim_contacts WHERE " +
-        table::k_visible;
+    // What makes a contact whole is read with every listed field only: a collection's contact
+    // reads itself whole when asked for more than its row.
+    const bool whole = m_rows.holds_every_listed_field();
+    std::string sql = std::string("SELECT oid") + (whole ? ", file_as_given, birthday" : "") + m_columns +
+        " FROM pim_contacts WHERE 1";
+    if (m_hide_imports)
+        sql += std::string(" AND ") + table::k_visible;
     for (const auto& restriction : m_where)
         sql += " AND (" + sql_condition(restriction, values) + ")";
     if (!first)
@@ -196,11 +201,12 @@ store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
         const store::Statement& r = query.value();
         const std::int64_t oid = r.int64(0);
         const size_t text_at = rows.m_texts.size();
-        const bool dated = !r.is_null(2);
-        rows.m_heads.push_back({ text_at, static_cast<CEOID>(oid), r.int64(1) != 0, m_pictured.has(oid), dated,
-                                 dated ? r.real(2) : 0.0 });
+        const bool dated = whole && !r.is_null(2);
+        rows.m_heads.push_back({ text_at, static_cast<CEOID>(oid), whole && r.int64(1) != 0, m_pictured.has(oid),
+                                 dated, dated ? r.real(2) : 0.0 });
+        const int texts = whole ? 3 : 1;
         for (size_t i = 0; i < rows.m_read; ++i) {
-            rows.m_texts += r.text_view(3 + int(i));
+            rows.m_texts += r.text_view(texts + int(i));
             const size_t end = rows.m_texts.size() - text_at;
             if (end > std::numeric_limits<std::uint32_t>::max())
                 return store::Status(store::Fault::full, "contact " + std::to_string(oid) + " is too long to list");

@@ -31,6 +31,7 @@ class ContactRows {
 public:
     size_t size() const { return m_heads.size(); }
     CEOID oid(size_t row) const { return m_heads[row].oid; }
+    // Only rows that hold every listed field know the birthday.
     std::optional<double> birthday(size_t row) const
     {
         return m_heads[row].has_birthday ? std::optional<double>(m_heads[row].birthday) : std::nullopt;
@@ -136,6 +137,7 @@ private:
     std::int64_t m_last_oid = 0;
     bool m_started = false;
     bool m_done = false;
+    bool m_hide_imports = false; // an import is under way: its rows are left out
     store::CommitMark m_mark {}; // the store's contents the pieces read
     int m_restarts = 0;
 };

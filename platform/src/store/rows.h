@@ -5,6 +5,7 @@
 #include "store/store.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace vq::store {
 
@@ -20,6 +21,23 @@ Status for_each_row(Statement& query, Visit&& visit)
             return {};
         visit(query);
     }
+}
+
+// The integer in the first column of the one row `sql` answers (a count, an EXISTS).
+inline Result<std::int64_t> query_integer(Store& store, const char* sql)
+{
+    auto query = store.prepare(sql);
+    if (!query.ok())
+        return query.status();
+    auto row = query->step();
+    if (!row.ok())
+        return row.status();
+    if (!row.value())
+        return Status(Fault::corrupt, std::string("no answer to ") + sql);
+    const std::int64_t value = query->int64(0);
+    if (Status s = query->run(); !s.ok())
+        return s;
+    return value;
 }
 
 // Runs `sql` (a change ending in RETURNING) with integer arguments in its own write

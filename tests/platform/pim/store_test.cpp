@@ -515,6 +515,7 @@ TEST_F(Store, ACollectionsContactGivesAndKeepsTheFieldsItsRowsDoNotHold)
         ASSERT_EQ(app->GetItemFromOid(CEOID(oid), whole.out()), S_OK);
         ASSERT_EQ(whole->put_Email1Address(u"ada@example.org"), S_OK);
         ASSERT_EQ(whole->put_Body(u"a note"), S_OK);
+        ASSERT_EQ(whole->put_Birthday(31000.0), S_OK);
         Ref<IItem> item;
         ASSERT_EQ(whole->QueryInterface(item.out()), S_OK);
         ASSERT_EQ(item->Save(), S_OK);
@@ -530,6 +531,11 @@ TEST_F(Store, ACollectionsContactGivesAndKeepsTheFieldsItsRowsDoNotHold)
     EXPECT_EQ(take(text), u"0170");
     ASSERT_EQ(row->get_Email1Address(&text), S_OK);
     EXPECT_EQ(take(text), u"ada@example.org");
+    Ref<IContact> dated;
+    ASSERT_EQ(items->Item(1, dated.out()), S_OK);
+    DATE birthday = 0;
+    ASSERT_EQ(dated->get_Birthday(&birthday), S_OK);
+    EXPECT_EQ(birthday, 31000.0);
     Ref<IContact> other;
     ASSERT_EQ(items->Item(1, other.out()), S_OK);
     ASSERT_EQ(other->put_FirstName(u"Adele"), S_OK);
