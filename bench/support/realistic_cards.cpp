@@ -221,22 +221,34 @@ vq::pim::NewRecord realistic_card(std::size_t index)
 
 namespace {
 
-std::vector<vq::pim::NewRecord> cards(std::size_t first, std::size_t count)
+// made[i] = make(i) for i in [0, count), on every core.
+template <typename T, typename Make> std::vector<T> made_on_every_core(std::size_t count, const Make& make)
 {
-    std::vector<vq::pim::NewRecord> made(count);
+    std::vector<T> made(count);
     const unsigned workers = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w)
         threads.emplace_back([&, w] {
             for (std::size_t i = w; i < count; i += workers)
-                made[i] = realistic_card(first + i);
+                made[i] = make(i);
         });
     for (std::thread& t : threads)
         t.join();
     return made;
 }
 
+std::vector<vq::pim::NewRecord> cards(std::size_t first, std::size_t count)
+{
+    return made_on_every_core<vq::pim::NewRecord>(count, [&](std::size_t i) { return realistic_card(first + i); });
+}
+
 } // namespace
+
+std::vector<std::vector<std::uint8_t>> card_photos(std::size_t count)
+{
+    return made_on_every_core<std::vector<std::uint8_t>>((count + k_photo_every - 1) / k_photo_every,
+                                                         [](std::size_t i) { return camera_photo(i * k_photo_every); });
+}
 
 bool fill_contacts(std::size_t count)
 {

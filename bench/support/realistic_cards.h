@@ -19,6 +19,8 @@ std::vector<std::uint8_t> camera_photo(std::size_t index);
 
 // Card `index`, its photo included when it has one (every tenth card, from card 0).
 vq::pim::NewRecord realistic_card(std::size_t index);
+// The photos of cards [0, count) that have one, in the cards' order, made on every core.
+std::vector<std::vector<std::uint8_t>> card_photos(std::size_t count);
 
 // Fills the contact store of the current device root (vq::fs::set_device_root) with cards
 // [0, count), a batch of cards per transaction, photos made on every core. False when the
