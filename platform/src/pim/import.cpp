@@ -132,7 +132,8 @@ store::Result<std::unique_ptr<Import>> Import::begin(std::shared_ptr<store::Stor
     return std::unique_ptr<Import>(new Import(std::move(db), id));
 }
 
-Import::Import(std::shared_ptr<store::Store> db, std::int64_t id) : m_db(std::move(db)), m_id(id)
+Import::Import(std::shared_ptr<store::Store> db, std::int64_t id)
+    : m_db(std::move(db)), m_id(id), m_key_locale(vq::locale::user_locale()) // the locale a logon makes the keys for
 {
     m_before = { pragma_value(*m_db, "cache_size"), pragma_value(*m_db, "mmap_size"),
                  pragma_value(*m_db, "synchronous"), m_db->checkpoint_frames(), pragma_value(*m_db, "cache_spill") };
@@ -172,17 +173,29 @@ store::Status Import::flush()
 {
     if (m_waiting.empty())
         return {};
-    // The work that needs no lock is done before the transaction.
-    std::string locale = vq::locale::user_locale();
+    // The work that needs no lock is done before the transaction: the keys in the locale the
+    // store's keys were made for at the last batch, made again inside when a logon of another
+    // locale has remade them since.
     std::vector<std::vector<std::uint8_t>> keys;
-    keys.reserve(m_waiting.size());
-    for (auto& r : m_waiting) {
+    auto make_keys = [&] {
+        keys.clear();
+        keys.reserve(m_waiting.size());
+        for (const auto& r : m_waiting)
+            keys.push_back(sort_key(r.contact[Field::file_as], m_key_locale));
+    };
+    for (auto& r : m_waiting)
         normalise(r.contact);
-        keys.push_back(sort_key(r.contact[Field::file_as], locale));
-    }
+    make_keys();
     std::int64_t first = 0;
     auto n = std::int64_t(m_waiting.size());
     store::Status s = m_db->write([&]() -> store::Status {
+        auto locale = sort_key_locale_in(*m_db);
+        if (!locale.ok())
+            return locale.status();
+        if (locale.value() != m_key_locale) {
+            m_key_locale = std::move(locale.value());
+            make_keys();
+        }
         auto oids = table::take_oids(*m_db, n);
         if (!oids.ok())
             return oids.status();

@@ -38,6 +38,7 @@ private:
     std::size_t m_waiting_bytes = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_blocks; // oids written: first and count
     std::size_t m_count = 0;
+    std::string m_key_locale; // the store's keys' locale, as the last batch found it
     bool m_committed = false;
     ConnectionSettings m_before {}; // the connection's settings to give back
 };

@@ -1,5 +1,7 @@
 // Contact rows. Texts are kept whole, whatever their length; unset texts are empty. The effective
-// file-as name and its collation key are written with every save, so reads never derive or sort.
+// file-as name and its collation key are written with every save, so reads never derive or sort;
+// every key in the locale the store's keys are made for, whatever the writer's own, so that the
+// table's order is one collation's.
 #include "pim/records.h"
 
 #include "pim/contact_table.h"
@@ -43,6 +45,46 @@ store::Result<bool> keys_made_for(store::Store& db, const std::string& locale)
     return same;
 }
 
+// The locale the stored sort keys are labelled as made for; nothing when no label says.
+store::Result<std::optional<std::string>> keys_label_in(store::Store& db)
+{
+    auto current = db.prepare("SELECT value FROM pim_settings WHERE name = 'collation'");
+    if (!current.ok())
+        return current.status();
+    auto row = current->step();
+    if (!row.ok())
+        return row.status();
+    if (!row.value())
+        return std::optional<std::string>();
+    return std::optional<std::string>(current->text(0));
+}
+
+// Inside a write transaction: every stored sort key made again for `locale`, and labelled so.
+store::Status remake_sort_keys_in(store::Store& db, const std::string& locale)
+{
+    std::vector<std::pair<std::int64_t, std::u16string>> names;
+    auto all = db.prepare("SELECT oid, file_as FROM pim_contacts");
+    if (!all.ok())
+        return all.status();
+    if (store::Status s = store::for_each_row(all.value(), [&](const store::Statement& r) {
+            names.emplace_back(r.int64(0), r.text16(1));
+        });
+        !s.ok())
+        return s;
+    for (const auto& [oid, name] : names) {
+        auto update = db.prepare("UPDATE pim_contacts SET sort_key = ? WHERE oid = ?");
+        if (!update.ok())
+            return update.status();
+        auto key = sort_key(name, locale);
+        if (store::Status s = update->bind_blob(1, key).bind(2, oid).run(); !s.ok())
+            return s;
+    }
+    auto set = db.prepare("INSERT OR REPLACE INTO pim_settings(name, value) VALUES('collation', ?)");
+    if (!set.ok())
+        return set.status();
+    return set->bind(1, std::string_view(locale)).run();
+}
+
 // Remakes the stored sort keys when the user's locale changed since they were made. A logon
 // otherwise only reads, so it does not wait for another process that is writing.
 store::Status refresh_sort_keys(store::Store& db)
@@ -53,29 +95,7 @@ store::Status refresh_sort_keys(store::Store& db)
         return same.status();
     if (same.value())
         return {};
-    return db.write([&]() -> store::Status {
-        std::vector<std::pair<std::int64_t, std::u16string>> names;
-        auto all = db.prepare("SELECT oid, file_as FROM pim_contacts");
-        if (!all.ok())
-            return all.status();
-        if (store::Status s = store::for_each_row(all.value(), [&](const store::Statement& r) {
-                names.emplace_back(r.int64(0), r.text16(1));
-            });
-            !s.ok())
-            return s;
-        for (const auto& [oid, name] : names) {
-            auto update = db.prepare("UPDATE pim_contacts SET sort_key = ? WHERE oid = ?");
-            if (!update.ok())
-                return update.status();
-            auto key = sort_key(name, locale);
-            if (store::Status s = update->bind_blob(1, key).bind(2, oid).run(); !s.ok())
-                return s;
-        }
-        auto set = db.prepare("INSERT OR REPLACE INTO pim_settings(name, value) VALUES('collation', ?)");
-        if (!set.ok())
-            return set.status();
-        return set->bind(1, std::string_view(locale)).run();
-    });
+    return db.write([&] { return remake_sort_keys_in(db, locale); });
 }
 
 store::Status record(store::Store& db, ChangeKind kind, CEOID oid)
@@ -87,13 +107,23 @@ store::Status record(store::Store& db, ChangeKind kind, CEOID oid)
 
 store::Result<bool> keys_made_for_in(store::Store& db, const std::string& locale)
 {
-    auto current = db.prepare("SELECT value FROM pim_settings WHERE name = 'collation'");
-    if (!current.ok())
-        return current.status();
-    auto row = current->step();
-    if (!row.ok())
-        return row.status();
-    return row.value() && current->text(0) == locale;
+    auto label = keys_label_in(db);
+    if (!label.ok())
+        return label.status();
+    return label.value() == locale;
+}
+
+store::Result<std::string> sort_key_locale_in(store::Store& db)
+{
+    auto label = keys_label_in(db);
+    if (!label.ok())
+        return label.status();
+    if (label.value())
+        return std::move(*label.value());
+    std::string locale = vq::locale::user_locale();
+    if (store::Status s = remake_sort_keys_in(db, locale); !s.ok())
+        return s;
+    return locale;
 }
 
 store::Result<std::shared_ptr<store::Store>> open_pim()
@@ -242,7 +272,10 @@ store::Status write_contact_in(store::Store& db, Contact& row, const std::vector
         row[Field::nickname] = std::move(names.value().nickname);
     }
     normalise(row);
-    std::vector<std::uint8_t> key = sort_key(row[Field::file_as], vq::locale::user_locale());
+    auto locale = sort_key_locale_in(db);
+    if (!locale.ok())
+        return locale.status();
+    std::vector<std::uint8_t> key = sort_key(row[Field::file_as], locale.value());
     bool created = row.oid == 0;
     if (created) {
         auto oid = table::take_oids(db, 1);

@@ -86,6 +86,10 @@ store::Status remove_picture_in(store::Store& db, CEOID oid);
 store::Status delete_contact_in(store::Store& db, CEOID oid);
 // Whether the stored sort keys were made for `locale` (a logon remakes them for the user's).
 store::Result<bool> keys_made_for_in(store::Store& db, const std::string& locale);
+// Inside a write transaction: the locale every sort key written is made in, the one the stored
+// keys were made for (another program's logon may have remade them for its own since this one
+// logged on); the user's when no label names one, with every stored key made for it first.
+store::Result<std::string> sort_key_locale_in(store::Store& db);
 
 store::Result<std::vector<Contact>> list_contacts(store::Store& db, const std::vector<Restriction>& where);
 // Every contact whole (every field, the kept lines and, when asked for, the picture), in file-as

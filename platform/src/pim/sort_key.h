@@ -1,5 +1,6 @@
-// Collation keys of file-as names in the user's locale, kept with each contact so that the store
-// reads its contacts in order through an index instead of sorting them at every read.
+// Collation keys of file-as names in a locale (the store's own, records.h), kept with each contact
+// so that the store reads its contacts in order through an index instead of sorting them at every
+// read.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include "config/SkinResources.h"
 #include "support/phone_history_store.h"
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <ctime>
 
@@ -121,6 +123,79 @@ TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
     EXPECT_GT(differing(shot("card"), references[0], kListArea), 1000);
     EXPECT_EQ(differing(shot("out"), references[0], kListArea), 0); // the empty list's text
     EXPECT_EQ(differing(shot("in"), other, kListArea), 0);
+}
+
+// A statement's first column of its first row on the device's contact store, read beside the
+// programs that write it; -1 when there is none.
+std::int64_t store_value(const std::string& device, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::int64_t value = -1;
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_open_v2((device + "/pim.vol").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+        value = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return value;
+}
+
+// Whether another process holds the store's write lock now.
+bool store_being_written(const std::string& device)
+{
+    sqlite3* db = nullptr;
+    bool busy = sqlite3_open((device + "/pim.vol").c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return busy;
+}
+
+// The program in Swedish starts while an import in English goes on (the import held between two
+// of its batches): its logon makes the store's keys Swedish, and the contacts the import writes
+// afterwards come in Swedish order, Ö after Z, where a call's row finds its contact by name.
+TEST_F(LiveDevice, ContactsImportedInAnotherLocaleTakeTheOrderOfTheRunningProgramsLocale)
+{
+    std::string filler; // Greek names, after the Latin ones in both locales
+    for (int i = 0; i < 20000; ++i)
+        filler += vcard("Ωμέγα", "Νο " + std::to_string(i), "+30 210 " + std::to_string(1000000 + i));
+    const std::string before = vcard("Adams", "Ann", "+1 100") + vcard("Zorn", "Zack", "+1 300");
+    const std::string imported = filler + vcard("Öberg", "Olle", "+46 8 100") + vcard("Ohlsson", "Ola", "+46 8 200");
+    write_file(file("imported.vcf"), imported);
+    for (const char* on : { "device", "reference" }) {
+        make_device(on, before);
+        tool({ "call", "missed", "+1 999", "--name", "Öberg, Olle" }, on); // not Öberg's number
+    }
+    tool({ "contacts", "import", file("imported.vcf") }, "reference");
+
+    environment = { "LC_ALL=en_US.UTF-8" };
+    Process importer = start("", { "contacts", "import", file("imported.vcf") }, "device", VQ_VQDEVICE_EXE);
+    for (int i = 0; i < 10000 && store_value(device(), "SELECT last_oid FROM pim_imports") <= 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (;;) { // held between two batches, so that the program can write
+        importer.signal(SIGSTOP);
+        if (!store_being_written(device()))
+            break;
+        importer.signal(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(store_value(device(), "SELECT last_oid FROM pim_imports"), 0) << "the import did not begin";
+    ASSERT_EQ(store_value(device(), "SELECT count(*) FROM pim_contacts WHERE file_as = 'Öberg, Olle'"), 0)
+        << "the import wrote Öberg before it was held";
+    environment = { "LC_ALL=sv_SE.UTF-8" };
+    ASSERT_EQ(run("idle\n"), 0);
+    importer.signal(SIGCONT);
+    ASSERT_EQ(finish(importer), 0);
+
+    auto script = [](const std::string& name) {
+        return "idle\nshot @" + name + "_contacts\n" + tab(3) + tap(240, 60 + 33) + "shot @" + name + "_card\n";
+    };
+    auto shown = shots(script("shown"));
+    auto reference = shots(script("reference"), {}, "reference");
+    // Adams, Ohlsson, Zorn, Öberg; then the card of the call's contact.
+    EXPECT_EQ(differing(shown[0], reference[0], kListArea), 0);
+    EXPECT_EQ(shown_tab(shown[1]), -1);
+    EXPECT_EQ(differing(shown[1], reference[1], RECT { 0, kStatusBar, 480, kStatusBar + 100 }), 0);
 }
 
 } // namespace

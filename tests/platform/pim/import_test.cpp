@@ -2,6 +2,7 @@
 // and undone whole when not committed, even when their process dies.
 #include "pim_fixture.h"
 
+#include "locale/settings.h"
 #include "pim/import.h"
 #include "store/change_feed.h"
 #include "store/store.h"
@@ -186,6 +187,37 @@ TEST_F(PendingImport, TheConnectionHasItsOwnSettingsBackAfterAnImport)
         std::vector<std::int64_t> journal = pragma("PRAGMA wal_checkpoint(PASSIVE)", 3); // busy, frames, moved
         EXPECT_LT(journal[1], 100) << "frames in the journal after the small write";
     }
+}
+
+// A program in another locale logs on while an import goes on, and the keys are remade for it,
+// the rows imported so far with them: the rows the import writes after take the same keys, so
+// the contacts come in that locale's order and its program finds them by name.
+TEST_F(PendingImport, AnImportOvertakenByAnotherLocalesLogonWritesTheStoresKeys)
+{
+    vq::locale::set_device_locale("en_US");
+    auto import = vq::pim::Import::begin(db());
+    ASSERT_TRUE(import.ok());
+    for (int i = 0; i < 600; ++i) // a batch written, the next begun
+        ASSERT_TRUE(import.value()->add(card(i)).ok());
+    vq::locale::set_device_locale("sv_SE");
+    Ref<IPOutlookApp2> swedish;
+    ASSERT_EQ(CreatePimApplication(swedish.out()), S_OK);
+    ASSERT_EQ(swedish->Logon(nullptr), S_OK);
+    vq::locale::set_device_locale("en_US");
+    for (const char16_t* last : { u"Öberg", u"Zorn" }) {
+        vq::pim::NewRecord r;
+        r.contact[Field::last_name] = last;
+        ASSERT_TRUE(import.value()->add(std::move(r)).ok());
+    }
+    ASSERT_TRUE(import.value()->commit().ok());
+    vq::locale::set_device_locale("sv_SE");
+    std::vector<std::u16string> order = names();
+    ASSERT_EQ(order.size(), 602u);
+    EXPECT_EQ(std::vector<std::u16string>(order.end() - 2, order.end()),
+              (std::vector<std::u16string> { u"Zorn", u"Öberg" }));
+    Ref<IItem> item;
+    EXPECT_EQ(FindMatchingContact(swedish.p, u"Öberg", FMCF_FINDFILEAS, item.out(), nullptr), S_OK);
+    vq::locale::set_device_locale("");
 }
 
 } // namespace

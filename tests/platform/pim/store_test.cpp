@@ -503,6 +503,57 @@ TEST_F(Store, ANewLocaleReordersTheItemsAtTheNextLogon)
     EXPECT_EQ(names(), (std::vector<std::u16string> { u"Zorn", u"Åkesson", u"Öberg" }));
 }
 
+// The keys are the store's, whoever writes them: this program, in English and logged on before a
+// program in Swedish remade them, saves a new contact and a changed one in Swedish order, where
+// the Swedish program finds them by name.
+TEST_F(Store, AProgramOfAnotherLocaleWritesItsContactsInTheStoresOrder)
+{
+    long oberg = save({ .first = u"Jo", .last = u"Öberg" });
+    save({ .last = u"Zorn" });
+    vq::locale::set_device_locale("sv_SE");
+    Ref<IPOutlookApp2> swedish;
+    ASSERT_EQ(CreatePimApplication(swedish.out()), S_OK);
+    ASSERT_EQ(swedish->Logon(nullptr), S_OK);
+    vq::locale::set_device_locale("en_US");
+    save({ .first = u"Jo", .last = u"Åkesson" });
+    Ref<IContact> changed = get(oberg);
+    ASSERT_EQ(changed->put_MobileTelephoneNumber(u"0701"), S_OK);
+    ASSERT_EQ(changed->Save(), S_OK);
+    vq::locale::set_device_locale("sv_SE");
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Zorn", u"Åkesson, Jo", u"Öberg, Jo" }));
+    for (const char16_t* name : { u"Åkesson, Jo", u"Öberg, Jo" }) {
+        Ref<IItem> item;
+        EXPECT_EQ(FindMatchingContact(swedish.p, name, FMCF_FINDFILEAS, item.out(), nullptr), S_OK)
+            << *vq::text::to_utf8(name);
+    }
+}
+
+// A store whose keys no label names (as a migration leaves it) has all of them made again for
+// the first writer's locale, and labelled with it.
+TEST_F(Store, AWriteToAStoreOfUnlabelledKeysMakesThemAllForItsLocale)
+{
+    save({ .last = u"Zorn" });
+    save({ .last = u"Öberg" });
+    ASSERT_EQ(app->Logoff(), S_OK);
+    vq::locale::set_device_locale("sv_SE");
+    ASSERT_EQ(app->Logon(nullptr), S_OK);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((root() + "/pim.vol").c_str(), &raw), SQLITE_OK);
+    const char* unlabel = "DELETE FROM pim_settings WHERE name = 'collation'";
+    EXPECT_EQ(sqlite3_exec(raw, unlabel, nullptr, nullptr, nullptr), SQLITE_OK);
+    vq::locale::set_device_locale("en_US");
+    save({ .last = u"Åkesson" });
+    EXPECT_EQ(names(), (std::vector<std::u16string> { u"Åkesson", u"Öberg", u"Zorn" }));
+    std::string label;
+    auto take_label = [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0];
+        return 0;
+    };
+    sqlite3_exec(raw, "SELECT value FROM pim_settings WHERE name = 'collation'", take_label, &label, nullptr);
+    sqlite3_close(raw);
+    EXPECT_EQ(label, "en_US");
+}
+
 } // namespace
 
 // A collection reads only the fields a list shows; a contact of it asked for another field, or
