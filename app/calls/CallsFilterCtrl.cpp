@@ -15,7 +15,7 @@
 namespace {
 
 constexpr LPCWSTR kClassName = u"CallsFilterCtrl";
-constexpr int kButtonWidth = 120;
+using CallsFilterCtrl::kButtonWidth;
 
 struct Button {
     SkinBitmap up;

@@ -10,6 +10,9 @@ class SkinResources;
 
 namespace CallsFilterCtrl {
 
+// Each filter's button, from the strip's left edge in the order of the filter indexes.
+constexpr int kButtonWidth = 120;
+
 ATOM Register(SkinResources* skin, AppSettings* settings, LanguageStrings* language);
 // Created hidden at the rectangle, then shown with `show`; NULL when the window cannot be made.
 HWND Create(HWND parent, int show, int x, int y, int width, int height);

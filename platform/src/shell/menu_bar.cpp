@@ -16,7 +16,6 @@ namespace vq::shell {
 namespace {
 
 constexpr char16_t kClassName[] = u"VqMenuBar";
-constexpr int kSipWidth = 80;
 
 struct SoftKey {
     int command = 0;

@@ -1,6 +1,7 @@
 // The contact card in the running program: opened from the contacts, favourites and calls tabs,
 // its details and calls pages, a call placed from it, and its contact deleted from its menu.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "config/SkinResources.h"
 #include "support/lines.h"
@@ -12,18 +13,8 @@ namespace {
 
 using namespace vq::test;
 
-std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nidle\n"; }
-std::string tab(int index) { return tap(120 * index + 60, kStatusBar + 496); }
-std::string list_row(int row) { return tap(240, kStatusBar + 60 + 66 * row + 33); }
-// The card: a header of 100 pixels, the page's rows below it, its two page tabs in the strip.
-std::string card_row(int row) { return tap(240, kStatusBar + 100 + 66 * row + 33); }
-const std::string kCardCallsTab = tap(180, kStatusBar + 496);
-const std::string kBack = "softkey left\nidle\n";
-const std::string kYes = "key Left\nkey Enter\nidle\n";
-constexpr RECT kCardHeader { 0, kStatusBar, 480, kStatusBar + 100 };
-constexpr RECT kCardPhoto { 390, kStatusBar + 10, 470, kStatusBar + 90 };
-constexpr RECT kCardPage { 0, kStatusBar + 100, 468, kStatusBar + 456 };
-RECT card_row_band(int k) { return RECT { 0, kStatusBar + 100 + 66 * k, 468, kStatusBar + 166 + 66 * k }; }
+const std::string kCardCallsTab = card_tab(CARD_TAB_CALLS);
+const std::string kBack = kLeftSoftKey;
 
 class Card : public ProgramTest {
 protected:
@@ -67,7 +58,7 @@ TEST_F(Card, TheCardOfACallOpensOnItsCallsPageWithTheCallsOfItsContact)
     // Calls tab, newest start first: Baker, Adams (outgoing), Adams (incoming, started an hour
     // before). The second row's card; then the same contact's card from the contacts tab, turned
     // to its calls page.
-    auto from_call = shots(tab(3) + list_row(1) + "shot @from_call\n")[0];
+    auto from_call = shots(tab(TAB_CALLS) + list_row(1) + "shot @from_call\n")[0];
     auto turned = shots(list_row(0) + kCardCallsTab + "shot @turned\n")[0];
     EXPECT_EQ(differing(from_call, turned, kBelowStatusBar), 0);
     EXPECT_EQ(rows_with_text(from_call), 2); // Baker's call is not Adams's
@@ -75,7 +66,7 @@ TEST_F(Card, TheCardOfACallOpensOnItsCallsPageWithTheCallsOfItsContact)
     EXPECT_GT(differing(from_call, details, kCardHeader), 100); // "Call History (All)", not "Details"
     // A call whose name is no contact's opens nothing.
     tool({ "call", "missed", "+1 999", "--name", "Nobody" });
-    auto images = shots(tab(3) + "shot @calls\n" + list_row(0) + "shot @nothing\n");
+    auto images = shots(tab(TAB_CALLS) + "shot @calls\n" + list_row(0) + "shot @nothing\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0);
 }
 
@@ -95,7 +86,7 @@ TEST_F(Card, TheDemoDevicesCallsReachTheirContacts)
     }
     EXPECT_GT(named, 150);
     // The newest call's card, on its calls page; Berg, Anna (the fifth contact) on hers.
-    auto images = shots(tab(3) + list_row(0) + "shot @from_call\n", {}, "demo");
+    auto images = shots(tab(TAB_CALLS) + list_row(0) + "shot @from_call\n", {}, "demo");
     EXPECT_EQ(shown_tab(images[0]), -1) << "a card, not the main screen";
     EXPECT_GE(rows_with_text(images[0]), 1);
     auto anna = shots(list_row(4) + kCardCallsTab + "shot @anna\n", {}, "demo")[0];
@@ -125,11 +116,11 @@ TEST_F(Card, CallsOfARenamedContactAndOfHerNumberWrittenAnotherWayReachHerCard)
 
     // Newest first: 888, Lund's, her missed call, her incoming call. Her missed call's row opens
     // her card on its calls page, the same as her card from the contacts tab (the first row).
-    auto from_call = shots(tab(3) + list_row(2) + "shot @from_call\n")[0];
+    auto from_call = shots(tab(TAB_CALLS) + list_row(2) + "shot @from_call\n")[0];
     auto turned = shots(list_row(0) + kCardCallsTab + "shot @turned\n")[0];
     EXPECT_EQ(differing(from_call, turned, kBelowStatusBar), 0);
     EXPECT_EQ(rows_with_text(turned), 2) << "her two calls, not Lund's nor the short code";
-    auto images = shots(tab(3) + "shot @calls\n" + list_row(0) + "shot @short_code\n");
+    auto images = shots(tab(TAB_CALLS) + "shot @calls\n" + list_row(0) + "shot @short_code\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "888 is no one's number";
 }
 
@@ -140,8 +131,8 @@ TEST_F(Card, ACallPlacedFromACallsRowCarriesItsName)
     make_device("device", vcard("Adams", "Ann", "+1 555 100"));
     tool({ "call", "missed", "+1 555 999" });
     tool({ "call", "missed", "+1 555 100" });
-    const std::string call_entry = "softkey right\nidle\n" + tap(240, 588 - 66 * 6 + 66 * 3 + 33);
-    shots(tab(3) + call_entry + "sleep 300\n" + tab(3) + list_row(2) + call_entry + "sleep 300\n");
+    const std::string call_entry = kRightSoftKey + menu_entry(IDM_CALLS_CALL);
+    shots(tab(TAB_CALLS) + call_entry + "sleep 300\n" + tab(TAB_CALLS) + list_row(2) + call_entry + "sleep 300\n");
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].rfind("outgoing\t+1 555 999\t\t", 0), 0u) << calls[0];
@@ -152,7 +143,7 @@ TEST_F(Card, ACallPlacedFromTheCardIsLoggedAndShowsOnItsCallsPage)
 {
     make_device("device", vcard("Adams", "Ann", "+1 555 100"));
     // The first details row is Call Mobile.
-    auto images = shots(list_row(0) + kCardCallsTab + "shot @before\n" + tap(60, kStatusBar + 496) + card_row(0) +
+    auto images = shots(list_row(0) + kCardCallsTab + "shot @before\n" + card_tab(CARD_TAB_DETAILS) + card_row(0) +
                         "sleep 500\n" + kCardCallsTab + "shot @after\n");
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 1u);
@@ -188,7 +179,7 @@ TEST_F(Card, DeletingTheContactFromItsCardHidesTheCard)
     make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200"));
     make_device("reference", vcard("Baker", "Bea", "+1 200"));
     // Menu → Delete Contact (the second of two entries) → Yes.
-    auto deleted = shots(list_row(0) + "softkey right\nidle\n" + tap(240, 588 - 33) + kYes + "shot @deleted\n")[0];
+    auto deleted = shots(list_row(0) + kRightSoftKey + menu_row(2, 1) + kYes + "shot @deleted\n")[0];
     auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
     EXPECT_EQ(differing(deleted, reference, kBelowStatusBar), 0);
     auto contacts = lines_of(tool({ "contacts", "list" }));
@@ -222,7 +213,7 @@ TEST_F(Card, AnOpenCardFollowsWhatAnotherProgramDoesToItsContact)
 TEST_F(Card, TheFavouritesTabOpensTheFavouritesCard)
 {
     make_device("device", vcard("Adams", "Ann", "+1 100") + vcard("Baker", "Bea", "+1 200", "Favorites"));
-    auto from_favorites = shots(tab(2) + "softkey left\nidle\nshot @favorite\n")[0];
+    auto from_favorites = shots(tab(TAB_FAVORITES) + kLeftSoftKey + "shot @favorite\n")[0];
     auto from_contacts = shots(list_row(1) + "shot @contact\n")[0];
     EXPECT_EQ(differing(from_favorites, from_contacts, kBelowStatusBar), 0);
     EXPECT_EQ(shown_tab(from_favorites), -1);

@@ -12,7 +12,7 @@ using namespace vq::test;
 constexpr char kSettings[] = "HKLM\\Software\\Quenfold\\Velquin\\Settings";
 
 // The categories list's row `k` chosen with the keys (the list opens on its first row).
-std::string category(int k) { return kCategoriesButton + (k ? keys("Down", k) : "") + keys("Enter"); }
+std::string category(int k) { return header_button(BTN_CATEGORIES) + (k ? keys("Down", k) : "") + keys("Enter"); }
 
 class Categories : public ProgramTest {
 protected:
@@ -41,9 +41,9 @@ TEST_F(Categories, AContactIsInEachCategoryOfItsList)
     make_device("business", ann + vcard("Baker", "Bea", "+1 200", "Business"));
     make_device("favorites", vcard("Baker", "Bea", "+1 200", "Favorites") + cid);
     // Rows of the categories list: All Contacts, No Categories, Business (favourites are not one).
-    auto images = shots(category(2) + "shot @business\n" + tab(2) + "shot @favorites\n");
+    auto images = shots(category(2) + "shot @business\n" + tab(TAB_FAVORITES) + "shot @favorites\n");
     EXPECT_EQ(differing(images[0], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
-    EXPECT_EQ(differing(images[1], shots(tab(2) + "shot @ref_favorites\n", {}, "favorites")[0], kListArea), 0);
+    EXPECT_EQ(differing(images[1], shots(tab(TAB_FAVORITES) + "shot @ref_favorites\n", {}, "favorites")[0], kListArea), 0);
 }
 
 TEST_F(Categories, AddingAFavouriteKeepsTheContactsOtherCategories)
@@ -55,11 +55,11 @@ TEST_F(Categories, AddingAFavouriteKeepsTheContactsOtherCategories)
     make_device("all", vcard("Adams", "Ann", "+1 100", "Favorites") + vcard("Baker", "Bea", "+1 200", "Favorites") + cid +
                            vcard("Diaz", "Dan", "+1 400", "Favorites"));
     // Selected → All, Add to Favorites: every contact is a favourite, Ann and Bea still in Business.
-    auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_ALL) + kMenu +
-                        menu_entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n" + tab(0) + kMenu +
-                        menu_entry(kContactsMenu, C_SELECTED) + category(2) + "shot @business\n");
+    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_ALL) + kRightSoftKey +
+                        menu_entry(IDM_CONTACTS_ADD_FAVORITE) + tab(TAB_FAVORITES) + "shot @favorites\n" + tab(TAB_CONTACTS) + kRightSoftKey +
+                        menu_entry(IDM_CONTACTS_SELECTED) + category(2) + "shot @business\n");
     // Bea, selected on the favourites tab before, is still selected.
-    EXPECT_EQ(differing(images[0], shots(tab(2) + keys("Down") + "shot @ref_all\n", {}, "all")[0], kListArea), 0);
+    EXPECT_EQ(differing(images[0], shots(tab(TAB_FAVORITES) + keys("Down") + "shot @ref_all\n", {}, "all")[0], kListArea), 0);
     EXPECT_EQ(differing(images[1], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
     EXPECT_EQ(categories_of("Adams, Ann"), "Business, Favorites");
     EXPECT_EQ(categories_of("Baker, Bea"), "Business, Favorites");
@@ -72,11 +72,10 @@ TEST_F(Categories, EveryDemoContactBecomesAFavourite)
     // Selected → All, Add to Favorites, Cancel Selection: the favourites tab lists what the
     // contacts tab lists, all sixty (their scroll thumbs alike), though many had categories. The
     // favourites keep the first favourite of before selected, Banerjee, the contacts' fourth row.
-    auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_ALL) + kMenu +
-                        menu_entry(kContactsMenu, C_FAVORITE) + kMenu + menu_entry(kContactsMenu, C_SELECTED) +
-                        keys("Down", 3) + "shot @contacts\n" + tab(2) + "shot @favorites\n");
-    const RECT rows_and_thumb { 0, kStatusBar + 60, 480, kStatusBar + 456 };
-    EXPECT_EQ(differing(images[0], images[1], rows_and_thumb), 0);
+    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_ALL) + kRightSoftKey +
+                        menu_entry(IDM_CONTACTS_ADD_FAVORITE) + kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) +
+                        keys("Down", 3) + "shot @contacts\n" + tab(TAB_FAVORITES) + "shot @favorites\n");
+    EXPECT_EQ(differing(images[0], images[1], kMainList), 0); // the rows and the thumb
 }
 
 TEST_F(Categories, AFavouriteStaysOneInEveryLanguage)
@@ -92,16 +91,16 @@ TEST_F(Categories, AFavouriteStaysOneInEveryLanguage)
     tool({ "reg", "set", kSettings, "CurrentLanguage", "Francais" }, "french");
     // In German: the English name's and the German name's favourites; Dan (the fourth contact)
     // becomes one, under the name every language knows.
-    auto german = shots(tab(2) + "shot @german\n" + tab(0) + keys("Down", 3) + kMenu +
-                        menu_entry(kContactsMenu, C_FAVORITE))[0];
-    EXPECT_EQ(differing(german, shots(tab(2) + "shot @ref_german\n", {}, "german")[0], kListArea), 0);
+    auto german = shots(tab(TAB_FAVORITES) + "shot @german\n" + tab(TAB_CONTACTS) + keys("Down", 3) + kRightSoftKey +
+                        menu_entry(IDM_CONTACTS_ADD_FAVORITE))[0];
+    EXPECT_EQ(differing(german, shots(tab(TAB_FAVORITES) + "shot @ref_german\n", {}, "german")[0], kListArea), 0);
     EXPECT_EQ(categories_of("Diaz, Dan"), "Favorites");
     // The language switched to French: Ann and Dan by the English name, Cid by the French one.
     tool({ "reg", "set", kSettings, "CurrentLanguage", "Francais" });
-    auto french = shots(tab(2) + "shot @french\n")[0];
-    EXPECT_EQ(differing(french, shots(tab(2) + "shot @ref_french\n", {}, "french")[0], kListArea), 0);
+    auto french = shots(tab(TAB_FAVORITES) + "shot @french\n")[0];
+    EXPECT_EQ(differing(french, shots(tab(TAB_FAVORITES) + "shot @ref_french\n", {}, "french")[0], kListArea), 0);
     // Removing Cid (the second favourite) takes the French name from the list.
-    shots(tab(2) + keys("Down") + kMenu + menu_entry(kFavoritesMenu, F_REMOVE) + kYes + "sleep 500\n");
+    shots(tab(TAB_FAVORITES) + keys("Down") + kRightSoftKey + menu_entry(IDM_FAVORITES_REMOVE) + kYes + "sleep 500\n");
     EXPECT_EQ(categories_of("Clark, Cid"), "");
     EXPECT_EQ(categories_of("Adams, Ann"), "Favorites");
 }

@@ -28,8 +28,8 @@ TEST_F(Commands, ADeleteAsksAndActsOnlyOnYes)
     const std::string rest = vcard("Baker", "Bea", "+1 200") + vcard("Clark", "Carl", "+1 300");
     make_device("device", vcard("Adams", "Ann", "+1 100") + rest);
     make_device("reference", rest);
-    auto images = shots("idle\nshot @start\n" + kMenu + menu_entry(kContactsMenu, C_DELETE) + "shot @question\n" + kNo +
-                        "shot @kept\n" + kMenu + menu_entry(kContactsMenu, C_DELETE) + kYes + "shot @deleted\n");
+    auto images = shots("idle\nshot @start\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + "shot @question\n" + kNo +
+                        "shot @kept\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + kYes + "shot @deleted\n");
     EXPECT_GT(differing(images[0], images[1], kListArea), 10000); // the question over the dimmed list
     EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0);
     auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
@@ -43,17 +43,15 @@ TEST_F(Commands, SeveralContactsChosenBecomeFavourites)
     make_device("device", vcard("Adams", "Ann", "+1 100") + bea + vcard("Clark", "Carl", "+1 300") + dan);
     make_device("reference", vcard("Baker", "Bea", "+1 200", "Favorites") + vcard("Diaz", "Dan", "+1 400", "Favorites"));
     // Selected → Several, the second and fourth rows ticked with a tap each, Add to Favorites.
-    const std::string row2 = tap(240, kStatusBar + 60 + 66 + 33), row4 = tap(240, kStatusBar + 60 + 66 * 3 + 33);
-    auto images = shots(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_SEVERAL) + row2 + row4 + "shot @ticked\n" + kMenu +
-                        "shot @menu\n" + menu_entry(kContactsMenu, C_FAVORITE) + tab(2) + "shot @favorites\n");
-    auto reference = shots(tab(2) + "shot @reference\n", {}, "reference")[0];
+    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) + list_row(1) +
+                        list_row(3) + "shot @ticked\n" + kRightSoftKey + "shot @menu\n" + menu_entry(IDM_CONTACTS_ADD_FAVORITE) +
+                        tab(TAB_FAVORITES) + "shot @favorites\n");
+    auto reference = shots(tab(TAB_FAVORITES) + "shot @reference\n", {}, "reference")[0];
     EXPECT_EQ(differing(images[2], reference, kListArea), 0);
     // Multiple selection shows the menu's "Cancel Selection" in place of "Selected".
-    auto single = shots(kMenu + "shot @single\n")[0];
-    const RECT selected_entry { 20, 126 + 66 * C_SELECTED, 460, 126 + 66 * (C_SELECTED + 1) };
-    EXPECT_GT(differing(images[1], single, selected_entry), 100);
-    const RECT delete_entry { 20, 126 + 66 * C_DELETE, 460, 126 + 66 * (C_DELETE + 1) };
-    EXPECT_EQ(differing(images[1], single, delete_entry), 0);
+    auto single = shots(kRightSoftKey + "shot @single\n")[0];
+    EXPECT_GT(differing(images[1], single, menu_entry_place(IDM_CONTACTS_SELECTED)), 100);
+    EXPECT_EQ(differing(images[1], single, menu_entry_place(IDM_CONTACTS_DELETE)), 0);
 }
 
 TEST_F(Commands, CopiesGoFromTheContactsToTheSimAndBack)
@@ -63,8 +61,8 @@ TEST_F(Commands, CopiesGoFromTheContactsToTheSimAndBack)
     tool({ "sim", "add", "Zoe", "+1 900" });
     // The first contact to the SIM; then, on the SIM tab, Refresh and the first entry (Ann, at
     // the first free location) back; the SIM's Zoe as well.
-    shots(kMenu + menu_entry(kContactsMenu, C_TO_SIM) + tab(1) + "shot @sim\n" + kMenu + menu_entry(kSimMenu, S_REFRESH) +
-          keys("Down") + kMenu + menu_entry(kSimMenu, S_TO_CONTACTS) + tab(0) + "shot @contacts\n");
+    shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SAVE_TO_SIM) + tab(TAB_SIM) + "shot @sim\n" + kRightSoftKey + menu_entry(IDM_SIM_REFRESH) +
+          keys("Down") + kRightSoftKey + menu_entry(IDM_SIM_SAVE_TO_CONTACTS) + tab(TAB_CONTACTS) + "shot @contacts\n");
     auto sim = lines_of(tool({ "sim", "list" }));
     ASSERT_EQ(sim.size(), 2u);
     EXPECT_EQ(sim[0], "1\tZoe\t+1 900");
@@ -79,7 +77,7 @@ TEST_F(Commands, ACallsNoteOpensWithTheNotesProgramUnlessItIsGone)
     std::string opened = file("opened.txt");
     fake_opener(opened);
     tool({ "call", "incoming", "+1 100", "--name", "Adams, Ann", "--note", "call back at noon" });
-    auto images = shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @opened\n");
+    auto images = shots(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_VIEW_NOTE) + "sleep 500\nshot @opened\n");
     std::string log = read_file(opened);
     ASSERT_NE(log.find(".txt"), std::string::npos) << log; // the note file was handed on
     std::string note = log.substr(0, log.find('\n'));
@@ -87,7 +85,7 @@ TEST_F(Commands, ACallsNoteOpensWithTheNotesProgramUnlessItIsGone)
     EXPECT_EQ(read_file(note).find("call back at noon") != std::string::npos, true);
 
     std::filesystem::remove(note);
-    auto gone = shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_NOTE) + "sleep 500\nshot @gone\n")[0];
+    auto gone = shots(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_VIEW_NOTE) + "sleep 500\nshot @gone\n")[0];
     EXPECT_EQ(lines_of(read_file(opened)).size(), 1u) << "the notes program is not started for a missing note";
     EXPECT_GT(differing(images[0], gone, kListArea), 10000); // the notice over the list
 }
@@ -97,11 +95,11 @@ TEST_F(Commands, DeleteAllUnderTheMissedFilterLeavesTheOtherCalls)
     make_device("device");
     for (const char* kind : { "missed", "incoming", "missed", "outgoing" })
         tool({ "call", kind, "+1 100", "--name", kind });
-    const std::string filter_button = tap(450, kStatusBar + 30), missed = tap(180, kStatusBar + 60 + 45);
+    const std::string missed = header_button(BTN_CALLS_FILTER) + filter(CALLS_MISSED);
     // No keeps every call; Yes deletes the two missed ones.
-    shots(tab(3) + filter_button + missed + kMenu + menu_entry(kCallsMenu, K_DELETE_ALL) + kNo + "shot @kept\n");
+    shots(tab(TAB_CALLS) + missed + kRightSoftKey + menu_entry(IDM_CALLS_DELETE_ALL) + kNo + "shot @kept\n");
     EXPECT_EQ(lines_of(tool({ "calls", "list" })).size(), 4u);
-    shots(tab(3) + filter_button + missed + kMenu + menu_entry(kCallsMenu, K_DELETE_ALL) + kYes + "shot @deleted\n");
+    shots(tab(TAB_CALLS) + missed + kRightSoftKey + menu_entry(IDM_CALLS_DELETE_ALL) + kYes + "shot @deleted\n");
     auto left = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].rfind("outgoing", 0), 0u);
@@ -116,7 +114,7 @@ TEST_F(Commands, CallAndTextFromTheCallsTabReachThePhoneAndTheOutbox)
     // message take it whole.
     const std::string number = "+1 555 100 " + std::string(53, '2');
     tool({ "call", "missed", number, "--name", "Adams, Ann" });
-    shots(tab(3) + kMenu + menu_entry(kCallsMenu, K_CALL) + kMenu + menu_entry(kCallsMenu, K_SMS) + "sleep 300\n");
+    shots(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_CALL) + kRightSoftKey + menu_entry(IDM_CALLS_SEND_SMS) + "sleep 300\n");
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("outgoing\t" + number + "\t", 0), 0u) << calls[0];
@@ -136,10 +134,14 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
     // question. The new copy starts on the tab shown and runs the script the test writes for it
     // while the question is open (a copy started again reads the script file again).
     std::string restarted = file("restarted.png");
-    // The labels stand above the lists: "Email Account:" is too long for the label column.
-    Process first = start(kMenu + menu_entry(kContactsMenu, C_OPTIONS) + tap(310, kStatusBar + 53) +
-                        tap(310, 152) + tap(310, kStatusBar + 119) + tap(310, 218) + "softkey left\nidle\nshot " +
-                        file("question.png") + "\nsleep 1500\n" + kYes);
+    // The labels stand above the lists: "Email Account:" is too long for the label column. The
+    // dialog places its controls from its template's dialog units and moves them under their
+    // labels as it opens, so these places are the screen's: the skin list and its entry Dark, the
+    // language list and its entry Deutsch.
+    const std::string skin_list = tap_at(310, 105), dark = tap_at(310, 152), language_list = tap_at(310, 171),
+                      deutsch = tap_at(310, 218);
+    Process first = start(kRightSoftKey + menu_entry(IDM_CONTACTS_OPTIONS) + skin_list + dark + language_list + deutsch +
+                          kLeftSoftKey + "shot " + file("question.png") + "\nsleep 1500\n" + kYes);
     ASSERT_TRUE(wait_for_shot("question"));
     write_file(last_script, "idle\nshot " + restarted + "\n");
     ASSERT_EQ(finish(first), 0);
@@ -153,12 +155,14 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
 TEST_F(Commands, ExitEndsTheProgramAndAboutShowsItsWindow)
 {
     make_device("device");
-    auto about = shots(kMenu + keys("Down", C_ABOUT) + keys("Enter") + "shot @about\n")[0];
+    auto about = shots(kRightSoftKey + keys("Down", menu_place(IDM_CONTACTS_ABOUT).index) + keys("Enter") + "shot @about\n")[0];
     auto start = shots("idle\nshot @start\n")[0];
     EXPECT_GT(differing(about, start, kBelowStatusBar), 10000);
     EXPECT_EQ(shown_tab(about), -1);
     // Exit: the program ends before the rest of its script.
-    EXPECT_EQ(run(kMenu + keys("Down", C_EXIT) + keys("Enter") + "shot " + file("never.png") + "\n"), 0);
+    EXPECT_EQ(run(kRightSoftKey + keys("Down", menu_place(IDM_CONTACTS_EXIT).index) + keys("Enter") + "shot " + file("never.png") +
+                  "\n"),
+              0);
     EXPECT_FALSE(std::filesystem::exists(file("never.png")));
 }
 
@@ -196,7 +200,7 @@ TEST_F(Commands, TheKeysMoveTheSelectionSwitchTabsAndJumpToLetters)
     EXPECT_EQ(shown_tab(images[7]), 3);                             // no tab right of the last
     EXPECT_EQ(differing(images[7], images[8], kBelowStatusBar), 0); // an empty list has nothing to move
     // On the SIM tab "c" selected Cid, the third row.
-    auto sim = shots(tab(1) + keys("Down", 2) + "shot @sim_down2\n")[0];
+    auto sim = shots(tab(TAB_SIM) + keys("Down", 2) + "shot @sim_down2\n")[0];
     EXPECT_EQ(differing(images[4], sim, kListArea), 0);
 }
 
@@ -205,7 +209,7 @@ TEST_F(Commands, EnterChoosesACategoryWhileTheCategoriesAreOpen)
     make_device("device", vcard("Adams", "Ann", "+1 100", "Business") + vcard("Baker", "Bea", "+1 200"));
     make_device("reference", vcard("Baker", "Bea", "+1 200"));
     // Rows: All Contacts, No Categories, Business. Down in the open list moves its selection.
-    auto chosen = shots(tap(240, kStatusBar + 30) + keys("Down") + keys("Enter") + "shot @chosen\n")[0];
+    auto chosen = shots(header_button(BTN_CATEGORIES) + keys("Down") + keys("Enter") + "shot @chosen\n")[0];
     auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
     EXPECT_EQ(differing(chosen, reference, kListArea), 0);
 }
@@ -213,7 +217,7 @@ TEST_F(Commands, EnterChoosesACategoryWhileTheCategoriesAreOpen)
 TEST_F(Commands, OptionsConfirmedWithoutAChangeAskForNoRestart)
 {
     make_device("device");
-    auto images = shots("idle\nshot @start\n" + kMenu + menu_entry(kContactsMenu, C_OPTIONS) + "softkey left\nidle\nshot @ok\n");
+    auto images = shots("idle\nshot @start\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_OPTIONS) + kLeftSoftKey + "shot @ok\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "no restart question";
 }
 
@@ -224,7 +228,7 @@ TEST_F(Commands, AnEmailUnderTheAccountAllGoesFromTheAccountTheMailProgramChoose
     tool({ "reg", "set", "HKLM\\Software\\Quenfold\\Velquin\\Settings", "CurrentEmailAccount", "All" });
     fake_opener(file("opened.txt"));
     // The card's first row: Send E-mail.
-    EXPECT_EQ(run(tap(240, kStatusBar + 60 + 33) + tap(240, kStatusBar + 100 + 33) + "sleep 300\n"), 0);
+    EXPECT_EQ(run(list_row(0) + card_row(0) + "sleep 300\n"), 0);
     std::string outbox = tool({ "outbox", "list" });
     EXPECT_NE(outbox.find("anna@example.org"), std::string::npos) << outbox;
     EXPECT_NE(read_file(file("opened.txt")).find("mailto:anna@example.org"), std::string::npos);

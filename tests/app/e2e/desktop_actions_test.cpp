@@ -56,26 +56,26 @@ TEST_F(DesktopActions, EachActionBringsTheRunningCopyForwardOnItsTab)
 {
     make_device("device");
     Groups g = read_launcher(VQ_DESKTOP_FILE);
-    const char* const actions[] = { "contacts", "sim", "favorites", "calls" };
+    const char* const actions[TAB_COUNT] = { "contacts", "sim", "favorites", "calls" }; // in the tabs' order
     // One running copy per action, each with an endpoint folder of its own, all at once.
     std::vector<Process> running;
-    for (int tab = 0; tab < 4; ++tab) {
+    for (int tab = 0; tab < TAB_COUNT; ++tab) {
         runtime = file("runtime" + std::to_string(tab));
         fs::create_directories(runtime);
         running.push_back(start("idle\nshot " + file("ready" + std::to_string(tab) + ".png") + "\nsleep 2500\nshot " +
                                     file("after" + std::to_string(tab) + ".png") + "\n",
-                                { tab == 0 ? "-calls" : "-contacts" }));
+                                { tab == TAB_CONTACTS ? "-calls" : "-contacts" }));
     }
-    for (int tab = 0; tab < 4; ++tab) {
+    for (int tab = 0; tab < TAB_COUNT; ++tab) {
         std::vector<std::string> command = words(g[std::string("Desktop Action ") + actions[tab]]["Exec"]);
         ASSERT_FALSE(command.empty()) << actions[tab];
         EXPECT_EQ(command[0], "velquin") << actions[tab];
         ASSERT_TRUE(wait_for_shot("ready" + std::to_string(tab))) << actions[tab];
-        EXPECT_EQ(shown_tab(shot("ready" + std::to_string(tab))), tab == 0 ? 3 : 0) << actions[tab];
+        EXPECT_EQ(shown_tab(shot("ready" + std::to_string(tab))), tab == TAB_CONTACTS ? TAB_CALLS : TAB_CONTACTS) << actions[tab];
         runtime = file("runtime" + std::to_string(tab));
         EXPECT_EQ(run("quit\n", { command.begin() + 1, command.end() }), 0) << actions[tab];
     }
-    for (int tab = 0; tab < 4; ++tab) {
+    for (int tab = 0; tab < TAB_COUNT; ++tab) {
         EXPECT_EQ(finish(running[tab]), 0) << actions[tab];
         EXPECT_EQ(shown_tab(shot("after" + std::to_string(tab))), tab) << actions[tab];
     }

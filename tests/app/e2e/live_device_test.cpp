@@ -1,6 +1,7 @@
 // The stores change under the running program: contacts imported and calls taken by the phone's
 // software (vqdevice) show without a restart, each list reloaded as a fresh start would show it.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "config/SkinResources.h"
 #include "support/phone_history_store.h"
@@ -14,9 +15,6 @@ namespace {
 
 using namespace vq::test;
 
-std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(kStatusBar + y) + "\nidle\n"; }
-std::string tab(int index) { return tap(120 * index + 60, 496); }
-
 class LiveDevice : public ProgramTest {};
 
 TEST_F(LiveDevice, ContactsImportedByAnotherProgramShowOnTheContactsAndFavouritesTabs)
@@ -27,14 +25,14 @@ TEST_F(LiveDevice, ContactsImportedByAnotherProgramShowOnTheContactsAndFavourite
     make_device("reference", before + imported);
     write_file(file("imported.vcf"), imported);
 
-    Process running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" + tab(2) +
+    Process running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" + tab(TAB_FAVORITES) +
                           "shot " + file("favorites.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "import", file("imported.vcf") });
     ASSERT_EQ(finish(running), 0);
 
     // Clark, selected on the favourites tab before the import, stays selected below Baker.
-    auto reference = shots("idle\nshot @ref_contacts\n" + tab(2) + "key Down\nidle\nshot @ref_favorites\n", {}, "reference");
+    auto reference = shots("idle\nshot @ref_contacts\n" + tab(TAB_FAVORITES) + "key Down\nidle\nshot @ref_favorites\n", {}, "reference");
     EXPECT_GT(differing(shot("before"), reference[0], kListArea), 1000);
     EXPECT_EQ(differing(shot("after"), reference[0], kListArea), 0);
     EXPECT_EQ(differing(shot("favorites"), reference[1], kListArea), 0);
@@ -45,7 +43,7 @@ TEST_F(LiveDevice, ACallTheDeviceTakesShowsOnTheCallsTabWhenItEnds)
     make_device("device");
     tool({ "call", "outgoing", "+1 100", "--name", "Adams, Ann", "--seconds", "30" });
     tool({ "call", "missed", "+1 200", "--name", "Baker, Bea" });
-    Process running = start(tab(3) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
+    Process running = start(tab(TAB_CALLS) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "call", "incoming", "+1 300", "--name", "Clark, Carl" }); // it started after the others
     ASSERT_EQ(finish(running), 0);
@@ -77,7 +75,7 @@ TEST_F(LiveDevice, ACallThePhoneProgramRecordsShowsOnTheCallsTabWithinASecond)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(read_file(file("follow.log")), "mirrored: 1 calls from the phone's history, 0 of them missed\n");
 
-    Process running = start(tab(3) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") + "\n");
+    Process running = start(tab(TAB_CALLS) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     history.add("+1 200", true, now - 30, false, 20); // a missed call, newer than the other
     ASSERT_EQ(finish(running), 0);
@@ -103,9 +101,9 @@ TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
     make_device("device");
     tool({ "sim", "insert" });
     tool({ "sim", "add", "Ann", "+1 100" });
-    // SIM menu → Refresh (its last entry) after each change the test makes to the card.
-    const std::string refresh = "softkey right\nidle\ntap 240 555\nidle\n";
-    Process running = start(tab(1) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " + file("out.png") +
+    // SIM menu → Refresh after each change the test makes to the card.
+    const std::string refresh = kRightSoftKey + menu_entry(IDM_SIM_REFRESH);
+    Process running = start(tab(TAB_SIM) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " + file("out.png") +
                           "\nsleep 1500\n" + refresh + "shot " + file("in.png") + "\n");
     ASSERT_TRUE(wait_for_shot("card"));
     tool({ "sim", "remove" });
@@ -118,8 +116,8 @@ TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
     make_device("other");
     tool({ "sim", "insert" }, "other");
     tool({ "sim", "add", "Bob", "+1 200" }, "other");
-    auto references = shots(tab(1) + "shot @ref_empty\n", {}, "empty");
-    auto other = shots(tab(1) + "shot @ref_other\n", {}, "other")[0];
+    auto references = shots(tab(TAB_SIM) + "shot @ref_empty\n", {}, "empty");
+    auto other = shots(tab(TAB_SIM) + "shot @ref_other\n", {}, "other")[0];
     EXPECT_GT(differing(shot("card"), references[0], kListArea), 1000);
     EXPECT_EQ(differing(shot("out"), references[0], kListArea), 0); // the empty list's text
     EXPECT_EQ(differing(shot("in"), other, kListArea), 0);
@@ -188,14 +186,14 @@ TEST_F(LiveDevice, ContactsImportedInAnotherLocaleTakeTheOrderOfTheRunningProgra
     ASSERT_EQ(finish(importer), 0);
 
     auto script = [](const std::string& name) {
-        return "idle\nshot @" + name + "_contacts\n" + tab(3) + tap(240, 60 + 33) + "shot @" + name + "_card\n";
+        return "idle\nshot @" + name + "_contacts\n" + tab(TAB_CALLS) + list_row(0) + "shot @" + name + "_card\n";
     };
     auto shown = shots(script("shown"));
     auto reference = shots(script("reference"), {}, "reference");
     // Adams, Ohlsson, Zorn, Öberg; then the card of the call's contact.
     EXPECT_EQ(differing(shown[0], reference[0], kListArea), 0);
     EXPECT_EQ(shown_tab(shown[1]), -1);
-    EXPECT_EQ(differing(shown[1], reference[1], RECT { 0, kStatusBar, 480, kStatusBar + 100 }), 0);
+    EXPECT_EQ(differing(shown[1], reference[1], kCardHeader), 0);
 }
 
 } // namespace

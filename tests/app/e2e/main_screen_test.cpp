@@ -2,6 +2,7 @@
 // header buttons, and the popups over the list: categories, letters and the calls filter, which
 // lists the newest calls of its kind in the whole log.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "config/SkinResources.h"
 #include "support/lines.h"
@@ -15,20 +16,10 @@ namespace {
 
 using namespace vq::test;
 
-// Script lines for a tap on the main form at client coordinates (x, y).
-std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(kStatusBar + y) + "\nidle\n"; }
-const std::string kOpenCategories = tap(240, 30);
-const std::string kSearchButton = tap(450, 30);
-const std::string kFilterButton = tap(450, 30);
-std::string tab(int index) { return tap(120 * index + 60, 496); }
-// The letter cell `index` of the 6 × 5 alphabet panel (80 × 47 pixels a cell).
-std::string letter(int index) { return tap(80 * (index % 6) + 40, 60 + 47 * (index / 6) + 23); }
-std::string category_row(int row) { return tap(240, 60 + kRowHeight * row + 33); }
-std::string filter(int index) { return tap(120 * index + 60, 60 + 45); }
-// The calls menu's last entry, Delete All Calls, and the answers of its question.
-const std::string kDeleteAllCalls = "softkey right\nidle\ntap 240 555\nidle\n";
-const std::string kYes = "key Left\nkey Enter\nidle\n";
-const std::string kNo = "key Enter\nidle\n";
+const std::string kOpenCategories = header_button(BTN_CATEGORIES);
+const std::string kSearchButton = header_button(BTN_SEARCH);
+const std::string kFilterButton = header_button(BTN_CALLS_FILTER);
+const std::string kDeleteAllCalls = kRightSoftKey + menu_entry(IDM_CALLS_DELETE_ALL);
 
 class MainScreen : public ProgramTest {
 protected:
@@ -76,17 +67,16 @@ protected:
 TEST_F(MainScreen, EveryTabOfTheDemoDeviceShowsItsRows)
 {
     tool({ "init", "--demo" }, "demo");
-    auto images = shots("idle\nshot @contacts\n" + tab(1) + "shot @sim\n" + tab(2) + "shot @favorites\n" + tab(3) +
+    auto images = shots("idle\nshot @contacts\n" + tab(TAB_SIM) + "shot @sim\n" + tab(TAB_FAVORITES) + "shot @favorites\n" + tab(TAB_CALLS) +
                             "shot @calls\n",
                         {}, "demo");
     auto empty = shots("idle\nshot @empty\n")[0];
-    const RECT thumb { 468, kStatusBar + 60, 480, kStatusBar + 456 };
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < TAB_COUNT; ++t) {
         EXPECT_EQ(shown_tab(images[t]), t);
         EXPECT_EQ(rows_with_text(images[t]), kVisibleRows) << t;
         // The first row is selected, and the view shows a thumb: more rows than fit.
         EXPECT_GT(pixels_of(images[t], skin.skin_list_item_selected_color, row_band(0)), 400) << t;
-        EXPECT_GT(differing(images[t], empty, thumb), 50) << t;
+        EXPECT_GT(differing(images[t], empty, kThumbColumn), 50) << t;
     }
     // Pictures: the contacts tab draws the demo pictures, which are not the default face.
     auto face = skin_bitmap("VQ_List_DefaultPeople.bmp");
@@ -94,8 +84,10 @@ TEST_F(MainScreen, EveryTabOfTheDemoDeviceShowsItsRows)
     int pictures = 0;
     for (int k = 0; k < kVisibleRows; ++k) {
         const auto& p = face.at(face.width / 2, face.height / 3);
-        RECT r = row_band(k);
-        pictures += at(images[0], 7 + 26, r.top + 7 + 17) != (std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+        const RECT picture = row_picture(row_band(k));
+        pictures += at(images[0], picture.left + (picture.right - picture.left) / 2,
+                       picture.top + (picture.bottom - picture.top) / 3) !=
+                    (std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
     }
     EXPECT_GT(pictures, 0);
     // An empty device shows the lists' empty texts in the primary font colour.
@@ -105,20 +97,21 @@ TEST_F(MainScreen, EveryTabOfTheDemoDeviceShowsItsRows)
 
 TEST_F(MainScreen, TabsFollowTheFingerAlongTheStrip)
 {
-    const int y = kStatusBar + 496;
-    auto images = shots("press 180 " + std::to_string(y) + "\nidle\nshot @pressed\nmove 300 " + std::to_string(y) +
-                        "\nmove 420 " + std::to_string(y) + "\nidle\nshot @slid\nrelease 420 " + std::to_string(y) +
-                        "\nidle\nmove 60 " + std::to_string(y) + "\nidle\nshot @released\n");
-    EXPECT_EQ(shown_tab(images[0]), 1); // on touch, before the finger lifts
-    EXPECT_EQ(shown_tab(images[1]), 3);
-    EXPECT_EQ(shown_tab(images[2]), 3); // no finger, no slide
+    auto cell = [](int tab) { return point_text(middle_of(tab_cell(tab))); };
+    auto images = shots("press " + cell(TAB_SIM) + "\nidle\nshot @pressed\nmove " + cell(TAB_FAVORITES) + "\nmove " +
+                        cell(TAB_CALLS) + "\nidle\nshot @slid\nrelease " + cell(TAB_CALLS) + "\nidle\nmove " +
+                        cell(TAB_CONTACTS) + "\nidle\nshot @released\n");
+    EXPECT_EQ(shown_tab(images[0]), TAB_SIM); // on touch, before the finger lifts
+    EXPECT_EQ(shown_tab(images[1]), TAB_CALLS);
+    EXPECT_EQ(shown_tab(images[2]), TAB_CALLS); // no finger, no slide
 }
 
 TEST_F(MainScreen, ANewContactOpensOnlyWhenTheFingerLiftsOnTheButton)
 {
-    const std::string button = std::to_string(30) + " " + std::to_string(kStatusBar + 30);
-    auto images = shots("idle\nshot @start\npress " + button + "\nmove 200 300\nrelease 200 300\nidle\nshot @off\n" +
-                        "press " + button + "\nmove 200 300\nmove " + button + "\nrelease " + button +
+    // Off the button: a place in the list.
+    const std::string button = point_text(middle_of(header_button_place(BTN_NEW_CONTACT))), off = "200 300";
+    auto images = shots("idle\nshot @start\npress " + button + "\nmove " + off + "\nrelease " + off + "\nidle\nshot @off\n" +
+                        "press " + button + "\nmove " + off + "\nmove " + button + "\nrelease " + button +
                         "\nidle\nshot @back\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0); // released off the button: nothing
     EXPECT_EQ(shown_tab(images[2]), -1);                            // the contact editor covers the screen
@@ -130,7 +123,7 @@ TEST_F(MainScreen, SearchAndCategoriesCloseEachOtherAndTabsCloseEveryPopup)
     tool({ "init", "--demo" }, "demo");
     auto images = shots("idle\nshot @start\n" + kSearchButton + "shot @search\n" + kOpenCategories + kSearchButton +
                             "shot @search_after_categories\n" + kOpenCategories + "shot @categories\n" + kSearchButton +
-                            kOpenCategories + "shot @categories_after_search\n" + tab(3) + kFilterButton + tab(0) +
+                            kOpenCategories + "shot @categories_after_search\n" + tab(TAB_CALLS) + kFilterButton + tab(TAB_CONTACTS) +
                             "shot @back\n",
                         {}, "demo");
     EXPECT_GT(differing(images[0], images[1], kListArea), 1000);
@@ -182,10 +175,10 @@ TEST_F(MainScreen, AChosenLetterJumpsTheContactsAndTheSimList)
         if (i >= 5)
             tool({ "sim", "add", names[i], "+1 " + std::to_string(100 + i) }, "from_f");
     }
-    auto images = shots(kSearchButton + letter(5) + "shot @contacts\n" + tab(1) + kSearchButton + letter(5) +
+    auto images = shots(kSearchButton + letter(5) + "shot @contacts\n" + tab(TAB_SIM) + kSearchButton + letter(5) +
                             "shot @sim\n" + kSearchButton + letter(25) + "shot @nothing_with_z\n",
                         {}, "letters");
-    auto reference = shots("idle\nshot @ref_contacts\n" + tab(1) + "shot @ref_sim\n", {}, "from_f");
+    auto reference = shots("idle\nshot @ref_contacts\n" + tab(TAB_SIM) + "shot @ref_sim\n", {}, "from_f");
     EXPECT_EQ(differing(images[0], reference[0], kListArea), 0); // "Ford" selected at the top
     // The SIM rows show their positions, which differ from the reference card's: compare the names.
     const RECT names_column { 0, kListArea.top, 300, kListArea.bottom };
@@ -199,8 +192,9 @@ TEST_F(MainScreen, EachCallsFilterListsItsKindOfCalls)
     const char* const kinds[] = { "missed", "outgoing", "incoming", "missed", "outgoing", "incoming" };
     for (int i = 0; i < 6; ++i)
         tool({ "call", kinds[i], "+1 55" + std::to_string(i), "--name", kinds[i] + std::to_string(i) });
-    auto images = shots(tab(3) + "shot @all\n" + kFilterButton + filter(1) + "shot @missed\n" + kFilterButton + filter(2) +
-                        "shot @outgoing\n" + kFilterButton + filter(3) + "shot @incoming\n" + kFilterButton + filter(0) +
+    auto images = shots(tab(TAB_CALLS) + "shot @all\n" + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kFilterButton +
+                        filter(CALLS_OUTGOING) + "shot @outgoing\n" + kFilterButton + filter(CALLS_INCOMING) + "shot @incoming\n" +
+                        kFilterButton + filter(CALLS_ALL) +
                         "shot @all_again\n");
     EXPECT_EQ(rows_with_text(images[0]), 6);
     // Filter 1 (missed) lists rows 2 and 5 of all calls, 2 (outgoing) rows 1 and 4, 3 (incoming) 0 and 3.
@@ -222,15 +216,15 @@ TEST_F(MainScreen, MissedCallsBehindThreeHundredNewerOnesAreShownAndDeleted)
 {
     take_calls("missed", 100);
     take_calls("incoming", 300);
-    auto images = shots(tab(3) + kFilterButton + filter(1) + "shot @missed\n" + kDeleteAllCalls + "shot @question\n" +
+    auto images = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kDeleteAllCalls + "shot @question\n" +
                         kNo + "shot @kept\n");
     EXPECT_EQ(rows_with_text(images[0]), kVisibleRows) << "the missed calls are listed";
     EXPECT_GT(differing(images[0], images[1], kListArea), 10000) << "the question over the list";
     EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0) << "No changes nothing";
     EXPECT_EQ(kinds_in_log().size(), 400u);
 
-    auto after = shots(tab(3) + kFilterButton + filter(1) + kDeleteAllCalls + kYes + "shot @deleted\n" + kFilterButton +
-                       filter(3) + "shot @incoming\n");
+    auto after = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + kDeleteAllCalls + kYes + "shot @deleted\n" +
+                       kFilterButton + filter(CALLS_INCOMING) + "shot @incoming\n");
     EXPECT_EQ(pixels_of(after[0], skin.skin_list_item_selected_color, kListArea), 0) << "no missed call is left";
     EXPECT_EQ(rows_with_text(after[1]), kVisibleRows);
     std::vector<std::string> kinds = kinds_in_log();
@@ -250,7 +244,8 @@ TEST_F(MainScreen, ADeleteAllTheLogRefusesAtOneCallDeletesNone)
                          " WHERE record_oid = old.oid AND tval = '+49 170 5551007') BEGIN SELECT RAISE(ABORT, 'no'); END";
     ASSERT_EQ(sqlite3_exec(db, refuse, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    auto images = shots(tab(3) + kFilterButton + filter(1) + "shot @missed\n" + kDeleteAllCalls + kYes + "shot @after\n");
+    auto images = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kDeleteAllCalls + kYes +
+                        "shot @after\n");
     EXPECT_EQ(rows_with_text(images[0]), kVisibleRows) << "the missed calls are listed";
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "every missed call is still listed";
     std::vector<std::string> kinds = kinds_in_log();

@@ -58,9 +58,9 @@ TEST_F(Place, AReloadKeepsTheCheckMarksOfTheRecordsStillThere)
     // Several, then rows 1, 2 and 4 ticked; another program deletes the contact of row 2 and
     // changes that of row 4.
     const std::string oid2 = oid_at(2), oid4 = oid_at(4);
-    Process running = start(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_SEVERAL) +
+    Process running = start(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) +
                           list_row(1) + list_row(2) + list_row(4) + "shot " + file("ticked.png") + "\nsleep 2500\n" +
-                          kMenu + menu_entry(kContactsMenu, C_DELETE) + kYes + "sleep 300\n");
+                          kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + kYes + "sleep 300\n");
     ASSERT_TRUE(wait_for_shot("ticked"));
     tool({ "contacts", "delete", oid2 });
     tool({ "contacts", "set", oid4, "MobileTelephoneNumber", "+1 999" });
@@ -78,9 +78,8 @@ TEST_F(Place, TheScrollThumbOfALongListStaysBigEnoughToSeeAndTake)
     SkinResources skin;
     ASSERT_TRUE(load_default_skin(skin));
     // The thumb's column, right of the rows: a thumb of 2,400 rows would be 0 pixels long.
-    const RECT column { 470, kStatusBar + 60, 478, kStatusBar + 456 };
     auto top = shots("idle\nshot @top\n")[0];
-    EXPECT_GE(pixels_of(top, skin.skin_list_scrollbar_color, column), 8 * 24);
+    EXPECT_GE(pixels_of(top, skin.skin_list_scrollbar_color, kThumbTrack), 8 * 24);
 }
 
 TEST_F(Place, ALetterFindsTheNamesThatStartWithItAsTheLanguageHasThem)
@@ -93,9 +92,8 @@ TEST_F(Place, ALetterFindsTheNamesThatStartWithItAsTheLanguageHasThem)
         from_e += vcard(last, "Bo", "+1 100");
     make_device("device", before_e + from_e);
     make_device("from_e", from_e);
-    const std::string search_button = tap(450, kStatusBar + 30), letter_a = tap(40, kStatusBar + 60 + 23);
-    auto images = shots("idle\nshot @start\n" + std::string("text e\nidle\nshot @e\n") + search_button + letter_a +
-                        "shot @a\n");
+    auto images = shots("idle\nshot @start\n" + std::string("text e\nidle\nshot @e\n") + header_button(BTN_SEARCH) +
+                        letter(0) + "shot @a\n");
     EXPECT_EQ(differing(images[1], shots("idle\nshot @ref_e\n", {}, "from_e")[0], kListArea), 0) << "e: Émond";
     EXPECT_EQ(differing(images[2], images[0], kListArea), 0) << "A: the first Åberg, not Adams after them";
 }
@@ -107,9 +105,10 @@ TEST_F(Place, ALongCategoryTitleKeepsItsStart)
     const std::string rest = " customers and suppliers of the whole northern region";
     make_device("device", vcard("Adams", "Ann", "+1 100", "NS" + rest) + vcard("Baker", "Bea", "+1 200", "SN" + rest));
     // Rows of the categories list: All Contacts, No Categories, then the two.
-    auto n = shots(kCategoriesButton + keys("Down", 2) + keys("Enter") + "shot @n\n")[0];
-    auto s = shots(kCategoriesButton + keys("Down", 3) + keys("Enter") + "shot @s\n")[0];
-    const RECT start { 60, kStatusBar, 100, kStatusBar + 60 };
+    auto n = shots(header_button(BTN_CATEGORIES) + keys("Down", 2) + keys("Enter") + "shot @n\n")[0];
+    auto s = shots(header_button(BTN_CATEGORIES) + keys("Down", 3) + keys("Enter") + "shot @s\n")[0];
+    const RECT title = header_button_place(BTN_CATEGORIES);
+    const RECT start { title.left, title.top, title.left + 40, title.bottom };
     EXPECT_GT(differing(n, s, start), 50);
     // And the long category lists its own contact alone, as a short one does.
     make_device("ann", vcard("Adams", "Ann", "+1 100"));
@@ -123,7 +122,7 @@ TEST_F(Place, TheChosenCategoryStaysChosenWhenAnotherComesBeforeIt)
     make_device("personal", vcard("Adams", "Ann", "+1 100", "Personal"));
     // Rows of the categories list: All Contacts, No Categories, Personal, Work; "Personal" chosen,
     // then another program files Baker under "Family", which comes before it.
-    Process running = start(kCategoriesButton + keys("Down", 2) + keys("Enter") + "shot " + file("chosen.png") +
+    Process running = start(header_button(BTN_CATEGORIES) + keys("Down", 2) + keys("Enter") + "shot " + file("chosen.png") +
                           "\nsleep 2500\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("chosen"));
     tool({ "contacts", "set", fields_of(lines_of(tool({ "contacts", "list" })).at(1)).at(0), "Categories", "Family" });

@@ -3,6 +3,8 @@
 // places or against a reference run.
 #pragma once
 
+#include "screen_places.h"
+
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -28,22 +30,6 @@
 namespace vq::test {
 
 using Image = vq::skinbmp::RgbaImage;
-
-constexpr int kStatusBar = 52; // the platform's bar above the program's window
-// The list area of the main form on the screen (header 60 below the bar, tab strip 80 above the
-// soft keys), without the scroll thumb's column, which follows the row count.
-constexpr RECT kListArea { 0, kStatusBar + 60, 468, kStatusBar + 456 };
-constexpr RECT kHeaderArea { 0, kStatusBar, 480, kStatusBar + 60 };
-// Everything below the status bar (whose clock runs on real time).
-constexpr RECT kBelowStatusBar { 0, kStatusBar, 480, 640 };
-
-constexpr int kRowHeight = 66;
-constexpr int kVisibleRows = 6;
-// Row `k` of the view of a list in the main form's list area (the thumb's column left out).
-constexpr RECT row_band(int k)
-{
-    return RECT { 0, kStatusBar + 60 + kRowHeight * k, 468, kStatusBar + 60 + kRowHeight * (k + 1) };
-}
 
 inline std::uint32_t xrgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
@@ -226,7 +212,7 @@ protected:
     }
 
     // A bitmap of the shipped default skin.
-    static vq::skinbmp::RgbImage skin_bitmap(const char* name)
+    static vq::skinbmp::RgbImage skin_bitmap(const std::string& name)
     {
         auto bytes = vq::skinbmp::read_file(app_folder() + "/Skin/Default/" + name);
         EXPECT_TRUE(bytes.value) << name;
@@ -237,19 +223,19 @@ protected:
         return decoded.value ? decoded.value->image : vq::skinbmp::RgbImage {};
     }
 
-    // The tab whose cell shows its pressed picture in the default skin, or -1.
+    // The tab whose cell shows its current-tab picture in the default skin, or -1.
     static int shown_tab(const Image& image)
     {
-        static const char* const kDown[4] = { "VQ_Tab_Contacts_Down.bmp", "VQ_Tab_Sim_Down.bmp",
-                                              "VQ_Tab_Favorites_Down.bmp", "VQ_Tab_Calls_Down.bmp" };
         int found = -1;
-        for (int tab = 0; tab < 4; ++tab) {
-            vq::skinbmp::RgbImage down = skin_bitmap(kDown[tab]);
-            bool same = down.width == 120 && down.height == 80;
-            for (int y = 0; same && y < 80; y += 3)
-                for (int x = 0; same && x < 120; x += 3) {
-                    const auto& p = down.at(x, y);
-                    same = at(image, 120 * tab + x, kStatusBar + 456 + y) ==
+        for (int tab = 0; tab < TAB_COUNT; ++tab) {
+            const RECT cell = tab_cell(tab);
+            vq::skinbmp::RgbImage current =
+                skin_bitmap(std::string("VQ_") + SkinResources::BitmapName(TABS[tab].currentCellArt) + ".bmp");
+            bool same = current.width == cell.right - cell.left && current.height == cell.bottom - cell.top;
+            for (int y = 0; same && y < current.height; y += 3)
+                for (int x = 0; same && x < current.width; x += 3) {
+                    const auto& p = current.at(x, y);
+                    same = at(image, cell.left + x, cell.top + y) ==
                            (std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
                 }
             if (same)

@@ -55,7 +55,7 @@ TEST_F(Questions, DeleteTakesTheContactAskedAboutWhenAnotherChangesMeanwhile)
 {
     make_device("device", kAnnBeaCid);
     const std::string cid = oid_of("Clark, Cid");
-    answer_yes_after(keys("Down") + kMenu + menu_entry(kContactsMenu, C_DELETE),
+    answer_yes_after(keys("Down") + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE),
                      [&] { tool({ "contacts", "set", cid, "MobileTelephoneNumber", "+1 301" }); });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Clark, Cid" }));
 }
@@ -64,7 +64,7 @@ TEST_F(Questions, AContactGoneMeanwhileIsLeftAloneAndTheUserTold)
 {
     make_device("device", kAnnBeaCid);
     const std::string anna = oid_of("Berg, Anna");
-    Image answered = answer_yes_after(keys("Down") + kMenu + menu_entry(kContactsMenu, C_DELETE),
+    Image answered = answer_yes_after(keys("Down") + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE),
                                       [&] { tool({ "contacts", "delete", anna }); });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Clark, Cid" }));
     EXPECT_GT(differing(answered, plain("idle\n"), kListArea), 10000) << "a notice over the list";
@@ -75,8 +75,8 @@ TEST_F(Questions, TheCheckedContactsAskedAboutAreDeletedAfterAReload)
     make_device("device", kAnnBeaCid + vcard("Diaz", "Dan", "+1 400"));
     const std::string ann = oid_of("Adams, Ann");
     // Selected → Several, the second and third rows ticked.
-    answer_yes_after(kMenu + menu_entry(kContactsMenu, C_SELECTED) + menu_entry(kSelectMenu, SELECT_SEVERAL) +
-                         list_row(1) + list_row(2) + kMenu + menu_entry(kContactsMenu, C_DELETE),
+    answer_yes_after(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) +
+                         list_row(1) + list_row(2) + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE),
                      [&] { tool({ "contacts", "set", ann, "MobileTelephoneNumber", "+1 101" }); });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Diaz, Dan" }));
 }
@@ -85,7 +85,7 @@ TEST_F(Questions, RemoveFromFavouritesTakesTheFavouriteAskedAbout)
 {
     make_device("device", vcard("Adams", "Ann", "+1 100", "Favorites") + vcard("Berg", "Anna", "+1 200", "Favorites"));
     const std::string ann = oid_of("Adams, Ann");
-    answer_yes_after(tab(2) + keys("Down") + kMenu + menu_entry(kFavoritesMenu, F_REMOVE),
+    answer_yes_after(tab(TAB_FAVORITES) + keys("Down") + kRightSoftKey + menu_entry(IDM_FAVORITES_REMOVE),
                      [&] { tool({ "contacts", "set", ann, "MobileTelephoneNumber", "+1 101" }); });
     std::string shown = tool({ "contacts", "show", oid_of("Berg, Anna") });
     EXPECT_EQ(shown.find("Categories"), std::string::npos) << shown;
@@ -98,7 +98,7 @@ TEST_F(Questions, DeleteTakesTheCallAskedAboutWhenACallEndsMeanwhile)
     for (const char* name : { "Adams, Ann", "Berg, Anna", "Clark, Cid" })
         tool({ "call", "incoming", "+1 100", "--name", name });
     // The second row: Berg, Anna (the newest call is on top).
-    answer_yes_after(tab(3) + keys("Down") + kMenu + menu_entry(kCallsMenu, K_DELETE),
+    answer_yes_after(tab(TAB_CALLS) + keys("Down") + kRightSoftKey + menu_entry(IDM_CALLS_DELETE),
                      [&] { tool({ "call", "missed", "+1 400", "--name", "Diaz, Dan" }); });
     EXPECT_EQ(column({ "calls", "list" }, 2), (std::vector<std::string> { "Diaz, Dan", "Clark, Cid", "Adams, Ann" }));
 }
@@ -108,7 +108,7 @@ TEST_F(Questions, DeleteAllKeepsACallThatCameMeanwhile)
     make_device("device");
     for (const char* name : { "Adams, Ann", "Berg, Anna" })
         tool({ "call", "incoming", "+1 100", "--name", name });
-    answer_yes_after(tab(3) + kMenu + menu_entry(kCallsMenu, K_DELETE_ALL),
+    answer_yes_after(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_DELETE_ALL),
                      [&] { tool({ "call", "missed", "+1 400", "--name", "Diaz, Dan" }); });
     EXPECT_EQ(column({ "calls", "list" }, 2), (std::vector<std::string> { "Diaz, Dan" }));
 }
@@ -120,14 +120,14 @@ TEST_F(Questions, ASimEntryReplacedMeanwhileIsLeftAlone)
     for (const char* name : { "Ann", "Bob", "Cid" })
         tool({ "sim", "add", name, "+1 100" });
     // Bob, at position 2, is asked about; another program puts Zed there in his place.
-    Image answered = answer_yes_after(tab(1) + keys("Down") + kMenu + menu_entry(kSimMenu, S_DELETE), [&] {
+    Image answered = answer_yes_after(tab(TAB_SIM) + keys("Down") + kRightSoftKey + menu_entry(IDM_SIM_DELETE), [&] {
         tool({ "sim", "delete", "2" });
         tool({ "sim", "add", "Zed", "+1 900" });
     });
     EXPECT_EQ(column({ "sim", "list" }, 1), (std::vector<std::string> { "Ann", "Zed", "Cid" }));
-    EXPECT_GT(differing(answered, plain(tab(1)), kListArea), 10000) << "a notice over the list";
+    EXPECT_GT(differing(answered, plain(tab(TAB_SIM)), kListArea), 10000) << "a notice over the list";
     // Asked about and unchanged, it goes.
-    shots(tab(1) + keys("Down") + kMenu + menu_entry(kSimMenu, S_DELETE) + kYes);
+    shots(tab(TAB_SIM) + keys("Down") + kRightSoftKey + menu_entry(IDM_SIM_DELETE) + kYes);
     EXPECT_EQ(column({ "sim", "list" }, 1), (std::vector<std::string> { "Ann", "Cid" }));
 }
 

@@ -2,6 +2,7 @@
 // the running program: files in UTF-16 or with old Macs' line ends, contacts named by nothing but
 // an address, and a card whose every number can be called.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "config/SkinResources.h"
 #include "support/lines.h"
@@ -9,11 +10,6 @@
 namespace {
 
 using namespace vq::test;
-
-std::string tap(int x, int y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nidle\n"; }
-std::string list_row(int row) { return tap(240, kStatusBar + 60 + 66 * row + 33); }
-std::string card_row(int row) { return tap(240, kStatusBar + 100 + 66 * row + 33); }
-RECT card_row_band(int k) { return RECT { 0, kStatusBar + 100 + 66 * k, 468, kStatusBar + 166 + 66 * k }; }
 
 std::string card(const std::string& version, const std::string& body)
 {

@@ -34,8 +34,10 @@ std::string single_name_card(const std::string& name)
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + name + ";;;\r\nFN:" + name + "\r\nTEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n";
 }
 
-// A slow drag of five rows up the list, and the wait for it to settle.
-const std::string kNextRows = "drag 240 480 240 150 3000\nwait 4000\n";
+// A slow drag of five rows up the list from low in its view, and the wait for it to settle.
+const POINT kDragFrom { middle_of(kMainList).x, 480 };
+const std::string kNextRows = "drag " + point_text(kDragFrom) + " " + point_text({ kDragFrom.x, kDragFrom.y - 5 * kRowHeight }) +
+                              " 3000\nwait 4000\n";
 
 class Scripts : public ProgramTest {
 protected:
@@ -75,9 +77,8 @@ TEST_F(Scripts, NamesInEveryScriptDrawWithoutABox)
     tool({ "reg", "set", kSettings, "CurrentLanguage", "Ivrit" });
     error_log = file("stderr.txt");
     auto images = shots("idle\nshot @rows0\n" + kNextRows + "shot @rows1\n" + kNextRows + "shot @rows2\n" +
-                        list_row(3) + "shot @card\nkey Escape\nidle\n" + tab(0) /* mirrored: the calls */ +
-                        "shot @calls0\n" + kNextRows +
-                        "shot @calls1\n" + kNextRows + "shot @calls2\nsoftkey left\nidle\nshot @menu\n");
+                        list_row(3) + "shot @card\nkey Escape\nidle\n" + tap(mirrored(tab_cell(TAB_CALLS))) + "shot @calls0\n" +
+                        kNextRows + "shot @calls1\n" + kNextRows + "shot @calls2\n" + kLeftSoftKey + "shot @menu\n");
     ASSERT_EQ(images.size(), 8u);
     const std::string errors = read_file(error_log);
     EXPECT_EQ(errors.find(kMissing), std::string::npos) << errors;
@@ -103,8 +104,8 @@ TEST_F(Scripts, RightToLeftNamesDrawAsTheirVisualOrder)
         { "بيت", "\u202D\uFE96\uFEF4\uFE91\u202C" },
     };
     // Row 0 is a Latin name, which sorts first; row 1 the name of the case.
-    const std::string script = "idle\nshot @list\n" + list_row(1) + "shot @card\nkey Escape\nidle\n" + kMenu +
-                               menu_entry(kContactsMenu, C_DELETE) + "shot @question\n";
+    const std::string script = "idle\nshot @list\n" + list_row(1) + "shot @card\nkey Escape\nidle\n" + kRightSoftKey +
+                               menu_entry(IDM_CONTACTS_DELETE) + "shot @question\n";
     for (const Case& c : cases) {
         make_device("logical", vcard("Zed", "Anna", "+1 555 0101") + single_name_card(c.logical));
         make_device("visual", vcard("Zed", "Anna", "+1 555 0101") + single_name_card(c.visual));
@@ -114,7 +115,7 @@ TEST_F(Scripts, RightToLeftNamesDrawAsTheirVisualOrder)
         for (std::size_t i = 0; i < logical.size(); ++i)
             EXPECT_EQ(differing(logical[i], visual[i], kBelowStatusBar), 0) << c.logical << " shot " << i;
         // The name reads from the right of its row; the Latin one above it from the left.
-        const int line = kStatusBar + 60 + kRowHeight;
+        const int line = row_band(1).top;
         EXPECT_EQ(ink_in(logical[0], { 76, line, 300, line + kRowHeight / 2 }), 0) << c.logical;
         EXPECT_GT(ink_in(logical[0], { 300, line, 460, line + kRowHeight / 2 }), 0) << c.logical;
         std::filesystem::remove_all(device("logical"));
@@ -130,7 +131,7 @@ TEST_F(Scripts, ARightToLeftLanguageMirrorsTheMainScreen)
     make_device("ltr", vcard("Berg", "Anna", "+49 170 5550101") + vcard("Chen", "Wei", "+86 138 5550 1234"));
     make_device("rtl", vcard("Berg", "Anna", "+49 170 5550101") + vcard("Chen", "Wei", "+86 138 5550 1234"));
     english_right_to_left("rtl");
-    const std::string script = "idle\nshot @main\nsoftkey left\nidle\nshot @after_left\n";
+    const std::string script = "idle\nshot @main\n" + kLeftSoftKey + "shot @after_left\n";
     auto ltr = shots(script, {}, "ltr"), rtl = shots(script, {}, "rtl");
     ASSERT_EQ(ltr.size(), 2u);
     ASSERT_EQ(rtl.size(), 2u);
@@ -141,43 +142,32 @@ TEST_F(Scripts, ARightToLeftLanguageMirrorsTheMainScreen)
                 n += at(a, ra.left + x, ra.top + y) != at(b, rb.left + x, rb.top + y);
         return n;
     };
-    const int strip = kStatusBar + 456, bar = 588;
-    for (int tab = 0; tab < 4; ++tab)
-        EXPECT_EQ(same(ltr[0], { 120 * tab, strip, 120 * tab + 120, strip + 80 }, rtl[0],
-                       { 360 - 120 * tab, strip, 480 - 120 * tab, strip + 80 }),
-                  0)
-            << "tab " << tab;
-    EXPECT_EQ(same(ltr[0], { 0, kStatusBar, 60, kStatusBar + 60 }, rtl[0], { 420, kStatusBar, 480, kStatusBar + 60 }), 0)
-        << "new contact";
-    EXPECT_EQ(same(ltr[0], { 420, kStatusBar, 480, kStatusBar + 60 }, rtl[0], { 0, kStatusBar, 60, kStatusBar + 60 }), 0)
-        << "search";
-    for (int row = 0; row < 2; ++row) {
-        const int top = kStatusBar + 60 + kRowHeight * row + 7;
-        EXPECT_EQ(same(ltr[0], { 7, top, 59, top + 52 }, rtl[0], { 421, top, 473, top + 52 }), 0) << "picture " << row;
-    }
+    // A place of the left-to-right screen against where the mirrored one shows it.
+    auto same_mirrored = [&](const Image& a, RECT r, const Image& b) { return same(a, r, b, mirrored(r)); };
+    for (int tab = 0; tab < TAB_COUNT; ++tab)
+        EXPECT_EQ(same_mirrored(ltr[0], tab_cell(tab), rtl[0]), 0) << "tab " << tab;
+    EXPECT_EQ(same_mirrored(ltr[0], header_button_place(BTN_NEW_CONTACT), rtl[0]), 0) << "new contact";
+    EXPECT_EQ(same_mirrored(ltr[0], header_button_place(BTN_SEARCH), rtl[0]), 0) << "search";
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(same_mirrored(ltr[0], row_picture(row_band(row)), rtl[0]), 0) << "picture " << row;
     // The soft keys' halves change places; the left key opens the menu, whose Close is then at the left.
-    EXPECT_EQ(same(ltr[0], { 0, bar, 200, 640 }, rtl[0], { 280, bar, 480, 640 }), 0) << "left soft key";
-    EXPECT_EQ(same(ltr[0], { 280, bar, 480, 640 }, rtl[0], { 0, bar, 200, 640 }), 0) << "right soft key";
-    auto menu = shots("idle\n" + kMenu + "shot @menu\n", {}, "ltr");
+    EXPECT_EQ(same_mirrored(ltr[0], soft_key_place(true, true), rtl[0]), 0) << "left soft key";
+    EXPECT_EQ(same_mirrored(ltr[0], soft_key_place(false, true), rtl[0]), 0) << "right soft key";
+    auto menu = shots("idle\n" + kRightSoftKey + "shot @menu\n", {}, "ltr");
     ASSERT_EQ(menu.size(), 1u);
     // (A menu's bar has no input-panel button: its keys are halves of it.)
-    EXPECT_EQ(same(menu[0], { 240, bar, 480, 640 }, rtl[1], { 0, bar, 240, 640 }), 0) << "the menu's Close";
+    EXPECT_EQ(same_mirrored(menu[0], soft_key_place(false, false), rtl[1]), 0) << "the menu's Close";
     // Its entries stand at the right: the first ("New") leaves the left of its row empty.
-    const int first = bar - kRowHeight * 7;
-    EXPECT_GT(ink_in(menu[0], { 40, first + 10, 200, first + kRowHeight - 10 }), 0);
-    EXPECT_EQ(ink_in(rtl[1], { 40, first + 10, 200, first + kRowHeight - 10 }), 0);
-    EXPECT_GT(ink_in(rtl[1], { 280, first + 10, 440, first + kRowHeight - 10 }), 0);
+    const RECT first = menu_entry_place(IDM_CONTACTS_NEW);
+    EXPECT_GT(ink_in(menu[0], { 40, first.top + 10, 200, first.bottom - 10 }), 0);
+    EXPECT_EQ(ink_in(rtl[1], { 40, first.top + 10, 200, first.bottom - 10 }), 0);
+    EXPECT_GT(ink_in(rtl[1], { 280, first.top + 10, 440, first.bottom - 10 }), 0);
     // The card: its picture at the left, its details tab at the right.
     const std::string card = "idle\n" + list_row(0) + "shot @card\n";
     auto ltr_card = shots(card, {}, "ltr"), rtl_card = shots(card, {}, "rtl");
     ASSERT_EQ(ltr_card.size(), 1u);
     ASSERT_EQ(rtl_card.size(), 1u);
-    EXPECT_EQ(same(ltr_card[0], { 380, kStatusBar, 480, kStatusBar + 100 }, rtl_card[0], { 0, kStatusBar, 100, kStatusBar + 100 }),
-              0)
-        << "the card's picture";
-    for (int tab = 0; tab < 2; ++tab)
-        EXPECT_EQ(same(ltr_card[0], { 120 * tab, strip, 120 * tab + 120, strip + 80 }, rtl_card[0],
-                       { 360 - 120 * tab, strip, 480 - 120 * tab, strip + 80 }),
-                  0)
-            << "the card's tab " << tab;
+    EXPECT_EQ(same_mirrored(ltr_card[0], kCardPhotoBox, rtl_card[0]), 0) << "the card's picture";
+    for (int tab : { CARD_TAB_DETAILS, CARD_TAB_CALLS })
+        EXPECT_EQ(same_mirrored(ltr_card[0], card_tab_cell(tab), rtl_card[0]), 0) << "the card's tab " << tab;
 }

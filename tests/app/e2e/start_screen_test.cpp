@@ -1,6 +1,7 @@
 // The program as a user starts it: the skin's art and colours on the first screen, a skin folder
 // without files, and a second launch handing its tab to the running copy.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "config/SkinResources.h"
 
@@ -9,6 +10,10 @@
 namespace {
 
 using namespace vq::test;
+
+// The OK button of the platform's message box (MessageBoxW) that tells of a skin file it cannot
+// read: the box's height follows its text, so this is the screen's place of it.
+const std::string kErrorBoxOk = tap_at(240, 359);
 
 class StartScreen : public ProgramTest {
 protected:
@@ -23,11 +28,11 @@ TEST_F(StartScreen, DefaultSkinPaintsBackgroundTitleAndSoftKeys)
 {
     settings(u"Default", u"English");
     auto image = shots("idle\nshot @a\n", { "-calls" })[0];
-    ASSERT_EQ(image.width, 480);
+    ASSERT_EQ(image.width, kScreen.right);
     AppSettings settings;
     SkinResources skin;
     ASSERT_TRUE(skin.Load(settings));
-    EXPECT_EQ(at(image, 240, kStatusBar + 60), xrgb(skin.skin_list_top_color)); // the empty calls list
+    EXPECT_EQ(at(image, middle_of(kMainList).x, kMainList.top), xrgb(skin.skin_list_top_color)); // the empty calls list
     EXPECT_GT(pixels_of(image, skin.skin_header_font_color, kHeaderArea), 50); // "Calls (All)"
 }
 
@@ -38,9 +43,10 @@ TEST_F(StartScreen, DefaultSkinArtFillsTheHeaderAndTheTabStrip)
     // The header tile starts at the header's corner; the current tab's cell is its Down picture.
     auto header = skin_bitmap("VQ_Header_Background.bmp");
     ASSERT_GT(header.width, 0);
-    const auto& tile = header.at(240 % header.width, 2);
-    EXPECT_EQ(at(image, 240, kStatusBar + 2), std::uint32_t(tile.r) << 16 | std::uint32_t(tile.g) << 8 | tile.b);
-    EXPECT_EQ(shown_tab(image), 3);
+    const int x = middle_of(kHeaderArea).x;
+    const auto& tile = header.at(x % header.width, 2);
+    EXPECT_EQ(at(image, x, kHeaderArea.top + 2), std::uint32_t(tile.r) << 16 | std::uint32_t(tile.g) << 8 | tile.b);
+    EXPECT_EQ(shown_tab(image), TAB_CALLS);
 }
 
 TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
@@ -53,7 +59,7 @@ TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
     fs::copy_file(VQ_VELQUIN_EXE, app + "/velquin");
     settings(u"Empty", u"English");
     // A tap on its OK button answers the "Skin file ERROR!" box.
-    Process pid = start("tap 240 359\nidle\nshot " + file("c.png") + "\n", { "-sim" }, "device", app + "/velquin");
+    Process pid = start(kErrorBoxOk + "shot " + file("c.png") + "\n", { "-sim" }, "device", app + "/velquin");
     ASSERT_EQ(finish(pid), 0);
     auto image = shot("c");
     EXPECT_EQ(at(image, 240, kStatusBar + 300), 0xFFFFFFu);                      // default list colour
@@ -102,7 +108,7 @@ TEST_F(StartScreen, ASkinOfBitmapsLargerThanAFewScreensIsRefusedWithTheSkinsErro
     auto screen_of = [&](const char16_t* skin) {
         settings(skin, u"English");
         // The shot shows the error box, if any; a tap on its OK button answers it.
-        return shots("idle\nshot @box\ntap 240 359\nidle\n", { "-sim" })[0];
+        return shots("idle\nshot @box\n" + kErrorBoxOk, { "-sim" })[0];
     };
     const Image tiny = screen_of(u"Tiny"), empty = screen_of(u"Empty"), plain = screen_of(u"Plain");
     EXPECT_EQ(differing(tiny, empty, kBelowStatusBar), 0) << "the same box over the same look as a skin without files";
@@ -116,9 +122,9 @@ TEST_F(StartScreen, SecondLaunchHandsItsTabToTheFirstAndExits)
         std::vector<std::string> first, second;
         int before, after; // the tab shown
     } cases[] = {
-        { {}, { "-calls" }, 0, 3 },
-        { { "-calls" }, {}, 3, 0 }, // an empty command line asks for the contacts tab
-        { { "-calls" }, { "-nothing" }, 3, 3 }, // no switch: the tab stays
+        { {}, { "-calls" }, TAB_CONTACTS, TAB_CALLS },
+        { { "-calls" }, {}, TAB_CALLS, TAB_CONTACTS }, // an empty command line asks for the contacts tab
+        { { "-calls" }, { "-nothing" }, TAB_CALLS, TAB_CALLS }, // no switch: the tab stays
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -146,7 +152,7 @@ TEST_F(StartScreen, AnEndpointFolderOpenToOthersIsPassedOverAndOneCopyRuns)
     ASSERT_TRUE(wait_for_shot("ready"));
     EXPECT_EQ(run("quit\n", { "-calls" }), 0);
     EXPECT_EQ(finish(first), 0);
-    EXPECT_EQ(shown_tab(shot("after")), 3) << "the second launch ran a copy of its own";
+    EXPECT_EQ(shown_tab(shot("after")), TAB_CALLS) << "the second launch ran a copy of its own";
     struct stat st {};
     ASSERT_EQ(stat((runtime + "/velquin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u) << "the folder refused is left as it was";

@@ -3,10 +3,9 @@
 // device tool would, says what went wrong when something did, and shows the contacts tab with the
 // imported contacts.
 #include "program_fixture.h"
+#include "script_steps.h"
 
 #include "support/lines.h"
-
-#include "popups/MsgBoxCtrl.h"
 
 #include <algorithm>
 
@@ -20,14 +19,8 @@ const std::string k_other_card = vcard("Ybarra", "Yolanda", "+1 555 0101");
 // A card the store cannot keep: a malformed line costs only itself, but nothing names this one.
 const std::string k_bad_card = "BEGIN:VCARD\r\nVERSION:3.0\r\nno colon on this line\r\nEND:VCARD\r\n";
 
-// A tap on button `which` of the program's message box, which fills the work area above the soft keys.
-std::string tap_button(int buttons, int which)
-{
-    vq::popups::MsgBoxLayout l = vq::popups::msgbox_layout(RECT { 0, 0, 480, 536 }, buttons, 0);
-    const RECT& b = l.button[which];
-    return "tap " + std::to_string((b.left + b.right) / 2) + " " + std::to_string(kStatusBar + (b.top + b.bottom) / 2) + "\n";
-}
-const std::string k_yes = tap_button(2, 0), k_no = tap_button(2, 1), k_ok = tap_button(0, 0);
+// The buttons of the program's message box, tapped: a question's Yes and No, a notice's OK.
+const std::string k_yes = box_button(2, 0), k_no = box_button(2, 1), k_ok = box_button(0, 0);
 
 class VcardOpen : public ProgramTest {
 protected:
@@ -98,7 +91,7 @@ TEST_F(VcardOpen, EachFileIsAskedAboutAndImportedOnYes)
         EXPECT_FALSE(box_up(after)) << c.name;
         EXPECT_EQ(contacts(on), c.imported) << c.name;
         if (c.imported.empty())
-            EXPECT_EQ(shown_tab(after), 3) << c.name << ": nothing imported, the tab stays";
+            EXPECT_EQ(shown_tab(after), TAB_CALLS) << c.name << ": nothing imported, the tab stays";
         else
             EXPECT_EQ(differing(after, imported_by_the_tool(c.cards), kBelowStatusBar), 0)
                 << c.name << ": the contacts tab shows what the device tool's import shows";
@@ -131,7 +124,7 @@ TEST_F(VcardOpen, WhatCouldNotBeImportedIsSaidAndTheRestKept)
         EXPECT_TRUE(box_up(images[0])) << c.name << ": a notice says what happened";
         EXPECT_FALSE(box_up(images[1])) << c.name;
         EXPECT_EQ(contacts(on), c.imported) << c.name;
-        EXPECT_EQ(shown_tab(images[1]), c.imported.empty() ? 3 : 0) << c.name;
+        EXPECT_EQ(shown_tab(images[1]), c.imported.empty() ? TAB_CALLS : TAB_CONTACTS) << c.name;
         ++n;
     }
 }
@@ -160,8 +153,7 @@ TEST_F(VcardOpen, AFileHandedOverDuringAnotherQuestionWaitsForItsAnswer)
 {
     make_device("device", vcard("Adams", "Ann", "+1 100"));
     write_file(file("My Card.vcf"), k_card);
-    // The contacts menu (nine entries, seven shown above the soft keys), its third entry: Delete.
-    const std::string delete_question = "softkey right\nidle\ntap 240 " + std::to_string(588 - 66 * 7 + 66 * 2 + 33) + "\nidle\n";
+    const std::string delete_question = kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE);
     Process first = start("idle\n" + delete_question + "shot " + file("question.png") + "\nsleep 2500\nshot " +
                             file("still.png") + "\n" + k_yes + "idle\nshot " + file("asked.png") + "\n" + k_yes +
                             "idle\nshot " + file("after.png") + "\n");
