@@ -28,7 +28,7 @@ layers=(
   # The window system knows nothing of the parts built on it, which it reaches through wm/parts.h.
   platform/src/wm          "base display fs gdi process"
   platform/src/shell       "wm"
-  platform/src/controls    "gdi shell wm"
+  platform/src/controls    "base gdi shell wm"
   platform/src             "controls shell wm" # parts.cpp: the parts built on the window system
   platform/src/registry    "base fs store wm"
   platform/src/phone       "base cedb fs locale process registry store"

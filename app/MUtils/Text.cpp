@@ -9,6 +9,14 @@ std::size_t TextLength(LPCWSTR text)
     return n;
 }
 
+std::u16string_view CutText(std::u16string_view text, std::size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    const bool splits_pair = room > 0 && text[room - 1] >= 0xD800 && text[room - 1] <= 0xDBFF;
+    return text.substr(0, splits_pair ? room - 1 : room);
+}
+
 bool CopyText(WCHAR* target, std::size_t capacity, LPCWSTR source)
 {
     if (!target || capacity == 0)
@@ -29,18 +37,10 @@ bool AppendTextPart(WCHAR* target, std::size_t capacity, LPCWSTR source, std::si
     std::size_t at = TextLength(target);
     if (at >= capacity)
         at = capacity - 1;
-    std::size_t n = length;
-    bool fits = at + n < capacity;
-    if (!fits) {
-        n = capacity - 1 - at;
-        // A high surrogate whose partner does not fit is left out as well.
-        if (n > 0 && source[n - 1] >= 0xD800 && source[n - 1] <= 0xDBFF)
-            --n;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        target[at + i] = source[i];
-    target[at + n] = 0;
-    return fits;
+    const std::u16string_view kept = CutText(std::u16string_view(source, length), capacity - 1 - at);
+    kept.copy(target + at, kept.size());
+    target[at + kept.size()] = 0;
+    return kept.size() == length;
 }
 
 bool ContainsText(LPCWSTR text, LPCWSTR word)

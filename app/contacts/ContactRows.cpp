@@ -246,9 +246,7 @@ std::u16string category_restriction(LPCWSTR name, std::size_t size)
     for (LPCWSTR c = name; c && *c; ++c)
         text += *c == u'"' ? std::u16string(u"\"\"") : std::u16string(1, *c);
     text += u'"';
-    if (size && text.size() > size - 1)
-        text.resize(size - 1);
-    return text;
+    return size ? std::u16string(CutText(text, size - 1)) : text;
 }
 
 } // namespace vq::contacts

@@ -3,7 +3,7 @@
 #include "dialogs/SettingsDlg.h"
 
 #include "MUtils/Actions.h"
-#include "common/App.h"
+#include "MUtils/Text.h"
 #include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "config/InstalledData.h"
@@ -123,8 +123,9 @@ void fill_languages(HWND dialog)
     std::set<std::u16string> names;
     for (const std::u16string& name : InstalledLanguages()) {
         // Cut as the list's text is, file name and all.
-        std::u16string shown = (name + u".vql").substr(0, kOptionListTextMax);
-        names.insert(shown.substr(0, shown.size() >= 4 ? shown.size() - 4 : 0));
+        const std::u16string file = name + u".vql";
+        const std::u16string_view shown = CutText(file, kOptionListTextMax);
+        names.insert(std::u16string(CutText(shown, shown.size() >= 4 ? shown.size() - 4 : 0)));
     }
     add_entries(dialog, IDC_OPT_CMB_LANGUAGE, names);
     select_stored(dialog, IDC_OPT_CMB_LANGUAGE, SETTING_LANGUAGE);
@@ -215,9 +216,7 @@ std::optional<std::u16string> selected_text(HWND dialog, WORD id)
         return std::nullopt;
     std::vector<WCHAR> text(static_cast<std::size_t>(length) + 1, 0);
     SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    std::u16string result(text.data());
-    result.resize(std::min<std::size_t>(result.size(), kOptionListTextMax));
-    return result;
+    return std::u16string(CutText(text.data(), kOptionListTextMax));
 }
 
 // What the dialog shows: a confirmation that shows what it showed when it opened changes nothing.

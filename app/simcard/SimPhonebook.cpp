@@ -1,23 +1,11 @@
 // The SIM phonebook entry operations over the SIM manager.
 #include "simcard/SimPhonebook.h"
 
+#include "MUtils/Text.h"
+
 #include <algorithm>
 
 namespace {
-
-bool is_high_surrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
-
-// `text` cut to `limit` characters, never between the two halves of a surrogate pair.
-std::u16string cut_to(LPCWSTR text, std::size_t limit)
-{
-    std::u16string whole = text ? text : u"";
-    if (whole.size() <= limit)
-        return whole;
-    std::size_t keep = limit;
-    if (keep > 0 && is_high_surrogate(whole[keep - 1]))
-        --keep;
-    return whole.substr(0, keep);
-}
 
 // Opens the card and reads its entry lengths; on failure nothing stays open.
 HRESULT open_sim(HSIM& sim, SIMCAPS& caps)
@@ -55,7 +43,7 @@ SimWriteReport write_open(HSIM sim, const SIMCAPS& caps, DWORD location, LPCWSTR
         report.outcome = SimWriteOutcome::NumberTooLong;
         return report;
     }
-    report.storedName = cut_to(report.name.c_str(), length_limit(caps.dwMaxPBETextLength, std::size(entry.lpszText)));
+    report.storedName = CutText(report.name, length_limit(caps.dwMaxPBETextLength, std::size(entry.lpszText)));
     entry.cbSize = sizeof(SIMPHONEBOOKENTRY);
     entry.dwParams = SIM_PARAM_PBE_ALL;
     entry.dwAddressType = SIM_ADDRTYPE_NATIONAL;

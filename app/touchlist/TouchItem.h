@@ -2,6 +2,8 @@
 // arrays filled by a bounded copy that cuts; a row owns none of its bitmaps.
 #pragma once
 
+#include "MUtils/Text.h" // CopyText, which fills the text fields
+
 #include <platform/win.h>
 
 // Text layouts of a row.
@@ -32,23 +34,3 @@ struct TOUCH_ITEM {
     std::int32_t checked;
     std::int32_t enabled;
 };
-
-// Copies `source` into a fixed text field, cut to fit and always terminated; a cut never splits
-// a surrogate pair.
-template <std::size_t N>
-void CopyText(WCHAR (&field)[N], LPCWSTR source)
-{
-    std::size_t n = 0;
-    bool cut = false;
-    for (; source && source[n]; ++n) {
-        if (n + 1 == N) {
-            cut = true;
-            break;
-        }
-    }
-    if (cut && n > 0 && source[n - 1] >= 0xD800 && source[n - 1] <= 0xDBFF)
-        --n;
-    for (std::size_t i = 0; i < n; ++i)
-        field[i] = source[i];
-    field[n] = 0;
-}

@@ -67,20 +67,21 @@ std::u16string fold(std::u16string_view text)
     return out;
 }
 
+std::u16string_view cut(std::u16string_view text, std::size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    return text.substr(0, room > 0 && is_high(text[room - 1]) ? room - 1 : room);
+}
+
 bool copy_cut(std::u16string_view text, char16_t* out, std::size_t size)
 {
     if (size == 0)
         return false;
-    std::size_t n = text.size();
-    bool fits = n < size;
-    if (!fits) {
-        n = size - 1;
-        if (n > 0 && is_high(text[n - 1]))
-            --n;
-    }
-    text.copy(out, n);
-    out[n] = 0;
-    return fits;
+    const std::u16string_view kept = cut(text, size - 1);
+    kept.copy(out, kept.size());
+    out[kept.size()] = 0;
+    return kept.size() == text.size();
 }
 
 } // namespace vq::text

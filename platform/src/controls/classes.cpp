@@ -1,10 +1,11 @@
 // Registration of the platform's control classes, the parent notification and small text helpers.
 #include "controls/controls.h"
+
+#include "base/text.h"
 #include "controls/look.h"
 
 #include <platform/locale.h>
 
-#include <algorithm>
 
 namespace vq::controls {
 
@@ -62,16 +63,13 @@ bool starts_with_ignoring_case(const std::u16string& text, const std::u16string&
                           prefix.c_str(), static_cast<int>(prefix.size())) == CSTR_EQUAL;
 }
 
-int copy_cut(const std::u16string& s, LPWSTR buffer, int size)
+int reply_text(const std::u16string& s, LPWSTR buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;
-    size_t n = std::min<size_t>(s.size(), static_cast<size_t>(size - 1));
-    if (n > 0 && n < s.size() && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF)
-        --n; // keep a surrogate pair whole
-    std::copy_n(s.data(), n, buffer);
-    buffer[n] = 0;
-    return static_cast<int>(n);
+    const auto room = static_cast<std::size_t>(size);
+    vq::text::copy_cut(s, buffer, room);
+    return static_cast<int>(vq::text::cut(s, room - 1).size());
 }
 
 bool common_message(ControlBase& control, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -229,7 +229,7 @@ LRESULT on_message(ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam)
             DestroyWindow(s.list);
         return 0;
     case WM_GETTEXT:
-        return copy_cut(s.current >= 0 ? s.items[s.current].text : std::u16string(), reinterpret_cast<LPWSTR>(lParam),
+        return reply_text(s.current >= 0 ? s.items[s.current].text : std::u16string(), reinterpret_cast<LPWSTR>(lParam),
                         static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return s.current >= 0 ? static_cast<LRESULT>(s.items[s.current].text.size()) : 0;

@@ -71,9 +71,9 @@ int compare_ignoring_case(const std::u16string& a, const std::u16string& b);
 // True when `text` begins with `prefix`, letter case ignored, in the user's locale.
 bool starts_with_ignoring_case(const std::u16string& text, const std::u16string& prefix);
 
-// A copy of `s` into a caller's buffer of `size` characters, cut to fit with the terminator,
-// never splitting a surrogate pair; the characters copied.
-int copy_cut(const std::u16string& s, LPWSTR buffer, int size);
+// The answer to a message that asks for a text into the caller's buffer of `size` characters
+// (WM_GETTEXT, CB_GETLBTEXT): `s` copied, cut to fit with the terminator; the characters copied.
+int reply_text(const std::u16string& s, LPWSTR buffer, int size);
 
 // The text a WM_SETTEXT / CB_ADDSTRING lParam points at (empty for null).
 std::u16string text_of(LPARAM lParam);

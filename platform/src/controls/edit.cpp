@@ -2,6 +2,8 @@
 // scrolling to keep the caret in view, a length limit, and ES_NUMBER (digits only). The parent
 // hears EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE and EN_MAXTEXT.
 #include "controls/controls.h"
+
+#include "base/text.h"
 #include "controls/look.h"
 
 #include <algorithm>
@@ -114,11 +116,8 @@ bool replace_selection(HWND hwnd, EditState& s, std::u16string insert)
     size_t start = sel_start(s), end = sel_end(s);
     size_t room = s.limit > s.text.size() - (end - start) ? s.limit - (s.text.size() - (end - start)) : 0;
     bool cut = insert.size() > room;
-    if (cut) {
-        insert.resize(room);
-        if (!insert.empty() && is_high(insert.back()))
-            insert.pop_back();
-    }
+    if (cut)
+        insert.resize(vq::text::cut(insert, room).size());
     if (insert.empty() && start == end) {
         if (cut)
             notify_parent(hwnd, EN_MAXTEXT);
@@ -304,7 +303,7 @@ LRESULT on_message(EditState& s, UINT msg, WPARAM wParam, LPARAM lParam)
         set_text(hwnd, s, text_of(lParam));
         return TRUE;
     case WM_GETTEXT:
-        return copy_cut(s.text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+        return reply_text(s.text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(s.text.size());
     case WM_GETDLGCODE:

@@ -241,6 +241,19 @@ TEST_F(OptionsDialog, ListTextsAreSavedCutTo99Characters)
     EXPECT_EQ(text(u"CurrentSkin"), std::u16string(99, u'k'));
 }
 
+TEST_F(OptionsDialog, ListTextsAreCutBeforeASurrogatePairTheCutWouldSplit)
+{
+    // A skin of 98 letters and a smiley: cut to 99, half the smiley would stay.
+    std::filesystem::create_directories(app() + "/Skin/" + std::string(98, 'k') + "\xF0\x9F\x98\x80");
+    // A language whose file name, cut to 99 with its ".vql" and then without it, would end in half.
+    write("Language/" + std::string(94, 'l') + "\xF0\x9F\x98\x80.vql");
+    set(u"CurrentSkin", u"K");
+    set(u"CurrentLanguage", u"L");
+    EXPECT_EQ(show(nullptr, "softkey left\n"), IDOK);
+    EXPECT_EQ(text(u"CurrentSkin"), std::u16string(98, u'k'));
+    EXPECT_EQ(text(u"CurrentLanguage"), std::u16string(94, u'l'));
+}
+
 TEST_F(OptionsDialog, ChangesAreSavedOnOkOnly)
 {
     struct Case {
