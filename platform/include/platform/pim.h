@@ -142,6 +142,13 @@ public:
     // calls; get_Count and Item then answer from them. Contacts read by several calls are one
     // moment's contacts.
     virtual HRESULT ReadSome(int count, BOOL* done) = 0;
+    // This platform's own: the text properties the caller asks of every contact, named as
+    // restrictions name them and separated by commas ("FileAs, MobileTelephoneNumber"), so that a
+    // read takes only these from the store; a contact asked for another one reads itself whole
+    // from the store. Without it a collection reads the names, the company, the five numbers and
+    // the categories. A collection restricted from this one reads the same. E_INVALIDARG for a name
+    // that is no such property, E_FAIL once the collection has read.
+    virtual HRESULT SetColumns(LPCWSTR names) = 0;
 
 protected:
     virtual ~IPOutlookItemCollection() = default;

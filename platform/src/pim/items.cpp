@@ -17,13 +17,15 @@ HRESULT ItemCollection::create(std::shared_ptr<Session> session, IPOutlookItemCo
 {
     if (!out)
         return E_POINTER;
-    *out = new ItemCollection(std::move(session), {}, std::nullopt);
+    *out = new ItemCollection(std::move(session), {}, collection_fields(), std::nullopt);
     return S_OK;
 }
 
-ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, std::optional<View> source)
+ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
+                               const ListedFields& fields, std::optional<View> source)
     : m_session(std::move(session))
     , m_where(std::move(where))
+    , m_fields(fields)
     , m_source(std::move(source))
 {
 }
@@ -51,8 +53,8 @@ store::Status ItemCollection::begin()
             }
         }
     }
-    // What the lists show and narrow by; a contact asked for another field reads itself whole.
-    m_reader = std::make_unique<RowsReader>(m_where, collection_fields());
+    // A contact asked for a field the rows do not hold reads itself whole.
+    m_reader = std::make_unique<RowsReader>(m_where, m_fields);
     return {};
 }
 
@@ -103,6 +105,23 @@ HRESULT ItemCollection::ReadSome(int count, BOOL* done)
     return hr;
 }
 
+HRESULT ItemCollection::SetColumns(LPCWSTR names)
+{
+    if (!names)
+        return E_INVALIDARG;
+    if (m_view || m_reader || m_narrowing)
+        return E_FAIL; // what it read stays as it was read
+    ListedFields fields {};
+    for (const std::u16string& name : split_categories(names)) { // a comma-separated list, as categories are
+        auto field = field_named(name);
+        if (!field || static_cast<int>(*field) >= k_listed_count)
+            return E_INVALIDARG;
+        fields[static_cast<size_t>(*field)] = true;
+    }
+    m_fields = fields;
+    return S_OK;
+}
+
 HRESULT ItemCollection::get_Count(int* count)
 {
     if (!count)
@@ -138,7 +157,7 @@ HRESULT ItemCollection::Restrict(LPCWSTR restriction, IPOutlookItemCollection** 
         return E_INVALIDARG;
     std::vector<Restriction> where = m_where;
     where.push_back(std::move(*parsed));
-    *restricted = new ItemCollection(m_session, std::move(where), m_view);
+    *restricted = new ItemCollection(m_session, std::move(where), m_fields, m_view);
     return S_OK;
 }
 

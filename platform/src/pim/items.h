@@ -20,6 +20,7 @@ public:
     HRESULT Item(int index, IContact** contact) override;
     HRESULT Restrict(LPCWSTR restriction, IPOutlookItemCollection** restricted) override;
     HRESULT ReadSome(int count, BOOL* done) override;
+    HRESULT SetColumns(LPCWSTR names) override;
 
 private:
     // Rows read, and which of them the collection holds, in order (null: all of them).
@@ -37,7 +38,8 @@ private:
         size_t next = 0; // the next of the source's rows to test
     };
 
-    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, std::optional<View> source);
+    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, const ListedFields& fields,
+                   std::optional<View> source);
     HRESULT load();
     // Reads at most `count` more contacts; `done` once all are read.
     HRESULT read_more(size_t count, bool& done);
@@ -47,6 +49,7 @@ private:
 
     std::shared_ptr<Session> m_session;
     std::vector<Restriction> m_where;
+    ListedFields m_fields;             // what a read from the store takes
     std::optional<View> m_source;      // the rows of the collection restricted, when it had read them
     std::optional<View> m_view;        // null until read
     std::unique_ptr<RowsReader> m_reader;

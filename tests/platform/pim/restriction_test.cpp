@@ -164,6 +164,47 @@ TEST_F(Restrict, ReadingInPiecesGivesTheWholeCollection)
     EXPECT_EQ(names_of(business.p), (std::vector<std::u16string> { u"Bo", u"Cy" }));
 }
 
+TEST_F(Restrict, AReadTakesTheColumnsItIsGivenAndItsContactsReadTheRestWhole)
+{
+    Ref<IFolder> folder;
+    Ref<IPOutlookItemCollection> items, favorites;
+    ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+    ASSERT_EQ(folder->get_Items(items.out()), S_OK);
+    EXPECT_EQ(items->SetColumns(u"FileAs, Nonsense"), E_INVALIDARG);
+    EXPECT_EQ(items->SetColumns(u"HomeAddressCity"), E_INVALIDARG); // no collection lists it
+    EXPECT_EQ(items->SetColumns(nullptr), E_INVALIDARG);
+    ASSERT_EQ(items->SetColumns(u" FileAs,Categories ,"), S_OK);
+    int count = 0;
+    ASSERT_EQ(items->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 7);
+    EXPECT_EQ(items->SetColumns(u"FileAs"), E_FAIL);
+
+    // Changed after the read: the columns read keep the read's values, the other properties are
+    // the contact's own as the store has it now.
+    Ref<IContact> anna;
+    ASSERT_EQ(items->Item(2, anna.out()), S_OK);
+    long oid = 0;
+    ASSERT_EQ(anna->get_Oid(&oid), S_OK);
+    {
+        Ref<IContact> changed;
+        Ref<IItem> item;
+        ASSERT_EQ(app->GetItemFromOid(CEOID(oid), changed.out()), S_OK);
+        ASSERT_EQ(changed->put_FirstName(u"Anne"), S_OK);
+        ASSERT_EQ(changed->QueryInterface(item.out()), S_OK);
+        ASSERT_EQ(item->Save(), S_OK);
+    }
+    BSTR text = nullptr;
+    ASSERT_EQ(anna->get_FileAs(&text), S_OK);
+    EXPECT_EQ(take(text), u"Berg, Anna");
+    ASSERT_EQ(anna->get_FirstName(&text), S_OK);
+    EXPECT_EQ(take(text), u"Anne");
+
+    // A collection restricted from it selects as any other.
+    ASSERT_EQ(items->Restrict(u"[Categories] = \"Favorites\"", favorites.out()), S_OK);
+    ASSERT_EQ(favorites->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+}
+
 TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
 {
     const char16_t* rejected[] = {
