@@ -190,6 +190,22 @@ HBITMAP placeholder_picture(const ListControl& control)
     return control.skin ? control.skin->Bitmap(SkinBitmap::List_DefaultPeople) : nullptr;
 }
 
+std::u16string row_columns(const RowOptions& options)
+{
+    std::u16string columns = u"FileAs, ";
+    switch (options.nameFormat) {
+    case NAME_FIRST_LAST:
+    case NAME_LAST_FIRST:
+        columns += u"FirstName, LastName, ";
+        break;
+    case NAME_COMPANY:
+        columns += u"CompanyName, ";
+        break;
+    }
+    return columns + u"MobileTelephoneNumber, BusinessTelephoneNumber, HomeTelephoneNumber, "
+                     u"Business2TelephoneNumber, Home2TelephoneNumber";
+}
+
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity)
 {
     switch (format) {
@@ -211,6 +227,7 @@ HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const Row
         HRESULT hr = session.Open(nullptr, nullptr);
         if (FAILED(hr))
             return hr;
+        session.items->SetColumns(row_columns(options).c_str()); // else it reads a few more
         if (restriction && restriction[0]) {
             IPOutlookItemCollection* restricted = nullptr;
             hr = session.items->Restrict(restriction, &restricted);

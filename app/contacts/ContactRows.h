@@ -27,6 +27,10 @@ struct RowOptions {
 // the properties the format uses are read.
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity);
 
+// What rows with `options` read of every contact, for a collection's SetColumns: the properties
+// of the name format and the five numbers.
+std::u16string row_columns(const RowOptions& options);
+
 // The rows of the `count` contacts of `items`, each made from the collection's read when the list
 // needs it (the list holds `items` meanwhile); a row whose contact cannot be had or read shows no
 // contact (id NO_CONTACT). With pictures on, each row shows `placeholder` until its picture is made.

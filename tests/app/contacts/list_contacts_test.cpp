@@ -77,6 +77,8 @@ TEST_F(ContactsList, RowShowsTheNameInTheChosenFormat)
         ASSERT_EQ(s.app->GetItemFromOid(static_cast<CEOID>(oid), &contact), S_OK);
         contact->Delete();
         contact->Release();
+        // The rows are the reload's, painted from what it read: the store is not asked again.
+        EXPECT_EQ(text(0), c.shown) << "format " << c.format << ", the contact deleted since";
     }
 }
 
@@ -100,13 +102,18 @@ TEST_F(ContactsList, SecondLineShowsTheFirstNumberWithItsKind)
     open();
     send(CMD_RELOAD);
     ASSERT_EQ(ListContacts::GetCount(), 5);
-    for (int i = 0; i < 5; ++i) {
-        TOUCH_ITEM row = ListContacts::GetItem(i);
-        EXPECT_EQ(std::u16string(row.subText), cases[i].number) << i;
-        EXPECT_EQ(std::u16string(row.subRightText), cases[i].label) << i;
-        EXPECT_EQ(row.tag, cases[i].number[0] ? 1 : 0) << i;
-        EXPECT_EQ(row.layout, LAYOUT_TWO_LINES_RIGHT);
-        EXPECT_EQ(row.imagePosition, 0);
+    // The rows are the reload's, painted from what it read: the same when the contacts are gone.
+    for (const char* when : { "after the reload", "with the contacts deleted since" }) {
+        for (int i = 0; i < 5; ++i) {
+            TOUCH_ITEM row = ListContacts::GetItem(i);
+            EXPECT_EQ(std::u16string(row.subText), cases[i].number) << i << " " << when;
+            EXPECT_EQ(std::u16string(row.subRightText), cases[i].label) << i << " " << when;
+            EXPECT_EQ(row.tag, cases[i].number[0] ? 1 : 0) << i << " " << when;
+            EXPECT_EQ(row.layout, LAYOUT_TWO_LINES_RIGHT);
+            EXPECT_EQ(row.imagePosition, 0);
+        }
+        for (int i = 0; i < 5; ++i)
+            DeleteContact(nullptr, nullptr, ListContacts::GetItem(i).id);
     }
 }
 
