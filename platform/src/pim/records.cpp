@@ -135,10 +135,12 @@ store::Result<std::shared_ptr<store::Store>> open_pim()
         return db.status();
     if (store::Status s = table::migrate(*db.value()); !s.ok())
         return s;
-    // A reload reads the contacts in the table's own order, page after page: a larger page cache
-    // would not keep what the next reload reads (the system's file cache does), and a memory map
-    // of the file would make every page read resident in the process, pictures' pages included.
-    if (store::Status s = db.value()->exec("PRAGMA cache_size = -8192"); !s.ok())
+    // A reload reads the contacts in the table's own order, page after page, each page once: a
+    // larger page cache would only hold more pages nobody reads again (the system's file cache
+    // keeps them for the next reload), and a memory map of the file would make every page read
+    // resident in the process, pictures' pages included. 2 MB hold the upper pages of every
+    // table and index, which each look-up of a contact goes through.
+    if (store::Status s = db.value()->exec("PRAGMA cache_size = -2048"); !s.ok())
         return s;
     if (store::Status s = store::enable_changes(*db.value()); !s.ok())
         return s;
