@@ -99,7 +99,7 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         g_strip.hwnd = hwnd;
         g_strip.activateInfo = SHACTIVATEINFO {};
-        g_strip.activateInfo.cbSize = 12;
+        g_strip.activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
         g_strip.filterPressed = false;
         layout();
         return 0;

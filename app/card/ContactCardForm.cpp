@@ -76,7 +76,7 @@ LRESULT on_create(HWND hwnd)
     ContactCardState& card = g_card;
     keep_only_page(card);
     card.window = hwnd;
-    card.activateInfo.cbSize = 12;
+    card.activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
     card.skin = GetSkinResources();
     card.settings = GetAppSettings();
     card.language = GetLanguageStrings();

@@ -1,5 +1,5 @@
 // The card's layout: a header band of fixed height with the picture at its right, the page area,
-// and the tab strip at the bottom with its two fixed-width tabs; on mirrored screens the picture
+// and the tab strip at the bottom with its fixed-width tabs; on mirrored screens the picture
 // and the tabs start from the left and the right.
 #include "MUtils/Mirror.h"
 #include "card/ContactCardState.h"

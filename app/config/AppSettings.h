@@ -1,5 +1,5 @@
 // The user's settings, read once from the registry when the main window is created and kept,
-// unchanged, for the life of the process; with the paths derived from them and the two bitmaps
+// unchanged, for the life of the process; with the paths derived from them and the bitmaps
 // built into the executable (the about window's logo and banner).
 #pragma once
 

@@ -1,4 +1,4 @@
-// Finding the installed skins and languages in the two folders that hold them.
+// Finding the installed skins and languages in the folders that hold them.
 #include "config/InstalledData.h"
 
 #include "config/AppSettings.h"

@@ -40,7 +40,7 @@ TouchRows contact_rows(IPOutlookItemCollection* items, int count, const RowOptio
 HBITMAP placeholder_picture(const ListControl& control);
 
 // Rebuilds the control's rows from the store, narrowed by `restriction` when it is not empty
-// (taking the rows a reload of the three contact lists made, when it made these).
+// (taking the rows a reload of the contact lists made, when it made these).
 // A failing session, restriction or read keeps the old rows.
 // With pictures on every row shows the skin's default picture until it comes into view.
 HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures);

@@ -98,7 +98,7 @@ LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_CREATE) {
         g_state.hwnd = hwnd;
         g_state.activateInfo = SHACTIVATEINFO {};
-        g_state.activateInfo.cbSize = 12;
+        g_state.activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
         g_state.highlighted = -1;
         g_state.pressed = false;
         g_state.letters = 0;

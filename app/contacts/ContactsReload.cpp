@@ -1,4 +1,4 @@
-// The reload of the three contact lists: read every contact, then the folder's category list,
+// The reload of the contact lists: read every contact, then the folder's category list,
 // then the rows of the contacts (under the category in force) and of the favourites, each list
 // narrowed in memory from the one read.
 #include "contacts/ContactsReload.h"

@@ -1,5 +1,5 @@
-// The reload of the categories, contacts and favourites lists: one read of the store for the
-// three, the favourites and the category chosen narrowed from it in memory, and every list's rows
+// The reload of the categories, contacts and favourites lists: one read of the store for them
+// all, the favourites and the category chosen narrowed from it in memory, and every list's rows
 // ready (each row is made from the read when its list needs it) before any list shows one. After a change it runs a piece at a time, each piece an idle message
 // to the main form, so the user's input and the paints go on between pieces; at the program's
 // start it runs whole. Once the rows are made, the main form sends the lists their CMD_RELOAD as

@@ -67,7 +67,7 @@ void on_create(MenuState& m, HWND hwnd)
 {
     m.hwnd = hwnd;
     m.activateInfo = SHACTIVATEINFO {};
-    m.activateInfo.cbSize = 12;
+    m.activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
     m.touch = KineticScroll {};
     m.menuBar = create_popup_menu_bar(hwnd, IDR_MENUBAR);
     m.list = std::make_unique<TouchList>(menu_style(*m.skin));

@@ -171,7 +171,7 @@ LRESULT CALLBACK MsgBoxCtrlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     if (msg == WM_CREATE) {
         b.hwnd = hwnd;
         b.activateInfo = SHACTIVATEINFO {};
-        b.activateInfo.cbSize = 12;
+        b.activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
         b.menuBar = create_popup_menu_bar(hwnd, 0);
         GetClientRect(hwnd, &b.client);
         b.layout = msgbox_layout(b.client, b.params.buttons, b.params.icon);

@@ -20,7 +20,7 @@ struct MsgBoxParams {
     WCHAR text[MSGBOX_TEXT_SIZE];
 };
 
-// The five fields in a zeroed record, both texts cut to fit.
+// A zeroed record with these fields set, both texts cut to fit.
 MsgBoxParams MakeMsgBoxParams(int boxId, int buttons, int icon, LPCWSTR caption, LPCWSTR text);
 // Registers class MsgBoxCtrl once, keeping the configuration objects for its windows.
 ATOM RegisterMsgBoxCtrl(SkinResources* skin, AppSettings* settings, LanguageStrings* language);

@@ -25,7 +25,7 @@ void fit_above_menu_bar(HWND hwnd, HWND menuBar)
 HWND create_popup_menu_bar(HWND parent, UINT toolBarId)
 {
     SHMENUBARINFO bar {};
-    bar.cbSize = 36;
+    bar.cbSize = SHMENUBARINFO_PHONE_SIZE;
     bar.hwndParent = parent;
     bar.dwFlags = SHCMBF_HIDESIPBUTTON | (toolBarId ? 0 : SHCMBF_EMPTYBAR);
     bar.nToolBarId = toolBarId;

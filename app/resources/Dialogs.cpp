@@ -1,4 +1,4 @@
-// The two dialog templates, in dialog units of 8-point "MS Shell Dlg".
+// The dialog templates, in dialog units of 8-point "MS Shell Dlg".
 #include "resources/Dialogs.h"
 
 #include <iterator>

@@ -25,12 +25,12 @@ LRESULT on_create(HWND hwnd)
 {
     g_form = MainFormState {}; // a new main window starts from zero, false and null
     MainFormState& form = g_form;
-    form.activateInfo.cbSize = 12;
+    form.activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
     form.window = hwnd;
     SetStoreNoticeWindow(hwnd);
 
     SHMENUBARINFO bar {};
-    bar.cbSize = 36;
+    bar.cbSize = SHMENUBARINFO_PHONE_SIZE;
     bar.hwndParent = hwnd;
     bar.nToolBarId = IDR_MENUBAR;
     bar.hInstRes = GetAppInstance();
@@ -113,7 +113,7 @@ void coalesce_store_changes(HWND hwnd)
 void bring_forward(HWND window)
 {
     if (window && IsWindow(window) && IsWindowVisible(window))
-        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | 1));
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | FOREGROUND_WITH_OWNED));
 }
 
 void on_activate(MainFormState& form, WPARAM wParam, LPARAM lParam)

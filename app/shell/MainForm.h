@@ -1,4 +1,4 @@
-// The main window: header band with title and buttons, the list area, the tab strip and the three
+// The main window: header band with title and buttons, the list area, the tab strip and the
 // popups over the list area. Owns the settings, the skin and the language strings.
 #pragma once
 
@@ -36,7 +36,7 @@ int GetCurrentTab();
 void ShowContactSearch(bool show);
 void ShowCategories(bool show);
 void ShowCallsFilter(bool show);
-// Reloads the three contact lists from one read of the store, a piece at a time (ContactsReload.h);
+// Reloads the contact lists from one read of the store, a piece at a time (ContactsReload.h);
 // once the rows are made: reloads the categories, marks the current one again (row 0 when it is
 // gone) and posts the contacts reload under its restriction and the favourites reload. A reload
 // asked for while one runs follows it.

@@ -1,5 +1,4 @@
-// What the main form shows: the tab with its list and soft keys, the three popups over the list
-// area (the search strip and the categories list never open together), and the reload of the
+// What the main form shows: the tab with its list and soft keys, the popups over the list area (the search strip and the categories list never open together), and the reload of the
 // contact lists under the category in force.
 #include "MUtils/SoftKey.h"
 #include "common/Messages.h"

@@ -16,5 +16,5 @@ std::vector<std::u16string> VcardFilesOfCommandLine(LPCWSTR commandLine);
 void OpenVcardFiles(HWND form, LPCWSTR commandLine);
 
 // The main window's messages of the vCard import: WM_COPYDATA carrying a file, MSG_OPEN_VCARD,
-// and the answers of the two message boxes. True when `msg` was one of them (*result set).
+// and the answers of its message boxes. True when `msg` was one of them (*result set).
 bool HandleVcardOpenMessage(HWND form, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -41,8 +41,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
     g_instance = instance;
     SHInitExtraControls();
     if (HWND running = FindWindowW(MAIN_FORM_CLASS, APP_TITLE)) {
-        // The low bit brings the windows the running copy owns (a message box, a card) with it.
-        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | 1));
+        // With the windows the running copy owns (a message box, a card).
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | FOREGROUND_WITH_OWNED));
         int tab = TabFromCommandLine(commandLine);
         if (tab >= 0)
             SendMessageW(running, MSG_SELECT_TAB, 0, tab);
@@ -117,6 +117,6 @@ void send_initial_loads()
 
 void StartInitialLoads(HWND mainForm)
 {
-    // The three contact lists from one read of the store, all of it before the first paint.
+    // The contact lists from one read of the store, all of it before the first paint.
     vq::contacts::RunContactsReload(vq::contacts::ReloadDriver { mainForm, GetCurrentCategory, send_initial_loads });
 }

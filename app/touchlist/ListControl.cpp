@@ -145,7 +145,7 @@ LRESULT ListControl::Dispatch(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
 void ListControl::OnCreate()
 {
     activateInfo = SHACTIVATEINFO {};
-    activateInfo.cbSize = 12;
+    activateInfo.cbSize = SHACTIVATEINFO_PHONE_SIZE;
     touch = KineticScroll {}; // nothing of an earlier window's gesture carries over
     if (skin)
         style = MakeListStyle(*skin, def.style);

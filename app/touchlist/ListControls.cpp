@@ -1,4 +1,4 @@
-// How the seven list controls differ, as one table of the template's parameters.
+// How the list controls differ, as one table of the template's parameters.
 #include "common/Messages.h"
 #include "touchlist/ListControl.h"
 

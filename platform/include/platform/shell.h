@@ -7,8 +7,11 @@
 // ---------------------------------------------------------------------------------------------
 // Menu bar (soft keys)
 
+// The size of the record on the phone: the least cbSize SHCreateMenuBar takes.
+constexpr DWORD SHMENUBARINFO_PHONE_SIZE = 36;
+
 struct SHMENUBARINFO {
-    DWORD cbSize; // at least 36, the size of this record on the phone
+    DWORD cbSize; // at least SHMENUBARINFO_PHONE_SIZE
     HWND hwndParent;
     DWORD dwFlags;
     UINT nToolBarId;
@@ -47,8 +50,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 #define TBIF_SIZE 0x00000040
 #define TBIF_BYINDEX 0x80000000
 
+// The size of the record on the phone: the least cbSize TB_GETBUTTONINFO and TB_SETBUTTONINFO take.
+constexpr UINT TBBUTTONINFO_PHONE_SIZE = 32;
+
 struct TBBUTTONINFOW {
-    UINT cbSize; // at least 32, the size of this record on the phone
+    UINT cbSize; // at least TBBUTTONINFO_PHONE_SIZE
     DWORD dwMask;
     int idCommand;
     int iImage;
@@ -67,8 +73,11 @@ enum SIPSTATE { SIP_UP = 0, SIP_DOWN = 1, SIP_FORCEDOWN = 2, SIP_UNCHANGED = 3, 
 
 BOOL SHSipPreference(HWND hwnd, SIPSTATE state);
 
+// The size of the record on the phone: the least cbSize SHHandleWMActivate takes.
+constexpr DWORD SHACTIVATEINFO_PHONE_SIZE = 12;
+
 struct SHACTIVATEINFO {
-    DWORD cbSize; // at least 12, the size of this record on the phone
+    DWORD cbSize; // at least SHACTIVATEINFO_PHONE_SIZE
     HWND hwndLastFocus;
     UINT fSipUp : 1;
     UINT fSipOnDeactivation : 1;

@@ -307,6 +307,8 @@ BOOL IsWindowVisible(HWND hwnd);
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Set in the handle SetForegroundWindow is given: the windows the window owns come forward too.
+constexpr UINT_PTR FOREGROUND_WITH_OWNED = 1;
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND GetActiveWindow();

@@ -1,3 +1,4 @@
+// Pending rows written out where a drawing reaches them, each in its one colour across the bitmap.
 #include "gdi/pending_rows.h"
 
 #include "gdi/raster.h"

@@ -132,7 +132,7 @@ void act(MenuBar& bar, int part)
 
 LRESULT set_button_info(MenuBar& bar, WPARAM which, const TBBUTTONINFOW* info)
 {
-    if (!info || info->cbSize < 32)
+    if (!info || info->cbSize < TBBUTTONINFO_PHONE_SIZE)
         return FALSE;
     SoftKey* key = nullptr;
     if (info->dwMask & TBIF_BYINDEX) {
@@ -157,7 +157,7 @@ LRESULT set_button_info(MenuBar& bar, WPARAM which, const TBBUTTONINFOW* info)
 
 LRESULT get_button_info(MenuBar& bar, WPARAM which, TBBUTTONINFOW* info)
 {
-    if (!info || info->cbSize < 32 || !(info->dwMask & TBIF_BYINDEX) || which >= 2 || !bar.keys[which].exists)
+    if (!info || info->cbSize < TBBUTTONINFO_PHONE_SIZE || !(info->dwMask & TBIF_BYINDEX) || which >= 2 || !bar.keys[which].exists)
         return -1;
     const SoftKey& key = bar.keys[which];
     info->idCommand = key.command;
@@ -286,7 +286,7 @@ using namespace vq::shell;
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info)
 {
-    if (!info || info->cbSize < 36)
+    if (!info || info->cbSize < SHMENUBARINFO_PHONE_SIZE)
         return FALSE;
     HWND owner = vq::wm::top_level_of(info->hwndParent);
     if (!owner)

@@ -54,7 +54,7 @@ BOOL SHSipPreference(HWND hwnd, SIPSTATE state)
 
 BOOL SHHandleWMActivate(HWND hwnd, WPARAM wParam, LPARAM, SHACTIVATEINFO* info, DWORD)
 {
-    if (!info || info->cbSize < 12)
+    if (!info || info->cbSize < SHACTIVATEINFO_PHONE_SIZE)
         return FALSE;
     // The panel's state travels with the window: put away on deactivation, restored on return.
     if (LOWORD(wParam) == WA_INACTIVE) {

@@ -114,10 +114,10 @@ using namespace vq::wm;
 BOOL SetForegroundWindow(HWND hwnd)
 {
     UINT_PTR value = reinterpret_cast<UINT_PTR>(hwnd);
-    HWND target = reinterpret_cast<HWND>(value & ~UINT_PTR(1));
-    bool with_owned = (value & 1) != 0;
+    HWND target = reinterpret_cast<HWND>(value & ~FOREGROUND_WITH_OWNED);
+    bool with_owned = (value & FOREGROUND_WITH_OWNED) != 0;
     if (remote::is_proxy(target))
-        return remote::set_foreground(target, value & 1);
+        return remote::set_foreground(target, value & FOREGROUND_WITH_OWNED);
     Window* w = find(target);
     if (!w || w->is_child())
         return FALSE;

@@ -35,7 +35,7 @@ public:
         HWND h = local_handle(hwnd);
         if (!IsWindow(h))
             return false;
-        return SetForegroundWindow(withOwned ? local_handle(hwnd | 1) : h);
+        return SetForegroundWindow(withOwned ? local_handle(hwnd | FOREGROUND_WITH_OWNED) : h);
     }
     bool alive(std::uint64_t hwnd) override { return IsWindow(local_handle(hwnd)); }
     std::int64_t copy_data(std::uint64_t hwnd, std::uint64_t tag, std::span<const std::uint8_t> data) override
