@@ -28,6 +28,19 @@ LPCWSTR data_folder(LPCWSTR applicationFolder, LPCWSTR relative, const WCHAR* na
     return USER_DATA_FOLDER;
 }
 
+// Into `path`: the folder that holds `kind` + `name` + `end` (Language\Deutsch.vql, Skin\Dark\),
+// as data_folder chooses it, followed by that.
+void installed_path(WCHAR (&path)[kTextSize], LPCWSTR applicationFolder, LPCWSTR kind, const WCHAR* name, LPCWSTR end,
+                    bool isFolder)
+{
+    WCHAR relative[kTextSize];
+    CopyText(relative, kTextSize, kind);
+    AppendText(relative, kTextSize, name);
+    AppendText(relative, kTextSize, end);
+    CopyText(path, kTextSize, data_folder(applicationFolder, relative, name, isFolder));
+    AppendText(path, kTextSize, relative);
+}
+
 } // namespace
 
 AppSettings::AppSettings()
@@ -35,20 +48,11 @@ AppSettings::AppSettings()
     CopyText(applicationFolder, kTextSize, ApplicationFolder().c_str());
 
     WCHAR value[kTextSize];
-    WCHAR relative[kTextSize];
     ReadSettingText(SETTING_LANGUAGE, value, kTextSize);
-    CopyText(relative, kTextSize, u"Language\\");
-    AppendText(relative, kTextSize, value);
-    AppendText(relative, kTextSize, u".vql");
-    CopyText(languageFilePath, kTextSize, data_folder(applicationFolder, relative, value, false));
-    AppendText(languageFilePath, kTextSize, relative);
+    installed_path(languageFilePath, applicationFolder, u"Language\\", value, u".vql", false);
 
     ReadSettingText(SETTING_SKIN, value, kTextSize);
-    CopyText(relative, kTextSize, u"Skin\\");
-    AppendText(relative, kTextSize, value);
-    AppendText(relative, kTextSize, u"\\");
-    CopyText(skinFolder, kTextSize, data_folder(applicationFolder, relative, value, true));
-    AppendText(skinFolder, kTextSize, relative);
+    installed_path(skinFolder, applicationFolder, u"Skin\\", value, u"\\", true);
     CopyText(skinFilePath, kTextSize, skinFolder);
     AppendText(skinFilePath, kTextSize, value);
     AppendText(skinFilePath, kTextSize, u".vqs");
