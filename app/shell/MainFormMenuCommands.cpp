@@ -65,41 +65,54 @@ struct NothingTexts {
     LangKey noneChecked; // multiple selection with no row checked
 };
 
-// What the contacts and the SIM menus share: the "Selected" entry at `position`, in its
-// single-selection form (with the Several / All submenu) or its multiple-selection form
-// ("Cancel Selection"), and the list it switches.
+// What the contacts and the SIM menus share: the entry of the tab's menu that opens its submenu
+// ("Selected", with Several and All), in that single-selection form or in its multiple-selection
+// form ("Cancel Selection"), and the list it switches.
 struct SelectionMenu {
     TabIndex tab;
-    int position;
-    WORD selected, cancel, several, all;
-    LangKey selectedText, cancelText;
+    WORD cancel, several, all;
+    LangKey cancelText;
     NothingTexts nothing;
 };
 constexpr SelectionMenu kContactsSelection {
-    TAB_CONTACTS, 5,
-    IDM_CONTACTS_SELECTED, IDM_CONTACTS_CANCEL_SELECTION, IDM_CONTACTS_SEVERAL, IDM_CONTACTS_ALL,
-    lng_menu_main_contacts_item_5_a, lng_menu_main_contacts_item_5_b,
+    TAB_CONTACTS, IDM_CONTACTS_CANCEL_SELECTION, IDM_CONTACTS_SEVERAL, IDM_CONTACTS_ALL, lng_menu_main_contacts_item_5_b,
     { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected },
 };
 constexpr SelectionMenu kSimSelection {
-    TAB_SIM, 4,
-    IDM_SIM_SELECTED, IDM_SIM_CANCEL_SELECTION, IDM_SIM_SEVERAL, IDM_SIM_ALL,
-    lng_menu_main_sim_item_4_a, lng_menu_main_sim_item_4_b,
+    TAB_SIM, IDM_SIM_CANCEL_SELECTION, IDM_SIM_SEVERAL, IDM_SIM_ALL, lng_menu_main_sim_item_4_b,
     { lng_msgbox_nosim, lng_msgbox_nosimselected },
 };
 
+// Where the tab's menu has the entry that opens its submenu (the contacts' and the SIM's menus
+// have one; the search stops at the last entry).
+int selection_position(const SelectionMenu& m)
+{
+    const std::span<const TabMenuRow> rows = TABS[m.tab].menuRows;
+    std::size_t at = 0;
+    while (at + 1 < rows.size() && !rows[at].opensSubmenu)
+        ++at;
+    return static_cast<int>(at);
+}
+
+const TabMenuRow& selection_row(const SelectionMenu& m)
+{
+    return TABS[m.tab].menuRows[static_cast<std::size_t>(selection_position(m))];
+}
+
 void set_selection_entry(MainFormState& form, const SelectionMenu& m, bool multiple)
 {
+    const int position = selection_position(m);
+    const TabMenuRow& selected = selection_row(m);
     MenuList& menu = form.*TABS[m.tab].menu;
-    menu.Replace(m.position, MenuList::MakeEntry(menu.At(m.position).menuId, multiple ? m.cancel : m.selected,
-                                                 text(form, multiple ? m.cancelText : m.selectedText), true, !multiple));
+    menu.Replace(position, MenuList::MakeEntry(menu.At(position).menuId, multiple ? m.cancel : selected.itemId,
+                                               text(form, multiple ? m.cancelText : selected.text), true, !multiple));
 }
 
 // Selected, its submenu's Several and All, and Cancel Selection; false for any other item.
 bool selection_command(MainFormState& form, const SelectionMenu& m, WORD item, const ListState& list)
 {
     HWND target = form.*TABS[m.tab].list;
-    if (item == m.selected) {
+    if (item == selection_row(m).itemId) {
         if (list.count < 1)
             show_notice(form, m.nothing.noRows);
         else
