@@ -5,6 +5,8 @@
 #include "contacts/ListCategoriesCtrl.h"
 #include "shell/MainFormState.h"
 
+#include <iterator>
+
 namespace {
 
 // The bitmaps of each header button: normal and highlighted (the categories button has only its
@@ -22,8 +24,9 @@ const ButtonArt kButtonArt[HEADER_BUTTON_COUNT] = {
     { SkinBitmap::Header_NewSim_Up, SkinBitmap::Header_NewSim_Down },
 };
 
-const LangKey kCallTitles[4] = { lng_header_all_calls, lng_header_missed_calls, lng_header_outgoing_calls,
-                                 lng_header_incoming_calls };
+// By the calls filter's index.
+const LangKey kCallTitles[] = { lng_header_all_calls, lng_header_missed_calls, lng_header_outgoing_calls,
+                                lng_header_incoming_calls };
 
 bool highlighted(const MainFormState& form, int button)
 {
@@ -94,7 +97,7 @@ bool category_title(MainFormState& form, WCHAR (&title)[128])
 
 bool calls_filter_title(MainFormState& form, WCHAR (&title)[128])
 {
-    if (form.callFilter < 0 || form.callFilter >= 4)
+    if (form.callFilter < 0 || form.callFilter >= static_cast<int>(std::size(kCallTitles)))
         return false;
     LPCWSTR text = form.language->Get(kCallTitles[form.callFilter]);
     if (!text)
