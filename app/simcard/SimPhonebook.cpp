@@ -88,18 +88,6 @@ HRESULT WriteSimEntry(DWORD location, LPCWSTR name, LPCWSTR number, SimWriteRepo
     return write_entry(location, name, number, report);
 }
 
-HRESULT DeleteSimEntry(DWORD location)
-{
-    HSIM sim = nullptr;
-    HRESULT hr = SimInitialize(0, nullptr, 0, &sim);
-    if (SUCCEEDED(hr))
-        hr = SimDeletePhonebookEntry(sim, SIM_PBSTORAGE_SIM, location);
-    else
-        sim = nullptr;
-    SimDeinitialize(sim);
-    return SUCCEEDED(hr) ? S_OK : E_FAIL;
-}
-
 HRESULT AddSimEntries(const LPCWSTR* names, const LPCWSTR* numbers, std::size_t count,
                       std::vector<SimWriteReport>* reports)
 {

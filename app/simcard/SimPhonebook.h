@@ -1,4 +1,4 @@
-// Writing and deleting entries of the SIM card's own phonebook; every call has its own SIM session.
+// Writing entries of the SIM card's own phonebook; every call has its own SIM session.
 #pragma once
 
 #include <platform/sim.h>
@@ -30,7 +30,6 @@ struct SimWriteReport {
 // name is cut to the card's length.
 HRESULT AddSimEntry(LPCWSTR name, LPCWSTR number, SimWriteReport* report = nullptr);
 HRESULT WriteSimEntry(DWORD location, LPCWSTR name, LPCWSTR number, SimWriteReport* report = nullptr);
-HRESULT DeleteSimEntry(DWORD location);
 // Adds one entry per (name, number) in one SIM session, a report for each into `reports` when
 // given: S_OK once the card opened and told its lengths, whatever the single writes gave.
 HRESULT AddSimEntries(const LPCWSTR* names, const LPCWSTR* numbers, std::size_t count,

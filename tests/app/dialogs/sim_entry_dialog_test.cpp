@@ -105,7 +105,7 @@ TEST_F(SimEntryDialog, TheNumberTakesWhatAPhoneNumberHolds)
         ASSERT_TRUE(added.has_value()) << c.typed;
         EXPECT_EQ(added->name, u"Ann+1") << c.typed;
         EXPECT_EQ(added->number, c.number) << c.typed;
-        ASSERT_EQ(DeleteSimEntry(1), S_OK);
+        ASSERT_TRUE(delete_sim_entry(1));
     }
 }
 

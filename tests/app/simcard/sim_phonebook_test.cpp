@@ -1,5 +1,5 @@
 // The SIM entry operations on a SIM card in a device of the test's own: what fits the card's
-// lengths, a full card, deleting, and no card at all, each with what the write reports.
+// lengths, a full card, and no card at all, each with what the write reports.
 #include "app/sim/sim_card_read.h"
 #include "sim/card.h"
 #include "simcard/SimNotice.h"
@@ -78,7 +78,7 @@ TEST_F(SimPhonebook, AddFillsFirstFreeAndFailsWhenFull)
     EXPECT_EQ(entry(2)->name, u"Two");
 }
 
-TEST_F(SimPhonebook, WriteReplacesAndDeleteEmpties)
+TEST_F(SimPhonebook, WriteReplacesOnlyTheEntryAtItsPosition)
 {
     insert({});
     ASSERT_EQ(AddSimEntry(u"Old", u"111"), S_OK);
@@ -87,10 +87,6 @@ TEST_F(SimPhonebook, WriteReplacesAndDeleteEmpties)
     ASSERT_TRUE(entry(1).has_value());
     EXPECT_EQ(entry(1)->name, u"New");
     EXPECT_EQ(entry(1)->number, u"333");
-
-    EXPECT_EQ(DeleteSimEntry(1), S_OK);
-    EXPECT_FALSE(entry(1).has_value());
-    EXPECT_EQ(DeleteSimEntry(1), E_FAIL);
     ASSERT_TRUE(entry(2).has_value());
     EXPECT_EQ(entry(2)->name, u"Other");
 }
@@ -103,7 +99,6 @@ TEST_F(SimPhonebook, WithoutCardEveryOperationFails)
     } cases[] = {
         { "add", [] { return AddSimEntry(u"A", u"1"); } },
         { "write", [] { return WriteSimEntry(1, u"A", u"1"); } },
-        { "delete", [] { return DeleteSimEntry(1); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
