@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr std::uint64_t kSecond = 10'000'000;
+constexpr std::uint64_t k_second = 10'000'000;
 
 // A 24-bit bottom-up BMP of a camera-sized picture, which the card scales to 80 x 80.
 std::vector<BYTE> picture_bmp(int width, int height)
@@ -121,8 +121,8 @@ struct Device {
         const std::uint64_t newest = 134'000'000'000'000'000ull;
         for (std::size_t i = 0; i < calls; ++i) {
             vq::phone::Call c;
-            c.start = newest - i * 60 * kSecond;
-            c.end = c.start + (i % 600) * kSecond;
+            c.start = newest - i * 60 * k_second;
+            c.end = c.start + (i % 600) * k_second;
             c.type = static_cast<std::uint16_t>(4 + i % 3);
             c.number = u"+49 170 1234567";
             c.name = i % 10 == 0 ? u"Berg, Anna" : u"Somebody Else";

@@ -31,15 +31,15 @@
 
 namespace {
 
-constexpr int kSizes[] = { 1000, 100000 };
-constexpr int kPictureKinds = 8;
+constexpr int k_sizes[] = { 1000, 100000 };
+constexpr int k_picture_kinds = 8;
 
 // 64 x 64 PNG pictures of a few colours, as a camera or the editor would leave them in the store.
 std::vector<std::vector<std::uint8_t>> make_pictures(const std::filesystem::path& folder)
 {
     std::vector<std::vector<std::uint8_t>> pictures;
     std::vector<std::uint32_t> pixels(64 * 64);
-    for (int k = 0; k < kPictureKinds; ++k) {
+    for (int k = 0; k < k_picture_kinds; ++k) {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 pixels[y * 64 + x] = std::uint32_t(k * 30) << 16 | std::uint32_t(x * 4) << 8 | std::uint32_t(y * 4);
@@ -80,7 +80,7 @@ const std::string& device(int contacts)
         c[vq::pim::k_numbers[i % 5]] = number;
         if (i % 3 == 0)
             c[vq::pim::Field::home] = u"020 7946 0000";
-        records[i].picture = pictures[i % kPictureKinds];
+        records[i].picture = pictures[i % k_picture_kinds];
     }
     auto db = vq::pim::open_pim();
     if (!db.ok() || !vq::pim::save_contacts(*db.value(), records).ok())
@@ -158,7 +158,7 @@ struct Program {
 
 void BM_FlingFrameInProgram(benchmark::State& state)
 {
-    Program program(kSizes[0]);
+    Program program(k_sizes[0]);
     if (!program.ready()) {
         state.SkipWithError("the contacts list has no rows");
         return;
@@ -186,13 +186,13 @@ void BM_ContactsReload(benchmark::State& state)
     if (ListContacts::GetCount() != state.range(0))
         state.SkipWithError("the reload lost rows");
 }
-BENCHMARK(BM_ContactsReload)->Arg(kSizes[0])->Arg(kSizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsReload)->Arg(k_sizes[0])->Arg(k_sizes[1])->Unit(benchmark::kMillisecond);
 
 // Median fling frame in microseconds over `frames` frames, each timed alone, so a burst of the
 // machine's other work does not set the figure.
 double median_frame_us(int frames)
 {
-    Program program(kSizes[0]);
+    Program program(k_sizes[0]);
     if (!program.ready())
         return 0;
     std::vector<double> samples;
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
     auto times = vq::bench::run_benchmarks(argc, argv);
     if (times["BM_FlingFrameInProgram"] > 0)
         vq::bench::print_figure("list.fling_frame_in_program_us", median_frame_us(2000), "us");
-    for (int size : kSizes)
+    for (int size : k_sizes)
         if (const double ns = times["BM_ContactsReload/" + std::to_string(size)]; ns > 0)
             vq::bench::print_figure("list.contacts_reload_us_per_contact_" + std::to_string(size / 1000) + "k",
                                     ns / 1000 / size, "us");

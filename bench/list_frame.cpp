@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kSizes[] = { 10, 1000, 100000 };
+constexpr int k_sizes[] = { 10, 1000, 100000 };
 HBITMAP g_picture = nullptr;
 
 TOUCH_ITEM contact_row(int i)
@@ -50,16 +50,16 @@ ListControlDef named(LPCWSTR className)
     return def;
 }
 const ListControlDef g_defs[] = { named(u"BenchList10"), named(u"BenchList1000"), named(u"BenchList100000") };
-constexpr ListControlHooks kHooks { nullptr, nullptr, fill, nullptr, nullptr };
-ListControl g_list10(g_defs[0], kHooks);
-ListControl g_list1k(g_defs[1], kHooks);
-ListControl g_list100k(g_defs[2], kHooks);
+constexpr ListControlHooks k_hooks { nullptr, nullptr, fill, nullptr, nullptr };
+ListControl g_list10(g_defs[0], k_hooks);
+ListControl g_list1k(g_defs[1], k_hooks);
+ListControl g_list100k(g_defs[2], k_hooks);
 ListControl* const g_lists[] = { &g_list10, &g_list1k, &g_list100k };
 const WNDPROC g_procs[] = { ListControlProc<g_list10>, ListControlProc<g_list1k>, ListControlProc<g_list100k> };
 
 void fill(ListControl& control, LPARAM)
 {
-    int rows = kSizes[std::find(std::begin(g_lists), std::end(g_lists), &control) - std::begin(g_lists)];
+    int rows = k_sizes[std::find(std::begin(g_lists), std::end(g_lists), &control) - std::begin(g_lists)];
     control.List()->Clear();
     for (int i = 0; i < rows; ++i)
         control.List()->AddItem(contact_row(i));
@@ -144,7 +144,7 @@ struct Session {
     void reload(int i)
     {
         SendMessageW(hwnd[i], WM_COMMAND, CMD_RELOAD, 0);
-        g_lists[i]->List()->SelectAndShow(kSizes[i] / 2);
+        g_lists[i]->List()->SelectAndShow(k_sizes[i] / 2);
     }
     bool flinging(int i) const { return g_lists[i]->touch.IsFlinging(); }
     // A 100-pixel flick in 200 ms (0.5 px/ms), sent straight to the control, toward the far end;
@@ -177,7 +177,7 @@ struct Session {
 
 void BM_FlingFrame(benchmark::State& state)
 {
-    int i = static_cast<int>(std::find(std::begin(kSizes), std::end(kSizes), state.range(0)) - std::begin(kSizes));
+    int i = static_cast<int>(std::find(std::begin(k_sizes), std::end(k_sizes), state.range(0)) - std::begin(k_sizes));
     Session session;
     session.reload(i);
     for (auto _ : state) {
@@ -226,7 +226,7 @@ double bytes_per_row()
     Session session;
     std::size_t before = in_use();
     session.reload(2);
-    return static_cast<double>(in_use() - before) / kSizes[2];
+    return static_cast<double>(in_use() - before) / k_sizes[2];
 }
 
 } // namespace

@@ -13,7 +13,7 @@ Platform* Platform::current = nullptr;
 
 namespace {
 
-constexpr char16_t kRecorderClass[] = u"TestRecorder";
+constexpr char16_t k_recorder_class[] = u"TestRecorder";
 
 LRESULT CALLBACK recorder_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 {
@@ -75,7 +75,7 @@ void Platform::SetUp()
     current = this;
     WNDCLASSW wc {};
     wc.lpfnWndProc = recorder_proc;
-    wc.lpszClassName = kRecorderClass;
+    wc.lpszClassName = k_recorder_class;
     wc.hInstance = GetModuleHandleW(nullptr);
     ASSERT_NE(RegisterClassW(&wc), 0);
     pump();
@@ -93,7 +93,7 @@ HWND Platform::create(const char* n, DWORD style, int x, int y, int w, int h, HW
 {
     // Named before creation, so the creation messages are recorded under the name.
     m_names.emplace_back(nullptr, n);
-    HWND hwnd = CreateWindowExW(ex, kRecorderClass, u"", style, x, y, w, h, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(ex, k_recorder_class, u"", style, x, y, w, h, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     name(hwnd, n);
     return hwnd;
 }
@@ -200,7 +200,7 @@ void Platform::ok_sequence(const std::vector<Expected>& expected, const char* co
 {
     auto show = [](const std::string& w, UINT m, unsigned how, WPARAM wp, LPARAM lp) {
         std::ostringstream s;
-        s << w << " " << message_name(m) << (how & kPosted ? " posted" : how & kSent ? " sent" : "") << " w=" << wp
+        s << w << " " << message_name(m) << (how & k_posted ? " posted" : how & k_sent ? " sent" : "") << " w=" << wp
           << " l=" << lp;
         return s.str();
     };
@@ -209,14 +209,14 @@ void Platform::ok_sequence(const std::vector<Expected>& expected, const char* co
     size_t a = 0;
     for (const Expected& e : expected) {
         bool match = a < m_log.size() && m_log[a].window == e.window && m_log[a].message == e.message &&
-                     (!(e.flags & kPosted) || m_log[a].posted) && (!(e.flags & kSent) || !m_log[a].posted) &&
-                     (!(e.flags & kWParam) || m_log[a].wParam == e.wParam) &&
-                     (!(e.flags & kLParam) || m_log[a].lParam == e.lParam);
+                     (!(e.flags & k_posted) || m_log[a].posted) && (!(e.flags & k_sent) || !m_log[a].posted) &&
+                     (!(e.flags & k_wparam) || m_log[a].wParam == e.wParam) &&
+                     (!(e.flags & k_lparam) || m_log[a].lParam == e.lParam);
         if (match) {
             ++a;
             continue;
         }
-        if (e.flags & kOptional)
+        if (e.flags & k_optional)
             continue;
         ok = false;
         diff << "  expected " << show(e.window, e.message, e.flags, e.wParam, e.lParam) << "\n";
@@ -229,7 +229,7 @@ void Platform::ok_sequence(const std::vector<Expected>& expected, const char* co
     if (!ok) {
         std::ostringstream all;
         for (const Recorded& r : m_log)
-            all << "    " << show(r.window, r.message, r.posted ? kPosted : kSent, r.wParam, r.lParam) << "\n";
+            all << "    " << show(r.window, r.message, r.posted ? k_posted : k_sent, r.wParam, r.lParam) << "\n";
         ADD_FAILURE_AT(file, line) << context << ":\n" << diff.str() << "  actual:\n" << all.str();
     }
     m_log.clear();

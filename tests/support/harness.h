@@ -17,11 +17,11 @@ namespace vq::test {
 
 // Flags of an expected message.
 enum : unsigned {
-    kSent = 1,     // called directly (SendMessageW, or by the platform)
-    kPosted = 2,   // taken from the queue
-    kOptional = 4, // may be missing
-    kWParam = 8,   // compare wParam
-    kLParam = 16,  // compare lParam
+    k_sent = 1,     // called directly (SendMessageW, or by the platform)
+    k_posted = 2,   // taken from the queue
+    k_optional = 4, // may be missing
+    k_wparam = 8,   // compare wParam
+    k_lparam = 16,  // compare lParam
 };
 
 struct Expected {

@@ -22,18 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kSandboxVariable[] = "VQ_TEST_SANDBOX";
-constexpr char kSandboxPrefix[] = "vqtest-sandbox-";
+constexpr char k_sandbox_variable[] = "VQ_TEST_SANDBOX";
+constexpr char k_sandbox_prefix[] = "vqtest-sandbox-";
 
 // The sandbox of the test process that started this one, if it is one.
 std::string inherited_sandbox()
 {
-    const char* value = std::getenv(kSandboxVariable);
+    const char* value = std::getenv(k_sandbox_variable);
     if (!value)
         return {};
     const fs::path path(value);
     std::error_code error;
-    if (!path.is_absolute() || !path.filename().string().starts_with(kSandboxPrefix) || !fs::is_directory(path, error))
+    if (!path.is_absolute() || !path.filename().string().starts_with(k_sandbox_prefix) || !fs::is_directory(path, error))
         return {};
     return path.string();
 }
@@ -42,7 +42,7 @@ std::string make_sandbox()
 {
     std::error_code error;
     fs::path temp = fs::temp_directory_path(error);
-    std::string pattern = ((error ? fs::path("/tmp") : temp) / (std::string(kSandboxPrefix) + "XXXXXX")).string();
+    std::string pattern = ((error ? fs::path("/tmp") : temp) / (std::string(k_sandbox_prefix) + "XXXXXX")).string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
@@ -80,7 +80,7 @@ bool enter(const std::string& sandbox)
     // language from it.
     if (unsetenv("LC_ALL") != 0 || setenv("LANG", "C.UTF-8", 1) != 0)
         return false;
-    return setenv(kSandboxVariable, sandbox.c_str(), 1) == 0;
+    return setenv(k_sandbox_variable, sandbox.c_str(), 1) == 0;
 }
 
 class FreshDeviceForEachTest : public ::testing::EmptyTestEventListener {

@@ -12,8 +12,8 @@ namespace vq::skinbmp {
 
 namespace {
 
-constexpr std::size_t kFileHeader = 14;
-constexpr std::size_t kInfoHeader = 40;
+constexpr std::size_t k_file_header = 14;
+constexpr std::size_t k_info_header = 40;
 
 std::uint32_t get16(const Bytes& in, std::size_t at) { return in[at] | (in[at + 1] << 8); }
 std::uint32_t get32(const Bytes& in, std::size_t at) { return get16(in, at) | (get16(in, at + 2) << 16); }
@@ -22,7 +22,7 @@ std::size_t row_stride(int width, int bits) { return ((static_cast<std::size_t>(
 
 Bytes headers(int width, int height, int bits, std::uint32_t colours)
 {
-    std::size_t pixel_offset = kFileHeader + kInfoHeader + colours * 4;
+    std::size_t pixel_offset = k_file_header + k_info_header + colours * 4;
     std::size_t image_size = row_stride(width, bits) * height;
     Bytes out;
     out.reserve(pixel_offset + image_size);
@@ -31,7 +31,7 @@ Bytes headers(int width, int height, int bits, std::uint32_t colours)
     put32(out, static_cast<std::uint32_t>(pixel_offset + image_size));
     put32(out, 0);
     put32(out, static_cast<std::uint32_t>(pixel_offset));
-    put32(out, kInfoHeader);
+    put32(out, k_info_header);
     put32(out, static_cast<std::uint32_t>(width));
     put32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up
     put16(out, 1);
@@ -78,7 +78,7 @@ Bytes encode_bmp8(const IndexedImage& img)
 Result<DecodedBmp> decode_bmp(const Bytes& in)
 {
     using R = Result<DecodedBmp>;
-    if (in.size() < kFileHeader + kInfoHeader || in[0] != 'B' || in[1] != 'M')
+    if (in.size() < k_file_header + k_info_header || in[0] != 'B' || in[1] != 'M')
         return R::fail("not a BMP file");
     std::uint32_t pixel_offset = get32(in, 10);
     std::uint32_t info_size = get32(in, 14);
@@ -87,7 +87,7 @@ Result<DecodedBmp> decode_bmp(const Bytes& in)
     int bits = static_cast<int>(get16(in, 28));
     std::uint32_t compression = get32(in, 30);
     std::uint32_t colours = get32(in, 46);
-    if (info_size < kInfoHeader || compression != 0 || (bits != 8 && bits != 24))
+    if (info_size < k_info_header || compression != 0 || (bits != 8 && bits != 24))
         return R::fail("unsupported BMP variant");
     bool top_down = height < 0;
     std::int64_t rows = top_down ? -static_cast<std::int64_t>(height) : height;
@@ -95,7 +95,7 @@ Result<DecodedBmp> decode_bmp(const Bytes& in)
         return R::fail("unsupported BMP size");
     if (bits == 8 && colours == 0)
         colours = 256;
-    std::size_t palette_at = kFileHeader + info_size;
+    std::size_t palette_at = k_file_header + info_size;
     std::size_t palette_bytes = bits == 8 ? colours * 4 : 0;
     std::size_t stride = row_stride(width, bits);
     if (colours > 256 || palette_at + palette_bytes > pixel_offset ||

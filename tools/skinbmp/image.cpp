@@ -30,7 +30,7 @@ MaskedPair split_masked(const RgbaImage& src, Rgb edge)
     MaskedPair out{RgbImage(src.width, src.height), RgbImage(src.width, src.height)};
     for (std::size_t i = 0; i < src.pixels.size(); ++i) {
         const Rgba& p = src.pixels[i];
-        if (p.a >= kOpaqueAlpha) {
+        if (p.a >= k_opaque_alpha) {
             out.image.pixels[i] = {blend(p.r, edge.r, p.a), blend(p.g, edge.g, p.a), blend(p.b, edge.b, p.a)};
             out.mask.pixels[i] = {0, 0, 0};
         } else {

@@ -45,7 +45,7 @@ struct Result {
 };
 
 // Alpha at or above this counts as opaque when art is split into image and mask.
-inline constexpr std::uint8_t kOpaqueAlpha = 128;
+inline constexpr std::uint8_t k_opaque_alpha = 128;
 
 // Composites every pixel over an opaque background (straight, not premultiplied, alpha).
 RgbImage flatten(const RgbaImage& src, Rgb background);
@@ -56,7 +56,7 @@ struct MaskedPair {
 };
 
 // Thresholds alpha so that "mask AND target, then image OR target" reproduces the art exactly:
-// pixels at or above kOpaqueAlpha are kept, every other pixel is black in the image and white in
+// pixels at or above k_opaque_alpha are kept, every other pixel is black in the image and white in
 // the mask. Kept pixels are composited over `edge` (the colour the art is usually drawn on), so
 // its antialiased rim fades towards that colour instead of showing as a hard fringe; fully
 // opaque pixels keep their colour exactly.

@@ -12,7 +12,7 @@ using namespace vq::skinbmp;
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* k_usage =
     "usage: vqskinbmp flat IN.png OUT.bmp [RRGGBB]     24-bit BMP over a background (default white)\n"
     "       vqskinbmp masked IN.png OUT.bmp MASK.bmp [RRGGBB]\n"
     "                                  image (black where transparent) and mask; edges over RRGGBB\n"
@@ -27,7 +27,7 @@ int fail(const std::string& why)
 
 int usage()
 {
-    std::fputs(kUsage, stderr);
+    std::fputs(k_usage, stderr);
     return 2;
 }
 

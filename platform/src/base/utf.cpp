@@ -41,8 +41,8 @@ std::size_t utf8_to_utf16(std::string_view text, char16_t* out)
             }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        static constexpr char32_t kMin[] = { 0, 0x80, 0x800, 0x10000 };
-        if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        static constexpr char32_t k_min[] = { 0, 0x80, 0x800, 0x10000 };
+        if (!ok || cp < k_min[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             *out++ = u'\uFFFD';
             ++i;
             continue;

@@ -17,18 +17,18 @@ struct ButtonState : ControlBase {
     bool focused = false;
 };
 
-constexpr int kBoxSize = 26; // at most: a check box row of 10 dialog units is about 28 pixels
+constexpr int k_box_size = 26; // at most: a check box row of 10 dialog units is about 28 pixels
 
 UINT type_of(HWND hwnd) { return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
 void paint_push(HWND hwnd, const ButtonState& s, HDC dc, const RECT& c)
 {
     bool is_default = type_of(hwnd) == BS_DEFPUSHBUTTON;
-    fill(dc, c, kFace);
+    fill(dc, c, k_face);
     RECT body { c.left + 4, c.top + 4, c.right - 4, c.bottom - 4 };
-    COLORREF face = s.pushed ? kPressed : is_default ? kAccent : kShade;
+    COLORREF face = s.pushed ? k_pressed : is_default ? k_accent : k_shade;
     HBRUSH brush = CreateSolidBrush(face);
-    HPEN pen = CreatePen(PS_SOLID, 1, s.focused ? kAccent : kBorder);
+    HPEN pen = CreatePen(PS_SOLID, 1, s.focused ? k_accent : k_border);
     HGDIOBJ old_brush = SelectObject(dc, brush);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     RoundRect(dc, body.left, body.top, body.right, body.bottom, 16, 16);
@@ -37,42 +37,42 @@ void paint_push(HWND hwnd, const ButtonState& s, HDC dc, const RECT& c)
     DeleteObject(pen);
     DeleteObject(brush);
     if (s.focused)
-        frame(dc, RECT { body.left + 3, body.bottom - 6, body.right - 3, body.bottom - 3 }, is_default && !s.pushed ? kAccentText : kAccent, 3);
-    COLORREF ink = !IsWindowEnabled(hwnd) ? kTextDim : is_default && !s.pushed ? kAccentText : kText;
+        frame(dc, RECT { body.left + 3, body.bottom - 6, body.right - 3, body.bottom - 3 }, is_default && !s.pushed ? k_accent_text : k_accent, 3);
+    COLORREF ink = !IsWindowEnabled(hwnd) ? k_text_dim : is_default && !s.pushed ? k_accent_text : k_text;
     text(dc, s.font, body, window_text(hwnd), ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void paint_check(HWND hwnd, const ButtonState& s, HDC dc, const RECT& c)
 {
-    fill(dc, c, s.pushed ? kPressed : kFace);
-    int size = std::max<int>(8, std::min<int>(kBoxSize, c.bottom - c.top - 2));
+    fill(dc, c, s.pushed ? k_pressed : k_face);
+    int size = std::max<int>(8, std::min<int>(k_box_size, c.bottom - c.top - 2));
     int top = (c.top + c.bottom - size) / 2;
     RECT box { c.left + 2, top, c.left + 2 + size, top + size };
     bool ticked = s.check == BST_CHECKED;
-    fill(dc, box, ticked ? kAccent : kField);
-    frame(dc, box, ticked || s.focused ? kAccent : kBorder, s.focused ? 3 : 2);
+    fill(dc, box, ticked ? k_accent : k_field);
+    frame(dc, box, ticked || s.focused ? k_accent : k_border, s.focused ? 3 : 2);
     if (ticked) {
         // The tick, in proportion to the box.
         POINT a { box.left + size / 5, box.top + size / 2 }, b { box.left + size * 2 / 5, box.top + size * 3 / 4 - 2 },
             e { box.left + size * 4 / 5, box.top + size / 4 };
-        thick_line(dc, a, b, kAccentText, 3);
-        thick_line(dc, b, e, kAccentText, 3);
+        thick_line(dc, a, b, k_accent_text, 3);
+        thick_line(dc, b, e, k_accent_text, 3);
     }
     RECT words { box.right + 10, c.top, c.right, c.bottom };
-    text(dc, s.font, words, window_text(hwnd), IsWindowEnabled(hwnd) ? kText : kTextDim,
+    text(dc, s.font, words, window_text(hwnd), IsWindowEnabled(hwnd) ? k_text : k_text_dim,
          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 using PaintFunction = void (*)(HWND, const ButtonState&, HDC, const RECT&);
 
 // Paint functions by button type (BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_CHECKBOX, BS_AUTOCHECKBOX).
-constexpr PaintFunction kPaint[] = { paint_push, paint_push, paint_check, paint_check };
+constexpr PaintFunction k_paint[] = { paint_push, paint_push, paint_check, paint_check };
 
 void paint(HWND hwnd, const ButtonState& s)
 {
     OffscreenPaint p(hwnd);
     UINT type = type_of(hwnd);
-    kPaint[type < std::size(kPaint) ? type : 0](hwnd, s, p.dc(), p.client());
+    k_paint[type < std::size(k_paint) ? type : 0](hwnd, s, p.dc(), p.client());
 }
 
 void redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }

@@ -18,20 +18,20 @@ struct ClassRow {
 };
 
 // The dialog class carries DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER and its own state.
-constexpr ClassRow kClasses[] = {
+constexpr ClassRow k_classes[] = {
     { u"STATIC", static_proc, sizeof(LONG_PTR) },
     { u"BUTTON", button_proc, sizeof(LONG_PTR) },
     { u"EDIT", edit_proc, sizeof(LONG_PTR) },
     { u"COMBOBOX", combo_proc, sizeof(LONG_PTR) },
-    { kDropListClass, drop_list_proc, sizeof(LONG_PTR) },
-    { kDialogClass, dialog_proc, 4 * sizeof(LONG_PTR) },
+    { k_drop_list_class, drop_list_proc, sizeof(LONG_PTR) },
+    { k_dialog_class, dialog_proc, 4 * sizeof(LONG_PTR) },
 };
 
 } // namespace
 
 void register_classes()
 {
-    for (const ClassRow& row : kClasses) {
+    for (const ClassRow& row : k_classes) {
         WNDCLASSW wc {};
         wc.lpfnWndProc = row.proc;
         wc.cbWndExtra = row.extra;

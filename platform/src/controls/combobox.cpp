@@ -14,7 +14,7 @@ namespace vq::controls {
 
 namespace {
 
-constexpr int kFieldMargin = 14; // added to the font height: the field's height
+constexpr int k_field_margin = 14; // added to the font height: the field's height
 
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
@@ -34,7 +34,7 @@ void fit_height(ComboState& s)
     DeleteDC(dc);
     RECT r;
     GetClientRect(s.hwnd, &r);
-    SetWindowPos(s.hwnd, nullptr, 0, 0, r.right, tm.tmHeight + kFieldMargin, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(s.hwnd, nullptr, 0, 0, r.right, tm.tmHeight + k_field_margin, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT add_string(ComboState& s, const std::u16string& text)
@@ -176,13 +176,13 @@ void paint(const ComboState& s)
     HDC dc = p.dc();
     const RECT& c = p.client();
     bool enabled = IsWindowEnabled(s.hwnd);
-    fill(dc, c, s.pressed || s.list ? kPressed : kField);
-    frame(dc, c, s.focused ? kAccent : kBorder, s.focused ? 2 : 1);
+    fill(dc, c, s.pressed || s.list ? k_pressed : k_field);
+    frame(dc, c, s.focused ? k_accent : k_border, s.focused ? 2 : 1);
     RECT words { c.left + 10, c.top, c.right - 40, c.bottom };
     if (s.current >= 0)
-        text(dc, s.font, words, s.items[s.current].text, enabled ? kText : kTextDim,
+        text(dc, s.font, words, s.items[s.current].text, enabled ? k_text : k_text_dim,
              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    chevron(dc, RECT { c.right - 40, c.top, c.right - 4, c.bottom }, enabled ? kAccent : kTextDim);
+    chevron(dc, RECT { c.right - 40, c.top, c.right - 4, c.bottom }, enabled ? k_accent : k_text_dim);
 }
 
 void on_button(ComboState& s, UINT msg, LPARAM lParam)

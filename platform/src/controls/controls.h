@@ -86,7 +86,7 @@ LRESULT CALLBACK combo_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK drop_list_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK dialog_proc(HWND, UINT, WPARAM, LPARAM);
 
-constexpr char16_t kDropListClass[] = u"VqDropList";
-constexpr char16_t kDialogClass[] = u"#32770";
+constexpr char16_t k_drop_list_class[] = u"VqDropList";
+constexpr char16_t k_dialog_class[] = u"#32770";
 
 } // namespace vq::controls

@@ -17,7 +17,7 @@ bool returns_directly(UINT msg) { return msg == WM_INITDIALOG; }
 void paint(HWND dialog)
 {
     OffscreenPaint p(dialog);
-    fill(p.dc(), p.client(), kFace);
+    fill(p.dc(), p.client(), k_face);
     paint_scroll_bar(dialog, p.dc(), p.client());
 }
 

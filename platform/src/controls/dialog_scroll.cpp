@@ -14,9 +14,9 @@ namespace vq::controls {
 
 namespace {
 
-constexpr int kMargin = 8;     // space kept below the lowest control
-constexpr int kDragSlop = 10;
-constexpr int kBarWidth = 6;
+constexpr int k_margin = 8;     // space kept below the lowest control
+constexpr int k_drag_slop = 10;
+constexpr int k_bar_width = 6;
 
 int client_height(HWND dialog)
 {
@@ -39,7 +39,7 @@ void update_scroll_range(HWND dialog)
     for (HWND child : w->children)
         if (wm::Window* c = wm::find(child); c && c->visible_flag())
             bottom = std::max<int>(bottom, c->rect.bottom + d->scroll);
-    d->content_height = bottom > 0 ? bottom + kMargin : 0;
+    d->content_height = bottom > 0 ? bottom + k_margin : 0;
     scroll_to(dialog, d->scroll);
 }
 
@@ -71,9 +71,9 @@ void scroll_into_view(HWND dialog, HWND control)
         return;
     int height = client_height(dialog);
     if (c->rect.top < 0)
-        scroll_to(dialog, d->scroll + c->rect.top - kMargin);
+        scroll_to(dialog, d->scroll + c->rect.top - k_margin);
     else if (c->rect.bottom > height)
-        scroll_to(dialog, d->scroll + c->rect.bottom - height + kMargin);
+        scroll_to(dialog, d->scroll + c->rect.bottom - height + k_margin);
 }
 
 void paint_scroll_bar(HWND dialog, HDC dc, const RECT& client)
@@ -82,11 +82,11 @@ void paint_scroll_bar(HWND dialog, HDC dc, const RECT& client)
     if (!d || max_scroll(dialog, *d) == 0)
         return;
     int shown = client.bottom, total = d->content_height;
-    RECT track { client.right - kBarWidth - 2, 0, client.right - 2, shown };
-    fill(dc, track, kShade);
+    RECT track { client.right - k_bar_width - 2, 0, client.right - 2, shown };
+    fill(dc, track, k_shade);
     int thumb = std::max(32, shown * shown / total);
     int top = (shown - thumb) * d->scroll / max_scroll(dialog, *d);
-    fill(dc, RECT { track.left, top, track.right, top + thumb }, kTextDim);
+    fill(dc, RECT { track.left, top, track.right, top + thumb }, k_text_dim);
 }
 
 bool on_scroll_pointer(HWND dialog, UINT msg, LPARAM lParam)
@@ -106,7 +106,7 @@ bool on_scroll_pointer(HWND dialog, UINT msg, LPARAM lParam)
     case WM_MOUSEMOVE:
         if (!d->dragging)
             return false;
-        if (std::abs(y - d->drag_start_y) > kDragSlop)
+        if (std::abs(y - d->drag_start_y) > k_drag_slop)
             d->drag_moved = true;
         if (d->drag_moved)
             scroll_to(dialog, d->drag_start_scroll - (y - d->drag_start_y));

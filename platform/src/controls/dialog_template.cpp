@@ -17,8 +17,8 @@ namespace vq::controls {
 
 namespace {
 
-constexpr int kDialogDpi = 192;
-constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int k_dialog_dpi = 192;
+constexpr char16_t k_letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // What WM_CREATE of a dialog receives.
 struct Creation {
@@ -27,7 +27,7 @@ struct Creation {
     bool attached = false; // the window took the state (and frees it when destroyed)
 };
 
-constexpr int kSmallestPixels = 9;
+constexpr int k_smallest_pixels = 9;
 
 HFONT make_font(const VQ_DLGTEMPLATE& t, int pixels)
 {
@@ -45,7 +45,7 @@ void measure_base_units(HFONT font, DialogState& d)
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE letters {};
-    GetTextExtentPoint32W(dc, kLetters, 52, &letters);
+    GetTextExtentPoint32W(dc, k_letters, 52, &letters);
     TEXTMETRICW tm {};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
@@ -60,10 +60,10 @@ void choose_font(const VQ_DLGTEMPLATE& t, DialogState& d)
 {
     int points = t.pointSize ? t.pointSize : 8;
     int screen = GetSystemMetrics(SM_CXSCREEN);
-    for (int pixels = (points * kDialogDpi + 36) / 72;; --pixels) {
+    for (int pixels = (points * k_dialog_dpi + 36) / 72;; --pixels) {
         d.font = make_font(t, pixels);
         measure_base_units(d.font, d);
-        if (t.cx * d.base_x / 4 <= screen || pixels <= kSmallestPixels)
+        if (t.cx * d.base_x / 4 <= screen || pixels <= k_smallest_pixels)
             return;
         DeleteObject(d.font);
     }
@@ -135,7 +135,7 @@ HWND create_dialog(HINSTANCE instance, const VQ_DLGTEMPLATE* t, HWND owner, DLGP
     RECT r = place(*t, *d);
     Creation creation { proc, d, false };
     DWORD style = (t->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP | WS_CLIPCHILDREN;
-    HWND dialog = CreateWindowExW(t->exStyle, kDialogClass, t->title, style, r.left, r.top, r.right - r.left,
+    HWND dialog = CreateWindowExW(t->exStyle, k_dialog_class, t->title, style, r.left, r.top, r.right - r.left,
                                   r.bottom - r.top, owner, nullptr, instance, &creation);
     if (!dialog) {
         if (!creation.attached) {

@@ -15,9 +15,9 @@ namespace vq::controls {
 
 namespace {
 
-constexpr int kMaxRows = 6;
-constexpr int kDragSlop = 10; // pixels a press may wander and still be a tap
-constexpr int kBorder = 2;
+constexpr int k_max_rows = 6;
+constexpr int k_drag_slop = 10; // pixels a press may wander and still be a tap
+constexpr int k_border = 2;
 
 struct Drag {
     bool down = false;
@@ -32,13 +32,13 @@ struct ListWindow : ControlBase {
     Drag drag;
 };
 
-int rows_height(const ComboState& s) { return static_cast<int>(s.items.size()) * kRowHeight; }
+int rows_height(const ComboState& s) { return static_cast<int>(s.items.size()) * k_row_height; }
 
 int visible_height(const ComboState& s)
 {
     RECT r;
     GetClientRect(s.list, &r);
-    return r.bottom - 2 * kBorder;
+    return r.bottom - 2 * k_border;
 }
 
 void clamp_scroll(ComboState& s) { s.scroll = std::clamp(s.scroll, 0, std::max(0, rows_height(s) - visible_height(s))); }
@@ -50,9 +50,9 @@ RECT placement(const ComboState& s)
     RECT field;
     GetWindowRect(s.hwnd, &field);
     RECT area = wm::work_area();
-    area.bottom -= shell::kBarHeight;
-    int rows = std::clamp(static_cast<int>(s.items.size()), 1, kMaxRows);
-    int height = std::min<int>(rows * kRowHeight + 2 * kBorder, area.bottom - area.top);
+    area.bottom -= shell::k_bar_height;
+    int rows = std::clamp(static_cast<int>(s.items.size()), 1, k_max_rows);
+    int height = std::min<int>(rows * k_row_height + 2 * k_border, area.bottom - area.top);
     int width = std::max<int>(field.right - field.left, 240);
     int left = std::clamp<int>(field.left, area.left, std::max<int>(area.left, area.right - width));
     int top = field.bottom;
@@ -63,8 +63,8 @@ RECT placement(const ComboState& s)
 
 int row_at(const ComboState& s, int y)
 {
-    int row = (y - kBorder + s.scroll) / kRowHeight;
-    return y >= kBorder && row >= 0 && row < static_cast<int>(s.items.size()) ? row : -1;
+    int row = (y - k_border + s.scroll) / k_row_height;
+    return y >= k_border && row >= 0 && row < static_cast<int>(s.items.size()) ? row : -1;
 }
 
 void paint(HWND hwnd, const ComboState& s)
@@ -72,26 +72,26 @@ void paint(HWND hwnd, const ComboState& s)
     OffscreenPaint p(hwnd);
     HDC dc = p.dc();
     const RECT& c = p.client();
-    fill(dc, c, kField);
-    for (int i = s.scroll / kRowHeight; i < static_cast<int>(s.items.size()); ++i) {
-        int top = kBorder + i * kRowHeight - s.scroll;
+    fill(dc, c, k_field);
+    for (int i = s.scroll / k_row_height; i < static_cast<int>(s.items.size()); ++i) {
+        int top = k_border + i * k_row_height - s.scroll;
         if (top >= c.bottom)
             break;
-        RECT row { c.left + kBorder, top, c.right - kBorder, top + kRowHeight };
+        RECT row { c.left + k_border, top, c.right - k_border, top + k_row_height };
         bool hot = i == s.hot;
-        fill(dc, row, hot ? kAccent : i % 2 ? kShade : kField);
+        fill(dc, row, hot ? k_accent : i % 2 ? k_shade : k_field);
         RECT words { row.left + 16, row.top, row.right - 16, row.bottom };
-        text(dc, s.font, words, s.items[i].text, hot ? kAccentText : kText,
+        text(dc, s.font, words, s.items[i].text, hot ? k_accent_text : k_text,
              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
-    int total = rows_height(s), shown = c.bottom - 2 * kBorder;
+    int total = rows_height(s), shown = c.bottom - 2 * k_border;
     if (total > shown && total > 0) {
         // A thin thumb on the right: where the visible rows are in the whole list.
         int thumb = std::max(24, shown * shown / total);
-        int top = kBorder + (shown - thumb) * s.scroll / std::max(1, total - shown);
-        fill(dc, RECT { c.right - kBorder - 6, top, c.right - kBorder - 2, top + thumb }, kTextDim);
+        int top = k_border + (shown - thumb) * s.scroll / std::max(1, total - shown);
+        fill(dc, RECT { c.right - k_border - 6, top, c.right - k_border - 2, top + thumb }, k_text_dim);
     }
-    frame(dc, c, kAccent, kBorder);
+    frame(dc, c, k_accent, k_border);
 }
 
 void on_pointer(HWND hwnd, ListWindow& w, UINT msg, LPARAM lParam)
@@ -105,7 +105,7 @@ void on_pointer(HWND hwnd, ListWindow& w, UINT msg, LPARAM lParam)
     case WM_MOUSEMOVE:
         if (!w.drag.down)
             return;
-        if (std::abs(y - w.drag.start_y) > kDragSlop)
+        if (std::abs(y - w.drag.start_y) > k_drag_slop)
             w.drag.moved = true;
         if (w.drag.moved) {
             s.scroll = w.drag.start_scroll - (y - w.drag.start_y);
@@ -154,7 +154,7 @@ void open_drop_list(ComboState& s)
     notify_parent(s.hwnd, CBN_DROPDOWN);
     RECT r = placement(s);
     HWND owner = wm::top_level_of(s.hwnd);
-    s.list = CreateWindowExW(0, kDropListClass, nullptr, WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    s.list = CreateWindowExW(0, k_drop_list_class, nullptr, WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                              owner, nullptr, GetModuleHandleW(nullptr), &s);
     if (!s.list)
         return;
@@ -189,11 +189,11 @@ void show_in_drop_list(ComboState& s, int index)
         return;
     s.hot = index;
     if (index >= 0) {
-        int top = index * kRowHeight, shown = visible_height(s);
+        int top = index * k_row_height, shown = visible_height(s);
         if (top < s.scroll)
             s.scroll = top;
-        else if (top + kRowHeight > s.scroll + shown)
-            s.scroll = top + kRowHeight - shown;
+        else if (top + k_row_height > s.scroll + shown)
+            s.scroll = top + k_row_height - shown;
     }
     clamp_scroll(s);
     InvalidateRect(s.list, nullptr, FALSE);

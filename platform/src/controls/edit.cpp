@@ -13,15 +13,15 @@ namespace vq::controls {
 
 namespace {
 
-constexpr size_t kDefaultLimit = 30000;      // before EM_LIMITTEXT, as documented
-constexpr size_t kLargestLimit = 0x7FFFFFFE; // EM_LIMITTEXT 0
-constexpr int kInset = 10;                   // text starts this far inside the border
+constexpr size_t k_default_limit = 30000;      // before EM_LIMITTEXT, as documented
+constexpr size_t k_largest_limit = 0x7FFFFFFE; // EM_LIMITTEXT 0
+constexpr int k_inset = 10;                   // text starts this far inside the border
 
 struct EditState : ControlBase {
     std::u16string text;
     size_t caret = 0;  // where typing goes; one end of the selection
     size_t anchor = 0; // the other end (== caret: nothing selected)
-    size_t limit = kDefaultLimit;
+    size_t limit = k_default_limit;
     int scroll = 0;    // pixels of text hidden at the left
     bool focused = false;
     bool dropping_low = false; // a high surrogate was refused: refuse its partner too
@@ -58,7 +58,7 @@ int text_width(HWND hwnd)
 {
     RECT c;
     GetClientRect(hwnd, &c);
-    return std::max<int>(1, c.right - 2 * kInset);
+    return std::max<int>(1, c.right - 2 * k_inset);
 }
 
 // Scrolls so that the caret lies inside the visible width.
@@ -87,7 +87,7 @@ size_t on_boundary(const EditState& s, size_t i)
 
 size_t index_at(const EditState& s, int client_x)
 {
-    int x = client_x - kInset + s.scroll;
+    int x = client_x - k_inset + s.scroll;
     for (size_t i = 0; i < s.text.size(); ++i)
         if (x < (s.x[i] + s.x[i + 1] + 1) / 2)
             return on_boundary(s, i);
@@ -213,15 +213,15 @@ void paint(HWND hwnd, const EditState& s)
     OffscreenPaint p(hwnd);
     HDC dc = p.dc();
     const RECT& c = p.client();
-    fill(dc, c, kField);
+    fill(dc, c, k_field);
     if (GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER || s.focused)
-        frame(dc, c, s.focused ? kAccent : kBorder, s.focused ? 2 : 1);
-    RECT inner { c.left + kInset, c.top + 2, c.right - kInset, c.bottom - 2 };
+        frame(dc, c, s.focused ? k_accent : k_border, s.focused ? 2 : 1);
+    RECT inner { c.left + k_inset, c.top + 2, c.right - k_inset, c.bottom - 2 };
     int base = inner.left - s.scroll;
     size_t a = sel_start(s), b = sel_end(s);
     if (s.focused && a != b)
         fill(dc, RECT { std::max<LONG>(inner.left, base + s.x[a]), inner.top + 4,
-                        std::min<LONG>(inner.right, base + s.x[b]), inner.bottom - 4 }, kAccent);
+                        std::min<LONG>(inner.right, base + s.x[b]), inner.bottom - 4 }, k_accent);
     // Each character at its measured place, drawn only where it is visible.
     HGDIOBJ old = SelectObject(dc, s.font ? s.font : default_font());
     TEXTMETRICW tm {};
@@ -233,13 +233,13 @@ void paint(HWND hwnd, const EditState& s)
         if (right <= inner.left || left >= inner.right || is_low(s.text[i]))
             continue;
         int units = is_high(s.text[i]) && i + 1 < s.text.size() ? 2 : 1;
-        SetTextColor(dc, s.focused && i >= a && i < b ? kAccentText : IsWindowEnabled(hwnd) ? kText : kTextDim);
+        SetTextColor(dc, s.focused && i >= a && i < b ? k_accent_text : IsWindowEnabled(hwnd) ? k_text : k_text_dim);
         ExtTextOutW(dc, left, y, ETO_CLIPPED, &inner, s.text.data() + i, units, nullptr);
     }
     SelectObject(dc, old);
     if (s.focused && a == b) {
         int caret_x = base + s.x[s.caret];
-        fill(dc, RECT { caret_x, y, caret_x + 2, y + tm.tmHeight }, kAccent);
+        fill(dc, RECT { caret_x, y, caret_x + 2, y + tm.tmHeight }, k_accent);
     }
 }
 
@@ -342,7 +342,7 @@ LRESULT on_message(EditState& s, UINT msg, WPARAM wParam, LPARAM lParam)
         replace_selection(hwnd, s, text_of(lParam));
         return 0;
     case EM_LIMITTEXT:
-        s.limit = wParam == 0 ? kLargestLimit : std::min<size_t>(wParam, kLargestLimit);
+        s.limit = wParam == 0 ? k_largest_limit : std::min<size_t>(wParam, k_largest_limit);
         return 0;
     case EM_GETLIMITTEXT:
         return static_cast<LRESULT>(s.limit);

@@ -17,12 +17,12 @@ namespace vq::controls {
 
 namespace {
 
-constexpr int kWidth = 440;
-constexpr int kPad = 20;
-constexpr int kIconSize = 56;
-constexpr COLORREF kErrorRed = RGB(208, 48, 48);
-constexpr COLORREF kWarningAmber = RGB(240, 176, 32);
-constexpr COLORREF kInfoBlue = RGB(0, 110, 220);
+constexpr int k_width = 440;
+constexpr int k_pad = 20;
+constexpr int k_icon_size = 56;
+constexpr COLORREF k_error_red = RGB(208, 48, 48);
+constexpr COLORREF k_warning_amber = RGB(240, 176, 32);
+constexpr COLORREF k_info_blue = RGB(0, 110, 220);
 
 struct ButtonRow {
     UINT type; // MB_OK, MB_OKCANCEL, ...
@@ -30,7 +30,7 @@ struct ButtonRow {
 };
 
 // The buttons of each box type, left to right.
-const ButtonRow kButtonRows[] = {
+const ButtonRow k_button_rows[] = {
     { MB_OK, { { IDOK, u"OK" } } },
     { MB_OKCANCEL, { { IDOK, u"OK" }, { IDCANCEL, u"Cancel" } } },
     { MB_YESNOCANCEL, { { IDYES, u"Yes" }, { IDNO, u"No" }, { IDCANCEL, u"Cancel" } } },
@@ -81,16 +81,16 @@ void glyph(HDC dc, const Box& b, const RECT& r, const char16_t* s, COLORREF colo
 
 void icon_error(HDC dc, const Box& b, const RECT& r)
 {
-    circle(dc, r, kErrorRed);
+    circle(dc, r, k_error_red);
     int inset = 17;
-    thick_line(dc, POINT { r.left + inset, r.top + inset - 2 }, POINT { r.right - inset, r.bottom - inset - 2 }, kAccentText, 5);
-    thick_line(dc, POINT { r.right - inset, r.top + inset - 2 }, POINT { r.left + inset, r.bottom - inset - 2 }, kAccentText, 5);
+    thick_line(dc, POINT { r.left + inset, r.top + inset - 2 }, POINT { r.right - inset, r.bottom - inset - 2 }, k_accent_text, 5);
+    thick_line(dc, POINT { r.right - inset, r.top + inset - 2 }, POINT { r.left + inset, r.bottom - inset - 2 }, k_accent_text, 5);
 }
 
 void icon_question(HDC dc, const Box& b, const RECT& r)
 {
-    circle(dc, r, kInfoBlue);
-    glyph(dc, b, r, u"?", kAccentText);
+    circle(dc, r, k_info_blue);
+    glyph(dc, b, r, u"?", k_accent_text);
 }
 
 void icon_warning(HDC dc, const Box& b, const RECT& r)
@@ -99,27 +99,27 @@ void icon_warning(HDC dc, const Box& b, const RECT& r)
     int height = r.bottom - r.top, cx = (r.left + r.right) / 2;
     for (int row = 0; row < height; ++row) {
         int half = (row * (r.right - r.left) / 2) / height;
-        fill(dc, RECT { cx - half, r.top + row, cx + half + 1, r.top + row + 1 }, kWarningAmber);
+        fill(dc, RECT { cx - half, r.top + row, cx + half + 1, r.top + row + 1 }, k_warning_amber);
     }
     RECT lower { r.left, r.top + 10, r.right, r.bottom };
-    glyph(dc, b, lower, u"!", kText);
+    glyph(dc, b, lower, u"!", k_text);
 }
 
 void icon_information(HDC dc, const Box& b, const RECT& r)
 {
-    circle(dc, r, kInfoBlue);
-    glyph(dc, b, r, u"i", kAccentText);
+    circle(dc, r, k_info_blue);
+    glyph(dc, b, r, u"i", k_accent_text);
 }
 
 using IconPaint = void (*)(HDC, const Box&, const RECT&);
 
 // Icons by MB_ICONMASK >> 4: none, error, question, warning, information.
-constexpr IconPaint kIcons[] = { nullptr, icon_error, icon_question, icon_warning, icon_information };
+constexpr IconPaint k_icons[] = { nullptr, icon_error, icon_question, icon_warning, icon_information };
 
 IconPaint icon_of(UINT type)
 {
     UINT i = (type & MB_ICONMASK) >> 4;
-    return i < std::size(kIcons) ? kIcons[i] : nullptr;
+    return i < std::size(k_icons) ? k_icons[i] : nullptr;
 }
 
 int text_height(HFONT font, const std::u16string& s, int width)
@@ -136,32 +136,32 @@ int text_height(HFONT font, const std::u16string& s, int width)
 void lay_out(HWND dialog, Box& b)
 {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-    int left = kPad;
+    int left = k_pad;
     if (icon_of(b.type)) {
-        b.icon = RECT { kPad, kPad, kPad + kIconSize, kPad + kIconSize };
-        left += kIconSize + kPad;
+        b.icon = RECT { k_pad, k_pad, k_pad + k_icon_size, k_pad + k_icon_size };
+        left += k_icon_size + k_pad;
     }
-    int width = kWidth - left - kPad;
+    int width = k_width - left - k_pad;
     int caption_h = b.caption.empty() ? 0 : text_height(b.caption_font, b.caption, width);
-    b.caption_rect = RECT { left, kPad, left + width, kPad + caption_h };
-    int text_top = kPad + caption_h + (caption_h ? 8 : 0);
+    b.caption_rect = RECT { left, k_pad, left + width, k_pad + caption_h };
+    int text_top = k_pad + caption_h + (caption_h ? 8 : 0);
     b.text_rect = RECT { left, text_top, left + width, text_top + text_height(font, b.text, width) };
     // Centred in the work area; a text taller than that is cut above the buttons.
     RECT area = wm::work_area();
     int body = std::max<int>(b.text_rect.bottom, b.icon.bottom);
-    int height = std::min<int>(body + kPad + kButtonHeight + kPad, area.bottom - area.top - 2 * kPad);
-    b.text_rect.bottom = std::min<LONG>(b.text_rect.bottom, height - kPad - kButtonHeight - kPad / 2);
-    SetWindowPos(dialog, nullptr, (area.left + area.right - kWidth) / 2, (area.top + area.bottom - height) / 2, kWidth,
+    int height = std::min<int>(body + k_pad + k_button_height + k_pad, area.bottom - area.top - 2 * k_pad);
+    b.text_rect.bottom = std::min<LONG>(b.text_rect.bottom, height - k_pad - k_button_height - k_pad / 2);
+    SetWindowPos(dialog, nullptr, (area.left + area.right - k_width) / 2, (area.top + area.bottom - height) / 2, k_width,
                  height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     int n = static_cast<int>(b.row->buttons.size());
-    int slot = (kWidth - kPad) / n;
+    int slot = (k_width - k_pad) / n;
     UINT default_index = std::min<UINT>((b.type & MB_DEFMASK) >> 8, n - 1);
     for (int i = 0; i < n; ++i) {
         auto [id, label] = b.row->buttons[i];
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == static_cast<int>(default_index) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND button = CreateWindowExW(0, u"BUTTON", label, style, kPad / 2 + i * slot, height - kPad - kButtonHeight,
-                                      slot, kButtonHeight, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+        HWND button = CreateWindowExW(0, u"BUTTON", label, style, k_pad / 2 + i * slot, height - k_pad - k_button_height,
+                                      slot, k_button_height, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                                       nullptr, nullptr);
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (i == static_cast<int>(default_index)) {
@@ -175,13 +175,13 @@ void paint(HWND dialog, const Box& b)
 {
     OffscreenPaint p(dialog);
     HDC dc = p.dc();
-    fill(dc, p.client(), kFace);
-    frame(dc, p.client(), kAccent, 2);
+    fill(dc, p.client(), k_face);
+    frame(dc, p.client(), k_accent, 2);
     if (IconPaint icon = icon_of(b.type))
         icon(dc, b, b.icon);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-    text(dc, b.caption_font, b.caption_rect, b.caption, kText, DT_LEFT | DT_WORDBREAK);
-    text(dc, font, b.text_rect, b.text, kText, DT_LEFT | DT_WORDBREAK);
+    text(dc, b.caption_font, b.caption_rect, b.caption, k_text, DT_LEFT | DT_WORDBREAK);
+    text(dc, font, b.text_rect, b.text, k_text, DT_LEFT | DT_WORDBREAK);
 }
 
 // The answer a command gives, or 0 when the box stays open.
@@ -228,7 +228,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         return 0;
     }
     const ButtonRow* row = nullptr;
-    for (const ButtonRow& r : kButtonRows)
+    for (const ButtonRow& r : k_button_rows)
         if (r.type == (type & MB_TYPEMASK))
             row = &r;
     if (!row) {
@@ -243,9 +243,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     box.row = row;
     box.caption_font = make_font(24, FW_BOLD);
     box.glyph_font = make_font(38, FW_BOLD);
-    static const VQ_DLGTEMPLATE kEmpty { sizeof(VQ_DLGTEMPLATE), DS_CENTER, 0, nullptr, u"DejaVu Sans", 8, 0, 0, 140, 60, nullptr, 0 };
+    static const VQ_DLGTEMPLATE k_empty { sizeof(VQ_DLGTEMPLATE), DS_CENTER, 0, nullptr, u"DejaVu Sans", 8, 0, 0, 140, 60, nullptr, 0 };
     INT_PTR result = -1;
-    if (HWND dialog = create_dialog(nullptr, &kEmpty, owner, box_proc, reinterpret_cast<LPARAM>(&box))) {
+    if (HWND dialog = create_dialog(nullptr, &k_empty, owner, box_proc, reinterpret_cast<LPARAM>(&box))) {
         SetWindowTextW(dialog, box.caption.c_str());
         result = run_modal(dialog);
     }

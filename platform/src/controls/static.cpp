@@ -10,15 +10,15 @@ namespace {
 struct StaticState : ControlBase { };
 
 // Text alignment by the low style bits (SS_LEFT, SS_CENTER, SS_RIGHT).
-constexpr UINT kAlign[] = { DT_LEFT, DT_CENTER, DT_RIGHT };
+constexpr UINT k_align[] = { DT_LEFT, DT_CENTER, DT_RIGHT };
 
 void paint(HWND hwnd, const StaticState& s)
 {
     OffscreenPaint p(hwnd);
-    fill(p.dc(), p.client(), kFace);
+    fill(p.dc(), p.client(), k_face);
     UINT style = static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE));
-    UINT align = kAlign[(style & 3) < 3 ? (style & 3) : 0];
-    text(p.dc(), s.font, p.client(), window_text(hwnd), IsWindowEnabled(hwnd) ? kText : kTextDim,
+    UINT align = k_align[(style & 3) < 3 ? (style & 3) : 0];
+    text(p.dc(), s.font, p.client(), window_text(hwnd), IsWindowEnabled(hwnd) ? k_text : k_text_dim,
          align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 

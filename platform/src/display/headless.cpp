@@ -19,8 +19,8 @@ namespace {
 
 IdleDecision again() { return IdleDecision { Action::Again, -1, 0 }; }
 
-constexpr int kDragStepMs = 10; // one pointer move per 10 ms of a drag
-constexpr std::size_t kMaxScriptBytes = 16 << 20; // far more than any scenario; a mistake beyond
+constexpr int k_drag_step_ms = 10; // one pointer move per 10 ms of a drag
+constexpr std::size_t k_max_script_bytes = 16 << 20; // far more than any scenario; a mistake beyond
 
 } // namespace
 
@@ -124,7 +124,7 @@ IdleDecision HeadlessDisplay::step(const IdleState& state)
         pointer(InputKind::PointerUp, c.args[0], c.args[1]);
         return done();
     case Kind::Drag: {
-        int steps = std::max(1, c.args[4] / kDragStepMs);
+        int steps = std::max(1, c.args[4] / k_drag_step_ms);
         if (m_substep == 0) {
             pointer(InputKind::PointerDown, c.args[0], c.args[1]);
             m_sleep_base = m_now; // the drag's start on the clock
@@ -202,7 +202,7 @@ std::unique_ptr<Display> create_headless(const Options& options, std::string& er
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
         std::string why;
-        std::optional<std::string> source = base::read_regular_file(options.script, kMaxScriptBytes, why);
+        std::optional<std::string> source = base::read_regular_file(options.script, k_max_script_bytes, why);
         if (!source) {
             error = "cannot read the script " + why;
             return nullptr;

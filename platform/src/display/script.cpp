@@ -34,13 +34,13 @@ const std::map<std::string, Syntax>& syntax()
     return table;
 }
 
-constexpr int kLimit = 1000000; // coordinates and times beyond this are typing mistakes
-constexpr std::size_t kMaxLine = 4096;
+constexpr int k_limit = 1000000; // coordinates and times beyond this are typing mistakes
+constexpr std::size_t k_max_line = 4096;
 
 bool parse_int(const std::string& word, int& value)
 {
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return ec == std::errc() && end == word.data() + word.size() && value > -kLimit && value < kLimit;
+    return ec == std::errc() && end == word.data() + word.size() && value > -k_limit && value < k_limit;
 }
 
 std::string trim(const std::string& s)
@@ -121,8 +121,8 @@ bool parse_script(const std::string& source, std::vector<ScriptCommand>& command
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        if (raw.size() > kMaxLine) {
-            error = "line " + std::to_string(line) + ": longer than " + std::to_string(kMaxLine) + " bytes";
+        if (raw.size() > k_max_line) {
+            error = "line " + std::to_string(line) + ": longer than " + std::to_string(k_max_line) + " bytes";
             return false;
         }
         if (!raw.empty() && raw.back() == '\r')

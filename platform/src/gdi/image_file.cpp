@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr DWORD kLargestImageFile = 64u << 20; // no skin or contact picture comes near this
-constexpr long long kScreensABitmapMayCover = 4;
+constexpr DWORD k_largest_image_file = 64u << 20; // no skin or contact picture comes near this
+constexpr long long k_screens_a_bitmap_may_cover = 4;
 
 } // namespace
 
@@ -21,7 +21,7 @@ namespace vq::gdi {
 
 long long screen_bitmap_pixels()
 {
-    return kScreensABitmapMayCover * GetSystemMetrics(SM_CXSCREEN) * GetSystemMetrics(SM_CYSCREEN);
+    return k_screens_a_bitmap_may_cover * GetSystemMetrics(SM_CXSCREEN) * GetSystemMetrics(SM_CYSCREEN);
 }
 
 } // namespace vq::gdi
@@ -37,7 +37,7 @@ HBITMAP SHLoadImageFile(LPCWSTR fileName)
     DWORD size = GetFileSize(file, &high);
     std::vector<std::uint8_t> bytes;
     DWORD read = 0;
-    bool ok = size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= kLargestImageFile;
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= k_largest_image_file;
     if (ok) {
         bytes.resize(size);
         ok = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;

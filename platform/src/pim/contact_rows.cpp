@@ -15,7 +15,7 @@ namespace vq::pim {
 namespace {
 
 // Room for the texts of a row of a collection's fields; longer ones grow the buffer as they come.
-constexpr size_t kTextBytesPerRow = 128;
+constexpr size_t k_text_bytes_per_row = 128;
 
 } // namespace
 
@@ -100,7 +100,7 @@ store::Result<bool> RowsReader::read_more(store::Store& db, size_t count)
         if (m_started && !(mark.value() == m_mark)) {
             // Something was written since the last piece: the rows read may be no longer so.
             m_started = false;
-            if (++m_restarts > kRestarts)
+            if (++m_restarts > k_restarts)
                 count = std::numeric_limits<size_t>::max();
         }
         if (!m_started) {
@@ -153,7 +153,7 @@ store::Status RowsReader::start(store::Store& db)
         const auto rows = static_cast<size_t>(counted.value());
         m_rows.m_heads.reserve(rows);
         m_rows.m_ends.reserve(rows * m_rows.m_read);
-        m_rows.m_texts.reserve(rows * kTextBytesPerRow);
+        m_rows.m_texts.reserve(rows * k_text_bytes_per_row);
     }
     m_last_key.clear();
     m_last_oid = 0;

@@ -122,7 +122,7 @@ public:
     ContactRows take();
 
     // Times a read starts again before it reads the rest whole.
-    static constexpr int kRestarts = 2;
+    static constexpr int k_restarts = 2;
 
 private:
     store::Status start(store::Store& db);

@@ -9,7 +9,7 @@ namespace vq::pim {
 
 namespace {
 
-constexpr size_t kWhole = std::numeric_limits<size_t>::max();
+constexpr size_t k_whole = std::numeric_limits<size_t>::max();
 
 } // namespace
 
@@ -33,7 +33,7 @@ ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Res
 HRESULT ItemCollection::load()
 {
     bool done = false;
-    return m_view ? S_OK : read_more(kWhole, done);
+    return m_view ? S_OK : read_more(k_whole, done);
 }
 
 store::Status ItemCollection::begin()

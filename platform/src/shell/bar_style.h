@@ -5,11 +5,11 @@
 
 namespace vq::shell {
 
-constexpr COLORREF kBarBackground = RGB(28, 32, 40);
-constexpr COLORREF kBarPressed = RGB(58, 66, 82);
-constexpr COLORREF kBarText = RGB(236, 239, 244);
-constexpr COLORREF kBarTextDisabled = RGB(120, 126, 138);
-constexpr COLORREF kBarAccent = RGB(96, 170, 255);
+constexpr COLORREF k_bar_background = RGB(28, 32, 40);
+constexpr COLORREF k_bar_pressed = RGB(58, 66, 82);
+constexpr COLORREF k_bar_text = RGB(236, 239, 244);
+constexpr COLORREF k_bar_text_disabled = RGB(120, 126, 138);
+constexpr COLORREF k_bar_accent = RGB(96, 170, 255);
 
 // The bars' font, made on first use and kept for the life of the platform.
 HFONT bar_font();

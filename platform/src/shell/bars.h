@@ -8,9 +8,9 @@
 
 namespace vq::shell {
 
-constexpr int kBarHeight = 52;
+constexpr int k_bar_height = 52;
 // The input-panel button in the middle of a soft-key bar that has one, between the two keys.
-constexpr int kSipWidth = 80;
+constexpr int k_sip_width = 80;
 
 // The bars as parts of the platform: the window system starts and stops them and tells them of
 // the foreground window, titles and the soft and back keys (wm/parts.h).

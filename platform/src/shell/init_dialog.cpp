@@ -18,7 +18,7 @@ BOOL SHInitDialog(SHINITDLGINFO* info)
         RECT area = vq::wm::work_area();
         w->fits_above_menu_bar = !(flags & SHIDIF_FULLSCREENNOMENUBAR);
         if (w->fits_above_menu_bar && vq::shell::menu_bar_of(dialog))
-            area.bottom -= vq::shell::kBarHeight;
+            area.bottom -= vq::shell::k_bar_height;
         SetWindowPos(dialog, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }

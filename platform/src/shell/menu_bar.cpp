@@ -15,7 +15,7 @@ namespace vq::shell {
 
 namespace {
 
-constexpr char16_t kClassName[] = u"VqMenuBar";
+constexpr char16_t k_class_name[] = u"VqMenuBar";
 
 struct SoftKey {
     int command = 0;
@@ -48,7 +48,7 @@ RECT part_rect(const MenuBar& bar, int part)
     RECT c;
     GetClientRect(bar.hwnd, &c);
     int mid = (c.left + c.right) / 2;
-    int half_sip = bar.sip_button ? kSipWidth / 2 : 0;
+    int half_sip = bar.sip_button ? k_sip_width / 2 : 0;
     if (part < 2 && mirrored(bar))
         part = 1 - part;
     switch (part) {
@@ -82,7 +82,7 @@ void draw_keyboard(HDC dc, const RECT& r, COLORREF colour)
     outline.bottom = outline.top + h;
     fill(dc, outline, colour);
     RECT inner { outline.left + 2, outline.top + 2, outline.right - 2, outline.bottom - 2 };
-    fill(dc, inner, kBarBackground);
+    fill(dc, inner, k_bar_background);
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 5; ++col) {
             RECT k { inner.left + 2 + col * 6, inner.top + 2 + row * 6, 0, 0 };
@@ -100,21 +100,21 @@ void paint(MenuBar& bar)
     HDC dc = BeginPaint(bar.hwnd, &ps);
     RECT client;
     GetClientRect(bar.hwnd, &client);
-    fill(dc, client, kBarBackground);
+    fill(dc, client, k_bar_background);
     for (int i = 0; i < 2; ++i) {
         const SoftKey& key = bar.keys[i];
         if (!key.exists || (key.state & TBSTATE_HIDDEN))
             continue;
         RECT r = part_rect(bar, i);
         if (bar.pressed == i)
-            fill(dc, r, kBarPressed);
-        draw_label(dc, r, key.text.c_str(), key_active(key) ? kBarText : kBarTextDisabled, DT_CENTER);
+            fill(dc, r, k_bar_pressed);
+        draw_label(dc, r, key.text.c_str(), key_active(key) ? k_bar_text : k_bar_text_disabled, DT_CENTER);
     }
     if (bar.sip_button) {
         RECT r = part_rect(bar, 2);
         if (bar.pressed == 2)
-            fill(dc, r, kBarPressed);
-        draw_keyboard(dc, r, sip_is_up() ? kBarAccent : kBarText);
+            fill(dc, r, k_bar_pressed);
+        draw_keyboard(dc, r, sip_is_up() ? k_bar_accent : k_bar_text);
     }
     EndPaint(bar.hwnd, &ps);
 }
@@ -297,19 +297,19 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
     if (!(info->dwFlags & SHCMBF_EMPTYBAR) && !read_layout(info->hInstRes, info->nToolBarId, *bar))
         return FALSE;
 
-    if (!vq::wm::find_class(kClassName)) {
+    if (!vq::wm::find_class(k_class_name)) {
         WNDCLASSW wc {};
         wc.lpfnWndProc = menu_bar_proc;
-        wc.lpszClassName = kClassName;
+        wc.lpszClassName = k_class_name;
         wc.hInstance = GetModuleHandleW(nullptr);
         RegisterClassW(&wc);
     }
     RECT screen = vq::wm::screen_bounds();
-    RECT r { 0, screen.bottom - kBarHeight, screen.right, screen.bottom };
+    RECT r { 0, screen.bottom - k_bar_height, screen.right, screen.bottom };
     MenuBar* raw = bar.release();
     g_bars.push_back(raw);
     bool visible = !(info->dwFlags & SHCMBF_HIDDEN) && owner == vq::wm::foreground_window();
-    raw->hwnd = make_bar_window(kClassName, r, owner, false);
+    raw->hwnd = make_bar_window(k_class_name, r, owner, false);
     if (!raw->hwnd) {
         std::erase(g_bars, raw);
         delete raw;

@@ -12,9 +12,9 @@ namespace vq::shell {
 
 namespace {
 
-constexpr char16_t kClassName[] = u"VqStatusBar";
-constexpr UINT_PTR kClockTimer = 1;
-constexpr UINT kClockPeriodMs = 15000;
+constexpr char16_t k_class_name[] = u"VqStatusBar";
+constexpr UINT_PTR k_clock_timer = 1;
+constexpr UINT k_clock_period_ms = 15000;
 
 HWND g_status_bar = nullptr;
 bool g_button_pressed = false;
@@ -35,7 +35,7 @@ RECT button_rect(HWND bar)
 {
     RECT r;
     GetClientRect(bar, &r);
-    r.left = r.right - kBarHeight - 16;
+    r.left = r.right - k_bar_height - 16;
     return r;
 }
 
@@ -55,7 +55,7 @@ void paint(HWND hwnd)
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    fill(dc, client, kBarBackground);
+    fill(dc, client, k_bar_background);
 
     HWND fg = wm::foreground_window();
     Button button = button_of(fg);
@@ -63,17 +63,17 @@ void paint(HWND hwnd)
     if (button != Button::None) {
         RECT b = button_rect(hwnd);
         RECT pill { b.left + 8, b.top + 10, b.right - 8, b.bottom - 10 };
-        fill(dc, pill, g_button_pressed ? kBarPressed : kBarAccent);
-        draw_label(dc, pill, button == Button::Ok ? u"ok" : u"\u2715", kBarText, DT_CENTER);
+        fill(dc, pill, g_button_pressed ? k_bar_pressed : k_bar_accent);
+        draw_label(dc, pill, button == Button::Ok ? u"ok" : u"\u2715", k_bar_text, DT_CENTER);
         right.right = b.left;
     }
     RECT clock { right.right - 84, client.top, right.right - 12, client.bottom };
-    draw_label(dc, clock, clock_text().c_str(), kBarText, DT_RIGHT);
+    draw_label(dc, clock, clock_text().c_str(), k_bar_text, DT_RIGHT);
 
     wm::Window* w = wm::find(fg);
     RECT title { client.left + 14, client.top, clock.left - 8, client.bottom };
     if (w)
-        draw_label(dc, title, w->title.c_str(), kBarText, DT_LEFT);
+        draw_label(dc, title, w->title.c_str(), k_bar_text, DT_LEFT);
     EndPaint(hwnd, &ps);
 }
 
@@ -146,13 +146,13 @@ void create_status_bar()
 {
     WNDCLASSW wc {};
     wc.lpfnWndProc = status_bar_proc;
-    wc.lpszClassName = kClassName;
+    wc.lpszClassName = k_class_name;
     wc.hInstance = GetModuleHandleW(nullptr);
     RegisterClassW(&wc);
     RECT screen = wm::screen_bounds();
-    g_status_bar = make_bar_window(kClassName, RECT { 0, 0, screen.right, kBarHeight }, nullptr, true);
+    g_status_bar = make_bar_window(k_class_name, RECT { 0, 0, screen.right, k_bar_height }, nullptr, true);
     if (g_status_bar)
-        SetTimer(g_status_bar, kClockTimer, kClockPeriodMs, nullptr);
+        SetTimer(g_status_bar, k_clock_timer, k_clock_period_ms, nullptr);
 }
 
 void forget_status_bar()
@@ -192,7 +192,7 @@ bool press_back()
 const wm::Part status_bar_part {
     .start = create_status_bar,
     .stop = forget_status_bar,
-    .top_rows = kBarHeight,
+    .top_rows = k_bar_height,
     .foreground_changed = foreground_changed,
     .title_changed = title_changed,
     .back_key = press_back,

@@ -9,7 +9,7 @@ const VQ_RESOURCE* g_table = nullptr;
 std::size_t g_count = 0;
 
 // The module handle of the running executable: any non-null value the resource calls accept.
-HMODULE const kModule = reinterpret_cast<HMODULE>(UINT_PTR(0x10000));
+HMODULE const k_module = reinterpret_cast<HMODULE>(UINT_PTR(0x10000));
 
 bool same_name(LPCWSTR a, LPCWSTR b)
 {
@@ -26,11 +26,11 @@ void RegisterModuleResources(const VQ_RESOURCE* table, std::size_t count)
     g_count = table ? count : 0;
 }
 
-HMODULE GetModuleHandleW(LPCWSTR moduleName) { return moduleName ? nullptr : kModule; }
+HMODULE GetModuleHandleW(LPCWSTR moduleName) { return moduleName ? nullptr : k_module; }
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 {
-    if (module && module != kModule)
+    if (module && module != k_module)
         return nullptr;
     for (std::size_t i = 0; i < g_count; ++i)
         if (same_name(g_table[i].type, type) && same_name(g_table[i].name, name))

@@ -14,7 +14,7 @@ struct Slot {
     unsigned generation = 0;
 };
 
-constexpr unsigned kLastGeneration = 0xFFF;
+constexpr unsigned k_last_generation = 0xFFF;
 
 std::vector<Slot> g_slots(1); // slot 0 is never used, so no handle is 0
 std::vector<HWND> g_top_levels;
@@ -23,7 +23,7 @@ std::vector<HWND> g_top_levels;
 // "bring owned windows forward" flag of SetForegroundWindow, bit 1 marks remote proxies.
 HWND encode(size_t slot, unsigned generation)
 {
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(((slot << 12) | (generation & kLastGeneration)) << 2));
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(((slot << 12) | (generation & k_last_generation)) << 2));
 }
 
 } // namespace
@@ -35,7 +35,7 @@ Window* find(HWND hwnd)
         return nullptr;
     value >>= 2;
     size_t slot = value >> 12;
-    unsigned generation = value & kLastGeneration;
+    unsigned generation = value & k_last_generation;
     if (slot == 0 || slot >= g_slots.size())
         return nullptr;
     Slot& s = g_slots[slot];
@@ -48,7 +48,7 @@ Window* add_window(std::unique_ptr<Window> window)
 {
     // A slot whose generations are used up is retired, so no handle ever names a later window.
     size_t slot = 1;
-    while (slot < g_slots.size() && (g_slots[slot].window || g_slots[slot].generation >= kLastGeneration))
+    while (slot < g_slots.size() && (g_slots[slot].window || g_slots[slot].generation >= k_last_generation))
         ++slot;
     if (slot == g_slots.size())
         g_slots.emplace_back();

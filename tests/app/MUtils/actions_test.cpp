@@ -64,14 +64,14 @@ struct TwoTexts {
 };
 
 // The command line's fixed parts take this many characters around the name and number.
-constexpr std::size_t k_text_message_frame = std::char_traits<char16_t>::length(u"-service \"SMS\" -to \"\\\"\\\" <>\"");
+constexpr std::size_t kTextMessageFrame = std::char_traits<char16_t>::length(u"-service \"SMS\" -to \"\\\"\\\" <>\"");
 
 } // namespace
 
 TEST_F(Actions, TextMessagesReachTheOutboxWithNameAndNumber)
 {
     const std::u16string number = u"+4930123456";
-    const std::u16string longest_name(MESSAGE_COMMAND_LINE_MAX - k_text_message_frame - number.size(), u'x');
+    const std::u16string longest_name(MESSAGE_COMMAND_LINE_MAX - kTextMessageFrame - number.size(), u'x');
     struct Case {
         const char* what;
         LPCWSTR number;
@@ -95,7 +95,7 @@ TEST_F(Actions, TextMessagesReachTheOutboxWithNameAndNumber)
 TEST_F(Actions, TextMessagesThatCannotBeSentFileNothing)
 {
     const std::u16string number = u"+4930123456";
-    const std::u16string too_long_name(MESSAGE_COMMAND_LINE_MAX - k_text_message_frame - number.size() + 1, u'x');
+    const std::u16string too_long_name(MESSAGE_COMMAND_LINE_MAX - kTextMessageFrame - number.size() + 1, u'x');
     const TwoTexts cases[] = {
         { "null name", u"555", nullptr, E_INVALIDARG },
         { "null number", nullptr, u"Ann", E_INVALIDARG },

@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::uint64_t k_second = 10000000;
+constexpr std::uint64_t kSecond = 10000000;
 
 SYSTEMTIME date(int y, int m, int d, int h = 0, int mi = 0)
 {
@@ -212,17 +212,17 @@ TEST(Duration, Texts)
         std::u16string text;
     } cases[] = {
         { 0, u"0s" },
-        { 60 * k_second, u"60s" },
-        { 61 * k_second, u"1m 1s" },
-        { 3599 * k_second, u"59m 59s" },
-        { 3600 * k_second, u"60m 0s" },
-        { 3601 * k_second, u"1h 0m 1s" },
-        { 90061 * k_second, u"25h 1m 1s" },
-        { -5 * std::int64_t(k_second), u"-5s" },
-        { -3700 * std::int64_t(k_second), u"-3700s" },
-        { k_second - 1, u"0s" },
-        { -std::int64_t(k_second) + 1, u"0s" },
-        { 61 * k_second + k_second - 1, u"1m 1s" },
+        { 60 * kSecond, u"60s" },
+        { 61 * kSecond, u"1m 1s" },
+        { 3599 * kSecond, u"59m 59s" },
+        { 3600 * kSecond, u"60m 0s" },
+        { 3601 * kSecond, u"1h 0m 1s" },
+        { 90061 * kSecond, u"25h 1m 1s" },
+        { -5 * std::int64_t(kSecond), u"-5s" },
+        { -3700 * std::int64_t(kSecond), u"-3700s" },
+        { kSecond - 1, u"0s" },
+        { -std::int64_t(kSecond) + 1, u"0s" },
+        { 61 * kSecond + kSecond - 1, u"1m 1s" },
     };
     for (const auto& c : cases) {
         WCHAR text[32] = u"junk";
@@ -234,6 +234,6 @@ TEST(Duration, Texts)
 TEST(Duration, CutToTheBuffer)
 {
     WCHAR text[4] = u"jun";
-    FormatDuration(text, 4, at(0), at(3601 * k_second));
+    FormatDuration(text, 4, at(0), at(3601 * kSecond));
     EXPECT_EQ(std::u16string(text), u"1h ");
 }

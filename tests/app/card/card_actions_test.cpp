@@ -200,13 +200,13 @@ TEST_F(CardActions, ACallFromTheCardShowsOnItsCallsPageWhenItEnds)
     // each a reload of the calls page, whose messages may come in either order.
     EXPECT_EQ(received(WM_COMMAND), 4);
     const std::vector<Expected> call_placed_and_ended {
-        { "details", WM_COMMAND, kPosted | kWParam, CMD_ACTIVATE, 0 },
-        { "card", WM_COMMAND, kPosted | kWParam | kLParam, MAKEWPARAM(ID_LIST_CCARD_DETAILS, NC_ITEM_ACTIVATED), 0 },
-        { "card", MSG_CALL_COUNT_CHANGED, kPosted | kLParam, 0, CALL_COUNT_NOTIFY_COOKIE },
-        { "calls", WM_COMMAND, kOptional | kPosted | kWParam, CMD_RELOAD, 0 },
-        { "card", MSG_CALL_COUNT_CHANGED, kOptional | kPosted | kLParam, 0, CALL_COUNT_NOTIFY_COOKIE },
-        { "calls", WM_COMMAND, kPosted | kWParam, CMD_RELOAD, 0 },
-        { "calls", WM_COMMAND, kOptional | kPosted | kWParam, CMD_RELOAD, 0 },
+        { "details", WM_COMMAND, k_posted | k_wparam, CMD_ACTIVATE, 0 },
+        { "card", WM_COMMAND, k_posted | k_wparam | k_lparam, MAKEWPARAM(ID_LIST_CCARD_DETAILS, NC_ITEM_ACTIVATED), 0 },
+        { "card", MSG_CALL_COUNT_CHANGED, k_posted | k_lparam, 0, CALL_COUNT_NOTIFY_COOKIE },
+        { "calls", WM_COMMAND, k_optional | k_posted | k_wparam, CMD_RELOAD, 0 },
+        { "card", MSG_CALL_COUNT_CHANGED, k_optional | k_posted | k_lparam, 0, CALL_COUNT_NOTIFY_COOKIE },
+        { "calls", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD, 0 },
+        { "calls", WM_COMMAND, k_optional | k_posted | k_wparam, CMD_RELOAD, 0 },
     };
     OK_SEQUENCE(call_placed_and_ended, "Enter on Call Mobile");
     ASSERT_EQ(ListCCardCallsCtrl::GetCount(), 1);
@@ -238,9 +238,9 @@ TEST_F(CardActions, OnlyTheCardsCookieReloadsTheCallsPage)
         std::vector<Expected> sequence;
     } cases[] = {
         { CALL_COUNT_NOTIFY_COOKIE,
-          { { "card", MSG_CALL_COUNT_CHANGED, kPosted, 0, 0 }, { "calls", WM_COMMAND, kPosted | kWParam, CMD_RELOAD, 0 } } },
-        { 0, { { "card", MSG_CALL_COUNT_CHANGED, kPosted, 0, 0 } } },
-        { CALL_COUNT_NOTIFY_COOKIE + 1, { { "card", MSG_CALL_COUNT_CHANGED, kPosted, 0, 0 } } },
+          { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 }, { "calls", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD, 0 } } },
+        { 0, { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 } } },
+        { CALL_COUNT_NOTIFY_COOKIE + 1, { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 } } },
     };
     for (const Case& c : cases) {
         PostMessageW(contact_card().window, MSG_CALL_COUNT_CHANGED, 1, c.cookie);
@@ -262,8 +262,8 @@ TEST_F(CardActions, DeleteContactAsksAndOnYesDeletesHidesAndReloadsTheMainForm)
     key(VK_DOWN);
     key(VK_RETURN); // Delete Contact
     const std::vector<Expected> menu_chosen {
-        { "card", WM_COMMAND, kPosted | kWParam, IDM_SOFTKEY_RIGHT, 0 },
-        { "card", MSG_MENU_RESULT, kPosted | kWParam | kLParam, MAKEWPARAM(ID_MENU_CCARD, IDM_CCARD_DELETE), 1 },
+        { "card", WM_COMMAND, k_posted | k_wparam, IDM_SOFTKEY_RIGHT, 0 },
+        { "card", MSG_MENU_RESULT, k_posted | k_wparam | k_lparam, MAKEWPARAM(ID_MENU_CCARD, IDM_CCARD_DELETE), 1 },
     };
     OK_SEQUENCE(menu_chosen, "Menu, Delete Contact");
     EXPECT_FALSE(visible(menu));
@@ -273,10 +273,10 @@ TEST_F(CardActions, DeleteContactAsksAndOnYesDeletesHidesAndReloadsTheMainForm)
     // The store's own word of the deletion may come at once and finds the card hidden already.
     ASSERT_TRUE(wait_until([] { return received(PIM_ITEM_DELETED_LOCAL) > 0; }));
     const std::vector<Expected> yes {
-        { "card", MSG_MSGBOX_RESULT, kPosted | kWParam | kLParam, MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 1 },
-        { "main", MSG_RELOAD_CONTACTS, kPosted, 0, 0 },
-        { "card", WM_COMMAND, kPosted | kWParam, IDOK, 0 },
-        { "card", PIM_ITEM_DELETED_LOCAL, kPosted | kWParam, WPARAM(id), 0 },
+        { "card", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam, MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 1 },
+        { "main", MSG_RELOAD_CONTACTS, k_posted, 0, 0 },
+        { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 },
+        { "card", PIM_ITEM_DELETED_LOCAL, k_posted | k_wparam, WPARAM(id), 0 },
     };
     OK_SEQUENCE(yes, "Yes");
     EXPECT_FALSE(exists(id));
@@ -296,7 +296,7 @@ TEST_F(CardActions, NoToTheQuestionKeepsTheContactAndTheCard)
     clear();
     key(VK_RETURN); // No
     const std::vector<Expected> no {
-        { "card", MSG_MSGBOX_RESULT, kPosted | kWParam | kLParam, MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 0 },
+        { "card", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam, MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 0 },
     };
     OK_SEQUENCE(no, "No");
     EXPECT_TRUE(exists(id));

@@ -258,7 +258,7 @@ TEST_F(CardForm, KeysMoveTheSelectionOfThePageAndSwitchPages)
 {
     open_card(anna());
     auto to_list = [](const char* list, WPARAM command) {
-        return std::vector<Expected> { { list, WM_COMMAND, kPosted | kWParam, command, 0 } };
+        return std::vector<Expected> { { list, WM_COMMAND, k_posted | k_wparam, command, 0 } };
     };
     const std::vector<Expected> nothing;
     struct Step {
@@ -294,8 +294,8 @@ TEST_F(CardForm, BackHidesTheCardAndKeepsItsWindow)
         std::vector<Expected> sequence;
     } cases[] = {
         { "the left soft key", VK_F1,
-          { { "card", WM_COMMAND, kPosted | kWParam, IDM_SOFTKEY_LEFT, 0 }, { "card", WM_COMMAND, kPosted | kWParam, IDOK, 0 } } },
-        { "the caption's OK (Back)", VK_ESCAPE, { { "card", WM_COMMAND, kPosted | kWParam, IDOK, 0 } } },
+          { { "card", WM_COMMAND, k_posted | k_wparam, IDM_SOFTKEY_LEFT, 0 }, { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 } } },
+        { "the caption's OK (Back)", VK_ESCAPE, { { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 } } },
     };
     for (const Case& c : cases) {
         HWND card = open_card(id);

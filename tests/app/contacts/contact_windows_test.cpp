@@ -127,14 +127,14 @@ TEST_F(ContactWindows, ChangesReachTheLoggedOnWindow)
     ASSERT_EQ(FindContactId(nullptr, nullptr, u"Ada", &id), S_OK);
     pump();
     OK_SEQUENCE((std::vector<vq::test::Expected> {
-                    { "main", PIM_ITEM_CREATED_LOCAL, vq::test::kPosted | vq::test::kWParam | vq::test::kLParam,
+                    { "main", PIM_ITEM_CREATED_LOCAL, vq::test::k_posted | vq::test::k_wparam | vq::test::k_lparam,
                       static_cast<WPARAM>(id), olFolderContacts } }),
                 "a contact saved by another session");
 
     ASSERT_EQ(DeleteContact(nullptr, nullptr, id), S_OK);
     pump();
     OK_SEQUENCE((std::vector<vq::test::Expected> {
-                    { "main", PIM_ITEM_DELETED_LOCAL, vq::test::kPosted | vq::test::kWParam, static_cast<WPARAM>(id), 0 } }),
+                    { "main", PIM_ITEM_DELETED_LOCAL, vq::test::k_posted | vq::test::k_wparam, static_cast<WPARAM>(id), 0 } }),
                 "the contact deleted");
 }
 

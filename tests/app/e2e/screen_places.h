@@ -21,8 +21,8 @@
 namespace vq::test {
 
 inline const RECT kScreen { 0, 0, vq::display::Options {}.width, vq::display::Options {}.height };
-constexpr int kStatusBar = vq::shell::kBarHeight; // the platform's bar above the program's windows
-constexpr int kSoftKeyBar = vq::shell::kBarHeight; // the soft-key bar below them
+constexpr int kStatusBar = vq::shell::k_bar_height; // the platform's bar above the program's windows
+constexpr int kSoftKeyBar = vq::shell::k_bar_height; // the soft-key bar below them
 // The client area of the program's windows with soft keys (the main form, the card, the menus and
 // message boxes): the screen between the two bars, here in its own coordinates.
 inline const RECT kClient { 0, 0, kScreen.right, kScreen.bottom - kStatusBar - kSoftKeyBar };
@@ -118,13 +118,13 @@ inline RECT box_button_place(int buttons, int which)
 inline RECT soft_key_place(bool left, bool with_panel_button)
 {
     const RECT bar { 0, kScreen.bottom - kSoftKeyBar, kScreen.right, kScreen.bottom };
-    const int middle = (bar.left + bar.right) / 2, half = with_panel_button ? vq::shell::kSipWidth / 2 : 0;
+    const int middle = (bar.left + bar.right) / 2, half = with_panel_button ? vq::shell::k_sip_width / 2 : 0;
     return left ? RECT { bar.left, bar.top, middle - half, bar.bottom } : RECT { middle + half, bar.top, bar.right, bar.bottom };
 }
 inline RECT panel_button_place()
 {
     const int middle = kScreen.right / 2;
-    return RECT { middle - vq::shell::kSipWidth / 2, kScreen.bottom - kSoftKeyBar, middle + vq::shell::kSipWidth / 2,
+    return RECT { middle - vq::shell::k_sip_width / 2, kScreen.bottom - kSoftKeyBar, middle + vq::shell::k_sip_width / 2,
                   kScreen.bottom };
 }
 

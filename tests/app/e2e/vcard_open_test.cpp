@@ -14,13 +14,13 @@ namespace {
 using namespace vq::test;
 namespace fs = std::filesystem;
 
-const std::string k_card = vcard("Zzyzx", "Quentin", "+1 555 0100");
-const std::string k_other_card = vcard("Ybarra", "Yolanda", "+1 555 0101");
+const std::string kCard = vcard("Zzyzx", "Quentin", "+1 555 0100");
+const std::string kOtherCard = vcard("Ybarra", "Yolanda", "+1 555 0101");
 // A card the store cannot keep: a malformed line costs only itself, but nothing names this one.
-const std::string k_bad_card = "BEGIN:VCARD\r\nVERSION:3.0\r\nno colon on this line\r\nEND:VCARD\r\n";
+const std::string kBadCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nno colon on this line\r\nEND:VCARD\r\n";
 
 // The buttons of the program's message box, tapped: a question's Yes and No, a notice's OK.
-const std::string k_yes = box_button(2, 0), k_no = box_button(2, 1), k_ok = box_button(0, 0);
+const std::string kYesButton = box_button(2, 0), kNoButton = box_button(2, 1), kOkButton = box_button(0, 0);
 
 class VcardOpen : public ProgramTest {
 protected:
@@ -61,14 +61,14 @@ TEST_F(VcardOpen, EachFileIsAskedAboutAndImportedOnYes)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> files; // written with k_card and k_other_card in turn
+        std::vector<std::string> files; // written with kCard and kOtherCard in turn
         std::vector<std::string> answers;
         std::vector<std::string> imported;
         std::string cards; // what the device tool imports for the same result
     } cases[] = {
-        { "yes", { "My Card.vcf" }, { k_yes }, { "Zzyzx, Quentin" }, k_card },
-        { "no", { "My Card.vcf" }, { k_no }, {}, "" },
-        { "two files, the first refused", { "a.VCF", "b.vcard" }, { k_no, k_yes }, { "Ybarra, Yolanda" }, k_other_card },
+        { "yes", { "My Card.vcf" }, { kYesButton }, { "Zzyzx, Quentin" }, kCard },
+        { "no", { "My Card.vcf" }, { kNoButton }, {}, "" },
+        { "two files, the first refused", { "a.VCF", "b.vcard" }, { kNoButton, kYesButton }, { "Ybarra, Yolanda" }, kOtherCard },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -76,7 +76,7 @@ TEST_F(VcardOpen, EachFileIsAskedAboutAndImportedOnYes)
         make_device(on);
         std::vector<std::string> args = { "-calls" };
         for (std::size_t i = 0; i < c.files.size(); ++i) {
-            write_file(file(c.files[i]), i == 0 ? k_card : k_other_card);
+            write_file(file(c.files[i]), i == 0 ? kCard : kOtherCard);
             args.push_back(c.files[i]); // relative to the folder the program starts in
         }
         std::string script = "idle\n";
@@ -106,7 +106,7 @@ TEST_F(VcardOpen, WhatCouldNotBeImportedIsSaidAndTheRestKept)
         std::string bytes; // empty: no such file
         std::vector<std::string> imported;
     } cases[] = {
-        { "a bad card among good ones", k_card + k_bad_card + k_other_card, { "Ybarra, Yolanda", "Zzyzx, Quentin" } },
+        { "a bad card among good ones", kCard + kBadCard + kOtherCard, { "Ybarra, Yolanda", "Zzyzx, Quentin" } },
         { "no such file", "", {} },
         { "no cards", "just some text\r\n", {} },
     };
@@ -117,7 +117,7 @@ TEST_F(VcardOpen, WhatCouldNotBeImportedIsSaidAndTheRestKept)
         std::string name = "in" + std::to_string(n) + ".vcf";
         if (!c.bytes.empty())
             write_file(file(name), c.bytes);
-        std::vector<Image> images = shots("idle\n" + k_yes + "idle\nshot @notice" + std::to_string(n) + "\n" + k_ok +
+        std::vector<Image> images = shots("idle\n" + kYesButton + "idle\nshot @notice" + std::to_string(n) + "\n" + kOkButton +
                                               "idle\nshot @end" + std::to_string(n) + "\n",
                                           { "-calls", file(name) }, on);
         ASSERT_EQ(images.size(), 2u) << c.name;
@@ -134,8 +134,8 @@ TEST_F(VcardOpen, SecondLaunchHandsItsFileToTheRunningCopy)
     make_device("device");
     // The second launch starts in another folder and names the file relative to it.
     fs::create_directories(file("elsewhere"));
-    write_file(file("elsewhere/My Card.vcf"), k_card);
-    Process first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("asked.png") + "\n" + k_yes +
+    write_file(file("elsewhere/My Card.vcf"), kCard);
+    Process first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("asked.png") + "\n" + kYesButton +
                             "idle\nshot " + file("after.png") + "\n",
                         { "-calls" });
     ASSERT_TRUE(wait_for_shot("ready"));
@@ -146,16 +146,16 @@ TEST_F(VcardOpen, SecondLaunchHandsItsFileToTheRunningCopy)
     EXPECT_TRUE(box_up(shot("asked")));
     Image after = shot("after");
     EXPECT_EQ(contacts("device"), (std::vector<std::string> { "Zzyzx, Quentin" }));
-    EXPECT_EQ(differing(after, imported_by_the_tool(k_card), kBelowStatusBar), 0);
+    EXPECT_EQ(differing(after, imported_by_the_tool(kCard), kBelowStatusBar), 0);
 }
 
 TEST_F(VcardOpen, AFileHandedOverDuringAnotherQuestionWaitsForItsAnswer)
 {
     make_device("device", vcard("Adams", "Ann", "+1 100"));
-    write_file(file("My Card.vcf"), k_card);
+    write_file(file("My Card.vcf"), kCard);
     const std::string delete_question = kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE);
     Process first = start("idle\n" + delete_question + "shot " + file("question.png") + "\nsleep 2500\nshot " +
-                            file("still.png") + "\n" + k_yes + "idle\nshot " + file("asked.png") + "\n" + k_yes +
+                            file("still.png") + "\n" + kYesButton + "idle\nshot " + file("asked.png") + "\n" + kYesButton +
                             "idle\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("question"));
     EXPECT_EQ(run("quit\n", { "My Card.vcf" }), 0);
@@ -164,7 +164,7 @@ TEST_F(VcardOpen, AFileHandedOverDuringAnotherQuestionWaitsForItsAnswer)
     EXPECT_EQ(differing(shot("question"), shot("still"), kBelowStatusBar), 0) << "the delete question kept its place";
     EXPECT_TRUE(box_up(shot("asked"))) << "the file is asked about once the delete was answered";
     EXPECT_EQ(contacts("device"), (std::vector<std::string> { "Zzyzx, Quentin" })) << "Ann deleted, the card imported";
-    EXPECT_EQ(differing(shot("after"), imported_by_the_tool(k_card), kBelowStatusBar), 0);
+    EXPECT_EQ(differing(shot("after"), imported_by_the_tool(kCard), kBelowStatusBar), 0);
 }
 
 } // namespace

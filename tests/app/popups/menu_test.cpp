@@ -31,10 +31,10 @@ MenuList make_menu(int count)
 
 Expected result(int index)
 {
-    return { "owner", MSG_MENU_RESULT, kPosted | kWParam | kLParam,
+    return { "owner", MSG_MENU_RESULT, k_posted | k_wparam | k_lparam,
              WPARAM(kMenuId) | WPARAM(kFirstItem + index) << 16, index };
 }
-const Expected kClosed = { "menu", WM_COMMAND, kPosted | kWParam, IDOK, 0 };
+const Expected kClosed = { "menu", WM_COMMAND, k_posted | k_wparam, IDOK, 0 };
 
 } // namespace
 
@@ -224,10 +224,10 @@ TEST_F(MenuTest, SoftKeysCloseAndLabels)
     }
     PostMessageW(popup, WM_COMMAND, IDM_SOFTKEY_LEFT, 0);
     pump();
-    OK_SEQUENCE((std::vector<Expected> { { "menu", WM_COMMAND, kPosted | kWParam, IDM_SOFTKEY_LEFT, 0 } }), "left");
+    OK_SEQUENCE((std::vector<Expected> { { "menu", WM_COMMAND, k_posted | k_wparam, IDM_SOFTKEY_LEFT, 0 } }), "left");
     PostMessageW(popup, WM_COMMAND, IDM_SOFTKEY_RIGHT, 0);
     pump();
-    OK_SEQUENCE((std::vector<Expected> { { "menu", WM_COMMAND, kPosted | kWParam, IDM_SOFTKEY_RIGHT, 0 }, kClosed }),
+    OK_SEQUENCE((std::vector<Expected> { { "menu", WM_COMMAND, k_posted | k_wparam, IDM_SOFTKEY_RIGHT, 0 }, kClosed }),
                 "right");
     EXPECT_FALSE(IsWindowVisible(popup));
 }

@@ -14,10 +14,10 @@ constexpr int kBoxId = 7014;
 
 Expected answer(LPARAM value)
 {
-    return { "owner", MSG_MSGBOX_RESULT, kPosted | kWParam | kLParam, WPARAM(kBoxId) | WPARAM(NC_MSGBOX_ANSWER) << 16,
+    return { "owner", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam, WPARAM(kBoxId) | WPARAM(NC_MSGBOX_ANSWER) << 16,
              value };
 }
-const Expected kClosed = { "box", WM_COMMAND, kPosted | kWParam, IDOK, 0 };
+const Expected kClosed = { "box", WM_COMMAND, k_posted | k_wparam, IDOK, 0 };
 
 } // namespace
 

@@ -23,10 +23,10 @@
 namespace {
 
 using vq::test::Expected;
-using vq::test::kPosted;
-using vq::test::kSent;
-using vq::test::kLParam;
-using vq::test::kWParam;
+using vq::test::k_posted;
+using vq::test::k_sent;
+using vq::test::k_lparam;
+using vq::test::k_wparam;
 
 class MainFormCommands : public MainFormTest {
 protected:
@@ -86,9 +86,9 @@ protected:
 
 // The reload of the contacts tab, as the form posts it after a change.
 #define RELOAD_CONTACTS(how)                                                                                           \
-    { "main", MSG_RELOAD_CONTACTS, kPosted }, { "categories", WM_COMMAND, kSent | kWParam, CMD_RELOAD },               \
-        { "categories", WM_COMMAND, kPosted | kWParam, CMD_SET_CATEGORY },                                             \
-        { "contacts", WM_COMMAND, kPosted | kWParam, CMD_RELOAD }, { "favorites", WM_COMMAND, kPosted | kWParam, CMD_RELOAD }
+    { "main", MSG_RELOAD_CONTACTS, k_posted }, { "categories", WM_COMMAND, k_sent | k_wparam, CMD_RELOAD },               \
+        { "categories", WM_COMMAND, k_posted | k_wparam, CMD_SET_CATEGORY },                                             \
+        { "contacts", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD }, { "favorites", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD }
 
 TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
 {
@@ -98,7 +98,7 @@ TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
 
     // MSG_MENU_RESULT(contacts, Delete): the question about the selected contact, nothing else.
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted | kWParam,
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted | k_wparam,
                                            MAKEWPARAM(ID_MENU_CONTACTS, IDM_CONTACTS_DELETE) } }),
                 "Delete chosen");
     MsgBoxParams box = shown();
@@ -109,7 +109,7 @@ TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
     // MSG_MSGBOX_RESULT(7014, No): nothing; the question is closed, so a late Yes does nothing.
     answer(ID_MSGBOX_DELETE_CONTACT, 0);
     answer(ID_MSGBOX_DELETE_CONTACT, 1);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted }, { "main", MSG_MSGBOX_RESULT, kPosted } }),
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted }, { "main", MSG_MSGBOX_RESULT, k_posted } }),
                 "No");
     EXPECT_EQ(ListContacts::GetCount(), 2);
 
@@ -119,8 +119,8 @@ TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
     command(main_form().listContacts, CMD_SELECT_NEXT);
     clear();
     answer(ID_MSGBOX_DELETE_CONTACT, 1);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "contacts", WM_COMMAND, kSent | kWParam, CMD_DELETE_SELECTED },
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted },
+                                         { "contacts", WM_COMMAND, k_sent | k_wparam, CMD_DELETE_SELECTED },
                                          RELOAD_CONTACTS() }),
                 "Yes");
     ASSERT_EQ(ListContacts::GetCount(), 1);
@@ -147,8 +147,8 @@ TEST_F(MainFormCommands, AContactDeletedWhileItsQuestionIsOpenIsLeftAloneAndTheU
     pump();
     clear();
     answer(ID_MSGBOX_DELETE_CONTACTS, 1);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "contacts", WM_COMMAND, kSent | kWParam, CMD_DELETE_CHECKED },
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted },
+                                         { "contacts", WM_COMMAND, k_sent | k_wparam, CMD_DELETE_CHECKED },
                                          RELOAD_CONTACTS() }),
                 "Yes");
     ASSERT_EQ(ListContacts::GetCount(), 1);
@@ -184,8 +184,8 @@ TEST_F(MainFormCommands, SeveralCheckedContactsBecomeFavouritesAndTheOthersDoNot
     clear();
 
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_ADD_FAVORITE);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
-                                         { "contacts", WM_COMMAND, kPosted | kWParam, CMD_ADD_FAVORITE_CHECKED },
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted },
+                                         { "contacts", WM_COMMAND, k_posted | k_wparam, CMD_ADD_FAVORITE_CHECKED },
                                          RELOAD_CONTACTS() }),
                 "Add to Favorites with two rows checked");
     std::vector<long> favourites;
@@ -221,9 +221,9 @@ TEST_F(MainFormCommands, CopiesBetweenTheSimAndTheContactsReloadTheOtherTab)
     // The write is sent, so the form has its report: the notice that says how the card cut the
     // name comes after the reload is posted.
     choose(ID_MENU_CONTACTS, IDM_CONTACTS_SAVE_TO_SIM);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
-                                         { "contacts", WM_COMMAND, kSent | kWParam, CMD_SAVE_TO_SIM_SELECTED },
-                                         { "sim", WM_COMMAND, kPosted | kWParam, CMD_RELOAD } }),
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted },
+                                         { "contacts", WM_COMMAND, k_sent | k_wparam, CMD_SAVE_TO_SIM_SELECTED },
+                                         { "sim", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD } }),
                 "Save to SIM");
     ASSERT_EQ(ListSimCtrl::GetCount(), 1);
     EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).text), u"Annabe"); // cut to the card's length
@@ -236,8 +236,8 @@ TEST_F(MainFormCommands, CopiesBetweenTheSimAndTheContactsReloadTheOtherTab)
     EXPECT_EQ(std::u16string(ListSimCtrl::GetItem(0).subText), u"+1 100");
 
     choose(ID_MENU_SIM, IDM_SIM_SAVE_TO_CONTACTS);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
-                                         { "sim", WM_COMMAND, kPosted | kWParam, CMD_SAVE_TO_CONTACTS_SELECTED },
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted },
+                                         { "sim", WM_COMMAND, k_posted | k_wparam, CMD_SAVE_TO_CONTACTS_SELECTED },
                                          RELOAD_CONTACTS() }),
                 "Save to Contacts");
     ASSERT_EQ(ListContacts::GetCount(), 2);
@@ -318,8 +318,8 @@ TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)
         EXPECT_EQ(std::u16string(box.caption), u"Velquin") << c.item;
         EXPECT_EQ(std::u16string(box.text), text().Get(c.notice)) << c.item;
         close_box();
-        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted },
-                                             { "main", MSG_MSGBOX_RESULT, kPosted | kWParam,
+        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted },
+                                             { "main", MSG_MSGBOX_RESULT, k_posted | k_wparam,
                                                MAKEWPARAM(0, NC_MSGBOX_ANSWER) } }),
                     "a notice only");
     }
@@ -333,7 +333,7 @@ TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)
         choose(ID_MENU_CONTACTS, item);
         EXPECT_EQ(std::u16string(shown().text), text().Get(lng_msgbox_nocontactsselected)) << item;
         close_box();
-        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted }, { "main", MSG_MSGBOX_RESULT, kPosted } }),
+        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted }, { "main", MSG_MSGBOX_RESULT, k_posted } }),
                     "nothing checked");
     }
 }
@@ -359,17 +359,17 @@ TEST_F(MainFormCommands, DeleteAllAsksAboutEveryCallOfTheFilterAndSaysHowMany)
     clear();
 
     choose(ID_MENU_CALLS, IDM_CALLS_DELETE_ALL);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, kPosted } }), "Delete All chosen");
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted } }), "Delete All chosen");
     MsgBoxParams box = shown();
     EXPECT_EQ(box.boxId, ID_MSGBOX_DELETE_ALL_CALLS);
     EXPECT_EQ(std::u16string(box.caption), text().Get(lng_header_missed_calls));
     EXPECT_EQ(std::u16string(box.text), u"Permanently delete all these calls? Calls: 302");
 
     answer(ID_MSGBOX_DELETE_ALL_CALLS, 1);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "calls", WM_COMMAND, kSent | kWParam, CMD_DELETE_ALL },
-                                         { "main", MSG_RELOAD_CALLS, kPosted | kLParam, 0, CALLS_MISSED },
-                                         { "calls", WM_COMMAND, kPosted | kWParam, CMD_RELOAD } }),
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted },
+                                         { "calls", WM_COMMAND, k_sent | k_wparam, CMD_DELETE_ALL },
+                                         { "main", MSG_RELOAD_CALLS, k_posted | k_lparam, 0, CALLS_MISSED },
+                                         { "calls", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD } }),
                 "Yes");
     auto left = vq::phone::newest_calls(1000);
     ASSERT_TRUE(left.ok());
@@ -386,11 +386,11 @@ TEST_F(MainFormCommands, AnswersOtherThanYesAndUnknownMenusDoNothing)
     answer(ID_MSGBOX_CCARD_DELETE_CONTACT, 1); // the card's own question
     choose(ID_MENU_CCARD, IDM_CCARD_DELETE);
     choose(7100, IDM_CONTACTS_DELETE);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "main", MSG_MSGBOX_RESULT, kPosted },
-                                         { "main", MSG_MENU_RESULT, kPosted },
-                                         { "main", MSG_MENU_RESULT, kPosted } }),
+    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted },
+                                         { "main", MSG_MSGBOX_RESULT, k_posted },
+                                         { "main", MSG_MSGBOX_RESULT, k_posted },
+                                         { "main", MSG_MENU_RESULT, k_posted },
+                                         { "main", MSG_MENU_RESULT, k_posted } }),
                 "ignored");
     EXPECT_EQ(shown().boxId, -1);
     EXPECT_EQ(ListContacts::GetItem(0).id, ann);

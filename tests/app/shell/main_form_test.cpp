@@ -433,10 +433,10 @@ TEST_F(MainFormTest, AReloadLetsInputInBeforeTheListsTakeTheirNewRows)
     vq::test::save_contact({ .first = u"Cy", .last = u"Falk", .fileAs = u"Falk, Cy", .categories = u"Family" });
     key(VK_DOWN);
     OK_SEQUENCE((std::vector<vq::test::Expected> {
-                    { "contacts", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SELECT_NEXT },
-                    { "categories", WM_COMMAND, vq::test::kSent | vq::test::kWParam, CMD_RELOAD },
-                    { "categories", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SET_CATEGORY },
-                    { "contacts", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_RELOAD } }),
+                    { "contacts", WM_COMMAND, vq::test::k_posted | vq::test::k_wparam, CMD_SELECT_NEXT },
+                    { "categories", WM_COMMAND, vq::test::k_sent | vq::test::k_wparam, CMD_RELOAD },
+                    { "categories", WM_COMMAND, vq::test::k_posted | vq::test::k_wparam, CMD_SET_CATEGORY },
+                    { "contacts", WM_COMMAND, vq::test::k_posted | vq::test::k_wparam, CMD_RELOAD } }),
                 "a key during a reload");
     EXPECT_EQ(ListContacts::GetCount(), 3);
     EXPECT_EQ(ListCategories::GetCount(), 3); // all, none, Family
@@ -455,7 +455,7 @@ TEST_F(MainFormTest, StoreChangesAlreadyQueuedAreAnsweredByOneReload)
         PostMessageW(hwnd, i % 2 ? PIM_ITEM_CREATED_REMOTE : PIM_ITEM_CHANGED_REMOTE, WPARAM(i + 1), olFolderContacts);
     pump();
     OK_SEQUENCE((std::vector<vq::test::Expected> {
-                    { "categories", WM_COMMAND, vq::test::kSent | vq::test::kWParam, CMD_RELOAD },
-                    { "categories", WM_COMMAND, vq::test::kPosted | vq::test::kWParam, CMD_SET_CATEGORY } }),
+                    { "categories", WM_COMMAND, vq::test::k_sent | vq::test::k_wparam, CMD_RELOAD },
+                    { "categories", WM_COMMAND, vq::test::k_posted | vq::test::k_wparam, CMD_SET_CATEGORY } }),
                 "500 notifications");
 }

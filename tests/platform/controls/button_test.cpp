@@ -7,28 +7,28 @@
 namespace vq::test {
 namespace {
 
-constexpr int kId = 1015;
+constexpr int k_id = 1015;
 
 class Button : public Controls {
 protected:
     HWND box(DWORD type = BS_AUTOCHECKBOX)
     {
-        return child("box", u"BUTTON", type | WS_TABSTOP, 10, 10, 300, 40, kId, u"Show images.");
+        return child("box", u"BUTTON", type | WS_TABSTOP, 10, 10, 300, 40, k_id, u"Show images.");
     }
 };
 
 TEST_F(Button, TapsToggleAnAutoCheckBox)
 {
     HWND b = box();
-    EXPECT_EQ(IsDlgButtonChecked(parent, kId), UINT(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(parent, k_id), UINT(BST_UNCHECKED));
     const UINT after[] = { BST_CHECKED, BST_UNCHECKED, BST_CHECKED };
     for (UINT expected : after) {
         tap_on(b);
         EXPECT_EQ(SendMessageW(b, BM_GETCHECK, 0, 0), LRESULT(expected));
     }
     EXPECT_EQ(GetFocus(), b);
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, kSent }, notification("parent", kId, BN_CLICKED),
-                                         notification("parent", kId, BN_CLICKED), notification("parent", kId, BN_CLICKED) }),
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent }, notification("parent", k_id, BN_CLICKED),
+                                         notification("parent", k_id, BN_CLICKED), notification("parent", k_id, BN_CLICKED) }),
                 "three taps");
 }
 
@@ -37,9 +37,9 @@ TEST_F(Button, SpaceTogglesTheFocusedBox)
     HWND b = box();
     SetFocus(b);
     key(VK_SPACE);
-    EXPECT_EQ(IsDlgButtonChecked(parent, kId), UINT(BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(parent, k_id), UINT(BST_CHECKED));
     key(VK_SPACE);
-    EXPECT_EQ(IsDlgButtonChecked(parent, kId), UINT(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(parent, k_id), UINT(BST_UNCHECKED));
 }
 
 TEST_F(Button, APressThatLeavesTheBoxIsNoClick)
@@ -51,9 +51,9 @@ TEST_F(Button, APressThatLeavesTheBoxIsNoClick)
     EXPECT_TRUE(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
     move(r.left + 20, r.bottom + 60);
     release(r.left + 20, r.bottom + 60);
-    EXPECT_EQ(IsDlgButtonChecked(parent, kId), UINT(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(parent, k_id), UINT(BST_UNCHECKED));
     EXPECT_FALSE(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, kSent } }), "no BN_CLICKED");
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent } }), "no BN_CLICKED");
 }
 
 TEST_F(Button, CheckMarksSetByTheProgram)
@@ -71,8 +71,8 @@ TEST_F(Button, CheckMarksSetByTheProgram)
     };
     for (const Case& c : cases) {
         HWND b = box(c.type);
-        EXPECT_TRUE(CheckDlgButton(parent, kId, c.set));
-        EXPECT_EQ(IsDlgButtonChecked(parent, kId), c.read) << c.type;
+        EXPECT_TRUE(CheckDlgButton(parent, k_id, c.set));
+        EXPECT_EQ(IsDlgButtonChecked(parent, k_id), c.read) << c.type;
         DestroyWindow(b);
     }
     EXPECT_FALSE(CheckDlgButton(parent, 4242, BST_CHECKED));
@@ -91,7 +91,7 @@ TEST_F(Button, TheTickIsDrawn)
     tap_on(b);
     COLORREF after = pixel(x, y);
     EXPECT_NE(before, after);
-    EXPECT_EQ(after, controls::kAccent);
+    EXPECT_EQ(after, controls::k_accent);
 }
 
 } // namespace

@@ -9,13 +9,13 @@
 namespace vq::test {
 namespace {
 
-constexpr int kId = 1010;
+constexpr int k_id = 1010;
 
 class Combo : public Controls {
 protected:
     HWND combo(DWORD style = CBS_SORT)
     {
-        return child("combo", u"COMBOBOX", CBS_DROPDOWNLIST | WS_TABSTOP | style, 40, 20, 300, 200, kId);
+        return child("combo", u"COMBOBOX", CBS_DROPDOWNLIST | WS_TABSTOP | style, 40, 20, 300, 200, k_id);
     }
     static LRESULT add(HWND c, LPCWSTR s) { return SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s)); }
     static std::vector<std::u16string> entries(HWND c)
@@ -137,15 +137,15 @@ TEST_F(Combo, TapOpensTheListAndATapOnAnEntryChoosesIt)
     EXPECT_EQ(drop_list(), nullptr);
     EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(text(c), u"Light");
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, kSent }, notification("parent", kId, CBN_SETFOCUS),
-                                         notification("parent", kId, CBN_DROPDOWN), notification("parent", kId, CBN_CLOSEUP),
-                                         notification("parent", kId, CBN_SELCHANGE) }),
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent }, notification("parent", k_id, CBN_SETFOCUS),
+                                         notification("parent", k_id, CBN_DROPDOWN), notification("parent", k_id, CBN_CLOSEUP),
+                                         notification("parent", k_id, CBN_SELCHANGE) }),
                 "tap, choose");
 }
 
 TEST_F(Combo, NearTheBottomTheListOpensAboveTheField)
 {
-    HWND c = child("low", u"COMBOBOX", CBS_DROPDOWNLIST, 40, 480, 300, 40, kId);
+    HWND c = child("low", u"COMBOBOX", CBS_DROPDOWNLIST, 40, 480, 300, 40, k_id);
     for (LPCWSTR s : { u"Blue", u"Dark", u"Light" })
         add(c, s);
     tap_on(c);

@@ -9,12 +9,12 @@ namespace vq::test {
 
 namespace {
 
-const VQ_DLGITEM kItems[] = {
-    { kLabel, u"STATIC", SS_LEFT, 0, 4, 4, 50, 9, u"Skin:" },
-    { kSkin, u"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP, 0, 54, 4, 99, 30, nullptr },
-    { kImages, u"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 54, 18, 99, 10, u"Show images." },
-    { kName, u"EDIT", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 4, 32, 148, 14, nullptr },
-    { kNumber, u"EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP, 0, 4, 50, 148, 14, nullptr },
+const VQ_DLGITEM k_items[] = {
+    { k_label, u"STATIC", SS_LEFT, 0, 4, 4, 50, 9, u"Skin:" },
+    { k_skin, u"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP, 0, 54, 4, 99, 30, nullptr },
+    { k_images, u"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 54, 18, 99, 10, u"Show images." },
+    { k_name, u"EDIT", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 4, 32, 148, 14, nullptr },
+    { k_number, u"EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP, 0, 4, 50, 148, 14, nullptr },
 };
 
 std::u16string item_text(HWND dialog, int id)
@@ -26,8 +26,8 @@ std::u16string item_text(HWND dialog, int id)
 
 } // namespace
 
-const VQ_DLGTEMPLATE kTestTemplate { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8,
-                                     0, 0, 157, 156, kItems, 5 };
+const VQ_DLGTEMPLATE k_test_template { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8,
+                                     0, 0, 157, 156, k_items, 5 };
 
 Dialogs* Dialogs::fixture = nullptr;
 
@@ -83,7 +83,7 @@ INT_PTR CALLBACK Dialogs::dialog_proc(HWND dialog, UINT msg, WPARAM wParam, LPAR
         f->record(dialog, msg, wParam, lParam);
         f->init_param = lParam;
         for (LPCWSTR skin : { u"Dark", u"Blue", u"Light" })
-            SendDlgItemMessageW(dialog, kSkin, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(skin));
+            SendDlgItemMessageW(dialog, k_skin, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(skin));
         if (f->on_init)
             f->on_init(dialog);
         return f->init_result;
@@ -95,18 +95,18 @@ INT_PTR CALLBACK Dialogs::dialog_proc(HWND dialog, UINT msg, WPARAM wParam, LPAR
         case IDOK: {
             Values& v = f->values;
             v.saved = true;
-            v.images = IsDlgButtonChecked(dialog, kImages);
-            v.skin = item_text(dialog, kSkin);
-            v.name = item_text(dialog, kName);
-            v.number = item_text(dialog, kNumber);
+            v.images = IsDlgButtonChecked(dialog, k_images);
+            v.skin = item_text(dialog, k_skin);
+            v.name = item_text(dialog, k_name);
+            v.number = item_text(dialog, k_number);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
-        case kName:
-        case kNumber:
+        case k_name:
+        case k_number:
             if (HIWORD(wParam) == EN_SETFOCUS)
                 SHSipPreference(dialog, SIP_UP);
             else if (HIWORD(wParam) == EN_KILLFOCUS)

@@ -9,9 +9,9 @@
 
 namespace vq::test {
 
-enum : int { kLabel = 1011, kSkin = 1010, kImages = 1015, kName = 1031, kNumber = 1034 };
+enum : int { k_label = 1011, k_skin = 1010, k_images = 1015, k_name = 1031, k_number = 1034 };
 
-extern const VQ_DLGTEMPLATE kTestTemplate;
+extern const VQ_DLGTEMPLATE k_test_template;
 
 // What the dialog shows when confirmed.
 struct Values {
@@ -26,8 +26,8 @@ protected:
     void TearDown() override;
 
     // DialogBoxIndirectParamW of the test template over `parent`, with `param`.
-    INT_PTR run(LPARAM param = 0, const VQ_DLGTEMPLATE* t = &kTestTemplate);
-    HWND modeless(const VQ_DLGTEMPLATE* t = &kTestTemplate);
+    INT_PTR run(LPARAM param = 0, const VQ_DLGTEMPLATE* t = &k_test_template);
+    HWND modeless(const VQ_DLGTEMPLATE* t = &k_test_template);
     // The middle of a control of the dialog, on the screen.
     static POINT centre(HWND dialog, int id);
     // Script lines that tap the middle of a control.

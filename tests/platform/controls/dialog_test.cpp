@@ -12,24 +12,24 @@ namespace {
 
 // What a modal run of the test dialog begins with: the first tab stop takes the focus from the
 // owner, then the dialog is shown and the owner deactivated.
-const std::vector<Expected> kOpened {
-    { "dialog", WM_INITDIALOG, kSent },
-    { "parent", WM_KILLFOCUS, kSent },
-    notification("dialog", kSkin, CBN_SETFOCUS),
-    { "parent", WM_ACTIVATE, kSent | kWParam, WA_INACTIVE },
+const std::vector<Expected> k_opened {
+    { "dialog", WM_INITDIALOG, k_sent },
+    { "parent", WM_KILLFOCUS, k_sent },
+    notification("dialog", k_skin, CBN_SETFOCUS),
+    { "parent", WM_ACTIVATE, k_sent | k_wparam, WA_INACTIVE },
 };
 // ... and ends with: the dialog goes, the owner is active and focused again.
-const std::vector<Expected> kClosed {
-    { "dialog", WM_DESTROY, kSent },
-    { "parent", WM_ACTIVATE, kSent | kWParam, WA_ACTIVE },
-    { "parent", WM_SETFOCUS, kSent },
+const std::vector<Expected> k_closed {
+    { "dialog", WM_DESTROY, k_sent },
+    { "parent", WM_ACTIVATE, k_sent | k_wparam, WA_ACTIVE },
+    { "parent", WM_SETFOCUS, k_sent },
 };
 
 std::vector<Expected> modal_run(std::vector<Expected> middle, std::vector<Expected> after = {})
 {
-    std::vector<Expected> all = kOpened;
+    std::vector<Expected> all = k_opened;
     all.insert(all.end(), middle.begin(), middle.end());
-    all.insert(all.end(), kClosed.begin(), kClosed.end());
+    all.insert(all.end(), k_closed.begin(), k_closed.end());
     all.insert(all.end(), after.begin(), after.end());
     return all;
 }
@@ -38,11 +38,11 @@ TEST_F(Dialogs, TapTypeChooseAndConfirm)
 {
     on_init = [this](HWND d) {
         RECT field;
-        GetWindowRect(GetDlgItem(d, kSkin), &field);
+        GetWindowRect(GetDlgItem(d, k_skin), &field);
         // The drop list opens under the field with 52-pixel rows: Blue, Dark, Light.
         int third_row = field.bottom + 2 + 2 * 52 + 26;
-        script((tap_line(d, kImages) + tap_line(d, kName) + "text Bob\n" + tap_line(d, kNumber) + "text 12ab+3\n" +
-                tap_line(d, kSkin) + "tap " + std::to_string(field.left + 30) + " " + std::to_string(third_row) +
+        script((tap_line(d, k_images) + tap_line(d, k_name) + "text Bob\n" + tap_line(d, k_number) + "text 12ab+3\n" +
+                tap_line(d, k_skin) + "tap " + std::to_string(field.left + 30) + " " + std::to_string(third_row) +
                 "\nkey Enter\n")
                    .c_str());
     };
@@ -56,7 +56,7 @@ TEST_F(Dialogs, TapTypeChooseAndConfirm)
 
 TEST_F(Dialogs, CancelSavesNothing)
 {
-    on_init = [this](HWND d) { script((tap_line(d, kImages) + tap_line(d, kName) + "text x\nkey Escape\n").c_str()); };
+    on_init = [this](HWND d) { script((tap_line(d, k_images) + tap_line(d, k_name) + "text x\nkey Escape\n").c_str()); };
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_FALSE(values.saved);
 }
@@ -67,15 +67,15 @@ TEST_F(Dialogs, UpAndDownMoveTheFocusThroughTheTabStops)
     script("key Down\nkey Down\nkey Down\nkey Down\nkey Up\nkey Escape\n");
     EXPECT_EQ(run(), IDCANCEL);
     OK_SEQUENCE(modal_run({
-                    notification("dialog", kSkin, CBN_KILLFOCUS), // Down: the check box
-                    notification("dialog", kName, EN_SETFOCUS),   // Down
-                    notification("dialog", kName, EN_KILLFOCUS),  // Down
-                    notification("dialog", kNumber, EN_SETFOCUS),
-                    notification("dialog", kNumber, EN_KILLFOCUS), // Down: round to the first
-                    notification("dialog", kSkin, CBN_SETFOCUS),
-                    notification("dialog", kSkin, CBN_KILLFOCUS), // Up: back to the last
-                    notification("dialog", kNumber, EN_SETFOCUS),
-                    { "dialog", WM_COMMAND, kSent | kWParam, IDCANCEL }, // Esc
+                    notification("dialog", k_skin, CBN_KILLFOCUS), // Down: the check box
+                    notification("dialog", k_name, EN_SETFOCUS),   // Down
+                    notification("dialog", k_name, EN_KILLFOCUS),  // Down
+                    notification("dialog", k_number, EN_SETFOCUS),
+                    notification("dialog", k_number, EN_KILLFOCUS), // Down: round to the first
+                    notification("dialog", k_skin, CBN_SETFOCUS),
+                    notification("dialog", k_skin, CBN_KILLFOCUS), // Up: back to the last
+                    notification("dialog", k_number, EN_SETFOCUS),
+                    { "dialog", WM_COMMAND, k_sent | k_wparam, IDCANCEL }, // Esc
                 }),
                 "Down, Down, Down, Down, Up, Esc");
 }
@@ -84,10 +84,10 @@ TEST_F(Dialogs, TheEditsRaiseAndLowerTheInputPanel)
 {
     HWND d = modeless();
     EXPECT_FALSE(shell::sip_is_up());
-    SetFocus(GetDlgItem(d, kName));
+    SetFocus(GetDlgItem(d, k_name));
     EXPECT_TRUE(shell::sip_is_up());
     EXPECT_TRUE(display->text_input()) << "the display takes text while the panel is up";
-    SetFocus(GetDlgItem(d, kImages));
+    SetFocus(GetDlgItem(d, k_images));
     EXPECT_FALSE(shell::sip_is_up());
     EXPECT_FALSE(display->text_input());
     DestroyWindow(d);
@@ -101,8 +101,8 @@ TEST_F(Dialogs, InitDialogGetsTheParameterAndItsAnswerPlacesTheFocus)
         int expected;
     };
     const Case cases[] = {
-        { TRUE, 0, kSkin },          // the first tab stop
-        { FALSE, kNumber, kNumber }, // left where the procedure put it
+        { TRUE, 0, k_skin },          // the first tab stop
+        { FALSE, k_number, k_number }, // left where the procedure put it
     };
     for (const Case& c : cases) {
         init_result = c.result;
@@ -137,7 +137,7 @@ TEST_F(Dialogs, TheOwnerIsDisabledWhileTheDialogRuns)
     EXPECT_TRUE(IsWindowEnabled(parent));
     EXPECT_EQ(GetForegroundWindow(), parent);
     // The tap below the dialog, on the disabled owner, went nowhere.
-    OK_SEQUENCE(modal_run({ { "dialog", WM_COMMAND, kSent | kWParam, IDOK } }), "modal run over the owner");
+    OK_SEQUENCE(modal_run({ { "dialog", WM_COMMAND, k_sent | k_wparam, IDOK } }), "modal run over the owner");
 }
 
 TEST_F(Dialogs, AChildOwnerDisablesItsTopLevelWindow)
@@ -149,7 +149,7 @@ TEST_F(Dialogs, AChildOwnerDisablesItsTopLevelWindow)
         return false;
     };
     script("key Enter\n");
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &kTestTemplate, inner, dialog_proc, 0), IDOK);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &k_test_template, inner, dialog_proc, 0), IDOK);
     EXPECT_FALSE(top_enabled_inside);
     EXPECT_TRUE(IsWindowEnabled(parent));
     EXPECT_TRUE(IsWindowEnabled(inner));
@@ -186,13 +186,13 @@ TEST_F(Dialogs, MessagesToAnEndedDialogAreDropped)
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_FALSE(PostMessageW(dialog, WM_APP, 2, 0));
     EXPECT_EQ(SendMessageW(dialog, WM_APP, 3, 0), 0);
-    EXPECT_EQ(SendDlgItemMessageW(dialog, kSkin, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, k_skin, CB_GETCOUNT, 0, 0), 0);
     WCHAR buffer[8] = { u'x' };
-    EXPECT_EQ(GetDlgItemTextW(dialog, kName, buffer, 8), 0u);
+    EXPECT_EQ(GetDlgItemTextW(dialog, k_name, buffer, 8), 0u);
     EXPECT_EQ(buffer[0], 0);
     EXPECT_FALSE(EndDialog(dialog, 1));
-    OK_SEQUENCE(modal_run({ { "dialog", WM_COMMAND, kSent | kWParam, IDOK } },
-                          { { "parent", WM_KEYUP, kPosted | kWParam, VK_RETURN } }), // Enter's key-up reaches the owner
+    OK_SEQUENCE(modal_run({ { "dialog", WM_COMMAND, k_sent | k_wparam, IDOK } },
+                          { { "parent", WM_KEYUP, k_posted | k_wparam, VK_RETURN } }), // Enter's key-up reaches the owner
                 "no WM_APP after the end");
 }
 
@@ -212,9 +212,9 @@ TEST_F(Dialogs, BadTemplatesFailWithMinusOne)
 {
     const VQ_DLGITEM unknown[] = { { 1, u"NOSUCHCLASS", 0, 0, 4, 4, 50, 9, u"?" } };
     const VQ_DLGTEMPLATE unknown_class { sizeof(VQ_DLGTEMPLATE), 0, 0, u"x", u"MS Shell Dlg", 8, 0, 0, 100, 100, unknown, 1 };
-    VQ_DLGTEMPLATE wrong_size = kTestTemplate;
+    VQ_DLGTEMPLATE wrong_size = k_test_template;
     wrong_size.cbSize = 12;
-    VQ_DLGTEMPLATE no_items = kTestTemplate;
+    VQ_DLGTEMPLATE no_items = k_test_template;
     no_items.items = nullptr;
     struct Case {
         const char* name;
@@ -235,7 +235,7 @@ TEST_F(Dialogs, TemplatesAreFoundAsDialogResources)
 {
     static const BYTE short_bytes[4] = {};
     const VQ_RESOURCE table[] = {
-        { RT_DIALOG, MAKEINTRESOURCEW(101), reinterpret_cast<const BYTE*>(&kTestTemplate), sizeof(VQ_DLGTEMPLATE) },
+        { RT_DIALOG, MAKEINTRESOURCEW(101), reinterpret_cast<const BYTE*>(&k_test_template), sizeof(VQ_DLGTEMPLATE) },
         { RT_DIALOG, MAKEINTRESOURCEW(103), short_bytes, sizeof short_bytes },
     };
     RegisterModuleResources(table, 2);
@@ -257,14 +257,14 @@ TEST_F(Dialogs, DialogUnitsComeFromTheFontAndFillTheWidth)
     RECT du { 4, 50, 4 + 148, 50 + 14 }, px = du, dialog, control;
     MapDialogRect(d, &px);
     GetWindowRect(d, &dialog);
-    GetWindowRect(GetDlgItem(d, kNumber), &control);
+    GetWindowRect(GetDlgItem(d, k_number), &control);
     EXPECT_EQ(control.left - dialog.left, px.left);
     EXPECT_EQ(control.top - dialog.top, px.top);
     EXPECT_EQ(control.right - control.left, px.right - px.left);
     // The drop-down field keeps to its row: it ends above the check box below it.
     RECT field, box;
-    GetWindowRect(GetDlgItem(d, kSkin), &field);
-    GetWindowRect(GetDlgItem(d, kImages), &box);
+    GetWindowRect(GetDlgItem(d, k_skin), &field);
+    GetWindowRect(GetDlgItem(d, k_images), &box);
     EXPECT_LE(field.bottom, box.top);
     EXPECT_GE(field.bottom - field.top, 36);
     DestroyWindow(d);
@@ -273,7 +273,7 @@ TEST_F(Dialogs, DialogUnitsComeFromTheFontAndFillTheWidth)
 TEST_F(Dialogs, LabelsTakeNewTextsAndShowThem)
 {
     HWND d = modeless();
-    HWND label = GetDlgItem(d, kLabel);
+    HWND label = GetDlgItem(d, k_label);
     RECT r;
     GetWindowRect(label, &r);
     auto ink = [&] {
@@ -284,7 +284,7 @@ TEST_F(Dialogs, LabelsTakeNewTextsAndShowThem)
     };
     int short_text = ink();
     EXPECT_GT(short_text, 0) << "the label is drawn";
-    EXPECT_TRUE(SetDlgItemTextW(d, kLabel, u"A much longer label"));
+    EXPECT_TRUE(SetDlgItemTextW(d, k_label, u"A much longer label"));
     pump();
     EXPECT_EQ(text(label), u"A much longer label");
     EXPECT_GT(ink(), short_text) << "the new text is drawn";

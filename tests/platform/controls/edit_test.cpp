@@ -8,13 +8,13 @@
 namespace vq::test {
 namespace {
 
-constexpr int kId = 1031;
+constexpr int k_id = 1031;
 
 class Edit : public Controls {
 protected:
     HWND edit(DWORD style = 0, int width = 300)
     {
-        HWND e = child("edit", u"EDIT", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | style, 10, 10, width, 44, kId);
+        HWND e = child("edit", u"EDIT", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | style, 10, 10, width, 44, k_id);
         SetFocus(e);
         pump();
         clear();
@@ -96,10 +96,10 @@ TEST_F(Edit, TypingStopsAtTheLimit)
     EXPECT_EQ(SendMessageW(e, EM_GETLIMITTEXT, 0, 0), 5);
     type(u"1234567");
     EXPECT_EQ(text(e), u"12345");
-    OK_SEQUENCE((std::vector<Expected> { notification("parent", kId, EN_CHANGE), notification("parent", kId, EN_CHANGE),
-                                         notification("parent", kId, EN_CHANGE), notification("parent", kId, EN_CHANGE),
-                                         notification("parent", kId, EN_CHANGE), notification("parent", kId, EN_MAXTEXT),
-                                         notification("parent", kId, EN_MAXTEXT) }),
+    OK_SEQUENCE((std::vector<Expected> { notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_CHANGE),
+                                         notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_CHANGE),
+                                         notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_MAXTEXT),
+                                         notification("parent", k_id, EN_MAXTEXT) }),
                 "typing past the limit");
 
     // A selection makes room: two characters replaced by one.
@@ -135,13 +135,13 @@ TEST_F(Edit, ReadsCutToTheBufferAndNeverWriteBeyondIt)
     for (const Case& c : cases) {
         std::array<WCHAR, 24> buffer;
         buffer.fill(0xABCD);
-        EXPECT_EQ(GetDlgItemTextW(parent, kId, buffer.data(), c.size), static_cast<UINT>(c.copied)) << c.size;
+        EXPECT_EQ(GetDlgItemTextW(parent, k_id, buffer.data(), c.size), static_cast<UINT>(c.copied)) << c.size;
         EXPECT_EQ(std::u16string(buffer.data()), c.expected) << c.size;
         for (size_t i = c.size; i < buffer.size(); ++i)
             EXPECT_EQ(buffer[i], 0xABCD) << "written past a buffer of " << c.size;
     }
     std::array<WCHAR, 2> untouched { 0xABCD, 0xABCD };
-    EXPECT_EQ(GetDlgItemTextW(parent, kId, untouched.data(), 0), 0u);
+    EXPECT_EQ(GetDlgItemTextW(parent, k_id, untouched.data(), 0), 0u);
     EXPECT_EQ(untouched[0], 0xABCD);
 }
 
@@ -174,18 +174,18 @@ TEST_F(Edit, ScrollsToKeepTheCaretInView)
 
 TEST_F(Edit, FocusAndChangesAreToldToTheParent)
 {
-    HWND e = child("edit", u"EDIT", WS_BORDER, 10, 10, 300, 44, kId);
+    HWND e = child("edit", u"EDIT", WS_BORDER, 10, 10, 300, 44, k_id);
     SetFocus(e);
     type(u"a");
     SetWindowTextW(e, u"set");
     SetFocus(parent);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "parent", WM_KILLFOCUS, kSent },
-                    notification("parent", kId, EN_SETFOCUS),
-                    notification("parent", kId, EN_CHANGE),
-                    notification("parent", kId, EN_CHANGE),
-                    notification("parent", kId, EN_KILLFOCUS),
-                    { "parent", WM_SETFOCUS, kSent },
+                    { "parent", WM_KILLFOCUS, k_sent },
+                    notification("parent", k_id, EN_SETFOCUS),
+                    notification("parent", k_id, EN_CHANGE),
+                    notification("parent", k_id, EN_CHANGE),
+                    notification("parent", k_id, EN_KILLFOCUS),
+                    { "parent", WM_SETFOCUS, k_sent },
                 }),
                 "focus in, type, set, focus out");
 }

@@ -64,7 +64,7 @@ std::u16string text(HWND hwnd)
 
 Expected notification(const char* window, int id, WORD code)
 {
-    return Expected { window, WM_COMMAND, kSent | kWParam, MAKEWPARAM(id, code), 0 };
+    return Expected { window, WM_COMMAND, k_sent | k_wparam, MAKEWPARAM(id, code), 0 };
 }
 
 } // namespace vq::test

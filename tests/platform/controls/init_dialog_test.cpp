@@ -13,24 +13,24 @@ namespace vq::test {
 namespace {
 
 // Twelve edits under a label: taller than any screen.
-constexpr int kRows = 12;
+constexpr int k_rows = 12;
 const VQ_DLGITEM* tall_items()
 {
-    static VQ_DLGITEM items[kRows + 1];
+    static VQ_DLGITEM items[k_rows + 1];
     items[0] = { 100, u"STATIC", SS_LEFT, 0, 4, 4, 100, 9, u"Top:" };
-    for (int i = 1; i <= kRows; ++i)
+    for (int i = 1; i <= k_rows; ++i)
         items[i] = { static_cast<WORD>(200 + i), u"EDIT", WS_BORDER | WS_TABSTOP, 0, 4, static_cast<short>(4 + 24 * i), 148, 14, nullptr };
     return items;
 }
-const VQ_DLGTEMPLATE kTall { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 330, tall_items(), kRows + 1 };
+const VQ_DLGTEMPLATE k_tall { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 330, tall_items(), k_rows + 1 };
 
 // The soft-key layout resource: two keys, commands 1200 and 1201.
-const BYTE kLayout[] = {
+const BYTE k_layout[] = {
     0, 0, 2, 0,                                                        //
     0xFE, 0xFF, 0xB0, 0x04, 4, 0, 16, 0, 0x90, 0x01, 0, 0, 0xFF, 0xFF, // 1200
     0xFE, 0xFF, 0xB1, 0x04, 4, 0, 16, 0, 0x91, 0x01, 0, 0, 0xFF, 0xFF, // 1201
 };
-const VQ_RESOURCE kResources[] = { { RT_RCDATA, MAKEINTRESOURCEW(300), kLayout, sizeof kLayout } };
+const VQ_RESOURCE k_resources[] = { { RT_RCDATA, MAKEINTRESOURCEW(300), k_layout, sizeof k_layout } };
 
 class InitDialog : public Dialogs {
 protected:
@@ -93,14 +93,14 @@ TEST_F(InitDialog, FullScreenAboveTheMenuBar)
 
 TEST_F(InitDialog, ADragScrollsControlsThatDoNotFit)
 {
-    HWND d = modeless(&kTall);
+    HWND d = modeless(&k_tall);
     init(d, SHIDIF_SIZEDLGFULLSCREEN);
     menu_bar(d);
     pump();
-    HWND first = GetDlgItem(d, 201), last = GetDlgItem(d, 200 + kRows);
+    HWND first = GetDlgItem(d, 201), last = GetDlgItem(d, 200 + k_rows);
     RECT client = rect_of(d);
     ASSERT_GT(rect_of(last).bottom, client.bottom) << "the template is taller than the dialog";
-    EXPECT_EQ(pixel(client.right - 5, client.top + 10), controls::kTextDim) << "the thumb at the top of the bar";
+    EXPECT_EQ(pixel(client.right - 5, client.top + 10), controls::k_text_dim) << "the thumb at the top of the bar";
 
     LONG top_before = rect_of(first).top;
     POINT label = centre(d, 100);
@@ -118,16 +118,16 @@ TEST_F(InitDialog, ADragScrollsControlsThatDoNotFit)
     RECT end = rect_of(last);
     EXPECT_LE(end.bottom, client.bottom);
     EXPECT_GE(end.bottom, client.bottom - 16);
-    EXPECT_NE(pixel(client.right - 5, client.top + 10), controls::kTextDim) << "the thumb went down";
+    EXPECT_NE(pixel(client.right - 5, client.top + 10), controls::k_text_dim) << "the thumb went down";
     DestroyWindow(d);
 }
 
 TEST_F(InitDialog, TheFocusBringsItsControlIntoView)
 {
-    HWND d = modeless(&kTall);
+    HWND d = modeless(&k_tall);
     init(d, SHIDIF_SIZEDLGFULLSCREEN);
     RECT client = rect_of(d);
-    HWND last = GetDlgItem(d, 200 + kRows);
+    HWND last = GetDlgItem(d, 200 + k_rows);
     SendMessageW(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(last), TRUE);
     EXPECT_EQ(GetFocus(), last);
     EXPECT_LE(rect_of(last).bottom, client.bottom);
@@ -163,10 +163,10 @@ TEST_F(InitDialog, EscClosesAnOpenDropListBeforeTheDialog)
     bool list_was_open = false;
     on_init = [&](HWND d) {
         init(d, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_CANCELBUTTON);
-        script((tap_line(d, kSkin) + "key Escape\nkey Enter\n").c_str());
+        script((tap_line(d, k_skin) + "key Escape\nkey Enter\n").c_str());
     };
     on_command = [&](HWND d, WPARAM w) {
-        if (LOWORD(w) == kSkin && HIWORD(w) == CBN_CLOSEUP)
+        if (LOWORD(w) == k_skin && HIWORD(w) == CBN_CLOSEUP)
             list_was_open = true;
         return false;
     };
@@ -176,7 +176,7 @@ TEST_F(InitDialog, EscClosesAnOpenDropListBeforeTheDialog)
 
 TEST_F(InitDialog, SoftKeysCommandTheDialog)
 {
-    RegisterModuleResources(kResources, 1);
+    RegisterModuleResources(k_resources, 1);
     on_init = [&](HWND d) {
         init(d, SHIDIF_SIZEDLGFULLSCREEN);
         menu_bar(d, 300);

@@ -81,11 +81,11 @@ TEST_F(MessageBox, OpenedWhileItsOwnerIsCreatedItBlocksOnlyUntilAnswered)
     EXPECT_TRUE(IsWindowEnabled(main));
     pump();
     OK_SEQUENCE((std::vector<Expected> {
-                    { "main", WM_CREATE, kSent },
-                    { "parent", WM_USER, kSent }, // dispatched by the box's loop, not the test's
-                    { "main", WM_APP, kSent | kWParam, IDOK }, // MessageBoxW returned IDOK
-                    { "main", WM_SIZE, kSent },                // and the creation went on
-                    { "main", WM_MOVE, kSent },
+                    { "main", WM_CREATE, k_sent },
+                    { "parent", WM_USER, k_sent }, // dispatched by the box's loop, not the test's
+                    { "main", WM_APP, k_sent | k_wparam, IDOK }, // MessageBoxW returned IDOK
+                    { "main", WM_SIZE, k_sent },                // and the creation went on
+                    { "main", WM_MOVE, k_sent },
                 }),
                 "a message box inside WM_CREATE");
 }

@@ -56,14 +56,14 @@ std::vector<Malformed> malformed_frames()
     auto message = [](UINT msg) { return encode_request(message_request(Op::send, 0x1000, msg, 0, 0)); };
     Bytes trailing = send;
     trailing.push_back(0);
-    Bytes long_text = encode_request(find_request(std::u16string(kMaxText + 1, u'x'), u"Velquin"));
+    Bytes long_text = encode_request(find_request(std::u16string(k_max_text + 1, u'x'), u"Velquin"));
     Bytes nul_text = encode_request(find_request(std::u16string(u"Main\0Form", 9), u"Velquin"));
     Bytes lengths_disagree = with(find, 12, 9, 2); // class says 9 units, payload holds 8
     Bytes huge = with(find, 8, 0x7FFFFFFF, 4);
-    huge.resize(kHeaderSize);
+    huge.resize(k_header_size);
     Bytes copy = encode_request(copy_request(0x1000, 7, { 1, 2, 3 }));
     Bytes short_copy = with(copy, 8, 19, 4); // too short for hwnd, tag and length
-    short_copy.resize(kHeaderSize + 19);
+    short_copy.resize(k_header_size + 19);
     Bytes over_limit = encode_request(copy_request(0x1000, 7, Bytes(VQ_COPYDATA_MAX + 1, 0)));
     return {
         { "wrong magic", with(send, 0, 0x50455157, 4) },

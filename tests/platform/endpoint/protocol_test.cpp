@@ -39,7 +39,7 @@ TEST(EndpointProtocol, ValidRequestsParseBackToTheirFields)
         find_request(std::nullopt, u"Velquin"),
         find_request(u"MainForm", std::nullopt),
         find_request(u"", u""),
-        find_request(std::u16string(kMaxText, u'x'), std::u16string(kMaxText, u'\xD83D')),
+        find_request(std::u16string(k_max_text, u'x'), std::u16string(k_max_text, u'\xD83D')),
         message_request(Op::send, 0x1000, WM_USER, 0, 0),
         message_request(Op::post, 0x1004, 0xBFFF, ~0ull, INT64_MIN),
         message_request(Op::send, 0x1000, WM_APP, 1, 2),
@@ -81,7 +81,7 @@ TEST(EndpointProtocol, CopyDataRequestHasItsBytesAfterTheLength)
     };
     EXPECT_EQ(encode_request(copy_request(0x1000, 0x56514346, { 'x', 'y', 'z' })), expected);
     EXPECT_LE(expected.size(), max_request_size());
-    EXPECT_EQ(max_request_size(), kHeaderSize + 20 + VQ_COPYDATA_MAX);
+    EXPECT_EQ(max_request_size(), k_header_size + 20 + VQ_COPYDATA_MAX);
 }
 
 TEST(EndpointProtocol, EveryPrefixOfARequestIsIncomplete)
@@ -113,7 +113,7 @@ TEST(EndpointProtocol, ReplyMustMatchItsRequestAndSize)
     Bytes longer = reply;
     longer.push_back(0);
     EXPECT_EQ(parse_reply(longer, Op::send), std::nullopt);
-    EXPECT_EQ(parse_reply(std::span(reply).first(kReplySize - 1), Op::send), std::nullopt);
+    EXPECT_EQ(parse_reply(std::span(reply).first(k_reply_size - 1), Op::send), std::nullopt);
     Bytes bad_magic = reply;
     bad_magic[0] ^= 1;
     EXPECT_EQ(parse_reply(bad_magic, Op::send), std::nullopt);

@@ -132,7 +132,7 @@ TEST_F(EndpointServer, MalformedRequestsAreDisconnectedWithoutEffect)
     // Peers that stop part-way are closed when their time is up.
     frames.push_back({ "says nothing", {} });
     frames.push_back({ "half a header", Bytes(good.begin(), good.begin() + 6) });
-    frames.push_back({ "header only", Bytes(good.begin(), good.begin() + kHeaderSize) });
+    frames.push_back({ "header only", Bytes(good.begin(), good.begin() + k_header_size) });
     frames.push_back({ "one byte short", Bytes(good.begin(), good.end() - 1) });
     std::vector<Fd> conns;
     for (const auto& f : frames) {
@@ -241,7 +241,7 @@ TEST(EndpointPeer, ListenerOfAnotherUserIsNotTrusted)
             chmod(path.c_str(), 0777);
             [[maybe_unused]] auto w = write(ready[1], "r", 1);
             int conn = accept(fd, nullptr, nullptr);
-            std::uint8_t request[kHeaderSize + 8];
+            std::uint8_t request[k_header_size + 8];
             recv(conn, request, sizeof request, MSG_WAITALL);
             send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
             close(conn);

@@ -20,8 +20,8 @@ using namespace vq::wm::remote;
 
 namespace {
 
-constexpr std::uint64_t kPeerWindow = 0x1000;
-constexpr std::uint64_t kOwnWindow = 0x2000;
+constexpr std::uint64_t k_peer_window = 0x1000;
+constexpr std::uint64_t k_own_window = 0x2000;
 constexpr UINT MSG_SELECT_TAB = 1025; // the peer answers 100 + lParam
 constexpr UINT MSG_PING = 0x404; // both sides: see ping()
 constexpr UINT MSG_DUMP = 0x405; // the peer writes its call log to $XDG_RUNTIME_DIR/peer.log
@@ -46,7 +46,7 @@ int run_peer()
     vq::test::FakeUi ui;
     Endpoint* self = nullptr;
     vq::test::FakeOps* ops_ptr = nullptr;
-    vq::test::FakeOps ops({ { u"MainForm", u"Velquin", kPeerWindow } }, [&](UINT msg, WPARAM, LPARAM l) -> std::int64_t {
+    vq::test::FakeOps ops({ { u"MainForm", u"Velquin", k_peer_window } }, [&](UINT msg, WPARAM, LPARAM l) -> std::int64_t {
         switch (msg) {
         case MSG_SELECT_TAB:
             return 100 + l;
@@ -104,7 +104,7 @@ protected:
     std::string folder;
     vq::test::Process peer;
     // This process's own window, run on this (the test's) thread.
-    vq::test::FakeOps ops { { { u"Parent", u"Test", kOwnWindow } },
+    vq::test::FakeOps ops { { { u"Parent", u"Test", k_own_window } },
                             [this](UINT msg, WPARAM, LPARAM l) { return msg == MSG_PING ? ping(self, u"MainForm", u"Velquin", l) : 0; } };
     vq::test::FakeUi ui;
     Endpoint self { ops, ui.dispatch(), [this] { ui.run_pending(); } };

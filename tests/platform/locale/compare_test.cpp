@@ -52,7 +52,7 @@ TEST_F(LocaleTest, NullTextsAndCompareStringFlags)
 // The first letters a list jumps to: base letters equal in one language may differ in another.
 TEST_F(LocaleTest, BaseLettersFollowTheLocale)
 {
-    constexpr DWORD kBase = NORM_IGNORECASE | NORM_IGNORENONSPACE;
+    constexpr DWORD k_base = NORM_IGNORECASE | NORM_IGNORENONSPACE;
     struct Case {
         const char* locale;
         LPCWSTR letter, other;
@@ -65,7 +65,7 @@ TEST_F(LocaleTest, BaseLettersFollowTheLocale)
     };
     for (const auto& c : cases) {
         vq::locale::set_device_locale(c.locale);
-        EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, kBase, c.letter, -1, c.other, -1), c.result) << c.locale;
+        EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, k_base, c.letter, -1, c.other, -1), c.result) << c.locale;
     }
 }
 

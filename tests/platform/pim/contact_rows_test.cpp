@@ -118,7 +118,7 @@ TEST_F(ContactRowsRead, AStoreWrittenBetweenEveryPieceIsReadWholeInTheEnd)
             add(vq::base::utf8_to_utf16("Zorn " + std::to_string(pieces)).c_str());
     }
     ASSERT_TRUE(done);
-    EXPECT_LE(pieces, vq::pim::RowsReader::kRestarts + 2);
+    EXPECT_LE(pieces, vq::pim::RowsReader::k_restarts + 2);
     EXPECT_EQ(names(reader.take()), read_whole());
 }
 

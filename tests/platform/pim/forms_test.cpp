@@ -15,9 +15,9 @@ namespace {
 using vq::test::Ref;
 using vq::test::take;
 
-constexpr UINT kDrive = WM_APP + 1;
-constexpr UINT_PTR kDriveTimer = 77;
-const std::vector<std::uint8_t> kPicture = { 0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3, 4 };
+constexpr UINT k_drive = WM_APP + 1;
+constexpr UINT_PTR k_drive_timer = 77;
+const std::vector<std::uint8_t> k_picture = { 0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3, 4 };
 
 class Forms : public vq::test::Platform {
 protected:
@@ -27,7 +27,7 @@ protected:
         std::filesystem::create_directories(device() + "/My Documents/My Pictures");
         vq::fs::set_device_root(device());
         std::ofstream(device() + "/My Documents/My Pictures/face.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(kPicture.data()), std::streamsize(kPicture.size()));
+            .write(reinterpret_cast<const char*>(k_picture.data()), std::streamsize(k_picture.size()));
         owner = create("owner", WS_VISIBLE, 0, 52, 480, 588);
         SetForegroundWindow(owner);
         ASSERT_EQ(CreatePimApplication(app.out()), S_OK);
@@ -36,9 +36,9 @@ protected:
             if (msg >= PIM_ITEM_CREATED_LOCAL && msg <= PIM_ITEM_CHANGED_REMOTE)
                 changes.push_back({ msg, w });
             // A timer of the virtual clock drives a later step, after the script's earlier commands.
-            if (msg == WM_TIMER && w == kDriveTimer)
-                KillTimer(owner, kDriveTimer);
-            else if (msg != kDrive)
+            if (msg == WM_TIMER && w == k_drive_timer)
+                KillTimer(owner, k_drive_timer);
+            else if (msg != k_drive)
                 return 0;
             handled = true;
             form = GetForegroundWindow();
@@ -59,7 +59,7 @@ protected:
     HRESULT open(IItem* item, bool display, std::function<void(HWND)> steps)
     {
         drive = std::move(steps);
-        PostMessageW(owner, kDrive, 0, 0);
+        PostMessageW(owner, k_drive, 0, 0);
         return display ? item->Display(owner) : item->Edit(owner);
     }
 
@@ -159,7 +159,7 @@ TEST_F(Forms, EditorMakesANewContactFromEveryKindOfField)
     ASSERT_EQ(backItem->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &picture), S_OK);
     std::uint64_t length = 0;
     picture->Seek(0, STREAM_SEEK_END, &length);
-    EXPECT_EQ(length, kPicture.size());
+    EXPECT_EQ(length, k_picture.size());
     picture->Release();
 
     pump();
@@ -238,7 +238,7 @@ TEST_F(Forms, TheFormScrollsToFieldsBelowTheScreen)
                            top_before = r.top;
                            // Tabbing to the notes scrolls them into view; then a tap lands on them there.
                            script((tap(f, vq::pim::k_value_id) + tabs(16) + "text Seen\nwait 100\n").c_str());
-                           SetTimer(owner, kDriveTimer, 50, nullptr);
+                           SetTimer(owner, k_drive_timer, 50, nullptr);
                            return;
                        }
                        EXPECT_LT(r.bottom, 640) << "the focused notes were scrolled into view";

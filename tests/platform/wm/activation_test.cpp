@@ -17,7 +17,7 @@ protected:
     }
 };
 
-constexpr unsigned kState = kSent | kWParam;
+constexpr unsigned k_state = k_sent | k_wparam;
 
 TEST_F(Activation, ShowingANewWindowDeactivatesTheOld)
 {
@@ -25,14 +25,14 @@ TEST_F(Activation, ShowingANewWindowDeactivatesTheOld)
     clear();
     HWND b = full("b");
     OK_SEQUENCE((std::vector<Expected> {
-                    { "b", WM_CREATE, kSent },
-                    { "b", WM_SIZE, kSent },
-                    { "b", WM_MOVE, kSent },
-                    { "b", WM_SHOWWINDOW, kSent },
-                    { "a", WM_ACTIVATE, kState | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(b) },
-                    { "b", WM_ACTIVATE, kState | kLParam, WA_ACTIVE, reinterpret_cast<LPARAM>(a) },
-                    { "a", WM_KILLFOCUS, kSent },
-                    { "b", WM_SETFOCUS, kSent },
+                    { "b", WM_CREATE, k_sent },
+                    { "b", WM_SIZE, k_sent },
+                    { "b", WM_MOVE, k_sent },
+                    { "b", WM_SHOWWINDOW, k_sent },
+                    { "a", WM_ACTIVATE, k_state | k_lparam, WA_INACTIVE, reinterpret_cast<LPARAM>(b) },
+                    { "b", WM_ACTIVATE, k_state | k_lparam, WA_ACTIVE, reinterpret_cast<LPARAM>(a) },
+                    { "a", WM_KILLFOCUS, k_sent },
+                    { "b", WM_SETFOCUS, k_sent },
                 }),
                 "a second full-screen window");
     EXPECT_EQ(GetForegroundWindow(), b);
@@ -46,12 +46,12 @@ TEST_F(Activation, ClickingAWindowBehindActivatesItByClick)
     clear();
     press(10, 100); // on a
     OK_SEQUENCE((std::vector<Expected> {
-                    { "b", WM_ACTIVATE, kState, WA_INACTIVE, 0 },
-                    { "a", WM_ACTIVATE, kState | kLParam, WA_CLICKACTIVE, reinterpret_cast<LPARAM>(b) },
-                    { "b", WM_KILLFOCUS, kSent },
-                    { "a", WM_SETFOCUS, kSent },
-                    { "a", WM_PAINT, kPosted | kOptional },
-                    { "a", WM_LBUTTONDOWN, kPosted },
+                    { "b", WM_ACTIVATE, k_state, WA_INACTIVE, 0 },
+                    { "a", WM_ACTIVATE, k_state | k_lparam, WA_CLICKACTIVE, reinterpret_cast<LPARAM>(b) },
+                    { "b", WM_KILLFOCUS, k_sent },
+                    { "a", WM_SETFOCUS, k_sent },
+                    { "a", WM_PAINT, k_posted | k_optional },
+                    { "a", WM_LBUTTONDOWN, k_posted },
                 }),
                 "press on the window behind");
     EXPECT_EQ(GetForegroundWindow(), a);
@@ -65,11 +65,11 @@ TEST_F(Activation, HidingTheForegroundWindowActivatesTheNext)
     clear();
     ShowWindow(b, SW_HIDE);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "b", WM_SHOWWINDOW, kState, FALSE, 0 },
-                    { "b", WM_ACTIVATE, kState, WA_INACTIVE, 0 },
-                    { "a", WM_ACTIVATE, kState, WA_ACTIVE, 0 },
-                    { "b", WM_KILLFOCUS, kSent },
-                    { "a", WM_SETFOCUS, kSent },
+                    { "b", WM_SHOWWINDOW, k_state, FALSE, 0 },
+                    { "b", WM_ACTIVATE, k_state, WA_INACTIVE, 0 },
+                    { "a", WM_ACTIVATE, k_state, WA_ACTIVE, 0 },
+                    { "b", WM_KILLFOCUS, k_sent },
+                    { "a", WM_SETFOCUS, k_sent },
                 }),
                 "ShowWindow(b, SW_HIDE)");
     EXPECT_EQ(GetForegroundWindow(), a);
@@ -92,10 +92,10 @@ TEST_F(Activation, ForegroundWithLowBitBringsOwnedWindowsAlong)
     SetForegroundWindow(main);
     EXPECT_EQ(GetForegroundWindow(), main) << "without the low bit only the window itself comes forward";
     OK_SEQUENCE((std::vector<Expected> {
-                    { "other", WM_ACTIVATE, kState, WA_INACTIVE, 0 },
-                    { "main", WM_ACTIVATE, kState, WA_ACTIVE, 0 },
-                    { "other", WM_KILLFOCUS, kSent },
-                    { "main", WM_SETFOCUS, kSent },
+                    { "other", WM_ACTIVATE, k_state, WA_INACTIVE, 0 },
+                    { "main", WM_ACTIVATE, k_state, WA_ACTIVE, 0 },
+                    { "other", WM_KILLFOCUS, k_sent },
+                    { "main", WM_SETFOCUS, k_sent },
                 }),
                 "SetForegroundWindow(main)");
 }
@@ -109,9 +109,9 @@ TEST_F(Activation, DestroyingTheForegroundWindowActivatesTheNext)
     DestroyWindow(b);
     EXPECT_EQ(GetForegroundWindow(), a);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "b", WM_DESTROY, kSent },
-                    { "a", WM_ACTIVATE, kState, WA_ACTIVE, 0 },
-                    { "a", WM_SETFOCUS, kSent },
+                    { "b", WM_DESTROY, k_sent },
+                    { "a", WM_ACTIVATE, k_state, WA_ACTIVE, 0 },
+                    { "a", WM_SETFOCUS, k_sent },
                 }),
                 "DestroyWindow(b)");
 }

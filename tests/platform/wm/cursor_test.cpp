@@ -6,13 +6,13 @@ namespace {
 
 class Cursors : public Platform { };
 
-const BYTE kFrame[] = { 'B', 'M' }; // the frames are only looked up, not drawn
+const BYTE k_frame[] = { 'B', 'M' }; // the frames are only looked up, not drawn
 
 TEST_F(Cursors, TheBusyCursorNeedsEveryFrameAndShowsWhileSet)
 {
     std::vector<VQ_RESOURCE> table;
     for (int id = 220; id < 234; ++id)
-        table.push_back(VQ_RESOURCE { RT_BITMAP, MAKEINTRESOURCEW(id), kFrame, sizeof kFrame });
+        table.push_back(VQ_RESOURCE { RT_BITMAP, MAKEINTRESOURCEW(id), k_frame, sizeof k_frame });
     RegisterModuleResources(table.data(), table.size());
     HCURSOR busy = LoadAnimatedCursor(GetModuleHandleW(nullptr), 220, 14, 100);
     ASSERT_NE(busy, nullptr);

@@ -25,9 +25,9 @@ TEST_F(Input, PressGoesToTheTopmostChildUnderThePoint)
     release(20, 52 + 20); // only inside the lower one
     press(400, 52 + 400); // the parent itself
     OK_SEQUENCE((std::vector<Expected> {
-                    { "upper", WM_LBUTTONDOWN, kPosted | kLParam, 0, MAKELPARAM(50, 50) },
-                    { "lower", WM_LBUTTONUP, kPosted | kLParam, 0, MAKELPARAM(10, 10) },
-                    { "parent", WM_LBUTTONDOWN, kPosted | kLParam, 0, MAKELPARAM(400, 400) },
+                    { "upper", WM_LBUTTONDOWN, k_posted | k_lparam, 0, MAKELPARAM(50, 50) },
+                    { "lower", WM_LBUTTONUP, k_posted | k_lparam, 0, MAKELPARAM(10, 10) },
+                    { "parent", WM_LBUTTONDOWN, k_posted | k_lparam, 0, MAKELPARAM(400, 400) },
                 }),
                 "presses over overlapping children");
 }
@@ -39,8 +39,8 @@ TEST_F(Input, HiddenChildrenAreNotHit)
     clear();
     tap(150, 52 + 150);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "lower", WM_LBUTTONDOWN, kPosted | kLParam, 0, MAKELPARAM(140, 140) },
-                    { "lower", WM_LBUTTONUP, kPosted | kLParam, 0, MAKELPARAM(140, 140) },
+                    { "lower", WM_LBUTTONDOWN, k_posted | k_lparam, 0, MAKELPARAM(140, 140) },
+                    { "lower", WM_LBUTTONUP, k_posted | k_lparam, 0, MAKELPARAM(140, 140) },
                 }),
                 "tap where a hidden child lies");
 }
@@ -59,10 +59,10 @@ TEST_F(Input, CaptureGetsEverythingInItsOwnCoordinates)
     release(150, 52 + 150);
     press(150, 52 + 150); // capture is gone: the window under the point again
     OK_SEQUENCE((std::vector<Expected> {
-                    { "lower", WM_LBUTTONDOWN, kPosted | kLParam, 0, MAKELPARAM(10, 10) },
-                    { "lower", WM_MOUSEMOVE, kPosted | kLParam, 0, MAKELPARAM(440, 440) },
-                    { "lower", WM_LBUTTONUP, kPosted | kLParam, 0, MAKELPARAM(140, 140) },
-                    { "upper", WM_LBUTTONDOWN, kPosted | kLParam, 0, MAKELPARAM(50, 50) },
+                    { "lower", WM_LBUTTONDOWN, k_posted | k_lparam, 0, MAKELPARAM(10, 10) },
+                    { "lower", WM_MOUSEMOVE, k_posted | k_lparam, 0, MAKELPARAM(440, 440) },
+                    { "lower", WM_LBUTTONUP, k_posted | k_lparam, 0, MAKELPARAM(140, 140) },
+                    { "upper", WM_LBUTTONDOWN, k_posted | k_lparam, 0, MAKELPARAM(50, 50) },
                 }),
                 "press, move outside and release with capture");
 }
@@ -75,9 +75,9 @@ TEST_F(Input, MovesWithoutThePointerDownAreNotDelivered)
     release(30, 52 + 40);
     move(40, 52 + 40);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "lower", WM_LBUTTONDOWN, kPosted },
-                    { "lower", WM_MOUSEMOVE, kPosted | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(20, 30) },
-                    { "lower", WM_LBUTTONUP, kPosted },
+                    { "lower", WM_LBUTTONDOWN, k_posted },
+                    { "lower", WM_MOUSEMOVE, k_posted | k_wparam | k_lparam, MK_LBUTTON, MAKELPARAM(20, 30) },
+                    { "lower", WM_LBUTTONUP, k_posted },
                 }),
                 "moves before the press and after the release");
 }
@@ -90,9 +90,9 @@ TEST_F(Input, KeysGoToTheFocusWindow)
     display->push_input(display::InputEvent { display::InputKind::Char, 0, 0, 0, u'x' });
     pump();
     OK_SEQUENCE((std::vector<Expected> {
-                    { "upper", WM_KEYDOWN, kPosted | kWParam, VK_DOWN, 0 },
-                    { "upper", WM_KEYUP, kPosted | kWParam, VK_DOWN, 0 },
-                    { "upper", WM_CHAR, kPosted | kWParam, u'x', 0 },
+                    { "upper", WM_KEYDOWN, k_posted | k_wparam, VK_DOWN, 0 },
+                    { "upper", WM_KEYUP, k_posted | k_wparam, VK_DOWN, 0 },
+                    { "upper", WM_CHAR, k_posted | k_wparam, u'x', 0 },
                 }),
                 "a key and a character with the focus on a child");
 }
@@ -101,9 +101,9 @@ TEST_F(Input, BackspaceIsTranslatedToACharacter)
 {
     key(VK_BACK);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "parent", WM_KEYDOWN, kPosted | kWParam, VK_BACK, 0 },
-                    { "parent", WM_CHAR, kPosted | kWParam, VK_BACK, 0 },
-                    { "parent", WM_KEYUP, kPosted | kWParam, VK_BACK, 0 },
+                    { "parent", WM_KEYDOWN, k_posted | k_wparam, VK_BACK, 0 },
+                    { "parent", WM_CHAR, k_posted | k_wparam, VK_BACK, 0 },
+                    { "parent", WM_KEYUP, k_posted | k_wparam, VK_BACK, 0 },
                 }),
                 "backspace");
 }
@@ -114,8 +114,8 @@ TEST_F(Input, SetFocusSendsKillAndSetFocus)
     clear();
     SetFocus(upper);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "lower", WM_KILLFOCUS, kSent | kWParam, reinterpret_cast<WPARAM>(upper), 0 },
-                    { "upper", WM_SETFOCUS, kSent | kWParam, reinterpret_cast<WPARAM>(lower), 0 },
+                    { "lower", WM_KILLFOCUS, k_sent | k_wparam, reinterpret_cast<WPARAM>(upper), 0 },
+                    { "upper", WM_SETFOCUS, k_sent | k_wparam, reinterpret_cast<WPARAM>(lower), 0 },
                 }),
                 "focus from one child to another");
     EXPECT_EQ(GetFocus(), upper);
@@ -147,8 +147,8 @@ TEST_F(Input, TheFocusInAChildThatGoesMovesToItsParent)
         clear();
         key(VK_DOWN);
         OK_SEQUENCE((std::vector<Expected> {
-                        { "parent", WM_KEYDOWN, kPosted | kWParam, VK_DOWN, 0 },
-                        { "parent", WM_KEYUP, kPosted | kWParam, VK_DOWN, 0 },
+                        { "parent", WM_KEYDOWN, k_posted | k_wparam, VK_DOWN, 0 },
+                        { "parent", WM_KEYUP, k_posted | k_wparam, VK_DOWN, 0 },
                     }),
                     c.how);
         DestroyWindow(box);

@@ -10,9 +10,9 @@
 namespace vq::test {
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF k_red = RGB(255, 0, 0);
+constexpr COLORREF k_blue = RGB(0, 0, 255);
+constexpr COLORREF k_green = RGB(0, 255, 0);
 
 class Paint : public Platform {
 protected:
@@ -54,44 +54,44 @@ TEST_F(Paint, ClipChildrenKeepsTheParentOffItsChildren)
 {
     HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
-    colours = { { parent, kRed }, { child, kBlue } };
+    colours = { { parent, k_red }, { child, k_blue } };
     pump();
-    EXPECT_EQ(screen(10, 110), kRed);
-    EXPECT_EQ(screen(60, 160), kBlue);
+    EXPECT_EQ(screen(10, 110), k_red);
+    EXPECT_EQ(screen(60, 160), k_blue);
     clear();
     InvalidateRect(parent, nullptr, FALSE);
     pump();
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_PAINT, kPosted } }), "repaint of a clip-children parent");
-    EXPECT_EQ(screen(60, 160), kBlue) << "the parent did not paint over its child";
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_PAINT, k_posted } }), "repaint of a clip-children parent");
+    EXPECT_EQ(screen(60, 160), k_blue) << "the parent did not paint over its child";
 }
 
 TEST_F(Paint, MovingAClipChildrenParentRepaintsItsChildren)
 {
     HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
-    colours = { { parent, kRed }, { child, kBlue } };
+    colours = { { parent, k_red }, { child, k_blue } };
     pump();
-    EXPECT_EQ(screen(60, 160), kBlue);
+    EXPECT_EQ(screen(60, 160), k_blue);
     MoveWindow(parent, 100, 120, 200, 200, TRUE);
     pump();
-    EXPECT_EQ(screen(160, 180), kBlue) << "the child moved with its parent and was painted there";
+    EXPECT_EQ(screen(160, 180), k_blue) << "the child moved with its parent and was painted there";
 }
 
 TEST_F(Paint, ParentWithoutClipChildrenPaintsFirstThenItsChildren)
 {
     HWND parent = create("parent", WS_VISIBLE, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
-    colours = { { parent, kRed }, { child, kBlue } };
+    colours = { { parent, k_red }, { child, k_blue } };
     pump();
     clear();
     InvalidateRect(parent, nullptr, FALSE);
     pump();
     OK_SEQUENCE((std::vector<Expected> {
-                    { "parent", WM_PAINT, kPosted },
-                    { "child", WM_PAINT, kPosted },
+                    { "parent", WM_PAINT, k_posted },
+                    { "child", WM_PAINT, k_posted },
                 }),
                 "repaint of a parent without WS_CLIPCHILDREN");
-    EXPECT_EQ(screen(60, 160), kBlue);
+    EXPECT_EQ(screen(60, 160), k_blue);
 }
 
 // A parent without WS_CLIPCHILDREN repaints all of itself when part of it is uncovered; its
@@ -111,13 +111,13 @@ TEST_F(Paint, UncoveringPartOfAParentKeepsAllItsChildren)
         HWND parent = create("parent", WS_VISIBLE, 0, 100, 300, 200);
         HWND child = create("child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent);
         HWND cover = create("cover", WS_VISIBLE, 200, 200, 100, 50); // over the parent's right, not the child
-        colours = { { parent, kRed }, { child, kBlue }, { cover, kGreen } };
+        colours = { { parent, k_red }, { child, k_blue }, { cover, k_green } };
         pump();
-        ASSERT_EQ(screen(30, 130), kBlue) << c.how;
+        ASSERT_EQ(screen(30, 130), k_blue) << c.how;
         c.uncover(cover);
         pump();
-        EXPECT_EQ(screen(250, 220), kRed) << c.how << ": the uncovered part";
-        EXPECT_EQ(screen(30, 130), kBlue) << c.how << ": the child away from it";
+        EXPECT_EQ(screen(250, 220), k_red) << c.how << ": the uncovered part";
+        EXPECT_EQ(screen(30, 130), k_blue) << c.how << ": the child away from it";
         DestroyWindow(cover);
         DestroyWindow(parent);
         pump();
@@ -129,12 +129,12 @@ TEST_F(Paint, ShowingAParentPaintsTheChildrenMadeWhileItWasHidden)
     // A window that makes its children during creation, before it is shown, as programs do.
     HWND parent = create("parent", WS_CLIPCHILDREN, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
-    colours = { { parent, kRed }, { child, kBlue } };
+    colours = { { parent, k_red }, { child, k_blue } };
     pump();
     ShowWindow(parent, SW_SHOW);
     pump();
-    EXPECT_EQ(screen(10, 110), kRed);
-    EXPECT_EQ(screen(60, 160), kBlue);
+    EXPECT_EQ(screen(10, 110), k_red);
+    EXPECT_EQ(screen(60, 160), k_blue);
 }
 
 TEST_F(Paint, SiblingsClipEachOtherByZOrder)
@@ -142,28 +142,28 @@ TEST_F(Paint, SiblingsClipEachOtherByZOrder)
     HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 300, 300);
     HWND lower = create("lower", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent);
     HWND upper = create("upper", WS_CHILD | WS_VISIBLE, 50, 50, 100, 100, parent);
-    colours = { { parent, kRed }, { lower, kBlue }, { upper, kGreen } };
+    colours = { { parent, k_red }, { lower, k_blue }, { upper, k_green } };
     pump();
     InvalidateRect(lower, nullptr, FALSE);
     pump(); // the lower sibling repaints alone; the upper one's pixels stay
-    EXPECT_EQ(screen(75, 175), kGreen);
-    EXPECT_EQ(screen(25, 125), kBlue);
+    EXPECT_EQ(screen(75, 175), k_green);
+    EXPECT_EQ(screen(25, 125), k_blue);
     ShowWindow(upper, SW_HIDE);
     pump(); // what the hidden window covered is painted again by those beneath
-    EXPECT_EQ(screen(75, 175), kBlue);
-    EXPECT_EQ(screen(125, 225), kRed);
+    EXPECT_EQ(screen(75, 175), k_blue);
+    EXPECT_EQ(screen(125, 225), k_red);
 }
 
 TEST_F(Paint, WindowsAboveClipWindowsBelow)
 {
     HWND below = create("below", WS_VISIBLE, 0, 100, 200, 200);
     HWND above = create("above", WS_VISIBLE, 100, 100, 200, 200);
-    colours = { { below, kRed }, { above, kBlue } };
+    colours = { { below, k_red }, { above, k_blue } };
     pump();
     InvalidateRect(below, nullptr, FALSE);
     pump();
-    EXPECT_EQ(screen(150, 150), kBlue);
-    EXPECT_EQ(screen(50, 150), kRed);
+    EXPECT_EQ(screen(150, 150), k_blue);
+    EXPECT_EQ(screen(50, 150), k_red);
 }
 
 // Each way a window behind another comes to the top: what the other covered of it is painted.
@@ -184,14 +184,14 @@ TEST_F(Paint, AWindowRaisedAboveAnotherPaintsWhatWasCovered)
         HWND below = create("below", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
         HWND child = create("child", WS_CHILD | WS_VISIBLE, 120, 20, 40, 40, below);
         HWND above = create("above", WS_VISIBLE, 100, 100, 200, 200);
-        colours = { { below, kRed }, { child, kGreen }, { above, kBlue } };
+        colours = { { below, k_red }, { child, k_green }, { above, k_blue } };
         pump();
-        ASSERT_EQ(screen(150, 150), kBlue) << c.how;
+        ASSERT_EQ(screen(150, 150), k_blue) << c.how;
         c.raise(below);
         pump();
-        EXPECT_EQ(screen(110, 110), kRed) << c.how;
-        EXPECT_EQ(screen(140, 140), kGreen) << c.how << ": the child under the other window";
-        EXPECT_EQ(screen(250, 250), kBlue) << c.how;
+        EXPECT_EQ(screen(110, 110), k_red) << c.how;
+        EXPECT_EQ(screen(140, 140), k_green) << c.how << ": the child under the other window";
+        EXPECT_EQ(screen(250, 250), k_blue) << c.how;
         DestroyWindow(above);
         DestroyWindow(below);
         pump();
@@ -202,15 +202,15 @@ TEST_F(Paint, AWindowDcReadsTheScreenOfItsAreaWithChildren)
 {
     HWND parent = create("parent", WS_VISIBLE | WS_CLIPCHILDREN, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
-    colours = { { parent, kRed }, { child, kBlue } };
+    colours = { { parent, k_red }, { child, k_blue } };
     pump();
     HDC window = GetDC(parent);
     HDC memory = CreateCompatibleDC(window);
     HBITMAP bitmap = CreateCompatibleBitmap(window, 200, 200);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, 200, 200, window, 0, 0, SRCCOPY);
-    EXPECT_EQ(GetPixel(memory, 10, 10), kRed);
-    EXPECT_EQ(GetPixel(memory, 60, 60), kBlue);
+    EXPECT_EQ(GetPixel(memory, 10, 10), k_red);
+    EXPECT_EQ(GetPixel(memory, 60, 60), k_blue);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -221,18 +221,18 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceWhatWaitsForAPaint)
 {
     HWND parent = create("parent", WS_VISIBLE, 0, 100, 200, 200);
     HWND child = create("child", WS_CHILD | WS_VISIBLE, 50, 50, 50, 50, parent);
-    colours = { { parent, kRed }, { child, kBlue } };
+    colours = { { parent, k_red }, { child, k_blue } };
     pump();
     clear();
     InvalidateRect(parent, nullptr, FALSE);
     UpdateWindow(parent);
     UpdateWindow(parent); // nothing waits any more
     OK_SEQUENCE((std::vector<Expected> {
-                    { "parent", WM_PAINT, kSent },
-                    { "child", WM_PAINT, kSent },
+                    { "parent", WM_PAINT, k_sent },
+                    { "child", WM_PAINT, k_sent },
                 }),
                 "UpdateWindow after invalidating a parent without WS_CLIPCHILDREN");
-    EXPECT_EQ(screen(60, 160), kBlue);
+    EXPECT_EQ(screen(60, 160), k_blue);
     pump();
     OK_SEQUENCE({}, "the queue has no paint left");
 }
@@ -249,7 +249,7 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceOnlyWhatWaits)
     UpdateWindow(parent);
     UpdateWindow(parent); // nothing waits any more
     UpdateWindow(hidden);
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_PAINT, kSent } }), "update of an invalid parent");
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_PAINT, k_sent } }), "update of an invalid parent");
     pump();
     OK_SEQUENCE((std::vector<Expected> {}), "nothing left for the queue");
     EXPECT_EQ(UpdateWindow(nullptr), FALSE);
@@ -258,7 +258,7 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceOnlyWhatWaits)
 TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
 {
     HWND top = create("top", WS_VISIBLE, 0, 100, 100, 100);
-    colours = { { top, kRed } };
+    colours = { { top, k_red } };
     pump();
     clear();
     InvalidateRect(top, nullptr, FALSE);
@@ -266,9 +266,9 @@ TEST_F(Paint, EraseComesFromBeginPaintOnlyWhenAsked)
     InvalidateRect(top, nullptr, TRUE);
     pump();
     OK_SEQUENCE((std::vector<Expected> {
-                    { "top", WM_PAINT, kPosted },
-                    { "top", WM_PAINT, kPosted },
-                    { "top", WM_ERASEBKGND, kSent },
+                    { "top", WM_PAINT, k_posted },
+                    { "top", WM_PAINT, k_posted },
+                    { "top", WM_ERASEBKGND, k_sent },
                 }),
                 "invalidate without, then with erasing");
 }

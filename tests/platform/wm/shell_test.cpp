@@ -11,19 +11,19 @@ namespace vq::test {
 namespace {
 
 // The layout resource: menu id 0, two buttons of seven words each.
-const BYTE kLayout[] = {
+const BYTE k_layout[] = {
     0, 0, 2, 0,                                                              //
     0xFE, 0xFF, 0xB0, 0x04, 4, 0, 16, 0, 0x90, 0x01, 0, 0, 0xFF, 0xFF, // 1200, string 400
     0xFE, 0xFF, 0xB1, 0x04, 4, 0, 16, 0, 0x91, 0x01, 0, 0, 0xFF, 0xFF, // 1201, string 401
 };
-const VQ_RESOURCE kResources[] = { { RT_RCDATA, MAKEINTRESOURCEW(300), kLayout, sizeof kLayout } };
+const VQ_RESOURCE k_resources[] = { { RT_RCDATA, MAKEINTRESOURCEW(300), k_layout, sizeof k_layout } };
 
 class Shell : public Platform {
 protected:
     void SetUp() override
     {
         Platform::SetUp();
-        RegisterModuleResources(kResources, 1);
+        RegisterModuleResources(k_resources, 1);
         owner = create("owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
         SHMENUBARINFO mb {};
         mb.cbSize = 36;
@@ -59,7 +59,7 @@ TEST_F(Shell, TheBarSitsAtTheBottomAndTheOwnerShrinksAboveIt)
 {
     RECT r;
     GetWindowRect(bar, &r);
-    EXPECT_EQ(r.top, 640 - vq::shell::kBarHeight);
+    EXPECT_EQ(r.top, 640 - vq::shell::k_bar_height);
     EXPECT_EQ(r.bottom, 640);
     EXPECT_TRUE(IsWindowVisible(bar));
 }
@@ -72,10 +72,10 @@ TEST_F(Shell, TapsAndSoftKeysPostTheCommandsToTheOwner)
     key(VK_F2);
     const LPARAM b = reinterpret_cast<LPARAM>(bar);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "owner", WM_COMMAND, kPosted | kWParam | kLParam, 1200, b },
-                    { "owner", WM_COMMAND, kPosted | kWParam | kLParam, 1201, b },
-                    { "owner", WM_COMMAND, kPosted | kWParam | kLParam, 1200, b },
-                    { "owner", WM_COMMAND, kPosted | kWParam | kLParam, 1201, b },
+                    { "owner", WM_COMMAND, k_posted | k_wparam | k_lparam, 1200, b },
+                    { "owner", WM_COMMAND, k_posted | k_wparam | k_lparam, 1201, b },
+                    { "owner", WM_COMMAND, k_posted | k_wparam | k_lparam, 1200, b },
+                    { "owner", WM_COMMAND, k_posted | k_wparam | k_lparam, 1201, b },
                 }),
                 "two taps and F1, F2");
 }
@@ -119,8 +119,8 @@ TEST_F(Shell, TheStatusBarOkButtonPostsIdok)
     tap(450, 26);
     key(VK_ESCAPE); // the back key acts as the same button
     OK_SEQUENCE((std::vector<Expected> {
-                    { "card", WM_COMMAND, kPosted | kWParam, IDOK, 0 },
-                    { "card", WM_COMMAND, kPosted | kWParam, IDOK, 0 },
+                    { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 },
+                    { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 },
                 }),
                 "the ok button, tapped, then Esc");
     DestroyWindow(card);
@@ -151,7 +151,7 @@ TEST_F(Shell, ALayoutThatIsMissingOrShortFails)
     EXPECT_FALSE(SHCreateMenuBar(&mb));
     mb.dwFlags = SHCMBF_EMPTYBAR;
     EXPECT_TRUE(SHCreateMenuBar(&mb)) << "an empty bar needs no layout";
-    RegisterModuleResources(kResources, 1);
+    RegisterModuleResources(k_resources, 1);
 }
 
 } // namespace

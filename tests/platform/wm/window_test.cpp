@@ -13,12 +13,12 @@ TEST_F(Windows, CreatingAVisibleTopLevelWindow)
     create("top", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
     // CreateWindowExW(0, class, "", WS_VISIBLE, CW_USEDEFAULT x4, no parent)
     OK_SEQUENCE((std::vector<Expected> {
-                    { "top", WM_CREATE, kSent },
-                    { "top", WM_SIZE, kSent | kLParam, 0, MAKELPARAM(480, 588) },
-                    { "top", WM_MOVE, kSent | kLParam, 0, MAKELPARAM(0, 52) },
-                    { "top", WM_SHOWWINDOW, kSent | kWParam, TRUE, 0 },
-                    { "top", WM_ACTIVATE, kSent | kWParam, WA_ACTIVE, 0 },
-                    { "top", WM_SETFOCUS, kSent },
+                    { "top", WM_CREATE, k_sent },
+                    { "top", WM_SIZE, k_sent | k_lparam, 0, MAKELPARAM(480, 588) },
+                    { "top", WM_MOVE, k_sent | k_lparam, 0, MAKELPARAM(0, 52) },
+                    { "top", WM_SHOWWINDOW, k_sent | k_wparam, TRUE, 0 },
+                    { "top", WM_ACTIVATE, k_sent | k_wparam, WA_ACTIVE, 0 },
+                    { "top", WM_SETFOCUS, k_sent },
                 }),
                 "a visible top-level window of default size");
 }
@@ -29,7 +29,7 @@ TEST_F(Windows, DefaultSizeFillsTheWorkAreaBelowTheStatusBar)
     RECT r;
     GetWindowRect(top, &r);
     EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, vq::shell::kBarHeight);
+    EXPECT_EQ(r.top, vq::shell::k_bar_height);
     EXPECT_EQ(r.right, 480);
     EXPECT_EQ(r.bottom, 640);
     GetClientRect(top, &r);
@@ -110,11 +110,11 @@ TEST_F(Windows, DestroyReachesChildrenBeforeTheirParent)
     clear();
     DestroyWindow(parent);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "second", WM_DESTROY, kSent },
-                    { "grandchild", WM_DESTROY, kSent },
-                    { "child", WM_DESTROY, kSent },
-                    { "parent", WM_KILLFOCUS, kSent | kOptional },
-                    { "parent", WM_DESTROY, kSent },
+                    { "second", WM_DESTROY, k_sent },
+                    { "grandchild", WM_DESTROY, k_sent },
+                    { "child", WM_DESTROY, k_sent },
+                    { "parent", WM_KILLFOCUS, k_sent | k_optional },
+                    { "parent", WM_DESTROY, k_sent },
                 }),
                 "DestroyWindow(parent)");
     EXPECT_FALSE(IsWindow(parent));
@@ -138,8 +138,8 @@ TEST_F(Windows, MoveSendsSizeAndMoveOnlyForWhatChanged)
     MoveWindow(top, 0, 60, 100, 50, FALSE);
     MoveWindow(top, 10, 60, 100, 50, FALSE);
     OK_SEQUENCE((std::vector<Expected> {
-                    { "top", WM_SIZE, kSent | kLParam, 0, MAKELPARAM(100, 50) },
-                    { "top", WM_MOVE, kSent | kLParam, 0, MAKELPARAM(10, 60) },
+                    { "top", WM_SIZE, k_sent | k_lparam, 0, MAKELPARAM(100, 50) },
+                    { "top", WM_MOVE, k_sent | k_lparam, 0, MAKELPARAM(10, 60) },
                 }),
                 "MoveWindow of size, then of position");
 }

@@ -49,7 +49,7 @@ TEST(SplitMasked, ThresholdKeepsBitwiseDrawingExact)
         const Rgb& s = pair.image.pixels[i];
         Rgb drawn{static_cast<std::uint8_t>((target.r & m.r) | s.r), static_cast<std::uint8_t>((target.g & m.g) | s.g),
                   static_cast<std::uint8_t>((target.b & m.b) | s.b)};
-        EXPECT_EQ(drawn, art.pixels[i].a >= kOpaqueAlpha ? s : target) << i;
+        EXPECT_EQ(drawn, art.pixels[i].a >= k_opaque_alpha ? s : target) << i;
     }
 }
 

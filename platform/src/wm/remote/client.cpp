@@ -11,7 +11,7 @@ namespace vq::wm::remote {
 
 namespace {
 
-constexpr int kPollMs = 5;
+constexpr int k_poll_ms = 5;
 
 // Waits until `fd` has news for `events` (readiness, a hang-up or an error, which the next
 // send or recv reports), pumping meanwhile; false when poll itself fails.
@@ -19,7 +19,7 @@ bool wait_for(int fd, short events, const Pump& pump)
 {
     for (;;) {
         pollfd p { fd, events, 0 };
-        int n = poll(&p, 1, kPollMs);
+        int n = poll(&p, 1, k_poll_ms);
         if (n > 0)
             return true;
         if (n < 0 && errno != EINTR)
@@ -51,14 +51,14 @@ CallResult call_endpoint(const std::string& path, const Request& request, const 
 
     // The server closes after its reply; anything but exactly one reply is a failure.
     std::vector<std::uint8_t> in;
-    std::uint8_t buf[kReplySize + 1];
+    std::uint8_t buf[k_reply_size + 1];
     for (;;) {
         ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
         if (n == 0)
             break;
         if (n > 0) {
             in.insert(in.end(), buf, buf + n);
-            if (in.size() > kReplySize)
+            if (in.size() > k_reply_size)
                 return result;
         } else if (errno != EAGAIN && errno != EINTR) {
             return result;

@@ -9,7 +9,7 @@ namespace vq::wm::remote {
 
 namespace {
 
-// A text a find can carry: null (any), or a string of at most kMaxText units. Atoms and longer
+// A text a find can carry: null (any), or a string of at most k_max_text units. Atoms and longer
 // texts cannot name a window in another process.
 bool carry_text(LPCWSTR text, std::optional<std::u16string>& out)
 {
@@ -18,7 +18,7 @@ bool carry_text(LPCWSTR text, std::optional<std::u16string>& out)
     if (IS_INTRESOURCE(text))
         return false;
     std::u16string s(text);
-    if (s.size() > kMaxText)
+    if (s.size() > k_max_text)
         return false;
     out = std::move(s);
     return true;

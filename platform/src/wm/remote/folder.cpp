@@ -16,13 +16,13 @@ namespace vq::wm::remote {
 
 namespace {
 
-constexpr std::string_view kSuffix = ".sock";
+constexpr std::string_view k_suffix = ".sock";
 
 std::optional<pid_t> pid_of(std::string_view name)
 {
-    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix))
+    if (name.size() <= k_suffix.size() || !name.ends_with(k_suffix))
         return std::nullopt;
-    std::string_view digits = name.substr(0, name.size() - kSuffix.size());
+    std::string_view digits = name.substr(0, name.size() - k_suffix.size());
     if (digits.front() < '1' || digits.front() > '9')
         return std::nullopt;
     pid_t pid = 0;
@@ -77,7 +77,7 @@ bool open_private_folder(const std::string& path, std::string* why)
 
 std::string socket_path(const std::string& folder, pid_t pid)
 {
-    return folder + "/" + std::to_string(pid) + std::string(kSuffix);
+    return folder + "/" + std::to_string(pid) + std::string(k_suffix);
 }
 
 std::vector<pid_t> list_endpoints(const std::string& folder, pid_t self)

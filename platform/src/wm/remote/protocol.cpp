@@ -7,9 +7,9 @@ namespace vq::wm::remote {
 
 namespace {
 
-constexpr std::uint16_t kAbsent = 0xFFFF; // text length of a find with no class or no title
-constexpr std::size_t kMaxFindPayload = 4 + 4 * kMaxText;
-constexpr std::size_t kCopyDataFixed = 8 + 8 + 4; // hwnd, tag, length; then the bytes
+constexpr std::uint16_t k_absent = 0xFFFF; // text length of a find with no class or no title
+constexpr std::size_t k_max_find_payload = 4 + 4 * k_max_text;
+constexpr std::size_t k_copy_data_fixed = 8 + 8 + 4; // hwnd, tag, length; then the bytes
 
 // Payload size of each operation with a fixed layout: hwnd, then msg/wParam/lParam or flags.
 std::optional<std::size_t> fixed_payload(Op op)
@@ -30,7 +30,7 @@ std::optional<std::size_t> fixed_payload(Op op)
 }
 
 // The most a payload of variable length may declare.
-std::size_t max_payload(Op op) { return op == Op::find ? kMaxFindPayload : kCopyDataFixed + VQ_COPYDATA_MAX; }
+std::size_t max_payload(Op op) { return op == Op::find ? k_max_find_payload : k_copy_data_fixed + VQ_COPYDATA_MAX; }
 
 bool known_op(std::uint16_t op) { return op >= std::uint16_t(Op::find) && op <= std::uint16_t(Op::copy_data); }
 
@@ -74,13 +74,13 @@ private:
 
 std::uint16_t text_length(const std::optional<std::u16string>& text)
 {
-    return text ? std::uint16_t(text->size()) : kAbsent;
+    return text ? std::uint16_t(text->size()) : k_absent;
 }
 
 // A text of `length` units from `reader`; false when it holds a NUL, which would cut it short.
 bool read_text(Reader& reader, std::uint16_t length, std::optional<std::u16string>& out)
 {
-    if (length == kAbsent)
+    if (length == k_absent)
         return true;
     std::u16string text(length, u'\0');
     for (auto& c : text) {
@@ -98,8 +98,8 @@ bool parse_find(Reader& reader, std::size_t payload, Request& r)
         return false;
     std::uint16_t class_len = reader.u16();
     std::uint16_t title_len = reader.u16();
-    auto units = [](std::uint16_t n) -> std::size_t { return n == kAbsent ? 0 : n; };
-    auto fits = [](std::uint16_t n) { return n == kAbsent || n <= kMaxText; };
+    auto units = [](std::uint16_t n) -> std::size_t { return n == k_absent ? 0 : n; };
+    auto fits = [](std::uint16_t n) { return n == k_absent || n <= k_max_text; };
     if (!fits(class_len) || !fits(title_len) || payload != 4 + 2 * (units(class_len) + units(title_len)))
         return false;
     return read_text(reader, class_len, r.class_name) && read_text(reader, title_len, r.window_name);
@@ -130,14 +130,14 @@ bool parse_fixed(Reader& reader, Request& r)
 
 bool parse_copy_data(Reader& reader, std::span<const std::uint8_t> body, Request& r)
 {
-    if (body.size() < kCopyDataFixed)
+    if (body.size() < k_copy_data_fixed)
         return false;
     r.hwnd = reader.u64();
     r.data_tag = reader.u64();
     std::uint32_t length = reader.u32();
-    if (r.hwnd & 2 || body.size() != kCopyDataFixed + length)
+    if (r.hwnd & 2 || body.size() != k_copy_data_fixed + length)
         return false;
-    r.data.assign(body.begin() + kCopyDataFixed, body.end());
+    r.data.assign(body.begin() + k_copy_data_fixed, body.end());
     return true;
 }
 
@@ -171,8 +171,8 @@ std::vector<std::uint8_t> encode_request(const Request& r)
     }
     std::vector<std::uint8_t> body = payload.take();
     Writer frame;
-    frame.u32(kMagic);
-    frame.u16(kVersion);
+    frame.u32(k_magic);
+    frame.u16(k_version);
     frame.u16(std::uint16_t(r.op));
     frame.u32(std::uint32_t(body.size()));
     std::vector<std::uint8_t> bytes = frame.take();
@@ -183,7 +183,7 @@ std::vector<std::uint8_t> encode_request(const Request& r)
 Parsed parse_request(std::span<const std::uint8_t> bytes)
 {
     Parsed out;
-    if (bytes.size() < kHeaderSize)
+    if (bytes.size() < k_header_size)
         return out;
     Reader header(bytes);
     std::uint32_t magic = header.u32();
@@ -191,19 +191,19 @@ Parsed parse_request(std::span<const std::uint8_t> bytes)
     std::uint16_t op = header.u16();
     std::size_t payload = header.u32();
     out.state = Parsed::invalid;
-    if (magic != kMagic || version != kVersion || !known_op(op))
+    if (magic != k_magic || version != k_version || !known_op(op))
         return out;
     out.request.op = Op(op);
     auto fixed = fixed_payload(out.request.op);
     if (fixed ? payload != *fixed : payload > max_payload(out.request.op))
         return out;
-    if (bytes.size() < kHeaderSize + payload) {
+    if (bytes.size() < k_header_size + payload) {
         out.state = Parsed::incomplete;
         return out;
     }
-    if (bytes.size() > kHeaderSize + payload)
+    if (bytes.size() > k_header_size + payload)
         return out;
-    std::span<const std::uint8_t> body_bytes = bytes.subspan(kHeaderSize);
+    std::span<const std::uint8_t> body_bytes = bytes.subspan(k_header_size);
     Reader body(body_bytes);
     bool ok = false;
     if (fixed)
@@ -216,13 +216,13 @@ Parsed parse_request(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-std::size_t max_request_size() { return kHeaderSize + std::max(kMaxFindPayload, kCopyDataFixed + VQ_COPYDATA_MAX); }
+std::size_t max_request_size() { return k_header_size + std::max(k_max_find_payload, k_copy_data_fixed + VQ_COPYDATA_MAX); }
 
 std::vector<std::uint8_t> encode_reply(Op op, std::int64_t value)
 {
     Writer w;
-    w.u32(kMagic);
-    w.u16(kVersion);
+    w.u32(k_magic);
+    w.u16(k_version);
     w.u16(std::uint16_t(op));
     w.u64(std::uint64_t(value));
     return w.take();
@@ -230,10 +230,10 @@ std::vector<std::uint8_t> encode_reply(Op op, std::int64_t value)
 
 std::optional<std::int64_t> parse_reply(std::span<const std::uint8_t> bytes, Op op)
 {
-    if (bytes.size() != kReplySize)
+    if (bytes.size() != k_reply_size)
         return std::nullopt;
     Reader r(bytes);
-    if (r.u32() != kMagic || r.u16() != kVersion || r.u16() != std::uint16_t(op))
+    if (r.u32() != k_magic || r.u16() != k_version || r.u16() != std::uint16_t(op))
         return std::nullopt;
     return std::int64_t(r.u64());
 }

@@ -13,12 +13,12 @@
 
 namespace vq::wm::remote {
 
-inline constexpr std::uint32_t kMagic = 0x50455156; // "VQEP"
-inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::uint32_t k_magic = 0x50455156; // "VQEP"
+inline constexpr std::uint16_t k_version = 1;
 // Longest class name or window title a find carries, in UTF-16 units.
-inline constexpr std::size_t kMaxText = 256;
-inline constexpr std::size_t kHeaderSize = 12;
-inline constexpr std::size_t kReplySize = 16;
+inline constexpr std::size_t k_max_text = 256;
+inline constexpr std::size_t k_header_size = 12;
+inline constexpr std::size_t k_reply_size = 16;
 
 enum class Op : std::uint16_t { find = 1, send = 2, post = 3, foreground = 4, alive = 5, copy_data = 6 };
 

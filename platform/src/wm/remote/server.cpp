@@ -24,8 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A peer gets this long to deliver its whole request.
-constexpr auto kReadTimeout = std::chrono::seconds(2);
-constexpr std::size_t kMaxConnections = 16;
+constexpr auto k_read_timeout = std::chrono::seconds(2);
+constexpr std::size_t k_max_connections = 16;
 
 std::int64_t execute(LocalOps& ops, const Request& r)
 {
@@ -143,7 +143,7 @@ void Server::loop()
     while (!m_shared->stopping) {
         fds.clear();
         fds.push_back({ m_shared->wake.get(), POLLIN, 0 });
-        fds.push_back({ conns.size() < kMaxConnections ? m_listener.get() : -1, POLLIN, 0 });
+        fds.push_back({ conns.size() < k_max_connections ? m_listener.get() : -1, POLLIN, 0 });
         auto now = Clock::now();
         int wait_ms = -1;
         for (const auto& c : conns) {
@@ -217,7 +217,7 @@ void Server::loop()
             Fd fd(accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
             // Another user's process is turned away before it can say anything.
             if (fd && peer_is_same_user(fd.get()))
-                conns.push_back({ std::move(fd), next_id++, Op::alive, {}, Clock::now() + kReadTimeout, false });
+                conns.push_back({ std::move(fd), next_id++, Op::alive, {}, Clock::now() + k_read_timeout, false });
         }
     }
 }
