@@ -145,9 +145,11 @@ public:
     // This platform's own: the text properties the caller asks of every contact, named as
     // restrictions name them and separated by commas ("FileAs, MobileTelephoneNumber"), so that a
     // read takes only these from the store; a contact asked for another one reads itself whole
-    // from the store. Without it a collection reads the names, the company, the five numbers and
+    // from the store. One group of names joined by '|' ("MobileTelephoneNumber|HomeTelephoneNumber")
+    // is read as the first of them that is set: those before it are known to be empty, those after
+    // it are not read. Without it a collection reads the names, the company, the five numbers and
     // the categories. A collection restricted from this one reads the same. E_INVALIDARG for a name
-    // that is no such property, E_FAIL once the collection has read.
+    // that is no such property or a second group, E_FAIL once the collection has read.
     virtual HRESULT SetColumns(LPCWSTR names) = 0;
 
 protected:

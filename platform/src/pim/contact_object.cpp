@@ -65,8 +65,9 @@ HRESULT ContactObject::get_Oid(long* oid)
 
 HRESULT ContactObject::get_text(Field f, BSTR* value)
 {
-    if (m_rows && m_rows->has(f))
-        return hand_out_utf8(m_rows->text(m_row, f), value);
+    if (m_rows)
+        if (auto known = m_rows->known(m_row, f))
+            return hand_out_utf8(*known, value);
     const std::u16string& text = record()[f];
     if (FAILED(m_unread) && value)
         *value = nullptr;

@@ -58,6 +58,21 @@ ListedFields collection_fields()
     return read;
 }
 
+std::optional<std::string_view> ContactRows::known(size_t row, Field f) const
+{
+    if (has(f))
+        return text(row, f);
+    const auto at = std::find(m_first_set.begin(), m_first_set.end(), f);
+    if (at == m_first_set.end())
+        return std::nullopt;
+    const size_t kind = m_first_kind[row], index = size_t(at - m_first_set.begin());
+    if (index < kind)
+        return std::string_view();
+    if (index == kind)
+        return slot_text(row, m_whole);
+    return std::nullopt;
+}
+
 Contact ContactRows::contact(size_t row) const
 {
     Contact c;
@@ -66,15 +81,15 @@ Contact ContactRows::contact(size_t row) const
     c.file_as_given = head.file_as_given;
     c.birthday = birthday(row);
     for (int i = 0; i < k_listed_count; ++i)
-        if (has(static_cast<Field>(i)))
-            c.text[i] = vq::base::utf8_to_utf16(text(row, static_cast<Field>(i)));
+        if (auto text = known(row, static_cast<Field>(i)))
+            c.text[i] = vq::base::utf8_to_utf16(*text);
     c.complete = false;
     return c;
 }
 
-RowsReader::RowsReader(std::vector<Restriction> where, const ListedFields& fields)
+RowsReader::RowsReader(std::vector<Restriction> where, RowColumns columns)
     : m_where(std::move(where))
-    , m_fields(fields)
+    , m_read(std::move(columns))
 {
 }
 
@@ -125,10 +140,23 @@ store::Status RowsReader::start(store::Store& db)
     m_rows.m_slot.fill(-1);
     m_columns.clear();
     for (int i = 0; i < k_listed_count; ++i)
-        if (m_fields[size_t(i)]) {
+        if (m_read.fields[size_t(i)]) {
             m_rows.m_slot[size_t(i)] = static_cast<std::int8_t>(m_rows.m_read++);
             m_columns += std::string(", ") + info(static_cast<Field>(i)).column;
         }
+    m_rows.m_whole = m_rows.m_read;
+    m_rows.m_first_set = m_read.first_set;
+    if (!m_read.first_set.empty()) {
+        // Which field is set first, and its text; SQLite stops testing at the first one set.
+        std::string which = ", CASE", text = ", CASE";
+        for (size_t k = 0; k < m_read.first_set.size(); ++k) {
+            const std::string column = info(m_read.first_set[k]).column;
+            which += " WHEN " + column + " <> '' THEN " + std::to_string(k);
+            text += " WHEN " + column + " <> '' THEN " + column;
+        }
+        m_columns += which + " ELSE " + std::to_string(m_read.first_set.size()) + " END" + text + " ELSE '' END";
+        ++m_rows.m_read;
+    }
     std::vector<std::int64_t> pictured;
     auto pictures = db.prepare("SELECT oid FROM pim_pictures INDEXED BY pim_pictures_oid ORDER BY oid");
     if (!pictures.ok())
@@ -153,6 +181,7 @@ store::Status RowsReader::start(store::Store& db)
         const auto rows = static_cast<size_t>(counted.value());
         m_rows.m_heads.reserve(rows);
         m_rows.m_ends.reserve(rows * m_rows.m_read);
+        m_rows.m_first_kind.reserve(m_read.first_set.empty() ? 0 : rows);
         m_rows.m_texts.reserve(rows * k_text_bytes_per_row);
     }
     m_last_key.clear();
@@ -204,9 +233,11 @@ store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
         const bool dated = whole && !r.is_null(2);
         rows.m_heads.push_back({ text_at, static_cast<CEOID>(oid), whole && r.int64(1) != 0, m_pictured.has(oid),
                                  dated, dated ? r.real(2) : 0.0 });
-        const int texts = whole ? 3 : 1;
+        int column = whole ? 3 : 1;
         for (size_t i = 0; i < rows.m_read; ++i) {
-            rows.m_texts += r.text_view(texts + int(i));
+            if (i == rows.m_whole) // the first set field: which one, then its text
+                rows.m_first_kind.push_back(static_cast<std::uint8_t>(r.int64(column++)));
+            rows.m_texts += r.text_view(column++);
             const size_t end = rows.m_texts.size() - text_at;
             if (end > std::numeric_limits<std::uint32_t>::max())
                 return store::Status(store::Fault::full, "contact " + std::to_string(oid) + " is too long to list");
@@ -328,7 +359,7 @@ bool RowFilter::passes(const ContactRows& rows, size_t row) const
 
 store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where, const ListedFields& fields)
 {
-    RowsReader reader(where, fields);
+    RowsReader reader(where, RowColumns { fields, {} });
     auto done = reader.read_more(db, std::numeric_limits<size_t>::max());
     if (!done.ok())
         return done.status();

@@ -25,6 +25,15 @@ ListedFields all_listed_fields();
 // the categories they are narrowed by.
 ListedFields collection_fields();
 
+// What a read of rows takes: `fields` whole, and of `first_set` only the first field that is set
+// in each contact (the ones before it are then known to be empty, the ones after it unread), which
+// costs the store little more than one field.
+struct RowColumns {
+    ListedFields fields {};
+    std::vector<Field> first_set;
+    bool operator==(const RowColumns&) const = default;
+};
+
 // The texts of the fields read, of every contact, in UTF-8 in one buffer, so that reading a large
 // store costs a few allocations, not one per text.
 class ContactRows {
@@ -38,25 +47,30 @@ public:
     }
     // Whether the contact had a picture when the rows were read.
     bool has_picture(size_t row) const { return m_heads[row].has_picture; }
-    // Whether the rows hold field `f`.
+    // Whether the rows hold field `f` in every row.
     bool has(Field f) const { return static_cast<int>(f) < k_listed_count && m_slot[static_cast<size_t>(f)] >= 0; }
     // Only a field the rows hold.
     std::string_view text(size_t row, Field f) const
     {
-        const Head& head = m_heads[row];
-        const std::uint32_t* ends = m_ends.data() + row * m_read;
-        const auto slot = static_cast<size_t>(m_slot[static_cast<size_t>(f)]);
-        const std::uint32_t begin = slot ? ends[slot - 1] : 0;
-        return std::string_view(m_texts).substr(head.text_at + begin, ends[slot] - begin);
+        return slot_text(row, static_cast<size_t>(m_slot[static_cast<size_t>(f)]));
     }
+    // The field's text in this row when the rows know it: held, or of the fields read as the first
+    // one set (empty before that one); nullopt when it was not read.
+    std::optional<std::string_view> known(size_t row, Field f) const;
     // The contact of a row: the fields the rows hold (the others empty) and the birthday.
     Contact contact(size_t row) const;
-    bool holds_every_listed_field() const { return m_read == size_t(k_listed_count); }
+    bool holds_every_listed_field() const { return m_whole == size_t(k_listed_count); }
     // The store's contents the rows were read from.
     const store::CommitMark& mark() const { return m_mark; }
 
 private:
     friend class RowsReader;
+    std::string_view slot_text(size_t row, size_t slot) const
+    {
+        const std::uint32_t* ends = m_ends.data() + row * m_read;
+        const std::uint32_t begin = slot ? ends[slot - 1] : 0;
+        return std::string_view(m_texts).substr(m_heads[row].text_at + begin, ends[slot] - begin);
+    }
     struct Head {
         size_t text_at; // where the row's texts start in m_texts
         CEOID oid;
@@ -69,7 +83,10 @@ private:
     std::string m_texts;
     std::vector<std::uint32_t> m_ends; // m_read per row: where each text ends, from the row's start
     std::array<std::int8_t, k_listed_count> m_slot {}; // where a field is among a row's texts; -1: not read
-    size_t m_read = 0; // fields read per row
+    size_t m_read = 0;  // texts per row: the fields held, then the first set one's
+    size_t m_whole = 0; // fields held
+    std::vector<Field> m_first_set;
+    std::vector<std::uint8_t> m_first_kind; // per row: which of m_first_set is set first (its size: none)
     store::CommitMark m_mark;
 };
 
@@ -114,7 +131,7 @@ private:
 // pieces, the read starts again, and after a few such starts it reads the rest whole in one piece.
 class RowsReader {
 public:
-    RowsReader(std::vector<Restriction> where, const ListedFields& fields);
+    RowsReader(std::vector<Restriction> where, RowColumns columns);
 
     // Reads at most `count` more contacts; true once every one is read.
     store::Result<bool> read_more(store::Store& db, size_t count);
@@ -129,10 +146,10 @@ private:
     store::Status read_piece(store::Store& db, size_t count, bool& done);
 
     std::vector<Restriction> m_where;
-    ListedFields m_fields;
+    RowColumns m_read;
     ContactRows m_rows;
     OidSet m_pictured; // the contacts that have a picture
-    std::string m_columns;                // ", file_as, ..." for the fields read
+    std::string m_columns;                // ", file_as, ..." for what is read
     std::vector<std::uint8_t> m_last_key; // the sort key and oid of the last row read
     std::int64_t m_last_oid = 0;
     bool m_started = false;

@@ -3,6 +3,7 @@
 
 #include "pim/contact_object.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vq::pim {
@@ -17,15 +18,15 @@ HRESULT ItemCollection::create(std::shared_ptr<Session> session, IPOutlookItemCo
 {
     if (!out)
         return E_POINTER;
-    *out = new ItemCollection(std::move(session), {}, collection_fields(), std::nullopt);
+    *out = new ItemCollection(std::move(session), {}, RowColumns { collection_fields(), {} }, std::nullopt);
     return S_OK;
 }
 
 ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
-                               const ListedFields& fields, std::optional<View> source)
+                               RowColumns columns, std::optional<View> source)
     : m_session(std::move(session))
     , m_where(std::move(where))
-    , m_fields(fields)
+    , m_columns(std::move(columns))
     , m_source(std::move(source))
 {
 }
@@ -54,7 +55,7 @@ store::Status ItemCollection::begin()
         }
     }
     // A contact asked for a field the rows do not hold reads itself whole.
-    m_reader = std::make_unique<RowsReader>(m_where, m_fields);
+    m_reader = std::make_unique<RowsReader>(m_where, m_columns);
     return {};
 }
 
@@ -111,14 +112,34 @@ HRESULT ItemCollection::SetColumns(LPCWSTR names)
         return E_INVALIDARG;
     if (m_view || m_reader || m_narrowing)
         return E_FAIL; // what it read stays as it was read
-    ListedFields fields {};
-    for (const std::u16string& name : split_categories(names)) { // a comma-separated list, as categories are
+    auto field_of = [](std::u16string_view name) -> std::optional<Field> {
         auto field = field_named(name);
-        if (!field || static_cast<int>(*field) >= k_listed_count)
-            return E_INVALIDARG;
-        fields[static_cast<size_t>(*field)] = true;
+        return field && static_cast<int>(*field) < k_listed_count ? field : std::nullopt;
+    };
+    RowColumns columns;
+    // A comma-separated list, as categories are; "A|B|C" is a group read as its first field set.
+    for (const std::u16string& item : split_categories(names)) {
+        if (item.find(u'|') == std::u16string::npos) {
+            auto field = field_of(item);
+            if (!field)
+                return E_INVALIDARG;
+            columns.fields[static_cast<size_t>(*field)] = true;
+            continue;
+        }
+        std::u16string members = item;
+        std::replace(members.begin(), members.end(), u'|', u',');
+        std::vector<Field> group;
+        for (const std::u16string& name : split_categories(members)) {
+            auto field = field_of(name);
+            if (!field)
+                return E_INVALIDARG;
+            group.push_back(*field);
+        }
+        if (!columns.first_set.empty() && columns.first_set != group)
+            return E_INVALIDARG; // one such group
+        columns.first_set = std::move(group);
     }
-    m_fields = fields;
+    m_columns = std::move(columns);
     return S_OK;
 }
 
@@ -157,7 +178,7 @@ HRESULT ItemCollection::Restrict(LPCWSTR restriction, IPOutlookItemCollection** 
         return E_INVALIDARG;
     std::vector<Restriction> where = m_where;
     where.push_back(std::move(*parsed));
-    *restricted = new ItemCollection(m_session, std::move(where), m_fields, m_view);
+    *restricted = new ItemCollection(m_session, std::move(where), m_columns, m_view);
     return S_OK;
 }
 

@@ -38,7 +38,7 @@ private:
         size_t next = 0; // the next of the source's rows to test
     };
 
-    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, const ListedFields& fields,
+    ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, RowColumns columns,
                    std::optional<View> source);
     HRESULT load();
     // Reads at most `count` more contacts; `done` once all are read.
@@ -49,7 +49,7 @@ private:
 
     std::shared_ptr<Session> m_session;
     std::vector<Restriction> m_where;
-    ListedFields m_fields;             // what a read from the store takes
+    RowColumns m_columns;              // what a read from the store takes
     std::optional<View> m_source;      // the rows of the collection restricted, when it had read them
     std::optional<View> m_view;        // null until read
     std::unique_ptr<RowsReader> m_reader;

@@ -170,14 +170,39 @@ TEST_F(Restrict, AReadTakesTheColumnsItIsGivenAndItsContactsReadTheRestWhole)
     Ref<IPOutlookItemCollection> items, favorites;
     ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
     ASSERT_EQ(folder->get_Items(items.out()), S_OK);
-    EXPECT_EQ(items->SetColumns(u"FileAs, Nonsense"), E_INVALIDARG);
-    EXPECT_EQ(items->SetColumns(u"HomeAddressCity"), E_INVALIDARG); // no collection lists it
-    EXPECT_EQ(items->SetColumns(nullptr), E_INVALIDARG);
-    ASSERT_EQ(items->SetColumns(u" FileAs,Categories ,"), S_OK);
+    {
+        Ref<IContact> zed;
+        Ref<IItem> item;
+        ASSERT_EQ(app->CreateItem(olContactItem, zed.out()), S_OK);
+        ASSERT_EQ(zed->put_FirstName(u"Zed"), S_OK);
+        ASSERT_EQ(zed->put_MobileTelephoneNumber(u"0170"), S_OK);
+        ASSERT_EQ(zed->put_HomeTelephoneNumber(u"030"), S_OK);
+        ASSERT_EQ(zed->QueryInterface(item.out()), S_OK);
+        ASSERT_EQ(item->Save(), S_OK);
+    }
+    const char16_t* refused[] = {
+        u"FileAs, Nonsense",
+        u"HomeAddressCity", // no collection lists it
+        u"MobileTelephoneNumber|Nonsense",
+        u"MobileTelephoneNumber|HomeTelephoneNumber, FileAs|LastName", // one group only
+        nullptr,
+    };
+    for (const char16_t* columns : refused)
+        EXPECT_EQ(items->SetColumns(columns), E_INVALIDARG);
+    ASSERT_EQ(items->SetColumns(u" FileAs,Categories , MobileTelephoneNumber | HomeTelephoneNumber,"), S_OK);
     int count = 0;
     ASSERT_EQ(items->get_Count(&count), S_OK);
-    ASSERT_EQ(count, 7);
+    ASSERT_EQ(count, 8);
     EXPECT_EQ(items->SetColumns(u"FileAs"), E_FAIL);
+
+    // Of a group, the first set is read; a later one reads the contact whole.
+    Ref<IContact> zed;
+    ASSERT_EQ(items->Item(8, zed.out()), S_OK);
+    BSTR number = nullptr;
+    ASSERT_EQ(zed->get_MobileTelephoneNumber(&number), S_OK);
+    EXPECT_EQ(take(number), u"0170");
+    ASSERT_EQ(zed->get_HomeTelephoneNumber(&number), S_OK);
+    EXPECT_EQ(take(number), u"030");
 
     // Changed after the read: the columns read keep the read's values, the other properties are
     // the contact's own as the store has it now.
