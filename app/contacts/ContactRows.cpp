@@ -91,21 +91,22 @@ HRESULT company_name(IContact* contact, WCHAR* name, std::size_t capacity)
 // The second line's labels, in the order of kNumbers.
 using NumberLabels = std::array<std::u16string, std::size(kNumbers)>;
 
-// Reads all five numbers; the first non-empty one goes to subText with its label, tag 1, and
-// whole into *whole when given.
+// Reads the numbers in order up to the first non-empty one, which goes to subText with its label,
+// tag 1, and whole into *whole when given.
 HRESULT fill_number(IContact* contact, const NumberLabels& labels, TOUCH_ITEM& row, std::u16string* whole)
 {
     for (std::size_t k = 0; k < std::size(kNumbers); ++k) {
         Text number(contact, kNumbers[k].get);
         if (FAILED(number.Result()))
             return number.Result();
-        if (row.tag || number.Empty())
+        if (number.Empty())
             continue;
         CopyText(row.subText, number.Get());
         if (whole)
             *whole = number.Get();
         CopyText(row.subRightText, labels[k].c_str());
         row.tag = 1;
+        return S_OK;
     }
     return S_OK;
 }
@@ -202,8 +203,9 @@ std::u16string row_columns(const RowOptions& options)
         columns += u"CompanyName, ";
         break;
     }
-    return columns + u"MobileTelephoneNumber, BusinessTelephoneNumber, HomeTelephoneNumber, "
-                     u"Business2TelephoneNumber, Home2TelephoneNumber";
+    // Only the first number set is shown: the store reads no other.
+    return columns + u"MobileTelephoneNumber|BusinessTelephoneNumber|HomeTelephoneNumber|"
+                     u"Business2TelephoneNumber|Home2TelephoneNumber";
 }
 
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity)

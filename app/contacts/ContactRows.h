@@ -28,7 +28,7 @@ struct RowOptions {
 HRESULT display_name(IContact* contact, int format, WCHAR* name, std::size_t capacity);
 
 // What rows with `options` read of every contact, for a collection's SetColumns: the properties
-// of the name format and the five numbers.
+// of the name format and the first of the five numbers that is set.
 std::u16string row_columns(const RowOptions& options);
 
 // The rows of the `count` contacts of `items`, each made from the collection's read when the list

@@ -131,7 +131,8 @@ bool step(int category, int piece)
             r.session = std::make_unique<PoomSession>();
             if (FAILED(r.session->Open(nullptr, nullptr)))
                 return give_up();
-            // What both lists show, and the categories the lists and the category list are made by.
+            // What both lists show (one group of numbers, the same in both), and the categories the
+            // lists and the category list are made by.
             const std::u16string columns = row_columns(ContactsRowOptions()) + u", " +
                                            row_columns(FavoritesRowOptions()) + u", Categories";
             r.session->items->SetColumns(columns.c_str()); // else it reads a few more

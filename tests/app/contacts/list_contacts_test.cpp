@@ -103,9 +103,13 @@ TEST_F(ContactsList, SecondLineShowsTheFirstNumberWithItsKind)
     send(CMD_RELOAD);
     ASSERT_EQ(ListContacts::GetCount(), 5);
     // The rows are the reload's, painted from what it read: the same when the contacts are gone.
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(ListContacts::GetItem(i).id);
     for (const char* when : { "after the reload", "with the contacts deleted since" }) {
         for (int i = 0; i < 5; ++i) {
             TOUCH_ITEM row = ListContacts::GetItem(i);
+            EXPECT_EQ(row.id, ids[std::size_t(i)]) << i << " " << when;
             EXPECT_EQ(std::u16string(row.subText), cases[i].number) << i << " " << when;
             EXPECT_EQ(std::u16string(row.subRightText), cases[i].label) << i << " " << when;
             EXPECT_EQ(row.tag, cases[i].number[0] ? 1 : 0) << i << " " << when;
