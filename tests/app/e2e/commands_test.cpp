@@ -193,11 +193,11 @@ TEST_F(Commands, TheKeysMoveTheSelectionSwitchTabsAndJumpToLetters)
     auto clark = shots("idle\nshot @clark\n", {}, "from_clark")[0];
     EXPECT_EQ(differing(images[1], clark, kListArea), 0);
     EXPECT_GT(differing(images[2], images[1], kListArea), 1000); // "e": Evans
-    EXPECT_EQ(shown_tab(images[3]), 0);                          // no tab left of the first
-    EXPECT_EQ(shown_tab(images[4]), 1);
-    EXPECT_EQ(shown_tab(images[5]), 2);
+    EXPECT_EQ(shown_tab(images[3]), TAB_CONTACTS);                          // no tab left of the first
+    EXPECT_EQ(shown_tab(images[4]), TAB_SIM);
+    EXPECT_EQ(shown_tab(images[5]), TAB_FAVORITES);
     EXPECT_EQ(differing(images[5], images[6], kBelowStatusBar), 0); // typing on the favourites tab does nothing
-    EXPECT_EQ(shown_tab(images[7]), 3);                             // no tab right of the last
+    EXPECT_EQ(shown_tab(images[7]), TAB_CALLS);                             // no tab right of the last
     EXPECT_EQ(differing(images[7], images[8], kBelowStatusBar), 0); // an empty list has nothing to move
     // On the SIM tab "c" selected Cid, the third row.
     auto sim = shots(tab(TAB_SIM) + keys("Down", 2) + "shot @sim_down2\n")[0];

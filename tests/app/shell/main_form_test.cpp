@@ -37,7 +37,7 @@ TEST(MainFormLayoutTable, RectanglesOfA480By536Client)
         { "right", l.rightButtonRect, { 420, 0, 480, 60 } }, { "title", l.titleRect, { 60, 0, 420, 60 } },
         { "list", l.listRect, { 0, 60, 480, 456 } },         { "search", l.searchRect, { 0, 60, 480, 296 } },
         { "filter", l.filterRect, { 0, 60, 480, 150 } },     { "strip", l.tabStripRect, { 0, 456, 480, 536 } },
-        { "tab0", l.tabRect[0], { 0, 456, 120, 536 } },      { "tab3", l.tabRect[3], { 360, 456, 480, 536 } },
+        { "contacts tab", l.tabRect[TAB_CONTACTS], { 0, 456, 120, 536 } }, { "calls tab", l.tabRect[TAB_CALLS], { 360, 456, 480, 536 } },
     };
     for (const Row& r : rows)
         EXPECT_TRUE(same(r.actual, r.expected)) << r.name;
@@ -47,7 +47,7 @@ TEST(MainFormLayoutTable, AWiderScreenStretchesTheStripButNotTheCells)
 {
     MainFormLayout l = compute_layout(RECT { 0, 0, 600, 700 });
     EXPECT_TRUE(same(l.tabStripRect, RECT { 0, 620, 600, 700 }));
-    EXPECT_TRUE(same(l.tabRect[3], RECT { 360, 620, 480, 700 }));
+    EXPECT_TRUE(same(l.tabRect[TAB_CALLS], RECT { 360, 620, 480, 700 }));
     EXPECT_TRUE(same(l.rightButtonRect, RECT { 540, 0, 600, 60 }));
 }
 
@@ -137,16 +137,18 @@ TEST_F(MainFormTest, TabsChangeOnTouchAndWhileSliding)
 {
     settings(u"Default", u"English");
     open();
-    const int y = 52 + 500; // inside the strip, in screen pixels
-    press(130, y);
+    // Points in the tabs' cells, in screen pixels: the form's client area starts 52 pixels down.
+    auto cell = [](int tab) { return TabCellRect(RECT { 0, 0, 480, 536 }, tab, false); };
+    const int y = 52 + (cell(TAB_SIM).top + cell(TAB_SIM).bottom) / 2;
+    press(cell(TAB_SIM).left + 10, y);
     EXPECT_EQ(GetCurrentTab(), TAB_SIM); // before the finger lifts
-    move(250, y);
+    move(cell(TAB_FAVORITES).left + 10, y);
     EXPECT_EQ(GetCurrentTab(), TAB_FAVORITES);
-    move(470, y);
+    move(cell(TAB_CALLS).right - 10, y);
     EXPECT_EQ(GetCurrentTab(), TAB_CALLS);
-    release(470, y);
+    release(cell(TAB_CALLS).right - 10, y);
     EXPECT_EQ(GetCurrentTab(), TAB_CALLS);
-    move(10, y); // no button down: sliding does nothing
+    move(cell(TAB_CONTACTS).left + 10, y); // no button down: sliding does nothing
     EXPECT_EQ(GetCurrentTab(), TAB_CALLS);
 }
 

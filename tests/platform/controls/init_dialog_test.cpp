@@ -42,7 +42,7 @@ protected:
     static HWND menu_bar(HWND d, UINT layout = 0)
     {
         SHMENUBARINFO mb {};
-        mb.cbSize = 36;
+        mb.cbSize = SHMENUBARINFO_PHONE_SIZE;
         mb.hwndParent = d;
         mb.nToolBarId = layout;
         mb.hInstRes = GetModuleHandleW(nullptr);

@@ -121,7 +121,7 @@ TEST_F(SecondInstance, FindsTheRunningCopyBringsItForwardAndSelectsATab)
     EXPECT_TRUE(IsWindow(running));
 
     EXPECT_EQ(SendMessageW(running, MSG_IS_FOREGROUND, 0, 0), 0);
-    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | 1)));
+    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | FOREGROUND_WITH_OWNED)));
     EXPECT_EQ(SendMessageW(running, MSG_IS_FOREGROUND, 0, 0), 1);
 
     EXPECT_EQ(SendMessageW(running, MSG_SELECT_TAB, 0, 3), 103);

@@ -82,7 +82,7 @@ TEST_F(Activation, ForegroundWithLowBitBringsOwnedWindowsAlong)
     HWND other = full("other");
     pump();
     clear();
-    SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(main) | 1));
+    SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(main) | FOREGROUND_WITH_OWNED));
     // The owned card comes forward above its owner and is the one activated.
     EXPECT_EQ(GetForegroundWindow(), card);
     EXPECT_EQ(GetWindow(card, GW_HWNDNEXT), main);
@@ -138,7 +138,7 @@ TEST_F(Activation, AnOwnedWindowThatGoesAwayActivatesItsOwner)
             if (bars) // soft-key bars, which follow the foreground window
                 for (HWND w : { owner, other, owned }) {
                     SHMENUBARINFO mb {};
-                    mb.cbSize = 36;
+                    mb.cbSize = SHMENUBARINFO_PHONE_SIZE;
                     mb.hwndParent = w;
                     mb.dwFlags = SHCMBF_EMPTYBAR;
                     ASSERT_TRUE(SHCreateMenuBar(&mb));

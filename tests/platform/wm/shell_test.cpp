@@ -26,7 +26,7 @@ protected:
         RegisterModuleResources(k_resources, 1);
         owner = create("owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
         SHMENUBARINFO mb {};
-        mb.cbSize = 36;
+        mb.cbSize = SHMENUBARINFO_PHONE_SIZE;
         mb.hwndParent = owner;
         mb.nToolBarId = 300;
         mb.hInstRes = GetModuleHandleW(nullptr);
@@ -140,7 +140,7 @@ TEST_F(Shell, TheInputPanelGoesUpAndDown)
 TEST_F(Shell, ALayoutThatIsMissingOrShortFails)
 {
     SHMENUBARINFO mb {};
-    mb.cbSize = 36;
+    mb.cbSize = SHMENUBARINFO_PHONE_SIZE;
     mb.hwndParent = owner;
     mb.nToolBarId = 301;
     mb.hInstRes = GetModuleHandleW(nullptr);
