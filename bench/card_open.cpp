@@ -2,6 +2,7 @@
 // the painted card with both lists loaded, over a call log of 1,000 and of 100,000 records; and
 // the resident memory that 1,000 opens and closes leave behind compared with 10.
 #include "figures.h"
+#include "support/bmp_file.h"
 
 #include "card/ContactCardForm.h"
 #include "common/Messages.h"
@@ -37,27 +38,10 @@ constexpr std::uint64_t k_second = 10'000'000;
 // A 24-bit bottom-up BMP of a camera-sized picture, which the card scales to 80 x 80.
 std::vector<BYTE> picture_bmp(int width, int height)
 {
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<BYTE> f(54 + std::size_t(stride) * height, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            f[at + i] = static_cast<BYTE>(v >> (8 * i));
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(f.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    f[26] = 1;
-    f[28] = 24;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            BYTE* p = &f[54 + std::size_t(y) * stride + std::size_t(x) * 3];
-            p[0] = BYTE(x), p[1] = BYTE(y), p[2] = BYTE(x + y);
-        }
-    return f;
+    return vq::test::bmp24_file(width, height, [&](int x, int y) {
+        const int row = height - 1 - y; // the file's row, from the bottom
+        return vq::test::Rgb { BYTE(x + row), BYTE(row), BYTE(x) };
+    });
 }
 
 // The contact of every details row: five numbers (five call rows and a text message row), three

@@ -5,6 +5,8 @@
 #include "config/SkinResources.h"
 #include "config/SkinValues.h"
 
+#include "support/bmp_file.h"
+
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -257,30 +259,8 @@ namespace {
 // A 24-bit BMP of `w` × `h` pixels, all of one colour.
 std::string bmp24(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    int stride = (w * 3 + 3) & ~3;
-    std::uint32_t size = 54 + std::uint32_t(stride * h);
-    std::string f(size, '\0');
-    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            f[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, std::uint32_t(w), 4);
-    put(22, std::uint32_t(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::size_t at = 54 + std::size_t(y * stride + x * 3);
-            f[at] = char(b);
-            f[at + 1] = char(g);
-            f[at + 2] = char(r);
-        }
-    return f;
+    const std::vector<std::uint8_t> f = vq::test::bmp24_file(w, h, [&](int, int) { return vq::test::Rgb { r, g, b }; });
+    return std::string(f.begin(), f.end());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "contacts/PoomSession.h"
 
+#include "support/bmp_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,29 +13,7 @@
 // A 2 x 2 24-bit bottom-up BMP of one colour.
 inline std::vector<BYTE> solid_bmp(BYTE r, BYTE g, BYTE b)
 {
-    std::vector<BYTE> f(54 + 16, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            f[at + i] = static_cast<BYTE>(v >> (8 * i));
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(f.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 2);
-    put32(22, 2);
-    f[26] = 1;
-    f[28] = 24;
-    put32(34, 16);
-    for (int row = 0; row < 2; ++row)
-        for (int x = 0; x < 2; ++x) {
-            std::size_t at = 54 + row * 8 + x * 3;
-            f[at] = b;
-            f[at + 1] = g;
-            f[at + 2] = r;
-        }
-    return f;
+    return vq::test::bmp24_file(2, 2, [&](int, int) { return vq::test::Rgb { r, g, b }; });
 }
 
 // Stores `bytes` as the contact's picture.

@@ -1,4 +1,5 @@
 // The imaging library: images from streams, their size, thumbnails by area averaging, drawing.
+#include "support/bmp_file.h"
 #include "support/canvas.h"
 
 #include <platform/imaging.h>
@@ -19,30 +20,10 @@ std::vector<BYTE> corpus(const char* name)
 // A 24-bit bottom-up BMP of the given rows (top row first), built in memory.
 std::vector<BYTE> make_bmp(int w, int h, const std::vector<COLORREF>& pixels)
 {
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<BYTE> b(54 + static_cast<std::size_t>(stride) * h, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = BYTE(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = pixels[static_cast<std::size_t>(y) * w + x];
-            BYTE* p = &b[54 + static_cast<std::size_t>(h - 1 - y) * stride + 3 * x];
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    return b;
+    return vq::test::bmp24_file(w, h, [&](int x, int y) {
+        const COLORREF c = pixels[static_cast<std::size_t>(y) * w + x];
+        return vq::test::Rgb { GetRValue(c), GetGValue(c), GetBValue(c) };
+    });
 }
 
 struct Imaging {
