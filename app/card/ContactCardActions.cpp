@@ -94,7 +94,10 @@ void on_card_msgbox_result(ContactCardState& card, WPARAM wParam, LPARAM lParam)
     card.deleteAsked = -1;
     if (lParam != 1 || asked == -1)
         return;
-    DeleteContact(CONTACT_CARD_CLASS, APP_TITLE, asked);
+    const HRESULT deleted = DeleteContact(CONTACT_CARD_CLASS, APP_TITLE, asked);
     PostMessageW(card.mainForm, MSG_RELOAD_CONTACTS, 0, 0);
     PostMessageW(card.window, WM_COMMAND, IDOK, 0);
+    // Told on the main screen, which the card's closing shows.
+    if (deleted == HRESULT_FROM_WIN32(ERROR_NOT_FOUND))
+        PostMessageW(card.mainForm, MSG_TELL_GONE, 0, 0);
 }

@@ -24,6 +24,9 @@ constexpr UINT MSG_STORE_NOTICE = 1102;
 // To the main form: wParam 0, an idle message, the next piece of a reload of the contact lists;
 // wParam 1, posted after the lists' CMD_RELOAD, the end of their taking its rows (ContactsReload.h).
 constexpr UINT MSG_RELOAD_STEP = 1103;
+// To the main form, posted by a card whose question was about a contact another program deleted
+// meanwhile: it tells the user that the contact was left alone.
+constexpr UINT MSG_TELL_GONE = 1104;
 
 constexpr DWORD CALL_COUNT_NOTIFY_COOKIE = 11000;
 

@@ -199,6 +199,10 @@ LRESULT CALLBACK MainFormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         coalesce_store_changes(hwnd);
         ReloadContacts();
         return 0;
+    case MSG_TELL_GONE:
+        CaptureMainFormForBox();
+        show_notice(form, lng_msgbox_gone_one);
+        return 0;
     case MSG_RELOAD_SIM:
         PostMessageW(form.listSim, WM_COMMAND, CMD_RELOAD, 0);
         return 0;
@@ -225,13 +229,27 @@ ATOM RegisterMainFormClass(HINSTANCE instance)
     return RegisterClassW(&wc);
 }
 
-void OpenMenu(const MenuList& menu)
+namespace {
+
+void capture_dimmed(MainFormState& form)
 {
-    MainFormState& form = g_form;
     RECT client;
     GetClientRect(form.window, &client);
     CaptureDimmedSnapshot(form.window, &form.menuSnapshot, client, 40);
+}
+
+} // namespace
+
+void OpenMenu(const MenuList& menu)
+{
+    capture_dimmed(g_form);
     OpenSubmenu(menu);
+}
+
+void CaptureMainFormForBox()
+{
+    UpdateWindow(g_form.window);
+    capture_dimmed(g_form);
 }
 
 void OpenSubmenu(const MenuList& menu) { ShowPopupMenu(g_form.window, &menu, g_form.menuSnapshot); }

@@ -50,3 +50,5 @@ void OpenMenu(const MenuList& menu);
 void OpenSubmenu(const MenuList& menu);
 // Opens a message box (no icon) over the menu picture; the answer comes as MSG_MSGBOX_RESULT.
 void ShowMessageBox(int boxId, int buttons, LPCWSTR caption, LPCWSTR text);
+// Paints the main form and takes its dimmed picture, for a box that no menu opened before it.
+void CaptureMainFormForBox();

@@ -4,12 +4,10 @@
 // asks about the next. The path crosses processes as data, never as a number or a shared file.
 #include "shell/VcardOpen.h"
 
-#include "MUtils/Drawing.h"
 #include "MUtils/Text.h"
 #include "common/Messages.h"
 #include "popups/MsgBoxCtrl.h"
 #include "shell/MainForm.h"
-#include "shell/MainFormState.h"
 #include "shell/WinMain.h"
 
 #include <platform/pim.h>
@@ -78,10 +76,7 @@ void ask_next(HWND form)
         return;
     open.busy = true;
     // The box shows over a dimmed picture of the window as it is now.
-    UpdateWindow(form);
-    RECT client;
-    GetClientRect(form, &client);
-    CaptureDimmedSnapshot(form, &main_form().menuSnapshot, client, 40);
+    CaptureMainFormForBox();
     // Files left out are told of before the next question, while the user still has them in mind.
     if (open.leftOut > 0) {
         std::u16string notice = FillInText(language->Get(lng_msgbox_vcard_leftout),

@@ -70,6 +70,17 @@ TEST_F(Questions, AContactGoneMeanwhileIsLeftAloneAndTheUserTold)
     EXPECT_GT(differing(answered, plain("idle\n"), kListArea), 10000) << "a notice over the list";
 }
 
+TEST_F(Questions, ACardsContactGoneMeanwhileIsLeftAloneAndTheUserTold)
+{
+    make_device("device", kAnnBeaCid);
+    const std::string anna = oid_of("Berg, Anna");
+    // Her card's menu → Delete Contact (the second of its two entries).
+    Image answered = answer_yes_after(list_row(1) + kRightSoftKey + menu_row(2, 1),
+                                      [&] { tool({ "contacts", "delete", anna }); });
+    EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Clark, Cid" }));
+    EXPECT_GT(differing(answered, plain("idle\n"), kListArea), 10000) << "a notice over the list";
+}
+
 TEST_F(Questions, TheCheckedContactsAskedAboutAreDeletedAfterAReload)
 {
     make_device("device", kAnnBeaCid + vcard("Diaz", "Dan", "+1 400"));
