@@ -5,10 +5,20 @@
 #include "pim/number_lookup.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vq::pim::table {
 
 namespace {
+
+// number_key() of the text `x` as SQL, for the migrations that made the number indexes and that
+// keyed the numbers stored before the program wrote their keys.
+#define VQ_PIM_NUMBER_KEY(x)                                                                            \
+    "substr(replace(replace(replace(replace(replace(replace(replace(replace(" x ", ' ', ''), char(160), ''), " \
+    "'-', ''), '(', ''), ')', ''), '.', ''), '/', ''), '+', ''), -5)"
+
+// A contact's numbers' keys, as the migration makes them from the stored numbers.
+#define VQ_PIM_KEYS_OF(column) "SELECT " VQ_PIM_NUMBER_KEY(column) ", oid FROM pim_contacts WHERE " column " <> ''"
 
 constexpr const char* k_migrations[] = {
     "CREATE TABLE pim_contacts(sort_key BLOB NOT NULL, oid INTEGER NOT NULL UNIQUE,"
@@ -77,6 +87,21 @@ constexpr const char* k_migrations[] = {
     // A process that opens the store in a state no check knew checks these, most of the file and
     // read a contact at a time, only before its first write (store.cpp).
     VQ_STORE_CHECKED_APART("('pim_pictures'), ('pim_details')"),
+
+    // The numbers' keys in a table of their own, each with its contact, in place of the indexes
+    // of the number columns: the writer works the keys out (number_key()), where each index
+    // worked its key out in SQL at every write, and the keys of a contact's numbers lie on a few
+    // small pages, where each index entry carried the contact's sort key. (Its column is not
+    // named oid: the sync marks the contacts of the tables that have one when they change.)
+    // A contact's keys go with it.
+    "DROP INDEX pim_mobile_key; DROP INDEX pim_business_key; DROP INDEX pim_home_key;"
+    " DROP INDEX pim_business2_key; DROP INDEX pim_home2_key;"
+    "CREATE TABLE pim_number_keys(key TEXT NOT NULL, contact INTEGER NOT NULL, PRIMARY KEY(key, contact)) WITHOUT ROWID;"
+    "CREATE INDEX pim_number_keys_contact ON pim_number_keys(contact);"
+    "INSERT OR IGNORE INTO pim_number_keys " VQ_PIM_KEYS_OF("mobile") " UNION ALL " VQ_PIM_KEYS_OF("business")
+    " UNION ALL " VQ_PIM_KEYS_OF("home") " UNION ALL " VQ_PIM_KEYS_OF("business2") " UNION ALL " VQ_PIM_KEYS_OF("home2") ";"
+    "CREATE TRIGGER pim_number_keys_of_deleted AFTER DELETE ON pim_contacts"
+    " BEGIN DELETE FROM pim_number_keys WHERE contact = OLD.oid; END;",
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)
@@ -121,6 +146,27 @@ std::string values(int count, int texts)
     for (int i = 0; i < count; ++i)
         s += std::string(i ? ", " : "") + (i >= texts ? "coalesce(?, '')" : "?");
     return s + ")";
+}
+
+// The keys of the contact's numbers (a new contact's, or one whose old keys are gone), in one
+// statement: a number left empty has no key.
+store::Status write_number_keys(store::Store& db, std::int64_t oid, const Contact& c)
+{
+    static_assert(std::size(k_numbers) == 5);
+    auto put = db.prepare("INSERT OR IGNORE INTO pim_number_keys(key, contact) SELECT column1, ?6" // two may share one
+                          " FROM (VALUES(?1), (?2), (?3), (?4), (?5)) WHERE column1 IS NOT NULL");
+    if (!put.ok())
+        return put.status();
+    std::u16string keys[std::size(k_numbers)];
+    for (int i = 0; i < int(std::size(k_numbers)); ++i) {
+        if (c[k_numbers[i]].empty()) {
+            put->bind_null(i + 1);
+            continue;
+        }
+        keys[i] = number_key(c[k_numbers[i]]);
+        put->bind(i + 1, std::u16string_view(keys[i]));
+    }
+    return put->bind(6, oid).run();
 }
 
 store::Status write_picture(store::Store& db, std::int64_t oid, const std::vector<std::uint8_t>* picture)
@@ -266,6 +312,8 @@ store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::
         bind_text(write.value(), 6 + i, c.text[i]);
     if (store::Status s = write->run(); !s.ok())
         return s;
+    if (store::Status s = write_number_keys(db, oid, c); !s.ok())
+        return s;
     if (store::Status s = write_details(db, oid, c, false); !s.ok())
         return s;
     return write_picture(db, oid, picture);
@@ -290,6 +338,13 @@ store::Status update(store::Store& db, const Contact& c, const std::vector<std::
     if (!done.value())
         return store::Status(store::Fault::not_found, "the contact was deleted");
     if (store::Status s = write->run(); !s.ok())
+        return s;
+    auto drop_keys = db.prepare("DELETE FROM pim_number_keys WHERE contact = ?");
+    if (!drop_keys.ok())
+        return drop_keys.status();
+    if (store::Status s = drop_keys->bind(1, std::int64_t(c.oid)).run(); !s.ok())
+        return s;
+    if (store::Status s = write_number_keys(db, std::int64_t(c.oid), c); !s.ok())
         return s;
     // A contact read from a collection's row holds only the listed fields: the rest stays as stored.
     if (c.complete)

@@ -648,14 +648,18 @@ Status Store::migrate(std::string_view component, std::span<const char* const> m
                                  "component TEXT PRIMARY KEY, version INTEGER NOT NULL)");
             !status.ok())
             return status;
-        Result<Statement> query = prepare("SELECT version FROM schema_version WHERE component = ?");
-        if (!query.ok())
-            return query.status();
-        query->bind(1, component);
-        Result<bool> row = query->step();
-        if (!row.ok())
-            return row.status();
-        int have = row.value() ? int(query->int64(0)) : 0;
+        int have = 0;
+        {
+            // Done with before the migrations run: a statement still reading keeps them from dropping anything.
+            Result<Statement> query = prepare("SELECT version FROM schema_version WHERE component = ?");
+            if (!query.ok())
+                return query.status();
+            query->bind(1, component);
+            Result<bool> row = query->step();
+            if (!row.ok())
+                return row.status();
+            have = row.value() ? int(query->int64(0)) : 0;
+        }
         if (have > newest)
             return Status(Fault::version, "store " + m_path + ": " + std::string(component) + " is at version " +
                                               std::to_string(have) + ", newer than this program's " + std::to_string(newest));

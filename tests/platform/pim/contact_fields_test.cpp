@@ -4,9 +4,13 @@
 
 #include "base/utf.h"
 #include "locale/settings.h"
+#include "pim/import.h"
+#include "pim/number_lookup.h"
 #include "pim/records.h"
 #include "pim/vcard.h"
+#include "store/rows.h"
 #include "store/store.h"
+#include "support/damaged_store.h"
 
 #include <sqlite3.h>
 
@@ -207,7 +211,7 @@ TEST_F(FirstVersionDevice, UpgradesKeepingEveryContact)
     ASSERT_TRUE(db.ok()) << db.status().message();
     auto version = db.value()->version("pim");
     ASSERT_TRUE(version.ok());
-    EXPECT_EQ(version.value(), 6);
+    EXPECT_EQ(version.value(), 7);
 
     auto old = vq::pim::load_contact(*db.value(), 7);
     ASSERT_TRUE(old.ok()) << old.status().message();
@@ -273,7 +277,7 @@ TEST_F(FirstVersionDevice, SecondVersionStoreNamesEveryContact)
     auto db = vq::pim::open_pim();
     vq::locale::set_device_locale("");
     ASSERT_TRUE(db.ok()) << db.status().message();
-    EXPECT_EQ(db.value()->version("pim").value(), 6);
+    EXPECT_EQ(db.value()->version("pim").value(), 7);
     auto rows = vq::pim::list_rows(*db.value(), {});
     ASSERT_TRUE(rows.ok());
     std::vector<std::string> names;
@@ -284,6 +288,130 @@ TEST_F(FirstVersionDevice, SecondVersionStoreNamesEveryContact)
     ASSERT_TRUE(bobby.ok());
     EXPECT_EQ(bobby.value().kept_lines, std::vector<std::string> { "X-OLD:1" });
     EXPECT_TRUE(bobby.value().card_lines.empty());
+}
+
+// A number's key is what the network dials at its end: separators left out, five signs (code
+// points) kept.
+TEST(NumberKey, IsTheLastFiveSignsOfTheNumber)
+{
+    struct Case {
+        const char16_t* number;
+        const char16_t* key;
+    } cases[] = {
+        { u"+49 (30) 123-45", u"12345" }, { u"030/123.4567", u"34567" }, { u"888", u"888" },
+        { u"*100#", u"*100#" },            { u"0170\u00A05550101", u"50101" }, { u"---", u"" },
+        { u"", u"" },                       { u"1\U0001F4DE2345", u"\U0001F4DE2345" }, { u"12\U0001F4DE-34", u"12\U0001F4DE34" },
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(vq::pim::number_key(c.number) == c.key) << vq::base::utf16_to_utf8(c.number);
+}
+
+// The number keys stored for contact `oid`.
+std::vector<std::u16string> keys_of(vq::store::Store& db, std::int64_t oid)
+{
+    std::vector<std::u16string> keys;
+    EXPECT_TRUE(db.read([&]() -> vq::store::Status {
+        auto query = db.prepare("SELECT key FROM pim_number_keys WHERE contact = ? ORDER BY key");
+        if (!query.ok())
+            return query.status();
+        query->bind(1, oid);
+        return vq::store::for_each_row(query.value(), [&](const vq::store::Statement& r) { keys.push_back(r.text16(0)); });
+    }).ok());
+    return keys;
+}
+
+// Numbers stored before the program kept their keys get the keys it writes, from every number
+// column, and are found by the lookup however they are written.
+TEST_F(FirstVersionDevice, UpgradedNumbersAreFoundByTheirKeys)
+{
+    const std::string path = root() + "/pim.vol";
+    make_first_version_store(path);
+    const char16_t* numbers[] = { u"030/123-45 67", u"040 555.08/08", u"+49\u00A030 12345", u"*100#",
+                                  u"888",           u"---",              u"1\U0001F4DE2345",    u"" };
+    const char* columns[] = { "mobile", "business", "home", "business2", "home2" };
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        for (int i = 0; i < int(std::size(numbers)); ++i) {
+            std::string sql = "INSERT INTO pim_contacts(sort_key, oid, file_as, " + std::string(columns[i % 5]) +
+                ") VALUES(x'10', " + std::to_string(100 + i) + ", 'Number " + std::to_string(i) + "', ?)";
+            sqlite3_stmt* put = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &put, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+            std::string utf8 = vq::base::utf16_to_utf8(numbers[i]);
+            sqlite3_bind_text(put, 1, utf8.c_str(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(put), SQLITE_DONE) << sqlite3_errmsg(raw);
+            sqlite3_finalize(put);
+        }
+        sqlite3_close(raw);
+    }
+    auto db = vq::pim::open_pim();
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    for (int i = 0; i < int(std::size(numbers)); ++i) {
+        std::vector<std::u16string> expected;
+        if (*numbers[i])
+            expected.push_back(vq::pim::number_key(numbers[i]));
+        EXPECT_EQ(keys_of(*db.value(), 100 + i), expected) << vq::base::utf16_to_utf8(numbers[i]);
+    }
+    for (const char16_t* number : { u"030 1234567", u"040-5550808", u"+49 30 12345", u"888" }) {
+        auto found = vq::pim::contact_with_number(*db.value(), number);
+        ASSERT_TRUE(found.ok()) << found.status().message();
+        EXPECT_TRUE(found.value().has_value()) << vq::base::utf16_to_utf8(number);
+    }
+    auto anna = vq::pim::contact_with_number(*db.value(), u"+49 170 1");
+    ASSERT_TRUE(anna.ok() && anna.value());
+    EXPECT_EQ(*anna.value(), 7u);
+}
+
+// A damaged store is refused before its upgrade writes anything to it.
+TEST_F(FirstVersionDevice, ADamagedStoreIsNotUpgraded)
+{
+    const std::string path = root() + "/pim.vol";
+    make_first_version_store(path);
+    const std::string bytes = damage_table(path, "pim_contacts");
+    auto db = vq::pim::open_pim();
+    ASSERT_FALSE(db.ok());
+    EXPECT_EQ(db.status().fault(), vq::store::Fault::corrupt) << db.status().message();
+    EXPECT_TRUE(read_file(path) == bytes) << "the damaged store was written";
+}
+
+// A contact's number keys follow its numbers: two numbers of one key keep one, a changed number
+// takes its old key away, and the keys go with the contact, deleted or imported and undone.
+TEST_F(FirstVersionDevice, NumberKeysFollowTheirContact)
+{
+    auto db = vq::pim::open_pim();
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    vq::pim::Contact c;
+    c[Field::last_name] = u"Berg";
+    c[Field::mobile] = u"+49 170 5550101";
+    c[Field::home] = u"0170 5550101";
+    ASSERT_TRUE(vq::pim::save_contact(*db.value(), c, nullptr).ok());
+    EXPECT_EQ(keys_of(*db.value(), c.oid), std::vector<std::u16string> { u"50101" });
+    c[Field::home] = u"";
+    c[Field::business2] = u"030 999-88";
+    c[Field::mobile] = u"0171 777";
+    ASSERT_TRUE(vq::pim::save_contact(*db.value(), c, nullptr).ok());
+    EXPECT_EQ(keys_of(*db.value(), c.oid), (std::vector<std::u16string> { u"71777", u"99988" }));
+    EXPECT_FALSE(vq::pim::contact_with_number(*db.value(), u"0170 5550101").value());
+    EXPECT_EQ(vq::pim::contact_with_number(*db.value(), u"0171-777").value(), std::optional<CEOID>(c.oid));
+    ASSERT_TRUE(vq::pim::delete_contact(*db.value(), c.oid).ok());
+    EXPECT_TRUE(keys_of(*db.value(), c.oid).empty());
+
+    CEOID pending = 0;
+    {
+        auto import = vq::pim::Import::begin(db.value());
+        ASSERT_TRUE(import.ok()) << import.status().message();
+        for (int i = 0; i < 500; ++i) { // a batch, written
+            vq::pim::NewRecord r;
+            r.contact[Field::last_name] = u"Pending";
+            if (i == 0)
+                r.contact[Field::mobile] = u"0170 5550101";
+            ASSERT_TRUE(import.value()->add(std::move(r)).ok());
+        }
+        EXPECT_FALSE(vq::pim::contact_with_number(*db.value(), u"0170 5550101").value()) << "a pending contact";
+        pending = c.oid + 1;
+        EXPECT_EQ(keys_of(*db.value(), pending), std::vector<std::u16string> { u"50101" });
+    } // undone
+    EXPECT_TRUE(keys_of(*db.value(), pending).empty());
 }
 
 } // namespace
