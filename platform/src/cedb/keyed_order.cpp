@@ -29,9 +29,11 @@ void append_value(Key& key, const OrderProp& p, const Property* value)
 std::string spec_of(const std::vector<OrderProp>& props)
 {
     std::string spec;
-    for (const OrderProp& p : props)
-        spec += (spec.empty() ? "" : ",") + std::to_string(p.prop) + ":" + std::to_string(int(p.descending)) +
-                std::to_string(int(p.unknown_first));
+    for (const OrderProp& p : props) {
+        if (!spec.empty())
+            spec += ',';
+        spec += std::to_string(p.prop) + ":" + std::to_string(int(p.descending)) + std::to_string(int(p.unknown_first));
+    }
     return spec;
 }
 

@@ -176,7 +176,9 @@ bool save(HWND form, EditorState& s)
         }
     }
     Contact before = s.contact->record();
-    auto pending_before = s.contact->pending_picture();
+    std::optional<std::vector<std::uint8_t>> pending_before; // put back if the save fails
+    if (const auto& pending = s.contact->pending_picture())
+        pending_before.emplace(*pending);
     s.contact->record() = changed;
     if (bytes)
         s.contact->set_pending_picture(std::move(*bytes));

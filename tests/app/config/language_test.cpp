@@ -122,7 +122,8 @@ TEST_F(LanguageTest, AFileOfEveryKeyFillsEveryText)
         file.append(LanguageStrings::KeyName(LangKey(k))).append("=T").append(std::to_string(k)).append("\r\n");
     auto s = load(file);
     for (int k = 0; k < LANG_KEY_COUNT; ++k) {
-        std::string expected = "T" + std::to_string(k);
+        std::string expected = "T";
+        expected += std::to_string(k);
         EXPECT_EQ(text(s->Get(LangKey(k))), std::u16string(expected.begin(), expected.end()))
             << LanguageStrings::KeyName(LangKey(k));
     }

@@ -70,7 +70,7 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
     }, threads);
     at_once(4, [&](int t) {
         for (int i = 0; i < 10; ++i)
-            tool({ "reg", "set", "HKCU\\Software\\Load\\T" + std::to_string(t), "V" + std::to_string(i),
+            tool({ "reg", "set", "HKCU\\Software\\Load\\T" + std::to_string(t), std::string("V") + std::to_string(i),
                    std::to_string(t * 100 + i), "--dword" });
     }, threads);
     at_once(2, [&](int t) {
@@ -88,7 +88,7 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
               std::to_string(missed_before + 160) + "\n");
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(tool({ "reg", "get", "HKCU\\Software\\Load\\T" + std::to_string(t), "V" + std::to_string(i) }),
+            EXPECT_EQ(tool({ "reg", "get", "HKCU\\Software\\Load\\T" + std::to_string(t), std::string("V") + std::to_string(i) }),
                       std::to_string(t * 100 + i) + "\n");
     EXPECT_EQ(lines_of(tool({ "sim", "list" })).size(), sim_before + 10);
     EXPECT_EQ(lines_of(tool({ "contacts", "list" })).size(), contacts_before + 40);

@@ -47,7 +47,7 @@ protected:
         auto card = vq::sim::Card::open();
         ASSERT_TRUE(card.ok());
         for (const auto& [location, name] : entries) {
-            vq::sim::Entry e { location, u"0" + std::u16string(1, char16_t(u'0' + location % 10)), 2, 1, name };
+            vq::sim::Entry e { location, std::u16string { u'0', char16_t(u'0' + location % 10) }, 2, 1, name };
             ASSERT_TRUE(card->write(location, e).ok());
         }
     }

@@ -50,7 +50,7 @@ std::vector<Malformed> malformed_frames()
     Bytes find = encode_request(find_request(u"MainForm", u"Velquin"));
     auto with = [](Bytes b, std::size_t at, std::uint64_t v, int n) {
         for (int i = 0; i < n; ++i)
-            b[at + i] = std::uint8_t(v >> (8 * i));
+            b.at(at + i) = std::uint8_t(v >> (8 * i));
         return b;
     };
     auto message = [](UINT msg) { return encode_request(message_request(Op::send, 0x1000, msg, 0, 0)); };

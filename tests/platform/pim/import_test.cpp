@@ -170,8 +170,9 @@ TEST_F(PendingImport, TheConnectionHasItsOwnSettingsBackAfterAnImport)
         ASSERT_TRUE(import.ok());
         for (int i = 0; i < k_contacts; ++i)
             ASSERT_TRUE(import.value()->add(card(i)).ok());
-        if (committed)
+        if (committed) {
             ASSERT_TRUE(import.value()->commit().ok());
+        }
         import.value().reset();
         EXPECT_EQ(settings(), before);
 

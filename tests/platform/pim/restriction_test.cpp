@@ -94,11 +94,13 @@ TEST_F(Restrict, RestrictingARestrictedCollectionNarrowsIt)
         ASSERT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
         ASSERT_EQ(folder->get_Items(items.out()), S_OK);
         int count = 0;
-        if (readFirst)
+        if (readFirst) {
             ASSERT_EQ(items->get_Count(&count), S_OK);
+        }
         ASSERT_EQ(items->Restrict(u"[Categories] <> \"\"", listed.out()), S_OK);
-        if (readFirst)
+        if (readFirst) {
             ASSERT_EQ(listed->get_Count(&count), S_OK);
+        }
         ASSERT_EQ(listed->Restrict(u"[FirstName] <> \"Anna\"", both.out()), S_OK);
         ASSERT_EQ(both->get_Count(&count), S_OK);
         EXPECT_EQ(count, 4) << readFirst;

@@ -176,8 +176,11 @@ namespace {
 std::u16string key_path(std::size_t parts, std::size_t length = 1)
 {
     std::u16string path;
-    for (std::size_t i = 0; i < parts; ++i)
-        path += (i ? u"\\" : u"") + std::u16string(length, u'k');
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (i)
+            path += u'\\';
+        path.append(length, u'k');
+    }
     return path;
 }
 
