@@ -18,7 +18,7 @@ namespace {
 const char k_candidates[] = "SELECT c.oid, c.mobile, c.business, c.home, c.business2, c.home2 FROM pim_number_keys k"
                             " JOIN pim_contacts c ON c.oid = k.contact WHERE k.key = ? AND ";
 
-bool left_out_of_key(char16_t c) { return std::u16string_view(u" \u00A0-().\\/+").find(c) != std::u16string_view::npos; }
+bool left_out_of_key(char16_t c) { return std::u16string_view(u" \u00A0-()./+").find(c) != std::u16string_view::npos; }
 
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }

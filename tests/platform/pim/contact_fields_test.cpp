@@ -327,7 +327,8 @@ TEST_F(FirstVersionDevice, UpgradedNumbersAreFoundByTheirKeys)
     const std::string path = root() + "/pim.vol";
     make_first_version_store(path);
     const char16_t* numbers[] = { u"030/123-45 67", u"040 555.08/08", u"+49\u00A030 12345", u"*100#",
-                                  u"888",           u"---",              u"1\U0001F4DE2345",    u"" };
+                                  u"888",           u"---",              u"1\U0001F4DE2345",    u"55\\123",
+                                  u"" };
     const char* columns[] = { "mobile", "business", "home", "business2", "home2" };
     {
         sqlite3* raw = nullptr;
