@@ -147,9 +147,12 @@ public:
     // read takes only these from the store; a contact asked for another one reads itself whole
     // from the store. One group of names joined by '|' ("MobileTelephoneNumber|HomeTelephoneNumber")
     // is read as the first of them that is set: those before it are known to be empty, those after
-    // it are not read. Without it a collection reads the names, the company, the five numbers and
-    // the categories. A collection restricted from this one reads the same. E_INVALIDARG for a name
-    // that is no such property or a second group, E_FAIL once the collection has read.
+    // it are not read. A collection told its columns is a list's, which shows a screen of rows at a
+    // time: it reads the categories of every contact at once and the rest of a contact's columns
+    // with a block of contacts around it, from the store as it is then, when the contact is first
+    // asked for. Without it a collection reads the names, the company, the five numbers and the
+    // categories at once. A collection restricted from this one reads the same. E_INVALIDARG for a
+    // name that is no such property or a second group, E_FAIL once the collection has read.
     virtual HRESULT SetColumns(LPCWSTR names) = 0;
 
 protected:

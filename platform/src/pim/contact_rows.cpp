@@ -62,15 +62,111 @@ std::optional<std::string_view> ContactRows::known(size_t row, Field f) const
 {
     if (has(f))
         return text(row, f);
+    if (static_cast<int>(f) < k_listed_count && m_later_slot[static_cast<size_t>(f)] >= 0) {
+        const Block* block = block_of(row);
+        if (!block)
+            return std::nullopt;
+        return block_text(*block, row, size_t(m_later_slot[static_cast<size_t>(f)]));
+    }
     const auto at = std::find(m_first_set.begin(), m_first_set.end(), f);
     if (at == m_first_set.end())
         return std::nullopt;
-    const size_t kind = m_first_kind[row], index = size_t(at - m_first_set.begin());
+    const Block* block = m_first_set_later ? block_of(row) : nullptr;
+    if (m_first_set_later && !block)
+        return std::nullopt;
+    const size_t kind = block ? block->first_kind[row % k_block_rows] : m_first_kind[row];
+    const size_t index = size_t(at - m_first_set.begin());
     if (index < kind)
         return std::string_view();
     if (index == kind)
-        return slot_text(row, m_whole);
+        return block ? block_text(*block, row, m_later_read - 1) : slot_text(row, m_whole);
     return std::nullopt;
+}
+
+const ContactRows::Block* ContactRows::block_of(size_t row) const
+{
+    if (!m_db)
+        return nullptr;
+    Block& block = m_blocks[row / k_block_rows];
+    if (!block.read) {
+        const size_t first = row - row % k_block_rows;
+        if (!read_block(block, first, std::min(size(), first + k_block_rows)).ok())
+            return nullptr;
+        block.read = true;
+    }
+    return &block;
+}
+
+// The rows' texts from one scan of the table from the first row's place on, which finds each
+// row that is still where it was; a row that is not (changed or deleted since) is looked up alone.
+store::Status ContactRows::read_block(Block& block, size_t first, size_t end) const
+{
+    const size_t rows = end - first, none = m_first_set.size();
+    std::vector<std::vector<std::string>> texts(rows);
+    std::vector<std::uint8_t> kinds(rows, static_cast<std::uint8_t>(none));
+    std::vector<bool> found(rows);
+    auto take_row = [&](const store::Statement& r, size_t at) {
+        int column = 1;
+        texts[at].clear();
+        for (size_t slot = 0; slot < m_later_read; ++slot) {
+            if (m_first_set_later && slot == m_later_read - 1)
+                kinds[at] = static_cast<std::uint8_t>(r.int64(column++));
+            texts[at].emplace_back(r.text_view(column++));
+        }
+        found[at] = true;
+    };
+    store::Status s = m_db->read([&]() -> store::Status {
+        const std::string select = "SELECT oid" + m_later_columns + " FROM pim_contacts";
+        auto scan = m_db->prepare(select + " WHERE (sort_key, oid) >= ((SELECT sort_key FROM pim_contacts WHERE oid = ?1), ?1)"
+                                           " ORDER BY sort_key, oid LIMIT ?2");
+        if (!scan.ok())
+            return scan.status();
+        scan->bind(1, std::int64_t(oid(first))).bind(2, std::int64_t(rows));
+        size_t next = 0;
+        for (;;) {
+            auto step = scan->step();
+            if (!step.ok())
+                return step.status();
+            if (!step.value())
+                break;
+            const CEOID at_oid = static_cast<CEOID>(scan->int64(0));
+            for (size_t k = next; k < rows; ++k)
+                if (oid(first + k) == at_oid) {
+                    take_row(scan.value(), k);
+                    next = k + 1;
+                    break;
+                }
+        }
+        auto one = m_db->prepare(select + " WHERE oid = ?");
+        if (!one.ok())
+            return one.status();
+        for (size_t k = 0; k < rows; ++k) {
+            if (found[k])
+                continue;
+            auto step = one->bind(1, std::int64_t(oid(first + k))).step();
+            if (!step.ok())
+                return step.status();
+            if (step.value())
+                take_row(one.value(), k);
+            if (store::Status done = one->run(); !done.ok())
+                return done;
+        }
+        return {};
+    });
+    if (!s.ok())
+        return s;
+    block.texts.clear();
+    block.ends.clear();
+    block.ends.reserve(rows * m_later_read);
+    for (size_t k = 0; k < rows; ++k)
+        for (size_t slot = 0; slot < m_later_read; ++slot) {
+            if (found[k])
+                block.texts += texts[k][slot];
+            block.ends.push_back(static_cast<std::uint32_t>(block.texts.size()));
+        }
+    if (m_first_set_later)
+        block.first_kind = std::move(kinds);
+    return {};
 }
 
 Contact ContactRows::contact(size_t row) const
@@ -93,9 +189,13 @@ RowsReader::RowsReader(std::vector<Restriction> where, RowColumns columns)
 {
 }
 
-ContactRows RowsReader::take()
+ContactRows RowsReader::take(std::shared_ptr<store::Store> db)
 {
     m_rows.m_mark = m_mark;
+    if (m_rows.m_later_read) {
+        m_rows.m_db = std::move(db);
+        m_rows.m_blocks.resize((m_rows.size() + ContactRows::k_block_rows - 1) / ContactRows::k_block_rows);
+    }
     ContactRows rows = std::move(m_rows);
     m_rows = ContactRows();
     m_started = m_done = false;
@@ -138,11 +238,20 @@ store::Status RowsReader::start(store::Store& db)
 {
     m_rows = ContactRows();
     m_rows.m_slot.fill(-1);
+    m_rows.m_later_slot.fill(-1);
     m_columns.clear();
+    // Read in blocks: every field but the categories, and the first set one's.
+    const bool later = m_read.when_asked && m_where.empty();
     for (int i = 0; i < k_listed_count; ++i)
         if (m_read.fields[size_t(i)]) {
-            m_rows.m_slot[size_t(i)] = static_cast<std::int8_t>(m_rows.m_read++);
-            m_columns += std::string(", ") + info(static_cast<Field>(i)).column;
+            const std::string column = std::string(", ") + info(static_cast<Field>(i)).column;
+            if (later && static_cast<Field>(i) != Field::categories) {
+                m_rows.m_later_slot[size_t(i)] = static_cast<std::int8_t>(m_rows.m_later_read++);
+                m_rows.m_later_columns += column;
+            } else {
+                m_rows.m_slot[size_t(i)] = static_cast<std::int8_t>(m_rows.m_read++);
+                m_columns += column;
+            }
         }
     m_rows.m_whole = m_rows.m_read;
     m_rows.m_first_set = m_read.first_set;
@@ -154,8 +263,16 @@ store::Status RowsReader::start(store::Store& db)
             which += " WHEN " + column + " <> '' THEN " + std::to_string(k);
             text += " WHEN " + column + " <> '' THEN " + column;
         }
-        m_columns += which + " ELSE " + std::to_string(m_read.first_set.size()) + " END" + text + " ELSE '' END";
-        ++m_rows.m_read;
+        const std::string columns =
+            which + " ELSE " + std::to_string(m_read.first_set.size()) + " END" + text + " ELSE '' END";
+        if (later) {
+            m_rows.m_first_set_later = true;
+            m_rows.m_later_columns += columns;
+            ++m_rows.m_later_read;
+        } else {
+            m_columns += columns;
+            ++m_rows.m_read;
+        }
     }
     std::vector<std::int64_t> pictured;
     auto pictures = db.prepare("SELECT oid FROM pim_pictures INDEXED BY pim_pictures_oid ORDER BY oid");
@@ -181,7 +298,7 @@ store::Status RowsReader::start(store::Store& db)
         const auto rows = static_cast<size_t>(counted.value());
         m_rows.m_heads.reserve(rows);
         m_rows.m_ends.reserve(rows * m_rows.m_read);
-        m_rows.m_first_kind.reserve(m_read.first_set.empty() ? 0 : rows);
+        m_rows.m_first_kind.reserve(m_read.first_set.empty() || later ? 0 : rows);
         m_rows.m_texts.reserve(rows * k_text_bytes_per_row);
     }
     m_last_key.clear();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,13 @@ ListedFields collection_fields();
 // What a read of rows takes: `fields` whole, and of `first_set` only the first field that is set
 // in each contact (the ones before it are then known to be empty, the ones after it unread), which
 // costs the store little more than one field.
+// With `when_asked`, a read of every contact (no restriction) takes only the categories at once
+// (what a narrowing and the folder's category list compare), and the rest of the fields of a
+// block of rows when one of its rows is first asked for: a list shows a screen of rows at a time.
 struct RowColumns {
     ListedFields fields {};
     std::vector<Field> first_set;
+    bool when_asked = false;
     bool operator==(const RowColumns&) const = default;
 };
 
@@ -47,15 +52,17 @@ public:
     }
     // Whether the contact had a picture when the rows were read.
     bool has_picture(size_t row) const { return m_heads[row].has_picture; }
-    // Whether the rows hold field `f` in every row.
+    // Whether the rows hold field `f` in every row, read at once.
     bool has(Field f) const { return static_cast<int>(f) < k_listed_count && m_slot[static_cast<size_t>(f)] >= 0; }
     // Only a field the rows hold.
     std::string_view text(size_t row, Field f) const
     {
         return slot_text(row, static_cast<size_t>(m_slot[static_cast<size_t>(f)]));
     }
-    // The field's text in this row when the rows know it: held, or of the fields read as the first
-    // one set (empty before that one); nullopt when it was not read.
+    // The field's text in this row when the rows know it: held, read with the row's block, or of
+    // the fields read as the first one set (empty before that one); nullopt when it was not read,
+    // or its block could not be read. A block is read from the store as it is then: a contact
+    // changed since the rows were read shows its new texts, a deleted one empty texts.
     std::optional<std::string_view> known(size_t row, Field f) const;
     // The contact of a row: the fields the rows hold (the others empty) and the birthday.
     Contact contact(size_t row) const;
@@ -88,6 +95,30 @@ private:
     std::vector<Field> m_first_set;
     std::vector<std::uint8_t> m_first_kind; // per row: which of m_first_set is set first (its size: none)
     store::CommitMark m_mark;
+
+    // The fields read a block of rows at a time, when asked for.
+    struct Block {
+        bool read = false;
+        std::string texts;
+        std::vector<std::uint32_t> ends;        // m_later_read per row: where each text ends, from texts' start
+        std::vector<std::uint8_t> first_kind;   // per row, when m_first_set is read in blocks
+    };
+    static constexpr size_t k_block_rows = 256;
+    // The row's block, read when it was not yet; null when the store could not be read.
+    const Block* block_of(size_t row) const;
+    store::Status read_block(Block& block, size_t first, size_t end) const;
+    std::string_view block_text(const Block& block, size_t row, size_t slot) const
+    {
+        const size_t at = (row % k_block_rows) * m_later_read + slot;
+        const std::uint32_t begin = at ? block.ends[at - 1] : 0;
+        return std::string_view(block.texts).substr(begin, block.ends[at] - begin);
+    }
+    std::shared_ptr<store::Store> m_db; // set when some fields are read in blocks
+    std::string m_later_columns;        // ", first_name, ..." for what a block reads
+    std::array<std::int8_t, k_listed_count> m_later_slot {}; // where a field is among a block row's texts; -1: not
+    size_t m_later_read = 0;            // texts per row in a block: the fields, then the first set one's
+    bool m_first_set_later = false;     // m_first_set is read in blocks
+    mutable std::vector<Block> m_blocks;
 };
 
 // Whether nothing was committed to the store since `rows` were read.
@@ -135,8 +166,9 @@ public:
 
     // Reads at most `count` more contacts; true once every one is read.
     store::Result<bool> read_more(store::Store& db, size_t count);
-    // The rows read, once read_more has answered true; the reader starts over afterwards.
-    ContactRows take();
+    // The rows read, once read_more has answered true, which read the fields they read in blocks
+    // from `db`; the reader starts over afterwards.
+    ContactRows take(std::shared_ptr<store::Store> db = nullptr);
 
     // Times a read starts again before it reads the rest whole.
     static constexpr int k_restarts = 2;

@@ -85,7 +85,7 @@ HRESULT ItemCollection::read_more(size_t count, bool& done)
     }
     if (!read.value())
         return S_OK;
-    auto rows = std::make_shared<const ContactRows>(m_reader->take());
+    auto rows = std::make_shared<const ContactRows>(m_reader->take(m_session->db));
     m_reader.reset();
     if (m_where.empty())
         m_session->every_contact = rows;
@@ -116,7 +116,8 @@ HRESULT ItemCollection::SetColumns(LPCWSTR names)
         auto field = field_named(name);
         return field && static_cast<int>(*field) < k_listed_count ? field : std::nullopt;
     };
-    RowColumns columns;
+    // Columns are named for a list, which shows a screen of rows at a time.
+    RowColumns columns { .when_asked = true };
     // A comma-separated list, as categories are; "A|B|C" is a group read as its first field set.
     for (const std::u16string& item : split_categories(names)) {
         if (item.find(u'|') == std::u16string::npos) {

@@ -232,6 +232,138 @@ TEST_F(Restrict, AReadTakesTheColumnsItIsGivenAndItsContactsReadTheRestWhole)
     EXPECT_EQ(count, 2);
 }
 
+// A list's collection over more contacts than one block of rows it reads as they are asked for:
+// contacts named so that file-as order is the order they were made in, every third with a mobile
+// number, every fifth with a home number, every seventh a favourite.
+class ListColumns : public PimTest {
+protected:
+    static constexpr int kContacts = 600;
+    static constexpr const char16_t* kColumns =
+        u"FileAs, FirstName, LastName, CompanyName, MobileTelephoneNumber|HomeTelephoneNumber, Categories";
+
+    void SetUp() override
+    {
+        PimTest::SetUp();
+        for (int i = 0; i < kContacts; ++i)
+            oids.push_back(make(u"First" + number(i), u"Name" + number(i), i));
+    }
+    static std::u16string number(int i)
+    {
+        std::u16string digits = vq::base::utf8_to_utf16(std::to_string(1000 + i)).substr(1);
+        return digits;
+    }
+    long make(const std::u16string& first, const std::u16string& last, int i)
+    {
+        Ref<IContact> contact;
+        Ref<IItem> item;
+        EXPECT_EQ(app->CreateItem(olContactItem, contact.out()), S_OK);
+        contact->put_FirstName(first.c_str());
+        contact->put_LastName(last.c_str());
+        contact->put_CompanyName((u"Firm " + number(i % 10)).c_str());
+        if (i % 3 == 0)
+            contact->put_MobileTelephoneNumber((u"0170" + number(i)).c_str());
+        if (i % 5 == 0)
+            contact->put_HomeTelephoneNumber((u"030" + number(i)).c_str());
+        if (i % 7 == 0)
+            contact->put_Categories(u"Favorites");
+        EXPECT_EQ(contact->QueryInterface(item.out()), S_OK);
+        EXPECT_EQ(item->Save(), S_OK);
+        long oid = 0;
+        EXPECT_EQ(contact->get_Oid(&oid), S_OK);
+        return oid;
+    }
+    Ref<IPOutlookItemCollection> collection(const char16_t* columns)
+    {
+        Ref<IFolder> folder;
+        Ref<IPOutlookItemCollection> items;
+        EXPECT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
+        EXPECT_EQ(folder->get_Items(items.out()), S_OK);
+        if (columns)
+            EXPECT_EQ(items->SetColumns(columns), S_OK);
+        return items;
+    }
+    // The texts of item `index`: its oid, names, company, first number set, categories.
+    static std::vector<std::u16string> row(IPOutlookItemCollection* items, int index)
+    {
+        Ref<IContact> c;
+        if (items->Item(index, c.out()) != S_OK)
+            return {};
+        long oid = 0;
+        c->get_Oid(&oid);
+        std::vector<std::u16string> texts { vq::base::utf8_to_utf16(std::to_string(oid)) };
+        using Get = HRESULT (IContact::*)(BSTR*);
+        for (Get get : { &IContact::get_FileAs, &IContact::get_FirstName, &IContact::get_LastName,
+                         &IContact::get_CompanyName, &IContact::get_MobileTelephoneNumber,
+                         &IContact::get_Categories }) {
+            BSTR text = nullptr;
+            texts.push_back((c.p->*get)(&text) == S_OK ? take(text) : u"(failed)");
+        }
+        BSTR home = nullptr;
+        // Asked only where the mobile is empty: the group's first set one then.
+        if (texts[5].empty())
+            texts.push_back(c->get_HomeTelephoneNumber(&home) == S_OK ? take(home) : u"(failed)");
+        return texts;
+    }
+
+    std::vector<long> oids;
+};
+
+TEST_F(ListColumns, EveryRowAnswersAsAWholeReadDoesAndSoDoesACollectionRestrictedFromIt)
+{
+    Ref<IPOutlookItemCollection> listed = collection(kColumns), whole = collection(nullptr);
+    int count = 0, wholeCount = 0;
+    ASSERT_EQ(listed->get_Count(&count), S_OK);
+    ASSERT_EQ(whole->get_Count(&wholeCount), S_OK);
+    ASSERT_EQ(count, kContacts);
+    ASSERT_EQ(wholeCount, kContacts);
+    // Backwards, so that the last block is read first and a block is read in the middle of others.
+    for (int i = count; i >= 1; --i)
+        ASSERT_EQ(row(listed.p, i), row(whole.p, i)) << i;
+
+    Ref<IPOutlookItemCollection> favourites, wholeFavourites;
+    ASSERT_EQ(collection(kColumns)->Restrict(u"[Categories] = \"Favorites\"", favourites.out()), S_OK);
+    ASSERT_EQ(whole->Restrict(u"[Categories] = \"Favorites\"", wholeFavourites.out()), S_OK);
+    ASSERT_EQ(favourites->get_Count(&count), S_OK);
+    ASSERT_EQ(count, (kContacts + 6) / 7);
+    for (int i = 1; i <= count; ++i)
+        ASSERT_EQ(row(favourites.p, i), row(wholeFavourites.p, i)) << i;
+}
+
+TEST_F(ListColumns, ARowReadAfterAChangeIsTheContactItWasAndTheStoresTextsOfIt)
+{
+    Ref<IPOutlookItemCollection> listed = collection(kColumns);
+    int count = 0;
+    ASSERT_EQ(listed->get_Count(&count), S_OK);
+    const std::vector<std::u16string> first = row(listed.p, 1);
+    ASSERT_EQ(first[1], u"Name000, First000");
+
+    // Since the rows were read: one contact renamed, one deleted, one made that sorts between two
+    // rows, all further on than the rows asked for yet.
+    Ref<IContact> renamed, deleted;
+    ASSERT_EQ(app->GetItemFromOid(CEOID(oids[400]), renamed.out()), S_OK);
+    ASSERT_EQ(renamed->put_FirstName(u"Renamed"), S_OK);
+    ASSERT_EQ(renamed->Save(), S_OK);
+    ASSERT_EQ(app->GetItemFromOid(CEOID(oids[300]), deleted.out()), S_OK);
+    ASSERT_EQ(deleted->Delete(), S_OK);
+    make(u"Between", u"Name350", 1);
+
+    ASSERT_EQ(listed->get_Count(&count), S_OK);
+    EXPECT_EQ(count, kContacts);
+    for (int i = kContacts; i >= 1; --i) {
+        const std::vector<std::u16string> texts = row(listed.p, i);
+        ASSERT_GE(texts.size(), 3u) << i;
+        EXPECT_EQ(texts[0], vq::base::utf8_to_utf16(std::to_string(oids[size_t(i - 1)]))) << i;
+        const std::u16string name = u"Name" + number(i - 1);
+        if (i - 1 == 300)
+            EXPECT_EQ(texts[1], u"") << "a deleted contact's texts are empty";
+        else if (i - 1 == 400)
+            EXPECT_EQ(texts[2], u"Renamed");
+        else
+            EXPECT_EQ(texts[1], name + u", First" + number(i - 1)) << i;
+    }
+    EXPECT_EQ(row(listed.p, 1), first);
+}
+
 TEST_F(Restrict, TextsOutsideTheGrammarAreRefused)
 {
     const char16_t* rejected[] = {
