@@ -123,7 +123,8 @@ struct Device {
 struct Program {
     Program()
     {
-        vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+        vq::wm::start(
+            std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
         RegisterMainFormClass(GetModuleHandleW(nullptr));
         main = CreateMainForm(u"-contacts", SW_SHOW);
         vq::wm::pump_until_idle();

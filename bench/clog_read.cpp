@@ -110,7 +110,8 @@ int main(int argc, char** argv)
         }
     auto runs = vq::bench::run_benchmarks(argc, argv);
     auto ratio = [&](const char* name) {
-        double small = runs.counters[std::string(name) + "_1k_ms"], large = runs.counters[std::string(name) + "_100k_ms"];
+        double small = runs.counters[std::string(name) + "_1k_ms"],
+               large = runs.counters[std::string(name) + "_100k_ms"];
         return small > 0 ? large / small : 0.0;
     };
     if (ratio("newest") > 0)

@@ -99,7 +99,8 @@ struct Program {
         vq::fs::set_device_root(root);
         vq::fs::set_app_folder(VQ_BENCH_APP_DIR);
         RegisterAppResources();
-        auto owned = std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true);
+        auto owned = std::make_unique<vq::display::HeadlessDisplay>(480, 640,
+                                                                    std::vector<vq::display::ScriptCommand> {}, true);
         display = owned.get();
         vq::wm::start(std::move(owned));
         RegisterMainFormClass(GetModuleHandleW(nullptr));

@@ -28,13 +28,16 @@ const VQ_DLGITEM k_items[] = {
     { 1024, u"STATIC", 0, 0, 4, 113, 50, 8, u"Name Format:" },
     { 1025, u"COMBOBOX", CBS_DROPDOWNLIST | WS_TABSTOP, 0, 54, 113, 99, 30, nullptr },
 };
-const VQ_DLGTEMPLATE k_template { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 156, k_items, 16 };
+const VQ_DLGTEMPLATE k_template {
+    sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 156, k_items, 16
+};
 
 INT_PTR CALLBACK quiet_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 HWND open_dialog()
 {
-    vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+    vq::wm::start(
+        std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
     HWND dialog = CreateDialogIndirectParamW(nullptr, &k_template, nullptr, quiet_proc, 0);
     SendDlgItemMessageW(dialog, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Dark"));
     SendDlgItemMessageW(dialog, 1010, CB_SETCURSEL, 0, 0);

@@ -24,27 +24,29 @@ constexpr int k_screen_w = 480, k_screen_h = 640;
 // program's own thumbnails are made at the cell's size and copied one for one.
 constexpr int k_picture_side = 96;
 
-const char16_t* const k_names[k_rows] = {u"Anna Smith", u"Bartholomew Fitzgerald-Montgomery", u"Chloe Dubois",
-                                         u"Dariusz \u0141ukasiewicz", u"Emma Johansson", u"Farid Haddad"};
+const char16_t* const k_names[k_rows] = { u"Anna Smith",     u"Bartholomew Fitzgerald-Montgomery",
+                                          u"Chloe Dubois",   u"Dariusz \u0141ukasiewicz",
+                                          u"Emma Johansson", u"Farid Haddad" };
 // The same rows in the scripts of a contacts list of anywhere: Chinese, Arabic, Hebrew, Devanagari,
 // Japanese with an emoji, Thai; fonts fall back, Arabic joins, right-to-left rows are reordered.
-const char16_t* const k_mixed_names[k_rows] = {u"\u738B\u4F1F (Wang Wei)", u"\u0627\u0644\u062E\u0637\u064A\u0628, \u0623\u062D\u0645\u062F",
-                                               u"\u05DB\u05D4\u05DF, \u05E9\u05E8\u05D4",
-                                               u"\u0936\u0930\u094D\u092E\u093E, \u092A\u094D\u0930\u093F\u092F\u093E",
-                                               u"\u4F50\u85E4 \u3055\u304F\u3089 \U0001F44D\U0001F3FD",
-                                               u"\u0E2A\u0E21\u0E0A\u0E32\u0E22 \u0E43\u0E08\u0E14\u0E35"};
-const char16_t* const k_numbers[k_rows] = {u"+44 20 7946 0018", u"Mobile: +1 555 0100", u"Work: +33 1 23 45 67 89",
-                                           u"+48 22 123 45 67", u"Home: +46 8 123 456", u"+971 4 123 4567"};
+const char16_t* const k_mixed_names[k_rows] = { u"\u738B\u4F1F (Wang Wei)",
+                                                u"\u0627\u0644\u062E\u0637\u064A\u0628, \u0623\u062D\u0645\u062F",
+                                                u"\u05DB\u05D4\u05DF, \u05E9\u05E8\u05D4",
+                                                u"\u0936\u0930\u094D\u092E\u093E, \u092A\u094D\u0930\u093F\u092F\u093E",
+                                                u"\u4F50\u85E4 \u3055\u304F\u3089 \U0001F44D\U0001F3FD",
+                                                u"\u0E2A\u0E21\u0E0A\u0E32\u0E22 \u0E43\u0E08\u0E14\u0E35" };
+const char16_t* const k_numbers[k_rows] = { u"+44 20 7946 0018", u"Mobile: +1 555 0100", u"Work: +33 1 23 45 67 89",
+                                            u"+48 22 123 45 67", u"Home: +46 8 123 456", u"+971 4 123 4567" };
 
 // The screen the frame is copied to, as the window system holds it.
 struct Screen {
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(k_screen_w) * k_screen_h);
-    vq::gdi::Surface surface{pixels.data(), k_screen_w, k_screen_h, k_screen_w};
+    vq::gdi::Surface surface { pixels.data(), k_screen_w, k_screen_h, k_screen_w };
 };
 
 HFONT make_font(int height, bool bold)
 {
-    LOGFONTW lf{};
+    LOGFONTW lf {};
     lf.lfHeight = height;
     lf.lfWeight = bold ? 600 : 500;
     lf.lfCharSet = 238;
@@ -55,8 +57,8 @@ HFONT make_font(int height, bool bold)
 
 struct GdiScene {
     Screen screen;
-    HDC window = vq::gdi::create_surface_dc(screen.surface, POINT{0, 104},
-                                            vq::gdi::Region(RECT{0, 104, k_frame_w, 104 + k_frame_h}));
+    HDC window = vq::gdi::create_surface_dc(screen.surface, POINT { 0, 104 },
+                                            vq::gdi::Region(RECT { 0, 104, k_frame_w, 104 + k_frame_h }));
     HDC picture_dc = CreateCompatibleDC(window);
     HBITMAP picture = CreateCompatibleBitmap(window, k_picture_side, k_picture_side);
     HFONT primary = make_font(28, true), secondary = make_font(26, false);
@@ -64,7 +66,8 @@ struct GdiScene {
     HPEN border = CreatePen(PS_SOLID, 1, RGB(187, 187, 187));
     const char16_t* const* names;
 
-    explicit GdiScene(const char16_t* const* row_names = k_names) : names(row_names)
+    explicit GdiScene(const char16_t* const* row_names = k_names)
+        : names(row_names)
     {
         SelectObject(picture_dc, picture);
         for (int y = 0; y < k_picture_side; ++y)
@@ -73,7 +76,8 @@ struct GdiScene {
     }
     ~GdiScene()
     {
-        for (HGDIOBJ o : {HGDIOBJ(picture), HGDIOBJ(primary), HGDIOBJ(secondary), HGDIOBJ(separator), HGDIOBJ(border)})
+        for (HGDIOBJ o :
+             { HGDIOBJ(picture), HGDIOBJ(primary), HGDIOBJ(secondary), HGDIOBJ(separator), HGDIOBJ(border) })
             DeleteObject(o);
         DeleteDC(picture_dc);
         vq::gdi::delete_surface_dc(window);
@@ -99,12 +103,12 @@ struct GdiScene {
         RoundRect(dc, r.left + 5, r.top + 5, r.left + h - 5, r.bottom - 5, 6, 6);
         StretchBlt(dc, r.left + 7, r.top + 7, 52, 52, picture_dc, 0, 0, k_picture_side, k_picture_side, SRCCOPY);
         SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        RECT first{r.left + 10 + h, r.top, r.right - 20, r.top + h / 2};
+        RECT first { r.left + 10 + h, r.top, r.right - 20, r.top + h / 2 };
         DrawTextW(dc, names[i], -1, &first, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         SelectObject(dc, secondary);
         if (!selected)
             SetTextColor(dc, RGB(51, 51, 51));
-        RECT second{r.left + 10 + h, r.top + h / 2, r.right - 20, r.bottom};
+        RECT second { r.left + 10 + h, r.top + h / 2, r.right - 20, r.bottom };
         DrawTextW(dc, k_numbers[i], -1, &second, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         SelectObject(dc, separator);
         MoveToEx(dc, r.left, r.bottom - 1, nullptr);
@@ -121,14 +125,14 @@ struct GdiScene {
         HDC mem = CreateCompatibleDC(window);
         HBITMAP bitmap = CreateCompatibleBitmap(window, k_frame_w, k_frame_h);
         HGDIOBJ old = SelectObject(mem, bitmap);
-        TRIVERTEX v[2] = {{0, 0, 0xFF00, 0xFF00, 0xFF00, 0}, {k_frame_w, k_frame_h, 0xDD00, 0xDD00, 0xDD00, 0}};
-        GRADIENT_RECT mesh{0, 1};
+        TRIVERTEX v[2] = { { 0, 0, 0xFF00, 0xFF00, 0xFF00, 0 }, { k_frame_w, k_frame_h, 0xDD00, 0xDD00, 0xDD00, 0 } };
+        GRADIENT_RECT mesh { 0, 1 };
         GradientFill(mem, v, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
         for (int i = 0; i < k_rows; ++i) {
-            RECT r{0, i * k_row_h, k_frame_w, (i + 1) * k_row_h};
+            RECT r { 0, i * k_row_h, k_frame_w, (i + 1) * k_row_h };
             paint_row(mem, r, i, i == 2);
         }
-        fill_solid(mem, RECT{k_frame_w - 10, 40, k_frame_w - 2, 140}, RGB(51, 51, 51));
+        fill_solid(mem, RECT { k_frame_w - 10, 40, k_frame_w - 2, 140 }, RGB(51, 51, 51));
         BitBlt(window, 0, 0, k_frame_w, k_frame_h, mem, 0, 0, SRCCOPY);
         SelectObject(mem, old);
         DeleteObject(bitmap);
@@ -235,7 +239,7 @@ struct CairoScene {
             cairo_move_to(cr, 76, top + 58);
             cairo_show_text(cr, numbers[i].c_str());
             // Dashed separator.
-            const double dash[] = {18, 6};
+            const double dash[] = { 18, 6 };
             cairo_set_dash(cr, dash, 2, 0);
             cairo_set_source_rgb(cr, 160 / 255.0, 160 / 255.0, 160 / 255.0);
             cairo_move_to(cr, 0, top + k_row_h - 0.5);
@@ -296,7 +300,8 @@ double median(std::vector<double>& v)
 }
 
 // Microseconds one call of f takes.
-template <class F> double time(F&& f)
+template <class F>
+double time(F&& f)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -362,7 +367,7 @@ struct FullScreen {
         DeleteDC(dst);
         DeleteDC(src);
         DeleteDC(small);
-        for (HGDIOBJ o : {HGDIOBJ(dst_bitmap), HGDIOBJ(src_bitmap), HGDIOBJ(small_bitmap), HGDIOBJ(brush)})
+        for (HGDIOBJ o : { HGDIOBJ(dst_bitmap), HGDIOBJ(src_bitmap), HGDIOBJ(small_bitmap), HGDIOBJ(brush) })
             DeleteObject(o);
     }
 };
@@ -386,7 +391,8 @@ void BM_StretchBlt(benchmark::State& state)
 {
     FullScreen fs;
     for (auto _ : state)
-        StretchBlt(fs.dst, 0, 0, k_screen_w, k_screen_h, fs.small, 0, 0, k_screen_w / 2 + 7, k_screen_h / 2 + 3, SRCCOPY);
+        StretchBlt(fs.dst, 0, 0, k_screen_w, k_screen_h, fs.small, 0, 0, k_screen_w / 2 + 7, k_screen_h / 2 + 3,
+                   SRCCOPY);
     set_pixels(state);
 }
 BENCHMARK(BM_StretchBlt);
@@ -394,7 +400,7 @@ BENCHMARK(BM_StretchBlt);
 void BM_AlphaBlend(benchmark::State& state)
 {
     FullScreen fs;
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 40, 0};
+    const BLENDFUNCTION blend { AC_SRC_OVER, 0, 40, 0 };
     for (auto _ : state)
         AlphaBlend(fs.dst, 0, 0, k_screen_w, k_screen_h, fs.src, 0, 0, k_screen_w, k_screen_h, blend);
     set_pixels(state);
@@ -419,9 +425,10 @@ int main(int argc, char** argv)
     if (counter("latin_us") > 0 && counter("mixed_us") > 0)
         vq::bench::print_figure("gdi.text_mixed_vs_latin", counter("mixed_us") / counter("latin_us"), "x");
     const std::pair<const char*, const char*> ops[] = {
-        {"BM_BitBlt/13369376", "gdi.bitblt_srccopy"}, {"BM_BitBlt/8913094", "gdi.bitblt_srcand"},
-        {"BM_BitBlt/15597702", "gdi.bitblt_srcpaint"}, {"BM_BitBlt/15728673", "gdi.bitblt_patcopy"},
-        {"BM_StretchBlt", "gdi.stretchblt"},          {"BM_AlphaBlend", "gdi.alphablend"}};
+        { "BM_BitBlt/13369376", "gdi.bitblt_srccopy" },  { "BM_BitBlt/8913094", "gdi.bitblt_srcand" },
+        { "BM_BitBlt/15597702", "gdi.bitblt_srcpaint" }, { "BM_BitBlt/15728673", "gdi.bitblt_patcopy" },
+        { "BM_StretchBlt", "gdi.stretchblt" },           { "BM_AlphaBlend", "gdi.alphablend" }
+    };
     for (const auto& [name, figure] : ops)
         if (runs[name] > 0)
             vq::bench::print_figure(figure, pixels / runs[name], "px/ns");

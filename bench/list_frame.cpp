@@ -111,7 +111,8 @@ TouchListStyle bench_style()
 struct Session {
     Session()
     {
-        auto owned = std::make_unique<vq::display::HeadlessDisplay>(1440, 640, std::vector<vq::display::ScriptCommand> {}, true);
+        auto owned = std::make_unique<vq::display::HeadlessDisplay>(1440, 640,
+                                                                    std::vector<vq::display::ScriptCommand> {}, true);
         display = owned.get();
         vq::wm::start(std::move(owned));
         g_picture = solid(96, 96, RGB(200, 120, 40));
@@ -205,7 +206,8 @@ std::array<double, 3> interleaved_frame_us(int rounds)
                 session.start_fling(i);
             auto start = std::chrono::steady_clock::now();
             session.frame(i);
-            samples[i].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            samples[i].push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     std::array<double, 3> medians {};
     for (int i = 0; i < 3; ++i) {

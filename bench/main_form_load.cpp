@@ -150,7 +150,7 @@ BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMicrosecond);
 // The real program started on a device with a script that waits until the first loads and paints
 // are done and quits: start-up to the first painted frame, with the exit on top.
 struct Spawn {
-    double ms = 0;      // 0: it did not start and end cleanly
+    double ms = 0;       // 0: it did not start and end cleanly
     double peak_mib = 0; // its largest resident size
 };
 

@@ -41,7 +41,8 @@ struct Device {
 void BM_MainFormRepaint(benchmark::State& state)
 {
     Device device;
-    vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+    vq::wm::start(
+        std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
     RegisterMainFormClass(GetModuleHandleW(nullptr));
     HWND main = CreateMainForm(u"-calls", SW_SHOW);
     vq::wm::pump_until_idle();

@@ -46,7 +46,8 @@ bool make(Device& d, const std::string& name)
     if (!run_vqdevice({ "--device", d.dir, "init" }))
         return false;
     vq::fs::set_device_root(d.dir);
-    return (d.contacts == 0 || vq::bench::fill_contacts(d.contacts)) && (d.calls == 0 || vq::bench::fill_calls(d.calls));
+    return (d.contacts == 0 || vq::bench::fill_contacts(d.contacts)) &&
+           (d.calls == 0 || vq::bench::fill_calls(d.calls));
 }
 
 // The number of a contact every device with contacts holds, so the phone finds its caller there.
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
         return it == runs.counters.end() ? 0.0 : it->second;
     };
     if (mean("empty_ms") > 0 && mean("calls_1k_ms") > 0) {
-        vq::bench::print_figure("phone.record_call_100k_contacts_vs_empty", mean("contacts_100k_ms") / mean("empty_ms"), "x");
+        vq::bench::print_figure("phone.record_call_100k_contacts_vs_empty", mean("contacts_100k_ms") / mean("empty_ms"),
+                                "x");
         vq::bench::print_figure("phone.record_call_1m_vs_1k", mean("calls_1m_ms") / mean("calls_1k_ms"), "x");
     }
     for (const Device& d : g_devices)

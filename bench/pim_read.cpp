@@ -137,9 +137,10 @@ std::vector<double> interleaved_us_per_contact(int rounds)
 bool raw_scan(sqlite3* db, int expected)
 {
     sqlite3_stmt* scan = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT oid, file_as_given, birthday, file_as, first_name, last_name, company, mobile,"
-                               " business, home, business2, home2, categories FROM pim_contacts WHERE import_id IS NULL"
-                               " OR import_id NOT IN (SELECT id FROM pim_imports) ORDER BY sort_key, oid",
+    if (sqlite3_prepare_v2(db,
+                           "SELECT oid, file_as_given, birthday, file_as, first_name, last_name, company, mobile,"
+                           " business, home, business2, home2, categories FROM pim_contacts WHERE import_id IS NULL"
+                           " OR import_id NOT IN (SELECT id FROM pim_imports) ORDER BY sort_key, oid",
                            -1, &scan, nullptr) != SQLITE_OK)
         return false;
     std::size_t total = 0;
@@ -215,7 +216,7 @@ bool find_each(IPOutlookApp2* app, const std::vector<std::u16string>& names)
             auto* contact = dynamic_cast<IContact*>(item);
             BSTR found = nullptr;
             right = right && contact && contact->get_FileAs(&found) == S_OK &&
-                CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, found, -1, names[i].c_str(), -1) == CSTR_EQUAL;
+                    CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, found, -1, names[i].c_str(), -1) == CSTR_EQUAL;
             SysFreeString(found);
             item->Release();
         }
@@ -255,7 +256,8 @@ double find_100k_vs_1k(int rounds)
             auto start = std::chrono::steady_clock::now();
             if (!opened.folder || !find_each(opened.app, names[i]))
                 return 0;
-            samples[i].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            samples[i].push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     for (auto& s : samples)
         std::nth_element(s.begin(), s.begin() + rounds / 2, s.end());

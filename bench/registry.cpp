@@ -88,7 +88,8 @@ void BM_NotifyFromAnotherProcess(benchmark::State& state)
     close(to_child[0]);
     int id = 0;
     bool arrived = false;
-    if (FAILED(vq::registry::watch(HKEY_LOCAL_MACHINE, phone, active, nullptr, [&](DWORD) { arrived = true; }, dispatch, id))) {
+    if (FAILED(vq::registry::watch(
+            HKEY_LOCAL_MACHINE, phone, active, nullptr, [&](DWORD) { arrived = true; }, dispatch, id))) {
         state.SkipWithError("watch");
         return;
     }
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     auto times = vq::bench::run_benchmarks(argc, argv);
     vq::bench::print_figure("registry.get_dword_us", times["BM_GetDWORD"] / 1e3, "us");
     vq::bench::print_figure("registry.set_dword_us", times["BM_SetDWORD/real_time"] / 1e3, "us");
-    vq::bench::print_figure("registry.notify_other_process_ms", times["BM_NotifyFromAnotherProcess/real_time"] / 1e6, "ms");
+    vq::bench::print_figure("registry.notify_other_process_ms", times["BM_NotifyFromAnotherProcess/real_time"] / 1e6,
+                            "ms");
     std::filesystem::remove_all(pattern);
     return 0;
 }

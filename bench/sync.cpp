@@ -41,9 +41,10 @@ Bench* g;
 
 std::string card(const std::string& uid, int i, const std::string& mobile)
 {
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:Person" + std::to_string(i) + ";Anna;;;\r\nFN:Anna Person" +
-        std::to_string(i) + "\r\nTEL;TYPE=CELL:" + mobile + "\r\nTEL;TYPE=HOME:+49 40 " + std::to_string(5550000 + i) +
-        "\r\nEMAIL:anna" + std::to_string(i) + "@example.org\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n";
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:Person" + std::to_string(i) +
+           ";Anna;;;\r\nFN:Anna Person" + std::to_string(i) + "\r\nTEL;TYPE=CELL:" + mobile +
+           "\r\nTEL;TYPE=HOME:+49 40 " + std::to_string(5550000 + i) + "\r\nEMAIL:anna" + std::to_string(i) +
+           "@example.org\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n";
 }
 
 // A book of `n` cards in the server's storage; its URL.
@@ -51,7 +52,8 @@ std::string seed_book(const std::string& name, int n)
 {
     std::string folder = g->dir.file("radicale") + "/storage/collection-root/" + RadicaleServer::user + "/" + name;
     fs::create_directories(folder);
-    vq::test::write_file(folder + "/.Radicale.props", "{\"D:displayname\": \"" + name + "\", \"tag\": \"VADDRESSBOOK\"}");
+    vq::test::write_file(folder + "/.Radicale.props",
+                         "{\"D:displayname\": \"" + name + "\", \"tag\": \"VADDRESSBOOK\"}");
     for (int i = 0; i < n; ++i) {
         std::string uid = "c";
         uid += std::to_string(i);
@@ -142,7 +144,8 @@ size_t cards_in(const std::string& book_name)
 {
     size_t n = 0;
     std::error_code ignored;
-    for (const auto& e : fs::directory_iterator(g->dir.file("radicale") + "/storage/collection-root/" + RadicaleServer::user + "/" + book_name, ignored))
+    for (const auto& e : fs::directory_iterator(
+             g->dir.file("radicale") + "/storage/collection-root/" + RadicaleServer::user + "/" + book_name, ignored))
         n += e.path().extension() == ".vcf";
     return n;
 }
@@ -168,10 +171,11 @@ std::vector<double> watch_upload_seconds(int rounds)
     if (!vq::sync::save_account(account_for(book)).ok())
         return {};
     std::string out = g->dir.file("watch.out");
-    vq::test::Process watcher =
-        vq::test::start_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--watch", "--interval", "3600" }, out);
+    vq::test::Process watcher = vq::test::start_logged(
+        { VQ_BENCH_VQDEVICE, "--device", root, "sync", "--watch", "--interval", "3600" }, out);
     std::vector<double> seconds;
-    if (watcher.started() && wait_until([&] { return vq::test::read_file(out).find("synced:") != std::string::npos; })) {
+    if (watcher.started() &&
+        wait_until([&] { return vq::test::read_file(out).find("synced:") != std::string::npos; })) {
         auto db = vq::pim::open_pim();
         for (int r = 0; db.ok() && r < rounds; ++r) {
             // The watch idle again: a save during a run would go up with that run, sooner.
@@ -207,21 +211,24 @@ double listing_peak_mib(int n)
         listing.reserve(size_t(n) * 180);
         char line[256];
         for (int i = 0; i < n; ++i) {
-            std::snprintf(line, sizeof line,
-                          "<response><href>/alice/big/%08x-4a2b-4c3d-8e9f-%012d.vcf</href><propstat><prop><getetag>\"%08x\""
-                          "</getetag><resourcetype/></prop><status>HTTP/1.1 200 OK</status></propstat></response>\n",
-                          unsigned(i) * 2654435761u, i, unsigned(i) * 40503u);
+            std::snprintf(
+                line, sizeof line,
+                "<response><href>/alice/big/%08x-4a2b-4c3d-8e9f-%012d.vcf</href><propstat><prop><getetag>\"%08x\""
+                "</getetag><resourcetype/></prop><status>HTTP/1.1 200 OK</status></propstat></response>\n",
+                unsigned(i) * 2654435761u, i, unsigned(i) * 40503u);
             listing += line;
         }
         listing += "</multistatus>";
-        const std::string self = "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
-                                 "<response><href>/alice/big/</href><propstat><prop><resourcetype><collection/><C:addressbook/>"
-                                 "</resourcetype><displayname>Big</displayname></prop><status>HTTP/1.1 200 OK</status></propstat>"
-                                 "</response></multistatus>";
+        const std::string self =
+            "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
+            "<response><href>/alice/big/</href><propstat><prop><resourcetype><collection/><C:addressbook/>"
+            "</resourcetype><displayname>Big</displayname></prop><status>HTTP/1.1 200 OK</status></propstat>"
+            "</response></multistatus>";
         vq::test::HttpStub stub([&](const vq::test::HttpExchange& r) -> vq::test::HttpReply {
             using vq::test::HttpStub;
             if (r.method() == "PROPFIND")
-                return HttpStub::answer(207, "application/xml", r.head.find("Depth: 0") != std::string::npos ? self : listing);
+                return HttpStub::answer(207, "application/xml",
+                                        r.head.find("Depth: 0") != std::string::npos ? self : listing);
             if (r.body.find("sync-collection") != std::string::npos)
                 return HttpStub::answer(501, "text/plain", "no such report");
             return HttpStub::answer(207, "application/xml", "<multistatus xmlns=\"DAV:\"/>");
@@ -242,8 +249,10 @@ double listing_peak_mib(int n)
         new_device();
         std::string root = vq::fs::device_root();
         if (vq::sync::save_account(account_for(std::string(url, size_t(got)) + "alice/big/")).ok()) {
-            vq::test::ProgramResult tool =
-                vq::test::start_logged({ VQ_BENCH_VQDEVICE, "--device", root, "sync", "--once" }, g->dir.file("listing.out")).wait();
+            vq::test::ProgramResult tool = vq::test::start_logged(
+                                               { VQ_BENCH_VQDEVICE, "--device", root, "sync", "--once" },
+                                               g->dir.file("listing.out"))
+                                               .wait();
             if (tool.exit_code == 0)
                 peak = tool.peak_mib;
         }
@@ -320,17 +329,19 @@ int main(int argc, char** argv)
             client[b].push_back(t.client_s);
             wall[b].push_back(t.wall_s);
         }
-    std::printf("one change, client: 10k %.4f..%.4f s, 100 %.4f..%.4f s; with the server: 10k %.3f..%.3f s, 100 %.3f..%.3f s\n",
-                *std::min_element(client[0].begin(), client[0].end()), *std::max_element(client[0].begin(), client[0].end()),
-                *std::min_element(client[1].begin(), client[1].end()), *std::max_element(client[1].begin(), client[1].end()),
-                *std::min_element(wall[0].begin(), wall[0].end()), *std::max_element(wall[0].begin(), wall[0].end()),
-                *std::min_element(wall[1].begin(), wall[1].end()), *std::max_element(wall[1].begin(), wall[1].end()));
+    std::printf(
+        "one change, client: 10k %.4f..%.4f s, 100 %.4f..%.4f s; with the server: 10k %.3f..%.3f s, 100 %.3f..%.3f s\n",
+        *std::min_element(client[0].begin(), client[0].end()), *std::max_element(client[0].begin(), client[0].end()),
+        *std::min_element(client[1].begin(), client[1].end()), *std::max_element(client[1].begin(), client[1].end()),
+        *std::min_element(wall[0].begin(), wall[0].end()), *std::max_element(wall[0].begin(), wall[0].end()),
+        *std::min_element(wall[1].begin(), wall[1].end()), *std::max_element(wall[1].begin(), wall[1].end()));
     vq::bench::print_figure("sync.one_change_10k_vs_100", median(client[0]) / median(client[1]), "x");
     vq::bench::print_figure("sync.one_change_10k_vs_100_with_server", median(wall[0]) / median(wall[1]), "x");
 
     std::vector<double> watch = watch_upload_seconds(7);
     if (watch.empty()) {
-        std::fprintf(stderr, "the watch did not upload the saved contacts: %s\n", vq::test::read_file(bench.dir.file("watch.out")).c_str());
+        std::fprintf(stderr, "the watch did not upload the saved contacts: %s\n",
+                     vq::test::read_file(bench.dir.file("watch.out")).c_str());
         return 1;
     }
     std::printf("watch, save to server: %.3f..%.3f s\n", *std::min_element(watch.begin(), watch.end()),

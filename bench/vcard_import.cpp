@@ -28,19 +28,38 @@ std::string card(int i)
 {
     std::string n = std::to_string(i);
     return "BEGIN:VCARD\r\nVERSION:3.0\r\n"
-           "N:Lastname" + n + ";Firstname;Middle;;\r\n"
-           "FN:Firstname Middle Lastname" + n + "\r\n"
-           "ORG:Company " + n + ";Sales\r\n"
+           "N:Lastname" +
+           n +
+           ";Firstname;Middle;;\r\n"
+           "FN:Firstname Middle Lastname" +
+           n +
+           "\r\n"
+           "ORG:Company " +
+           n +
+           ";Sales\r\n"
            "TITLE:Account manager\r\n"
-           "TEL;TYPE=CELL:+49 170 555" + n + "\r\n"
-           "TEL;TYPE=WORK,VOICE:+49 30 555" + n + "\r\n"
-           "TEL;TYPE=HOME:+49 40 555" + n + "\r\n"
-           "EMAIL;TYPE=INTERNET:person" + n + "@example.org\r\n"
-           "ADR;TYPE=WORK:;;Hauptstra\xC3\x9F" "e " + n + ";Berlin;;10115;Germany\r\n"
+           "TEL;TYPE=CELL:+49 170 555" +
+           n +
+           "\r\n"
+           "TEL;TYPE=WORK,VOICE:+49 30 555" +
+           n +
+           "\r\n"
+           "TEL;TYPE=HOME:+49 40 555" +
+           n +
+           "\r\n"
+           "EMAIL;TYPE=INTERNET:person" +
+           n +
+           "@example.org\r\n"
+           "ADR;TYPE=WORK:;;Hauptstra\xC3\x9F"
+           "e " +
+           n +
+           ";Berlin;;10115;Germany\r\n"
            "NOTE:Met at the fair\\, call after 6.\r\n"
            "BDAY:1970-04-01\r\n"
            "CATEGORIES:Business,Customers\r\n"
-           "X-EXPORTER-ID:" + n + "\r\n"
+           "X-EXPORTER-ID:" +
+           n +
+           "\r\n"
            "END:VCARD\r\n";
 }
 
@@ -98,8 +117,8 @@ double median(std::vector<double> values)
 // Imports `file` of `cards` cards into new devices in `dir`, `rounds` times, running `between`
 // after each: the median time per card and, unless `peak_mib` is null, the most memory one import
 // held; false when the tool failed.
-bool measure_import(const std::filesystem::path& dir, const std::string& file, int cards, int rounds, double& us_per_card,
-                    double* peak_mib, const std::function<void()>& between = {})
+bool measure_import(const std::filesystem::path& dir, const std::string& file, int cards, int rounds,
+                    double& us_per_card, double* peak_mib, const std::function<void()>& between = {})
 {
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
@@ -124,7 +143,10 @@ bool measure_import(const std::filesystem::path& dir, const std::string& file, i
     return true;
 }
 
-bool exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const std::string& sql)
+{
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // SQLite alone writing `photos`, the pictures of cards [0, 10 * photos.size()), as the import
 // writes them (pim/import.cpp): into a new WAL file of SQLite's own page size, as the store's, the
@@ -140,9 +162,9 @@ double write_photos_alone(const std::string& path, const std::vector<std::vector
     auto start = std::chrono::steady_clock::now();
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-        exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -8192;"
-                 " PRAGMA cache_spill = 0; PRAGMA wal_autocheckpoint = 16384;"
-                 " CREATE TABLE pictures(oid INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+              exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -8192;"
+                       " PRAGMA cache_spill = 0; PRAGMA wal_autocheckpoint = 16384;"
+                       " CREATE TABLE pictures(oid INTEGER PRIMARY KEY, data BLOB NOT NULL)");
     sqlite3_stmt* insert = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO pictures VALUES(?, ?)", -1, &insert, nullptr) == SQLITE_OK;
     for (std::size_t first = 0; ok && first < photos.size(); first += k_photos_a_batch) {
@@ -204,10 +226,10 @@ int main(int argc, char** argv)
                                                                         : std::vector<std::vector<std::uint8_t>> {};
     std::vector<double> alone;
     measured = measured && measure_import(dir, photos, k_photo_cards, k_rounds, photo_us_per_card, nullptr, [&] {
-        double seconds = write_photos_alone((dir / "photos.db").string(), photo_bytes);
-        std::printf("the photos alone, by SQLite: %.2f s\n", seconds);
-        alone.push_back(seconds * 1e6 / k_photo_cards);
-    });
+                   double seconds = write_photos_alone((dir / "photos.db").string(), photo_bytes);
+                   std::printf("the photos alone, by SQLite: %.2f s\n", seconds);
+                   alone.push_back(seconds * 1e6 / k_photo_cards);
+               });
     std::filesystem::remove_all(dir);
     if (!measured || std::any_of(alone.begin(), alone.end(), [](double us) { return us < 0; })) {
         std::fprintf(stderr, "the photos could not be imported or written\n");

@@ -17,7 +17,8 @@ LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 
 void BM_PostDispatch(benchmark::State& state)
 {
-    vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+    vq::wm::start(
+        std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
     WNDCLASSW wc {};
     wc.lpfnWndProc = counting_proc;
     wc.lpszClassName = u"BenchWindow";

@@ -34,7 +34,10 @@ public:
 // A UI thread that runs the tasks it is handed, in order.
 class Worker {
 public:
-    Worker() : m_thread([this] { loop(); }) { }
+    Worker()
+        : m_thread([this] { loop(); })
+    {
+    }
     ~Worker()
     {
         {

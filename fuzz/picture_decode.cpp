@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IImage* image = nullptr;
     if (!factory || FAILED(factory->CreateImageFromBuffer(data, static_cast<UINT>(size), &image)))
         return 0;
-    ImageInfo info{};
+    ImageInfo info {};
     if (FAILED(image->GetImageInfo(&info)) || info.Width == 0 || info.Height == 0)
         __builtin_trap();
     // No picture holds more than deflate's 1032 bytes a byte of 1-bit pixels.

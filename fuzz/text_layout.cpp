@@ -19,7 +19,7 @@ struct Canvas {
     Canvas()
     {
         SelectObject(dc, bitmap);
-        LOGFONTW lf{};
+        LOGFONTW lf {};
         lf.lfHeight = 22;
         lf.lfWeight = FW_BOLD;
         std::memcpy(lf.lfFaceName, u"DejaVu Sans", sizeof u"DejaVu Sans");
@@ -30,7 +30,7 @@ struct Canvas {
     }
     void clear()
     {
-        RECT all{0, 0, k_width, k_height};
+        RECT all { 0, 0, k_width, k_height };
         HBRUSH brush = CreateSolidBrush(k_paper);
         FillRect(dc, &all, brush);
         DeleteObject(brush);
@@ -44,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Canvas canvas;
     if (size < 1)
         return 0;
-    const UINT formats[] = {DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, DT_WORDBREAK | DT_END_ELLIPSIS,
-                            DT_SINGLELINE | DT_RIGHT | DT_VQ_FIXEDSIDE, DT_WORDBREAK | DT_CENTER};
+    const UINT formats[] = { DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, DT_WORDBREAK | DT_END_ELLIPSIS,
+                             DT_SINGLELINE | DT_RIGHT | DT_VQ_FIXEDSIDE, DT_WORDBREAK | DT_CENTER };
     const UINT format = formats[data[0] % 4];
     std::vector<WCHAR> text((size - 1) / 2 + 1, 0); // terminated, whatever the count says
     std::memcpy(text.data(), data + 1, (text.size() - 1) * 2);
     text.pop_back();
     canvas.clear();
-    RECT r{20, 8, 140, 40};
+    RECT r { 20, 8, 140, 40 };
     DrawTextW(canvas.dc, text.data(), static_cast<int>(text.size()), &r, format);
     // Whatever is drawn stays inside the rectangle, which clips it.
     for (int y = 0; y < k_height; ++y)
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if ((x < r.left || x >= r.right || y < r.top || y >= r.bottom) && GetPixel(canvas.dc, x, y) != k_paper)
                 __builtin_trap();
     ExtTextOutW(canvas.dc, 4, 4, ETO_CLIPPED, &r, text.data(), static_cast<UINT>(text.size()), nullptr);
-    SIZE extent{};
+    SIZE extent {};
     GetTextExtentPoint32W(canvas.dc, text.data(), static_cast<int>(text.size()), &extent);
     if (extent.cx < 0)
         __builtin_trap();

@@ -13,7 +13,7 @@ bool same_contact(const vq::pim::vcard::Card& a, const vq::pim::vcard::Card& b)
 {
     const auto &x = a.contact, &y = b.contact;
     return x.text == y.text && x.file_as_given == y.file_as_given && x.birthday == y.birthday &&
-        x.anniversary == y.anniversary && x.kept_lines == y.kept_lines && a.picture == b.picture;
+           x.anniversary == y.anniversary && x.kept_lines == y.kept_lines && a.picture == b.picture;
 }
 
 } // namespace

@@ -119,7 +119,8 @@ void FillGradientRect(HDC target, const RECT& rect, COLORREF first, COLORREF sec
     auto channel = [](BYTE value) { return static_cast<COLOR16>(value << 8); };
     TRIVERTEX vertices[2] = {
         { rect.left, rect.top, channel(GetRValue(first)), channel(GetGValue(first)), channel(GetBValue(first)), 0 },
-        { rect.right, rect.bottom, channel(GetRValue(second)), channel(GetGValue(second)), channel(GetBValue(second)), 0 },
+        { rect.right, rect.bottom, channel(GetRValue(second)), channel(GetGValue(second)), channel(GetBValue(second)),
+          0 },
     };
     GRADIENT_RECT mesh { 0, 1 };
     GradientFill(target, vertices, 2, &mesh, 1, direction == 0 ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);

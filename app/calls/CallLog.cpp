@@ -84,13 +84,26 @@ CallLogEntry entry_of(CEOID oid, const CEPROPVAL* values, WORD count)
         if (value.wFlags & CEDB_PROPNOTFOUND)
             continue;
         switch (value.propid) {
-        case PROP_START: std::memcpy(&entry.startTime, &value.val.filetime, sizeof(FILETIME)); break;
-        case PROP_END: std::memcpy(&entry.endTime, &value.val.filetime, sizeof(FILETIME)); break;
-        case PROP_TYPE: entry.typeCode = static_cast<std::uint16_t>(value.val.lVal & 0xFFFF); break;
-        case PROP_NUMBER: entry.number = value.val.lpwstr; break;
-        case PROP_NAME: entry.name = value.val.lpwstr; break;
-        case PROP_NOTE: entry.notePath = value.val.lpwstr; break;
-        default: break;
+        case PROP_START:
+            std::memcpy(&entry.startTime, &value.val.filetime, sizeof(FILETIME));
+            break;
+        case PROP_END:
+            std::memcpy(&entry.endTime, &value.val.filetime, sizeof(FILETIME));
+            break;
+        case PROP_TYPE:
+            entry.typeCode = static_cast<std::uint16_t>(value.val.lVal & 0xFFFF);
+            break;
+        case PROP_NUMBER:
+            entry.number = value.val.lpwstr;
+            break;
+        case PROP_NAME:
+            entry.name = value.val.lpwstr;
+            break;
+        case PROP_NOTE:
+            entry.notePath = value.val.lpwstr;
+            break;
+        default:
+            break;
         }
     }
     return entry;
@@ -99,7 +112,10 @@ CallLogEntry entry_of(CEOID oid, const CEPROPVAL* values, WORD count)
 // The records of a handle, read one after the other into one buffer that the next read reuses.
 class Reader {
 public:
-    explicit Reader(HANDLE database) : m_database(database) {}
+    explicit Reader(HANDLE database)
+        : m_database(database)
+    {
+    }
     ~Reader()
     {
         if (m_buffer)
@@ -282,10 +298,14 @@ bool CallPassesFilter(CallKind kind, int filter)
     if (filter == CALLS_ALL || kind == CallKind::Other)
         return true;
     switch (filter) {
-    case CALLS_MISSED: return kind == CallKind::Missed;
-    case CALLS_OUTGOING: return kind == CallKind::Outgoing;
-    case CALLS_INCOMING: return kind == CallKind::Incoming;
-    default: return false;
+    case CALLS_MISSED:
+        return kind == CallKind::Missed;
+    case CALLS_OUTGOING:
+        return kind == CallKind::Outgoing;
+    case CALLS_INCOMING:
+        return kind == CallKind::Incoming;
+    default:
+        return false;
     }
 }
 

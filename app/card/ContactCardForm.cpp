@@ -37,7 +37,10 @@ constexpr PageKeys kPageKeys[2] = {
 
 LPCWSTR text_of(const ContactCardState& card, LangKey key) { return card.language ? card.language->Get(key) : u""; }
 
-HWND page_list(const ContactCardState& card, int tab) { return tab == CARD_TAB_CALLS ? card.callsList : card.detailsList; }
+HWND page_list(const ContactCardState& card, int tab)
+{
+    return tab == CARD_TAB_CALLS ? card.callsList : card.detailsList;
+}
 
 void post_command(HWND window, WPARAM command) { PostMessageW(window, WM_COMMAND, command, 0); }
 
@@ -58,8 +61,10 @@ void register_card_class()
 void build_card_menu(ContactCardState& card)
 {
     card.menu.Clear();
-    card.menu.Append(MenuList::MakeEntry(ID_MENU_CCARD, IDM_CCARD_EDIT, text_of(card, lng_menu_ccard_details_item_0), true, false));
-    card.menu.Append(MenuList::MakeEntry(ID_MENU_CCARD, IDM_CCARD_DELETE, text_of(card, lng_menu_ccard_details_item_1), true, false));
+    card.menu.Append(
+        MenuList::MakeEntry(ID_MENU_CCARD, IDM_CCARD_EDIT, text_of(card, lng_menu_ccard_details_item_0), true, false));
+    card.menu.Append(MenuList::MakeEntry(ID_MENU_CCARD, IDM_CCARD_DELETE, text_of(card, lng_menu_ccard_details_item_1),
+                                         true, false));
 }
 
 // The page is all that carries over from one card to the next: a card that is gone keeps nothing
@@ -276,17 +281,17 @@ HWND OpenContactCard(HWND parent, LPCWSTR pageArgument, int showCommand, long co
     if (card.window)
         DestroyWindow(card.window);
     // The lists paint themselves: the card's own paint leaves them alone.
-    HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, CONTACT_CARD_CLASS, APP_TITLE, WS_VISIBLE | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, CONTACT_CARD_CLASS, APP_TITLE, WS_VISIBLE | WS_CLIPCHILDREN,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
     if (!hwnd)
         return nullptr;
     card.mainForm = parent;
     vq::popups::fit_above_menu_bar(hwnd, card.menuBar);
     if (FAILED(LoadCardContact(contactId)))
         return hwnd; // the window stands, without a page
-    RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", hwnd, MSG_CALL_COUNT_CHANGED,
-                         CALL_COUNT_NOTIFY_COOKIE, nullptr, &card.callCountNotification);
+    RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", hwnd,
+                         MSG_CALL_COUNT_CHANGED, CALL_COUNT_NOTIFY_COOKIE, nullptr, &card.callCountNotification);
     SelectCardTab(card.tab);
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);

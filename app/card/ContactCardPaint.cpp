@@ -47,8 +47,9 @@ void paint_contact_card(const ContactCardState& card, HDC dc)
     DrawBitmapStretched(dc, l.photo, card.picture, SRCCOPY);
 
     FillPattern(dc, l.tabStrip, skin.Bitmap(SkinBitmap::Tabs_Background), PATCOPY);
-    DrawBitmapStretched(dc, l.detailsTab, skin.Bitmap(calls ? SkinBitmap::Tab_CCard_Card_Up : SkinBitmap::Tab_CCard_Card_Down),
-                        SRCCOPY);
-    DrawBitmapStretched(dc, l.callsTab, skin.Bitmap(calls ? SkinBitmap::Tab_CCard_Calls_Down : SkinBitmap::Tab_CCard_Calls_Up),
+    DrawBitmapStretched(dc, l.detailsTab,
+                        skin.Bitmap(calls ? SkinBitmap::Tab_CCard_Card_Up : SkinBitmap::Tab_CCard_Card_Down), SRCCOPY);
+    DrawBitmapStretched(dc, l.callsTab,
+                        skin.Bitmap(calls ? SkinBitmap::Tab_CCard_Calls_Down : SkinBitmap::Tab_CCard_Calls_Up),
                         SRCCOPY);
 }

@@ -46,4 +46,5 @@ void reload(ListControl& control, LPARAM)
 
 } // namespace
 
-ListControl g_listCCardCalls(LIST_CONTROLS[LIST_CCARD_CALLS_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });
+ListControl g_listCCardCalls(LIST_CONTROLS[LIST_CCARD_CALLS_CTRL],
+                             ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });

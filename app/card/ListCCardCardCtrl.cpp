@@ -17,13 +17,13 @@ namespace {
 
 // Where a row's value comes from.
 enum class Source {
-    Text,          // a text property; the row exists when it is not empty
-    Mobile,        // the mobile number read for the first row, again
-    Instant,       // an instant-message address read by identifier; the row exists when present
-    MoreNumbers,   // a call row for each further number (PIMPR_MORE_NUMBERS), labelled by its kind
-    Categories,    // the categories text; the favourite icon only for exactly the favourites name
-    Birthday,      // the birthday as dd-MM-yyyy, for years 1901 to 2998
-    Fixed,         // always; the value is a language text
+    Text,        // a text property; the row exists when it is not empty
+    Mobile,      // the mobile number read for the first row, again
+    Instant,     // an instant-message address read by identifier; the row exists when present
+    MoreNumbers, // a call row for each further number (PIMPR_MORE_NUMBERS), labelled by its kind
+    Categories,  // the categories text; the favourite icon only for exactly the favourites name
+    Birthday,    // the birthday as dd-MM-yyyy, for years 1901 to 2998
+    Fixed,       // always; the value is a language text
 };
 
 constexpr SkinBitmap NO_ICON = SkinBitmap::Count;
@@ -172,8 +172,7 @@ bool add_if_present(Reading& r, const DetailRow& def)
             r.mobile = value;
         if (value.empty())
             return true;
-        bool icon = def.source == Source::Text ||
-                    ListsFavoritesCategory(value.c_str(), r.control.language);
+        bool icon = def.source == Source::Text || ListsFavoritesCategory(value.c_str(), r.control.language);
         add_row(r, def, value.c_str(), icon);
         return true;
     }
@@ -226,7 +225,8 @@ void reload(ListControl& control, LPARAM)
         return;
     PoomSession session;
     Held<IContact> contact;
-    if (FAILED(session.Open(nullptr, nullptr)) || FAILED(session.app->GetItemFromOid(static_cast<CEOID>(id), &contact.p)))
+    if (FAILED(session.Open(nullptr, nullptr)) ||
+        FAILED(session.app->GetItemFromOid(static_cast<CEOID>(id), &contact.p)))
         return; // the rows of the last build stay
     control.List()->Clear();
     Reading reading { control, contact.p, id, {}, {} };
@@ -237,4 +237,5 @@ void reload(ListControl& control, LPARAM)
 
 } // namespace
 
-ListControl g_listCCardCard(LIST_CONTROLS[LIST_CCARD_CARD_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });
+ListControl g_listCCardCard(LIST_CONTROLS[LIST_CCARD_CARD_CTRL],
+                            ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr });

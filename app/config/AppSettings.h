@@ -23,11 +23,11 @@ public:
     WCHAR applicationFolder[SETTINGS_TEXT_MAX + 1] = {}; // up to and including the last backslash
     // The folders below are the user's data folder when it holds that language file or skin
     // folder, else the application folder.
-    WCHAR languageFilePath[SETTINGS_TEXT_MAX + 1] = {};  // folder + Language\ + CurrentLanguage + .vql
-    WCHAR skinFolder[SETTINGS_TEXT_MAX + 1] = {};        // folder + Skin\ + CurrentSkin + \ .
-    WCHAR skinFilePath[SETTINGS_TEXT_MAX + 1] = {};      // skin folder + CurrentSkin + .vqs
-    HBITMAP logoBitmap = nullptr;                        // resource 200
-    HBITMAP bannerBitmap = nullptr;                      // resource 201
+    WCHAR languageFilePath[SETTINGS_TEXT_MAX + 1] = {}; // folder + Language\ + CurrentLanguage + .vql
+    WCHAR skinFolder[SETTINGS_TEXT_MAX + 1] = {};       // folder + Skin\ + CurrentSkin + \ .
+    WCHAR skinFilePath[SETTINGS_TEXT_MAX + 1] = {};     // skin folder + CurrentSkin + .vqs
+    HBITMAP logoBitmap = nullptr;                       // resource 200
+    HBITMAP bannerBitmap = nullptr;                     // resource 201
     int showContactsImages = 0;
     int showContactsSingleLine = 0;
     int showFavoritesImages = 0;

@@ -26,7 +26,8 @@ bool LanguageStrings::Load(const AppSettings& settings)
     SetDefaults();
     if (!vq::config::read_key_value_file(settings.languageFilePath, m_buffer, language_keys[lng_codepage].name))
         return false;
-    vq::config::locate_keys(m_buffer, [](int k) { return language_keys[k].name; }, LANG_KEY_COUNT, m_texts);
+    vq::config::locate_keys(
+        m_buffer, [](int k) { return language_keys[k].name; }, LANG_KEY_COUNT, m_texts);
     return true;
 }
 
@@ -40,7 +41,8 @@ void FormatMultiSelectionTitle(LPCWSTR pattern, int count, WCHAR* out, int size)
 {
     if (!out || size <= 0)
         return;
-    std::size_t capacity = static_cast<std::size_t>(size < MULTISELECTION_TITLE_MAX + 1 ? size : MULTISELECTION_TITLE_MAX + 1);
+    std::size_t capacity = static_cast<std::size_t>(size < MULTISELECTION_TITLE_MAX + 1 ? size
+                                                                                        : MULTISELECTION_TITLE_MAX + 1);
     out[0] = 0;
     LPCWSTR text = pattern ? pattern : u"";
     std::size_t i = 0;

@@ -38,6 +38,7 @@ enum SettingId {
     SETTING_COUNT
 };
 
+// clang-format off
 inline constexpr SettingDef SETTINGS[SETTING_COUNT] = {
     // value                       type                 choices  unset means
     { u"CurrentLanguage",         SettingType::Text,   0, nullptr },
@@ -50,6 +51,7 @@ inline constexpr SettingDef SETTINGS[SETTING_COUNT] = {
     { u"DefaultBrowserPath",      SettingType::Text,   0, nullptr },
     { u"NameFormat",              SettingType::Choice, 4, nullptr },
 };
+// clang-format on
 
 // The stored text into `out` (`size` characters with the terminator): true when it fits; false
 // when it does not (`out` holds it cut) or there is no text (`out` empty).

@@ -88,7 +88,8 @@ HRESULT EditContact(LPCWSTR windowClass, LPCWSTR windowTitle, long id)
 
 HRESULT DisplayContact(LPCWSTR windowClass, LPCWSTR windowTitle, long id)
 {
-    return with_contact_item(windowClass, windowTitle, id, [](IItem* item, HWND window) { return item->Display(window); });
+    return with_contact_item(windowClass, windowTitle, id,
+                             [](IItem* item, HWND window) { return item->Display(window); });
 }
 
 HRESULT DeleteContact(LPCWSTR windowClass, LPCWSTR windowTitle, long id)
@@ -156,8 +157,9 @@ HRESULT FindContactIdByNumber(LPCWSTR windowClass, LPCWSTR windowTitle, LPCWSTR 
 HRESULT GetContactNumbers(long id, std::vector<std::u16string>& numbers)
 {
     constexpr ContactTextGetter kNumbers[] = {
-        &IContact::get_MobileTelephoneNumber, &IContact::get_BusinessTelephoneNumber, &IContact::get_HomeTelephoneNumber,
-        &IContact::get_Business2TelephoneNumber, &IContact::get_Home2TelephoneNumber,
+        &IContact::get_MobileTelephoneNumber, &IContact::get_BusinessTelephoneNumber,
+        &IContact::get_HomeTelephoneNumber,   &IContact::get_Business2TelephoneNumber,
+        &IContact::get_Home2TelephoneNumber,
     };
     if (id == NO_CONTACT)
         return E_INVALIDARG;

@@ -18,7 +18,10 @@ namespace {
 // A text property as the store hands it out, freed when it goes; the rows copy straight from it.
 class Text {
 public:
-    Text(IContact* contact, ContactTextGetter get) : m_hr((contact->*get)(&m_value)) { }
+    Text(IContact* contact, ContactTextGetter get)
+        : m_hr((contact->*get)(&m_value))
+    {
+    }
     ~Text() { SysFreeString(m_value); }
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;

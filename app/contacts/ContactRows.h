@@ -43,7 +43,8 @@ HBITMAP placeholder_picture(const ListControl& control);
 // (taking the rows a reload of the contact lists made, when it made these).
 // A failing session, restriction or read keeps the old rows.
 // With pictures on every row shows the skin's default picture until it comes into view.
-HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options, RowPictures& pictures);
+HRESULT reload_contact_rows(ListControl& control, LPCWSTR restriction, const RowOptions& options,
+                            RowPictures& pictures);
 
 // Before a paint: the rows in view get their pictures, and those around them at the next turn.
 void show_row_pictures(ListControl& control, RowPictures& pictures);

@@ -31,10 +31,7 @@ struct SearchState {
 
 SearchState g_state;
 
-LPCWSTR alphabet()
-{
-    return g_state.language ? g_state.language->Get(lng_contactsearch_alphabet) : nullptr;
-}
+LPCWSTR alphabet() { return g_state.language ? g_state.language->Get(lng_contactsearch_alphabet) : nullptr; }
 
 int cell_at(LPARAM lParam)
 {
@@ -61,9 +58,12 @@ void paint_cells(HDC dc)
         bool lit = k == g_state.highlighted;
         if (lit && skin)
             FillSolidRect(dc, cell, skin->skin_contactsearch_cell_selected_color);
-        COLORREF color = skin ? (lit ? skin->skin_contactsearch_selected_font_color : skin->skin_contactsearch_font_color) : 0;
+        COLORREF color = skin
+                           ? (lit ? skin->skin_contactsearch_selected_font_color : skin->skin_contactsearch_font_color)
+                           : 0;
         COLORREF oldColor = SetTextColor(dc, color);
-        HGDIOBJ oldFont = skin && skin->skin_contactsearch_font ? SelectObject(dc, skin->skin_contactsearch_font) : nullptr;
+        HGDIOBJ oldFont = skin && skin->skin_contactsearch_font ? SelectObject(dc, skin->skin_contactsearch_font)
+                                                                : nullptr;
         DrawTextW(dc, letters + k, 1, &cell, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS);
         SetTextColor(dc, oldColor);
         if (oldFont)

@@ -218,8 +218,7 @@ void ContinueContactsReload(const ReloadDriver& driver, WPARAM what)
 void RunContactsReload(const ReloadDriver& driver)
 {
     clear(Stage::Reading);
-    while (!step(driver.category(), INT_MAX)) {
-    }
+    while (!step(driver.category(), INT_MAX)) {}
     offer(driver);
 }
 

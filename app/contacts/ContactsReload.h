@@ -17,7 +17,7 @@ namespace vq::contacts {
 
 // Hands the main form the messages of a reload, and starts them.
 struct ReloadDriver {
-    HWND owner;       // gets MSG_RELOAD_STEP: wParam 0 a piece, 1 the lists have taken their rows
+    HWND owner;        // gets MSG_RELOAD_STEP: wParam 0 a piece, 1 the lists have taken their rows
     int (*category)(); // the categories list's row in force, whose restriction narrows the contacts
     void (*finish)();  // sends the lists their CMD_RELOAD
 };

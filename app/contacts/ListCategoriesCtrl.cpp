@@ -13,13 +13,11 @@ using vq::touchlist::repaint;
 
 namespace {
 
-LPCWSTR text_of(const ListControl& control, LangKey key)
-{
-    return control.language ? control.language->Get(key) : u"";
-}
+LPCWSTR text_of(const ListControl& control, LangKey key) { return control.language ? control.language->Get(key) : u""; }
 
 // A row of `text`, its restriction in subText (cut to the field) and whole as its value.
-void add_row(ListControl& control, LPCWSTR text, const std::u16string& restriction, SkinBitmap picture, bool withPicture)
+void add_row(ListControl& control, LPCWSTR text, const std::u16string& restriction, SkinBitmap picture,
+             bool withPicture)
 {
     TOUCH_ITEM row {};
     row.id = control.List()->GetCount();
@@ -87,7 +85,8 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT&)
 
 } // namespace
 
-ListControl g_listCategories(LIST_CONTROLS[LIST_CATEGORIES_CTRL], ListControlHooks { nullptr, nullptr, reload, command, nullptr });
+ListControl g_listCategories(LIST_CONTROLS[LIST_CATEGORIES_CTRL],
+                             ListControlHooks { nullptr, nullptr, reload, command, nullptr });
 
 std::u16string CategoryRestrictionAfterReload(const std::u16string* list, int row)
 {
@@ -97,15 +96,16 @@ std::u16string CategoryRestrictionAfterReload(const std::u16string* list, int ro
     std::u16string found;
     int at = 0;
     bool have = false;
-    for_each_category_row(g_listCategories, list, [&](LPCWSTR text, const std::u16string& restriction, SkinBitmap, bool) {
-        WCHAR shown[std::size(chosen.text)];
-        CopyText(shown, text);
-        if (!have && (row <= 1 ? at == row : at > 1 && std::u16string_view(shown) == chosen.text)) {
-            found = restriction;
-            have = true;
-        }
-        ++at;
-    });
+    for_each_category_row(
+        g_listCategories, list, [&](LPCWSTR text, const std::u16string& restriction, SkinBitmap, bool) {
+            WCHAR shown[std::size(chosen.text)];
+            CopyText(shown, text);
+            if (!have && (row <= 1 ? at == row : at > 1 && std::u16string_view(shown) == chosen.text)) {
+                found = restriction;
+                have = true;
+            }
+            ++at;
+        });
     return found;
 }
 

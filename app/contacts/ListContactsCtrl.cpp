@@ -45,7 +45,8 @@ int for_each_contact(RecordSet& records, Step step)
             continue;
         }
         Held<IItem> item;
-        if (SUCCEEDED(hr) && contact.p && SUCCEEDED(contact.p->QueryInterface(&item.p)) && item.p && SUCCEEDED(step(item.p)))
+        if (SUCCEEDED(hr) && contact.p && SUCCEEDED(contact.p->QueryInterface(&item.p)) && item.p &&
+            SUCCEEDED(step(item.p)))
             ++done;
     }
     return done;

@@ -19,7 +19,8 @@ void reload(ListControl& control, LPARAM)
 
 } // namespace
 
-ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL], ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr, before_paint });
+ListControl g_listFavorites(LIST_CONTROLS[LIST_FAVORITES_CTRL],
+                            ListControlHooks { nullptr, nullptr, reload, nullptr, nullptr, before_paint });
 
 vq::contacts::RowOptions FavoritesRowOptions()
 {

@@ -28,7 +28,8 @@ AboutState g_about;
 
 // Rows 1 to 3 in the title and line fonts, rows 4 to 6 under the banner in the line font.
 const LPCWSTR kRowTexts[6] = {
-    u"Velquin", u"for Pocket PC", u"Version BETA", u"www.quenfold.com", u"support@quenfold.com", u"(c) Quenfold. All rights reserved.",
+    u"Velquin",          u"for Pocket PC",        u"Version BETA",
+    u"www.quenfold.com", u"support@quenfold.com", u"(c) Quenfold. All rights reserved.",
 };
 
 void draw_row(HDC dc, int row)
@@ -144,8 +145,8 @@ HWND ShowAboutWindow(HWND /*owner*/, int showCommand)
     wc.lpszClassName = ABOUT_FORM_CLASS;
     RegisterClassW(&wc); // fails harmlessly when the class exists
 
-    HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, ABOUT_FORM_CLASS, u"Velquin", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_CAPTIONOKBTN, ABOUT_FORM_CLASS, u"Velquin", WS_VISIBLE, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         return nullptr;
     if (g_about.menuBar) {

@@ -67,10 +67,10 @@ struct CheckPair {
     SettingId images, singleLine;
 };
 const CheckPair kCheckPairs[] = {
-    { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE,
-      SETTING_CONTACTS_IMAGES, SETTING_CONTACTS_SINGLE_LINE },
-    { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE,
-      SETTING_FAVORITES_IMAGES, SETTING_FAVORITES_SINGLE_LINE },
+    { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE, SETTING_CONTACTS_IMAGES,
+      SETTING_CONTACTS_SINGLE_LINE },
+    { IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE, SETTING_FAVORITES_IMAGES,
+      SETTING_FAVORITES_SINGLE_LINE },
 };
 
 // The sorted lists whose selected text is a setting.
@@ -101,7 +101,8 @@ void select_stored(HWND dialog, WORD id, SettingId setting)
     LPCWSTR wanted = read && stored[0] ? stored : SETTINGS[setting].unsetMeans;
     if (!wanted)
         return;
-    LRESULT found = SendDlgItemMessageW(dialog, id, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted));
+    LRESULT found = SendDlgItemMessageW(dialog, id, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(wanted));
     if (found != CB_ERR)
         SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }

@@ -142,7 +142,8 @@ INT_PTR ShowSimEntryDialog(HWND owner, DWORD position, LPCWSTR name, LPCWSTR num
     // A text not given starts empty rather than keeping the previous entry's.
     CopyText(g_sim.name, SIM_ENTRY_TEXT_SIZE, name);
     CopyText(g_sim.number, SIM_ENTRY_TEXT_SIZE, number);
-    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SIM_ENTRY), owner, sim_entry_proc, 0);
+    INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SIM_ENTRY), owner, sim_entry_proc,
+                                     0);
     g_sim.report = nullptr;
     // The panel was raised for the dialog's edits; the owner, active again, has none.
     SHSipPreference(owner, SIP_FORCEDOWN);

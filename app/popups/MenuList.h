@@ -8,11 +8,11 @@
 constexpr int MENU_TEXT_SIZE = 128; // characters including the terminator
 
 struct MENU_STRUCT {
-    int menuId;                   // the menu (7009 to 7013): low word of the result
-    int itemId;                   // the entry (6000 and up): high word of the result
+    int menuId;                     // the menu (7009 to 7013): low word of the result
+    int itemId;                     // the entry (6000 and up): high word of the result
     WCHAR itemText[MENU_TEXT_SIZE]; // copied from a language text, cut to 127 characters
-    int itemEnabled;              // zero: shown disabled, cannot be chosen
-    int hasSubmenu;               // non-zero: carries the submenu marker
+    int itemEnabled;                // zero: shown disabled, cannot be chosen
+    int hasSubmenu;                 // non-zero: carries the submenu marker
 };
 
 class MenuList {

@@ -66,8 +66,8 @@ void answer(MsgBoxState& b, int value)
 {
     b.pressed[0] = b.pressed[1] = false;
     repaint(b.hwnd);
-    PostMessageW(b.owner, MSG_MSGBOX_RESULT, static_cast<WPARAM>(b.params.boxId & 0xFFFF) | WPARAM(NC_MSGBOX_ANSWER) << 16,
-                 value);
+    PostMessageW(b.owner, MSG_MSGBOX_RESULT,
+                 static_cast<WPARAM>(b.params.boxId & 0xFFFF) | WPARAM(NC_MSGBOX_ANSWER) << 16, value);
     PostMessageW(b.hwnd, WM_COMMAND, IDOK, 0);
 }
 

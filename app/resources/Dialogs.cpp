@@ -39,8 +39,28 @@ const VQ_DLGITEM kSimEntryItems[] = {
 
 } // namespace
 
-const VQ_DLGTEMPLATE g_optionsDialogTemplate { sizeof(VQ_DLGTEMPLATE), DS_SETFONT, 0, u"Velquin", u"MS Shell Dlg", 8,
-                                               0, 0, 157, 156, kOptionsItems, static_cast<UINT>(std::size(kOptionsItems)) };
+const VQ_DLGTEMPLATE g_optionsDialogTemplate { sizeof(VQ_DLGTEMPLATE),
+                                               DS_SETFONT,
+                                               0,
+                                               u"Velquin",
+                                               u"MS Shell Dlg",
+                                               8,
+                                               0,
+                                               0,
+                                               157,
+                                               156,
+                                               kOptionsItems,
+                                               static_cast<UINT>(std::size(kOptionsItems)) };
 
-const VQ_DLGTEMPLATE g_simEntryDialogTemplate { sizeof(VQ_DLGTEMPLATE), DS_SETFONT, 0, u"Velquin", u"MS Shell Dlg", 8,
-                                                0, 0, 156, 177, kSimEntryItems, static_cast<UINT>(std::size(kSimEntryItems)) };
+const VQ_DLGTEMPLATE g_simEntryDialogTemplate { sizeof(VQ_DLGTEMPLATE),
+                                                DS_SETFONT,
+                                                0,
+                                                u"Velquin",
+                                                u"MS Shell Dlg",
+                                                8,
+                                                0,
+                                                0,
+                                                156,
+                                                177,
+                                                kSimEntryItems,
+                                                static_cast<UINT>(std::size(kSimEntryItems)) };

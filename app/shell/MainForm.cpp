@@ -106,8 +106,7 @@ void on_paint(MainFormState& form)
 void coalesce_store_changes(HWND hwnd)
 {
     MSG queued;
-    while (PeekMessageW(&queued, hwnd, PIM_ITEM_CREATED_LOCAL, PIM_ITEM_CHANGED_REMOTE, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&queued, hwnd, PIM_ITEM_CREATED_LOCAL, PIM_ITEM_CHANGED_REMOTE, PM_REMOVE)) {}
 }
 
 void bring_forward(HWND window)

@@ -75,12 +75,12 @@ struct SelectionMenu {
     NothingTexts nothing;
 };
 constexpr SelectionMenu kContactsSelection {
-    TAB_CONTACTS, IDM_CONTACTS_CANCEL_SELECTION, IDM_CONTACTS_SEVERAL, IDM_CONTACTS_ALL, lng_menu_main_contacts_item_5_b,
-    { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected },
+    TAB_CONTACTS,     IDM_CONTACTS_CANCEL_SELECTION,   IDM_CONTACTS_SEVERAL,
+    IDM_CONTACTS_ALL, lng_menu_main_contacts_item_5_b, { lng_msgbox_nocontacts, lng_msgbox_nocontactsselected },
 };
 constexpr SelectionMenu kSimSelection {
-    TAB_SIM, IDM_SIM_CANCEL_SELECTION, IDM_SIM_SEVERAL, IDM_SIM_ALL, lng_menu_main_sim_item_4_b,
-    { lng_msgbox_nosim, lng_msgbox_nosimselected },
+    TAB_SIM,     IDM_SIM_CANCEL_SELECTION,   IDM_SIM_SEVERAL,
+    IDM_SIM_ALL, lng_menu_main_sim_item_4_b, { lng_msgbox_nosim, lng_msgbox_nosimselected },
 };
 
 // Where the tab's menu has the entry that opens its submenu (the contacts' and the SIM's menus
@@ -235,11 +235,12 @@ void contacts_menu_command(MainFormState& form, WORD item)
             EditContact(MAIN_FORM_CLASS, APP_TITLE, list.selected.id);
         break;
     case IDM_CONTACTS_DELETE:
-        ask_delete<ListContacts>(form, list, kContactsSelection.nothing, ID_MSGBOX_DELETE_CONTACT, lng_msgbox_deletecontact,
-                   ID_MSGBOX_DELETE_CONTACTS, lng_msgbox_deletecontactselected);
+        ask_delete<ListContacts>(form, list, kContactsSelection.nothing, ID_MSGBOX_DELETE_CONTACT,
+                                 lng_msgbox_deletecontact, ID_MSGBOX_DELETE_CONTACTS, lng_msgbox_deletecontactselected);
         break;
     case IDM_CONTACTS_ADD_FAVORITE:
-        if (post_for_selection(form, target, list, kContactsSelection.nothing, CMD_ADD_FAVORITE_SELECTED, CMD_ADD_FAVORITE_CHECKED))
+        if (post_for_selection(form, target, list, kContactsSelection.nothing, CMD_ADD_FAVORITE_SELECTED,
+                               CMD_ADD_FAVORITE_CHECKED))
             post_reload(form, MSG_RELOAD_CONTACTS);
         break;
     case IDM_CONTACTS_SAVE_TO_SIM:
@@ -276,11 +277,12 @@ void sim_menu_command(MainFormState& form, WORD item)
                            ListSimCtrl::GetSelectedValue().c_str());
         break;
     case IDM_SIM_DELETE:
-        ask_delete<ListSimCtrl>(form, list, kSimSelection.nothing, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim, ID_MSGBOX_DELETE_SIMS,
-                   lng_msgbox_deletesimselected);
+        ask_delete<ListSimCtrl>(form, list, kSimSelection.nothing, ID_MSGBOX_DELETE_SIM, lng_msgbox_deletesim,
+                                ID_MSGBOX_DELETE_SIMS, lng_msgbox_deletesimselected);
         break;
     case IDM_SIM_SAVE_TO_CONTACTS:
-        if (post_for_selection(form, target, list, kSimSelection.nothing, CMD_SAVE_TO_CONTACTS_SELECTED, CMD_SAVE_TO_CONTACTS_CHECKED))
+        if (post_for_selection(form, target, list, kSimSelection.nothing, CMD_SAVE_TO_CONTACTS_SELECTED,
+                               CMD_SAVE_TO_CONTACTS_CHECKED))
             post_reload(form, MSG_RELOAD_CONTACTS);
         break;
     case IDM_SIM_REFRESH:
@@ -321,7 +323,8 @@ void calls_menu_command(MainFormState& form, WORD item)
         NewContactWithNumber(MAIN_FORM_CLASS, APP_TITLE, number.c_str());
         break;
     case IDM_CALLS_DELETE:
-        ask_question(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall, ListCallsCtrl::GetSelectedRecords());
+        ask_question(form, ID_MSGBOX_DELETE_CALL, APP_TITLE, lng_msgbox_deletecall,
+                     ListCallsCtrl::GetSelectedRecords());
         break;
     case IDM_CALLS_CALL:
         MakePhoneCall(number.c_str(), StoredCallName(selected.text, *form.language));

@@ -23,8 +23,8 @@ void tell_gone(MainFormState& form, const OpenQuestion& asked)
     if (gone < 1)
         return;
     std::u16string text = gone == 1 && asked.records.records.size() == 1
-                              ? std::u16string(form.language->Get(lng_msgbox_gone_one))
-                              : FillInText(form.language->Get(lng_msgbox_gone_some), { DecimalText(gone) });
+                            ? std::u16string(form.language->Get(lng_msgbox_gone_one))
+                            : FillInText(form.language->Get(lng_msgbox_gone_some), { DecimalText(gone) });
     show_text_notice(form, asked.caption.c_str(), text.c_str());
 }
 

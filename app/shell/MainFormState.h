@@ -116,7 +116,7 @@ bool has_header_button(const MainFormState& form, HeaderButton button);
 // commands.
 bool category_title(MainFormState& form, WCHAR (&title)[128]);     // the category chosen
 bool calls_filter_title(MainFormState& form, WCHAR (&title)[128]); // the calls filter's kind
-void open_selected_contact(MainFormState& form);                    // its card
+void open_selected_contact(MainFormState& form);                   // its card
 void call_selected_sim_entry(MainFormState& form);
 void open_selected_favorite(MainFormState& form); // its card
 void open_selected_call(MainFormState& form);     // its contact's card, if any

@@ -118,7 +118,8 @@ void send_contacts_reloads()
         form.currentCategory = 0;
     form.contactsRestriction = ListCategories::GetValue(form.currentCategory);
     PostMessageW(form.listCategories, WM_COMMAND, CMD_SET_CATEGORY, form.currentCategory);
-    LPARAM restriction = form.contactsRestriction.empty() ? 0 : reinterpret_cast<LPARAM>(form.contactsRestriction.c_str());
+    LPARAM restriction = form.contactsRestriction.empty() ? 0
+                                                          : reinterpret_cast<LPARAM>(form.contactsRestriction.c_str());
     PostMessageW(form.listContacts, WM_COMMAND, CMD_RELOAD, restriction);
     PostMessageW(form.listFavorites, WM_COMMAND, CMD_RELOAD, 0);
     repaint(form);

@@ -45,12 +45,9 @@ const TabMenuRow kFavoritesMenu[] = {
     { IDM_FAVORITES_REMOVE, lng_menu_main_favorites_item_1 },
 };
 const TabMenuRow kCallsMenu[] = {
-    { IDM_CALLS_SAVE_TO_CONTACTS, lng_menu_main_calls_item_0 },
-    { IDM_CALLS_VIEW_NOTE, lng_menu_main_calls_item_1 },
-    { IDM_CALLS_DELETE, lng_menu_main_calls_item_2 },
-    { IDM_CALLS_CALL, lng_menu_main_calls_item_3 },
-    { IDM_CALLS_SEND_SMS, lng_menu_main_calls_item_4 },
-    { IDM_CALLS_DELETE_ALL, lng_menu_main_calls_item_5 },
+    { IDM_CALLS_SAVE_TO_CONTACTS, lng_menu_main_calls_item_0 }, { IDM_CALLS_VIEW_NOTE, lng_menu_main_calls_item_1 },
+    { IDM_CALLS_DELETE, lng_menu_main_calls_item_2 },           { IDM_CALLS_CALL, lng_menu_main_calls_item_3 },
+    { IDM_CALLS_SEND_SMS, lng_menu_main_calls_item_4 },         { IDM_CALLS_DELETE_ALL, lng_menu_main_calls_item_5 },
 };
 
 } // namespace

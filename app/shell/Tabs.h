@@ -60,7 +60,7 @@ struct TabDef {
     MenuList MainFormState::*submenu;
     std::span<const TabMenuRow> submenuRows;
     void (*menuCommand)(MainFormState& form, WORD item);
-    void (*selected)();  // first thing when the tab is selected; null for nothing
+    void (*selected)();   // first thing when the tab is selected; null for nothing
     bool hidesListsFirst; // its list is shown after the others are hidden, not before
 };
 

@@ -105,7 +105,8 @@ std::u16string import_problem(HRESULT hr, const PIMVCARDIMPORT& done, const Lang
     if (FAILED(hr))
         return language.Get(lng_msgbox_vcard_notsaved);
     if (done.cSkipped > 0)
-        return FillInText(language.Get(lng_msgbox_vcard_skipped), { DecimalText(done.cImported), DecimalText(done.cSkipped) });
+        return FillInText(language.Get(lng_msgbox_vcard_skipped),
+                          { DecimalText(done.cImported), DecimalText(done.cSkipped) });
     if (done.cImported == 0)
         return language.Get(lng_msgbox_vcard_empty);
     return {};

@@ -68,8 +68,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
 HWND CreateMainForm(LPCWSTR commandLine, int showCommand)
 {
     int tab = TabFromCommandLine(commandLine);
-    HWND hwnd = CreateWindowExW(0, MAIN_FORM_CLASS, APP_TITLE, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
+    HWND hwnd = CreateWindowExW(0, MAIN_FORM_CLASS, APP_TITLE, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
     if (!hwnd)
         return nullptr;
     if (tab < 0)

@@ -143,7 +143,8 @@ bool command(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result)
         break;
     }
     case CMD_SAVE_TO_CONTACTS_SELECTED:
-        ok = selected.id != -1 && SUCCEEDED(g_saveContact(selected.text, list.GetValue(list.GetSelectedIndex()).c_str()));
+        ok = selected.id != -1 &&
+             SUCCEEDED(g_saveContact(selected.text, list.GetValue(list.GetSelectedIndex()).c_str()));
         break;
     case CMD_SAVE_TO_CONTACTS_CHECKED:
         ok = save_checked(list);

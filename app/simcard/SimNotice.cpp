@@ -41,10 +41,13 @@ std::u16string SimWriteNotice(const std::vector<SimWriteReport>& reports, const 
     if (reports.size() == 1)
         return single(reports[0], language);
     auto count = [&](auto test) { return std::count_if(reports.begin(), reports.end(), test); };
-    auto of = [&](SimWriteOutcome outcome) { return count([&](const SimWriteReport& r) { return r.outcome == outcome; }); };
+    auto of = [&](SimWriteOutcome outcome) {
+        return count([&](const SimWriteReport& r) { return r.outcome == outcome; });
+    };
     if (!reports.empty() && of(SimWriteOutcome::NoCard) == static_cast<long>(reports.size()))
         return language.Get(lng_msgbox_sim_nocard);
-    const DWORD maxName = reports.empty() ? 0 : reports[0].maxName, maxNumber = reports.empty() ? 0 : reports[0].maxNumber;
+    const DWORD maxName = reports.empty() ? 0 : reports[0].maxName,
+                maxNumber = reports.empty() ? 0 : reports[0].maxNumber;
     std::u16string notice;
     // One line per outcome that happened to any entry: the card's length it is about, if any,
     // then how many entries.

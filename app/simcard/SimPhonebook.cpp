@@ -26,7 +26,10 @@ HRESULT open_sim(HSIM& sim, SIMCAPS& caps)
     return S_OK;
 }
 
-SimWriteOutcome outcome_of_open(HRESULT hr) { return hr == SIM_E_NOSIM ? SimWriteOutcome::NoCard : SimWriteOutcome::Failed; }
+SimWriteOutcome outcome_of_open(HRESULT hr)
+{
+    return hr == SIM_E_NOSIM ? SimWriteOutcome::NoCard : SimWriteOutcome::Failed;
+}
 
 // The card's lengths: what it keeps, and what an entry record can carry.
 std::size_t length_limit(DWORD card, std::size_t field) { return std::min<std::size_t>(card, field - 1); }
@@ -51,9 +54,9 @@ SimWriteReport write_open(HSIM sim, const SIMCAPS& caps, DWORD location, LPCWSTR
     std::copy(report.storedName.begin(), report.storedName.end(), entry.lpszText);
     std::copy(report.number.begin(), report.number.end(), entry.lpszAddress);
     HRESULT hr = SimWritePhonebookEntry(sim, SIM_PBSTORAGE_SIM, location, &entry);
-    report.outcome = SUCCEEDED(hr)             ? SimWriteOutcome::Written
-                     : hr == SIM_E_MEMORYFULL ? SimWriteOutcome::CardFull
-                                               : SimWriteOutcome::Failed;
+    report.outcome = SUCCEEDED(hr)          ? SimWriteOutcome::Written
+                   : hr == SIM_E_MEMORYFULL ? SimWriteOutcome::CardFull
+                                            : SimWriteOutcome::Failed;
     return report;
 }
 

@@ -6,10 +6,10 @@
 
 class KineticScroll {
 public:
-    static constexpr int kDragStart = 13;        // vertical pixels from the press before a drag
-    static constexpr int kTapTolerance = 15;     // a tap moves less than this on each axis
-    static constexpr double kFriction = 0.001;   // velocity lost per elapsed millisecond
-    static constexpr double kStopOnPress = 0.1;  // px/ms: a press during a faster fling only stops it
+    static constexpr int kDragStart = 13;       // vertical pixels from the press before a drag
+    static constexpr int kTapTolerance = 15;    // a tap moves less than this on each axis
+    static constexpr double kFriction = 0.001;  // velocity lost per elapsed millisecond
+    static constexpr double kStopOnPress = 0.1; // px/ms: a press during a faster fling only stops it
 
     // Captures the pointer and selects the row under it. False when the press stopped a fast
     // fling: the caller does nothing more, and the release that follows is swallowed.
@@ -45,9 +45,6 @@ private:
 namespace vq::touchlist {
 
 // Asks for a paint of the whole window, without erasing.
-inline void repaint(HWND hwnd)
-{
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
+inline void repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
 } // namespace vq::touchlist

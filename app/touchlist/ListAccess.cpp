@@ -5,10 +5,7 @@ int ListCount(const ListControl& control) { return control.List() ? control.List
 
 int ListCheckedCount(const ListControl& control) { return control.List() ? control.List()->GetCheckedCount() : 0; }
 
-int ListSelectionMode(const ListControl& control)
-{
-    return control.List() ? control.List()->GetSelectionMode() : 0;
-}
+int ListSelectionMode(const ListControl& control) { return control.List() ? control.List()->GetSelectionMode() : 0; }
 
 TOUCH_ITEM ListItem(const ListControl& control, int index)
 {

@@ -19,10 +19,7 @@ constexpr int kPictureStrip = 66; // a tap this near the picture's edge only sel
 constexpr UINT kFlashMs = 150;
 constexpr BYTE kFlashAlpha = 90;
 
-bool contains(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 } // namespace
 
@@ -172,7 +169,8 @@ void ListControl::OnPaint()
     PaintListControl(paint.Dc(), listRect, *list, def.selectionGradient, Text(emptyText));
     if (flashRow >= 0 && flashRow < list->GetCount()) {
         const int top = listRect.top + list->RowTop(flashRow) - list->GetScrollOffset();
-        DarkenRect(paint.Dc(), RECT { listRect.left, top, listRect.right, top + list->GetStyle().rowHeight }, kFlashAlpha);
+        DarkenRect(paint.Dc(), RECT { listRect.left, top, listRect.right, top + list->GetStyle().rowHeight },
+                   kFlashAlpha);
     }
 }
 
@@ -292,10 +290,7 @@ void ListControl::Notify(LPARAM lParam)
     PostMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(def.identifier, NC_ITEM_ACTIVATED), lParam);
 }
 
-LPCWSTR ListControl::Text(LangKey key) const
-{
-    return language && key != NO_EMPTY_TEXT ? language->Get(key) : nullptr;
-}
+LPCWSTR ListControl::Text(LangKey key) const { return language && key != NO_EMPTY_TEXT ? language->Get(key) : nullptr; }
 
 void ListControl::OnPress(POINT at)
 {
@@ -320,7 +315,8 @@ void ListControl::OnRelease(POINT point)
         return;
     bool fling = true;
     if (list->IsOverContent(at.x, at.y)) {
-        const bool onPicture = style.mirrored ? at.x >= (listRect.right - listRect.left) - kPictureStrip : at.x < kPictureStrip;
+        const bool onPicture = style.mirrored ? at.x >= (listRect.right - listRect.left) - kPictureStrip
+                                              : at.x < kPictureStrip;
         if (def.pictureStrip && onPicture && std::abs(at.y - touch.PressPoint().y) < KineticScroll::kTapTolerance) {
             list->SelectAt(at.x, at.y);
             repaint(hwnd);

@@ -37,17 +37,17 @@ enum class ComUse {
 // The per-control differences of the template, one record per list control (ListControls.cpp).
 struct ListControlDef {
     LPCWSTR className;
-    WORD identifier;        // low word of the notifications
-    bool pictureStrip;      // a tap at x < 66 only selects
+    WORD identifier;   // low word of the notifications
+    bool pictureStrip; // a tap at x < 66 only selects
     TapAction tapAction;
-    bool flingOverRows;     // a drag released over the rows flings (below them it always does)
+    bool flingOverRows; // a drag released over the rows flings (below them it always does)
     ComUse com;
     bool letters;           // WM_CHAR and CMD_JUMP_TO_LETTER jump to a letter
     bool selectionGradient; // the selection-mode background while in multi-selection
     LangKey emptyText;      // shown while the list is empty; NO_EMPTY_TEXT for none
     ListStyleKind style;
-    RowKey place;           // what names a row's record, for keeping the user's place across a reload
-    bool flashOnAction;     // a row whose tap acts elsewhere (a call, a message, a page) flashes
+    RowKey place;       // what names a row's record, for keeping the user's place across a reload
+    bool flashOnAction; // a row whose tap acts elsewhere (a call, a message, a page) flashes
 };
 
 enum ListControlIndex {
@@ -64,8 +64,8 @@ extern const ListControlDef LIST_CONTROLS[LIST_CONTROL_COUNT];
 
 // What a control's own module adds to the template; every hook may be null.
 struct ListControlHooks {
-    HRESULT (*startThread)();                          // COM set-up (ComUse::Init and InitAndRelease)
-    void (*endThread)();                               // COM release (ComUse::InitAndRelease)
+    HRESULT (*startThread)();                            // COM set-up (ComUse::Init and InitAndRelease)
+    void (*endThread)();                                 // COM release (ComUse::InitAndRelease)
     void (*reload)(ListControl& control, LPARAM lParam); // rebuilds the rows (CMD_RELOAD)
     bool (*command)(ListControl& control, WPARAM id, LPARAM lParam, LRESULT& result); // true = handled
     bool (*resolveTap)(ListControl& control, const TOUCH_ITEM& row, LPARAM& lParam);  // TapAction::Resolve
@@ -78,7 +78,9 @@ struct ListControlHooks {
 // The state of one list control (each exists once, at module level in its own module).
 struct ListControl {
     ListControl(const ListControlDef& def, const ListControlHooks& hooks)
-        : def(def), hooks(hooks), emptyText(def.emptyText)
+        : def(def)
+        , hooks(hooks)
+        , emptyText(def.emptyText)
     {
     }
 

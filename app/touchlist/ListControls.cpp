@@ -7,6 +7,7 @@
 // the editor).
 // The categories list flings after a drag released over its rows like every other list: a drag
 // that flings or not depending on where the finger happens to lift cannot be learnt by a user.
+// clang-format off
 const ListControlDef LIST_CONTROLS[LIST_CONTROL_COUNT] = {
     // class                  identifier             strip  tap action                  fling  COM                      letters selGrad empty text                              style                      place kept by  flash
     { u"ListContactsCtrl",   ID_LIST_CONTACTS,      true,  TapAction::NotifyOrToggle, true,  ComUse::InitAndRelease, true,  true,  lng_list_nocontactstodisplay,    ListStyleKind::CheckBoxes, RowKey::Id,      false },
@@ -17,3 +18,4 @@ const ListControlDef LIST_CONTROLS[LIST_CONTROL_COUNT] = {
     { u"ListCCardCardCtrl",  ID_LIST_CCARD_DETAILS, true,  TapAction::Notify,         true,  ComUse::None,           false, false, lng_list_nocarddetailstodisplay, ListStyleKind::Plain,      RowKey::None,    true },
     { u"ListCCardCallsCtrl", ID_LIST_CCARD_CALLS,   true,  TapAction::Notify,         true,  ComUse::None,           false, false, lng_list_nocardcallstodisplay,   ListStyleKind::Plain,      RowKey::None,    true },
 };
+// clang-format on

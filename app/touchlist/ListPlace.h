@@ -31,7 +31,7 @@ private:
     RowKey m_key = RowKey::None;
     bool m_hasSelection = false;
     std::int32_t m_selected = 0;
-    int m_heightInView = 0;             // the selected row's top less the scroll offset
+    int m_heightInView = 0; // the selected row's top less the scroll offset
     bool m_atTop = false;
     std::vector<std::int32_t> m_checked; // sorted
 };

@@ -7,9 +7,9 @@ class SkinResources;
 
 // Which check marks and selection-mode colours a list carries.
 enum class ListStyleKind {
-    Plain,        // neither
-    CheckBoxes,   // contacts, SIM: checked and unchecked boxes, the selection-mode colours
-    CheckMarks,   // categories: the second checked mark only, the selection-mode colours
+    Plain,      // neither
+    CheckBoxes, // contacts, SIM: checked and unchecked boxes, the selection-mode colours
+    CheckMarks, // categories: the second checked mark only, the selection-mode colours
 };
 
 // The list controls' fixed geometry (row, margins, scroll bar), every colour, font and bitmap 0.

@@ -13,11 +13,11 @@ constexpr int LAYOUT_TWO_LINES_RIGHT = 2; // text above subText and subRightText
 constexpr int LAYOUT_FOUR_TEXTS = 3;      // text and rightText above subText and subRightText
 
 struct TOUCH_ITEM {
-    std::int32_t id;        // record identifier; -1 = no record
-    std::int32_t auxId;     // a second identifier (the calls list: the call-log record)
+    std::int32_t id;    // record identifier; -1 = no record
+    std::int32_t auxId; // a second identifier (the calls list: the call-log record)
     HBITMAP image;
     HBITMAP imageMask;
-    HBITMAP selectedImage;  // used while selected (imageKind 2 and 4)
+    HBITMAP selectedImage; // used while selected (imageKind 2 and 4)
     HBITMAP selectedImageMask;
     WCHAR text[128];
     WCHAR subText[64];

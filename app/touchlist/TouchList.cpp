@@ -12,10 +12,7 @@ TouchList::TouchList(const TouchListStyle& style)
 {
 }
 
-TouchList::~TouchList()
-{
-    Clear();
-}
+TouchList::~TouchList() { Clear(); }
 
 void TouchList::Clear()
 {

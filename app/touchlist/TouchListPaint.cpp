@@ -18,10 +18,7 @@ constexpr UINT kRightText = kLeftText | DT_RIGHT;
 constexpr UINT kMirroredText = kRightText;
 constexpr UINT kMirroredColumn = kLeftText | DT_VQ_FIXEDSIDE;
 
-RECT shrink(const RECT& r, int by)
-{
-    return RECT { r.left + by, r.top + by, r.right - by, r.bottom - by };
-}
+RECT shrink(const RECT& r, int by) { return RECT { r.left + by, r.top + by, r.right - by, r.bottom - by }; }
 
 // Where the pieces of one row go: picture square, check cell, text columns and lines.
 struct RowGeometry {
@@ -49,10 +46,10 @@ struct RowGeometry {
     }
     int h;
     RECT check, frame, picture;
-    int left, right;        // the edges of a text that spans the row
-    int columnLeft;         // where the right-hand column starts
-    int yieldRight;         // where a left-hand text that yields to that column ends
-    int firstBottom;        // the line between the first and second text lines
+    int left, right; // the edges of a text that spans the row
+    int columnLeft;  // where the right-hand column starts
+    int yieldRight;  // where a left-hand text that yields to that column ends
+    int firstBottom; // the line between the first and second text lines
     // Mirrored, the right-hand column stands at the left: its far edge is `left`, its near one
     // columnLeft; a yielding text runs from yieldRight to `right`.
     void mirror(const RECT& r)
@@ -204,7 +201,7 @@ void TouchList::PaintRow(HDC dc, const RECT& r, const TOUCH_ITEM& item, bool sel
         if (multi)
             paint_check_cell(dc, m_style, g.check, item);
         paint_texts(dc, m_style, r, g, item, item.enabled ? m_style.primaryTextColor : m_style.disabledTextColor,
-                   item.enabled ? m_style.secondaryTextColor : m_style.disabledTextColor);
+                    item.enabled ? m_style.secondaryTextColor : m_style.disabledTextColor);
     }
     SelectObject(dc, m_style.separatorPen);
     MoveToEx(dc, r.left, r.bottom - 1, nullptr);

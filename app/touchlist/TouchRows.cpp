@@ -49,9 +49,9 @@ bool TouchRows::Add(const TOUCH_ITEM& item, std::u16string_view value)
         append_text(m_texts, item.path);
         m_texts.insert(m_texts.end(), value.begin(), value.end());
         m_texts.push_back(0);
-        m_rows.push_back(Row { item.id, item.auxId, item.image, item.imageMask, item.selectedImage, item.selectedImageMask,
-                               textAt, item.userFlag, item.layout, item.imagePosition, item.imageKind, item.tag,
-                               item.imageFrame, item.checked, item.enabled });
+        m_rows.push_back(Row { item.id, item.auxId, item.image, item.imageMask, item.selectedImage,
+                               item.selectedImageMask, textAt, item.userFlag, item.layout, item.imagePosition,
+                               item.imageKind, item.tag, item.imageFrame, item.checked, item.enabled });
     } catch (const std::bad_alloc&) {
         m_texts.resize(textAt); // the rows are as they were
         return false;

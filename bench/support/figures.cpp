@@ -15,7 +15,11 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     // Tabular without OO_Color: the library's colours end each line with a reset code that would
     // start the next line, a figure's included.
-    explicit CollectingReporter(Runs& runs) : ConsoleReporter(OO_Tabular), m_runs(runs) { }
+    explicit CollectingReporter(Runs& runs)
+        : ConsoleReporter(OO_Tabular)
+        , m_runs(runs)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

@@ -42,8 +42,11 @@ std::vector<std::uint8_t> draw_photo(std::size_t index, int width, int height)
     };
     Blob blobs[5];
     for (Blob& b : blobs)
-        b = { between(0, 1) * width, between(0, 0.7f) * height, between(0.05f, 0.3f) * width,
-              between(0.05f, 0.3f) * height, { between(20, 250), between(20, 250), between(20, 250) } };
+        b = { between(0, 1) * width,
+              between(0, 0.7f) * height,
+              between(0.05f, 0.3f) * width,
+              between(0.05f, 0.3f) * height,
+              { between(20, 250), between(20, 250), between(20, 250) } };
     const float tone = between(90, 240);
     const float skin[3] = { tone, tone * between(0.68f, 0.8f), tone * between(0.5f, 0.66f) };
     const float hair[3] = { between(10, 120), between(10, 90), between(5, 60) };
@@ -164,18 +167,21 @@ std::vector<std::uint8_t> camera_photo(std::size_t index)
 
 vq::pim::NewRecord realistic_card(std::size_t index)
 {
-    static const char16_t* const companies[] = { u"Nordwind Logistik GmbH", u"Atelier Lumière", u"Kovalenko & Sons",
-                                                 u"Sakura Systems", u"Bright Harbour Ltd", u"Fjord Analytics",
-                                                 u"Casa Verde S.L.", u"", u"Hospital São Lucas", u"City Council" };
-    static const char16_t* const titles[] = { u"Sales Manager", u"Engineer", u"Nurse", u"Consultant", u"Teacher",
-                                              u"Head of Accounts", u"Architect", u"" };
-    static const char16_t* const streets[] = { u"Hauptstraße", u"Rue de la Paix", u"Baker Street", u"Via Roma",
-                                               u"Calle Mayor", u"Nevsky Prospekt", u"Elm Road", u"Kungsgatan" };
-    static const char16_t* const cities[] = { u"Hamburg", u"Lyon", u"London", u"Bologna",
-                                              u"Sevilla", u"Sankt-Peterburg", u"Leeds", u"Göteborg" };
+    static const char16_t* const companies[] = { u"Nordwind Logistik GmbH", u"Atelier Lumière",
+                                                 u"Kovalenko & Sons",       u"Sakura Systems",
+                                                 u"Bright Harbour Ltd",     u"Fjord Analytics",
+                                                 u"Casa Verde S.L.",        u"",
+                                                 u"Hospital São Lucas",     u"City Council" };
+    static const char16_t* const titles[] = { u"Sales Manager", u"Engineer",         u"Nurse",     u"Consultant",
+                                              u"Teacher",       u"Head of Accounts", u"Architect", u"" };
+    static const char16_t* const streets[] = { u"Hauptstraße", u"Rue de la Paix",  u"Baker Street", u"Via Roma",
+                                               u"Calle Mayor", u"Nevsky Prospekt", u"Elm Road",     u"Kungsgatan" };
+    static const char16_t* const cities[] = { u"Hamburg",         u"Lyon",  u"London",  u"Bologna", u"Sevilla",
+                                              u"Sankt-Peterburg", u"Leeds", u"Göteborg" };
     static const char16_t* const countries[] = { u"Germany", u"France", u"United Kingdom", u"Italy",
-                                                 u"Spain", u"Russia", u"United Kingdom", u"Sweden" };
-    static const char16_t* const domains[] = { u"example.org", u"mail.example.com", u"example.net", u"post.example.de" };
+                                                 u"Spain",   u"Russia", u"United Kingdom", u"Sweden" };
+    static const char16_t* const domains[] = { u"example.org", u"mail.example.com", u"example.net",
+                                               u"post.example.de" };
     static const char16_t* const notes[] = {
         u"Met at the trade fair in spring; interested in the new range.",
         u"Call after 6 pm on weekdays.\nPrefers e-mail for anything long.",
@@ -184,8 +190,8 @@ vq::pim::NewRecord realistic_card(std::size_t index)
         u"Dentist's reception; ask for Dr. Lindqvist.",
         u"Old school friend. Kids: Mia and Jonas.",
     };
-    static const char16_t* const categories[] = { u"", u"", u"Business", u"Family", u"Favorites", u"", u"Personal",
-                                                  u"Business, Favorites" };
+    static const char16_t* const categories[] = { u"",          u"", u"Business", u"Family",
+                                                  u"Favorites", u"", u"Personal", u"Business, Favorites" };
     std::mt19937 random(static_cast<std::uint32_t>(mix(index)));
     vq::pim::NewRecord record;
     vq::pim::Contact& c = record.contact;
@@ -222,7 +228,8 @@ vq::pim::NewRecord realistic_card(std::size_t index)
 namespace {
 
 // made[i] = make(i) for i in [0, count), on every core.
-template <typename T, typename Make> std::vector<T> made_on_every_core(std::size_t count, const Make& make)
+template <typename T, typename Make>
+std::vector<T> made_on_every_core(std::size_t count, const Make& make)
 {
     std::vector<T> made(count);
     const unsigned workers = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));

@@ -18,16 +18,16 @@ constexpr UINT_PTR animation_timer = 1;
 constexpr UINT animation_period_ms = 40;
 
 // Client coordinates of the child and of the track the animated block runs along.
-constexpr RECT child_rect = {40, 40, 240, 160};
-constexpr RECT track_rect = {40, 200, 440, 224};
-constexpr RECT edit_rect = {40, 260, 440, 308};
+constexpr RECT child_rect = { 40, 40, 240, 160 };
+constexpr RECT track_rect = { 40, 200, 440, 224 };
+constexpr RECT edit_rect = { 40, 260, 440, 308 };
 constexpr int block_width = 40;
 constexpr int block_step = 8;
 
 constexpr COLORREF background = RGB(0xF0, 0xF0, 0xF0);
 constexpr COLORREF track_colour = RGB(0xC8, 0xC8, 0xC8);
 constexpr COLORREF block_colour = RGB(0x20, 0x20, 0x20);
-constexpr COLORREF child_colours[] = {RGB(0x20, 0x60, 0xC0), RGB(0xE0, 0x80, 0x20), RGB(0x30, 0xA0, 0x50)};
+constexpr COLORREF child_colours[] = { RGB(0x20, 0x60, 0xC0), RGB(0xE0, 0x80, 0x20), RGB(0x30, 0xA0, 0x50) };
 
 struct SampleState {
     HWND menu_bar = nullptr;
@@ -71,8 +71,8 @@ void paint_main(HWND hwnd)
     GetClientRect(hwnd, &client);
     fill(dc, client, background);
     fill(dc, track_rect, track_colour);
-    RECT block = {track_rect.left + state.block_x, track_rect.top, track_rect.left + state.block_x + block_width,
-                  track_rect.bottom};
+    RECT block = { track_rect.left + state.block_x, track_rect.top, track_rect.left + state.block_x + block_width,
+                   track_rect.bottom };
     fill(dc, block, block_colour);
     EndPaint(hwnd, &ps);
 }
@@ -242,8 +242,8 @@ int WinMainSample(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand)
         std::fprintf(stderr, "vqsample: cannot register the window classes\n");
         return 1;
     }
-    HWND main = CreateWindowExW(0, main_class, u"Sample", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    HWND main = CreateWindowExW(0, main_class, u"Sample", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!main) {
         std::fprintf(stderr, "vqsample: cannot create the main window\n");
         return 1;

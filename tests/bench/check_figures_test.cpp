@@ -45,8 +45,7 @@ TEST_F(CheckFigures, EachPromisedFigureOncePlainAtTheStartOfALine)
           "printed figure one.x 2 times" },
         { "a longer name is another figure", "bench_a", "figure one.xx 1 x\nfigure two.y 2 us\n", 1,
           "did not print figure one.x" },
-        { "one not promised", "bench_b", "figure three.z 1 x\nfigure four.w 2 x\n", 1,
-          "printed figure four.w, which" },
+        { "one not promised", "bench_b", "figure three.z 1 x\nfigure four.w 2 x\n", 1, "printed figure four.w, which" },
         { "bench without a promise", "bench_c", "figure one.x 1 x\n", 1, "bench_c: promises no figures" },
     };
     for (const Case& c : cases) {
@@ -67,8 +66,8 @@ TEST(BenchFigures, ARealBenchmarkPrintsItsPromisedFiguresPlainly)
     ProgramResult bench = run_program(VQ_BENCH_WM_QUEUE, { "--benchmark_min_time=0.001" }, {});
     ASSERT_EQ(bench.exit_code, 0) << bench.err;
     vq::test::write_file(dir.file("out"), bench.out);
-    ProgramResult r =
-        run_program("/bin/bash", { VQ_CHECK_FIGURES, VQ_FIGURES_MANIFEST, "bench_wm_queue", dir.file("out") }, {});
+    ProgramResult r = run_program("/bin/bash",
+                                  { VQ_CHECK_FIGURES, VQ_FIGURES_MANIFEST, "bench_wm_queue", dir.file("out") }, {});
     EXPECT_EQ(r.exit_code, 0) << r.err << "\nthe benchmark printed:\n" << bench.out;
 }
 

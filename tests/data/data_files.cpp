@@ -64,4 +64,4 @@ std::vector<std::string> subfolders(const std::string& path)
     return names;
 }
 
-}  // namespace vq::datatest
+} // namespace vq::datatest

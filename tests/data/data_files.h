@@ -24,4 +24,4 @@ std::vector<std::string> lines_of(const std::string& text);
 // Names of the subfolders of a folder, sorted.
 std::vector<std::string> subfolders(const std::string& path);
 
-}  // namespace vq::datatest
+} // namespace vq::datatest

@@ -13,7 +13,7 @@ TEST(Resources, BitmapsAreEightBitAtTheirSizes)
 {
     struct Expected {
         int first, last, width, height;
-    } specs[] = {{200, 200, 64, 64}, {201, 201, 380, 40}, {220, 233, 132, 32}};
+    } specs[] = { { 200, 200, 64, 64 }, { 201, 201, 380, 40 }, { 220, 233, 132, 32 } };
     for (const Expected& s : specs)
         for (int id = s.first; id <= s.last; ++id) {
             auto bmp = read_bmp(resource(id));
@@ -41,9 +41,9 @@ TEST(Resources, IconHoldsThe64_32And16PixelImages)
     ASSERT_TRUE(bytes);
     const auto& b = *bytes.value;
     ASSERT_GE(b.size(), 6u + 3u * 16u);
-    EXPECT_EQ(b[2] | b[3] << 8, 1);  // icon, not cursor
+    EXPECT_EQ(b[2] | b[3] << 8, 1); // icon, not cursor
     ASSERT_EQ(b[4] | b[5] << 8, 3);
-    int sizes[] = {64, 32, 16};
+    int sizes[] = { 64, 32, 16 };
     for (int i = 0; i < 3; ++i) {
         const std::uint8_t* e = b.data() + 6 + 16 * i;
         EXPECT_EQ(e[0], sizes[i]);
@@ -55,4 +55,4 @@ TEST(Resources, IconHoldsThe64_32And16PixelImages)
     }
 }
 
-}  // namespace
+} // namespace

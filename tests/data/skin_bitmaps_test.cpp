@@ -23,56 +23,91 @@ struct BitmapShape {
 };
 
 constexpr BitmapShape kBitmaps[] = {
-    {"Header_Background", 0, 60},
-    {"Header_ContactSearch_Up", 60, 60}, {"Header_ContactSearch_Down", 60, 60},
-    {"Header_CallsFilter_Up", 60, 60}, {"Header_CallsFilter_Down", 60, 60},
-    {"Header_NewContact_Up", 60, 60}, {"Header_NewContact_Down", 60, 60},
-    {"Header_NewSim_Up", 60, 60}, {"Header_NewSim_Down", 60, 60},
-    {"Header_CategoriesOpen", 360, 60}, {"Header_CategoriesOpen_Mask", 360, 60},
-    {"ContactSearch_Background", 480, 236},
-    {"CallsFilter_Background", 480, 90},
-    {"CallsFilter_All_Up", 120, 90}, {"CallsFilter_All_Down", 120, 90},
-    {"CallsFilter_Missed_Up", 120, 90}, {"CallsFilter_Missed_Down", 120, 90},
-    {"CallsFilter_Outgoing_Up", 120, 90}, {"CallsFilter_Outgoing_Down", 120, 90},
-    {"CallsFilter_Incoming_Up", 120, 90}, {"CallsFilter_Incoming_Down", 120, 90},
-    {"Tabs_Background", 480, 80},
-    {"Tab_Contacts_Up", 120, 80}, {"Tab_Contacts_Down", 120, 80},
-    {"Tab_Sim_Up", 120, 80}, {"Tab_Sim_Down", 120, 80},
-    {"Tab_Favorites_Up", 120, 80}, {"Tab_Favorites_Down", 120, 80},
-    {"Tab_Calls_Up", 120, 80}, {"Tab_Calls_Down", 120, 80},
-    {"List_ItemSelected", 0, 66},
-    {"List_ItemChecked", 52, 52}, {"List_ItemChecked_Mask", 52, 52},
-    {"List_ItemUnChecked", 52, 52}, {"List_ItemUnChecked_Mask", 52, 52},
-    {"List_ItemChecked2", 52, 52}, {"List_ItemChecked2_Mask", 52, 52},
-    {"List_DefaultPeople", 52, 52},
-    {"List_MissedCall", 52, 52}, {"List_IncomingCall", 52, 52}, {"List_OutgoingCall", 52, 52},
-    {"List_MissedCall_Note", 52, 52}, {"List_IncomingCall_Note", 52, 52}, {"List_OutgoingCall_Note", 52, 52},
-    {"List_CallMobile", 52, 52}, {"List_CallHome", 52, 52}, {"List_CallWork", 52, 52},
-    {"List_SendMessage", 52, 52}, {"List_SendEmail", 52, 52}, {"List_Im", 52, 52},
-    {"List_Url", 52, 52}, {"List_Favorite", 52, 52}, {"List_Note", 52, 52},
-    {"List_Categories_All", 52, 52}, {"List_Categories_None", 52, 52},
-    {"Header_CCard_Background", 480, 100},
-    {"Header_CCard_DefaultPeople", 80, 80},
-    {"Header_CCard_PhotoBackground_Up", 100, 100}, {"Header_CCard_PhotoBackground_Down", 100, 100},
-    {"Tab_CCard_Card_Up", 120, 80}, {"Tab_CCard_Card_Down", 120, 80},
-    {"Tab_CCard_Calls_Up", 120, 80}, {"Tab_CCard_Calls_Down", 120, 80},
-    {"Menu_TopImg", 440, 54}, {"Menu_TopImg_Mask", 440, 54},
-    {"Menu_SubMenuIcon_Up", 52, 52}, {"Menu_SubMenuIcon_Up_Mask", 52, 52},
-    {"Menu_SubMenuIcon_Down", 52, 52}, {"Menu_SubMenuIcon_Down_Mask", 52, 52},
-    {"Menu_ItemSelected", 0, 66},
-    {"MsgBox_Background", 440, 276}, {"MsgBox_Background_Mask", 440, 276},
-    {"MsgBox_Btn_Up", 170, 70}, {"MsgBox_Btn_Down", 170, 70}, {"MsgBox_Btn_Selected", 170, 70},
-    {"MsgBox_Icon_Error", 64, 64}, {"MsgBox_Icon_Question", 64, 64},
-    {"MsgBox_Icon_Warning", 64, 64}, {"MsgBox_Icon_Information", 64, 64},
+    { "Header_Background", 0, 60 },
+    { "Header_ContactSearch_Up", 60, 60 },
+    { "Header_ContactSearch_Down", 60, 60 },
+    { "Header_CallsFilter_Up", 60, 60 },
+    { "Header_CallsFilter_Down", 60, 60 },
+    { "Header_NewContact_Up", 60, 60 },
+    { "Header_NewContact_Down", 60, 60 },
+    { "Header_NewSim_Up", 60, 60 },
+    { "Header_NewSim_Down", 60, 60 },
+    { "Header_CategoriesOpen", 360, 60 },
+    { "Header_CategoriesOpen_Mask", 360, 60 },
+    { "ContactSearch_Background", 480, 236 },
+    { "CallsFilter_Background", 480, 90 },
+    { "CallsFilter_All_Up", 120, 90 },
+    { "CallsFilter_All_Down", 120, 90 },
+    { "CallsFilter_Missed_Up", 120, 90 },
+    { "CallsFilter_Missed_Down", 120, 90 },
+    { "CallsFilter_Outgoing_Up", 120, 90 },
+    { "CallsFilter_Outgoing_Down", 120, 90 },
+    { "CallsFilter_Incoming_Up", 120, 90 },
+    { "CallsFilter_Incoming_Down", 120, 90 },
+    { "Tabs_Background", 480, 80 },
+    { "Tab_Contacts_Up", 120, 80 },
+    { "Tab_Contacts_Down", 120, 80 },
+    { "Tab_Sim_Up", 120, 80 },
+    { "Tab_Sim_Down", 120, 80 },
+    { "Tab_Favorites_Up", 120, 80 },
+    { "Tab_Favorites_Down", 120, 80 },
+    { "Tab_Calls_Up", 120, 80 },
+    { "Tab_Calls_Down", 120, 80 },
+    { "List_ItemSelected", 0, 66 },
+    { "List_ItemChecked", 52, 52 },
+    { "List_ItemChecked_Mask", 52, 52 },
+    { "List_ItemUnChecked", 52, 52 },
+    { "List_ItemUnChecked_Mask", 52, 52 },
+    { "List_ItemChecked2", 52, 52 },
+    { "List_ItemChecked2_Mask", 52, 52 },
+    { "List_DefaultPeople", 52, 52 },
+    { "List_MissedCall", 52, 52 },
+    { "List_IncomingCall", 52, 52 },
+    { "List_OutgoingCall", 52, 52 },
+    { "List_MissedCall_Note", 52, 52 },
+    { "List_IncomingCall_Note", 52, 52 },
+    { "List_OutgoingCall_Note", 52, 52 },
+    { "List_CallMobile", 52, 52 },
+    { "List_CallHome", 52, 52 },
+    { "List_CallWork", 52, 52 },
+    { "List_SendMessage", 52, 52 },
+    { "List_SendEmail", 52, 52 },
+    { "List_Im", 52, 52 },
+    { "List_Url", 52, 52 },
+    { "List_Favorite", 52, 52 },
+    { "List_Note", 52, 52 },
+    { "List_Categories_All", 52, 52 },
+    { "List_Categories_None", 52, 52 },
+    { "Header_CCard_Background", 480, 100 },
+    { "Header_CCard_DefaultPeople", 80, 80 },
+    { "Header_CCard_PhotoBackground_Up", 100, 100 },
+    { "Header_CCard_PhotoBackground_Down", 100, 100 },
+    { "Tab_CCard_Card_Up", 120, 80 },
+    { "Tab_CCard_Card_Down", 120, 80 },
+    { "Tab_CCard_Calls_Up", 120, 80 },
+    { "Tab_CCard_Calls_Down", 120, 80 },
+    { "Menu_TopImg", 440, 54 },
+    { "Menu_TopImg_Mask", 440, 54 },
+    { "Menu_SubMenuIcon_Up", 52, 52 },
+    { "Menu_SubMenuIcon_Up_Mask", 52, 52 },
+    { "Menu_SubMenuIcon_Down", 52, 52 },
+    { "Menu_SubMenuIcon_Down_Mask", 52, 52 },
+    { "Menu_ItemSelected", 0, 66 },
+    { "MsgBox_Background", 440, 276 },
+    { "MsgBox_Background_Mask", 440, 276 },
+    { "MsgBox_Btn_Up", 170, 70 },
+    { "MsgBox_Btn_Down", 170, 70 },
+    { "MsgBox_Btn_Selected", 170, 70 },
+    { "MsgBox_Icon_Error", 64, 64 },
+    { "MsgBox_Icon_Question", 64, 64 },
+    { "MsgBox_Icon_Warning", 64, 64 },
+    { "MsgBox_Icon_Information", 64, 64 },
 };
 static_assert(std::size(kBitmaps) == 79);
 
 constexpr const char* kMaskSuffix = "_Mask";
 
-bool is_mask(const std::string& name)
-{
-    return name.size() > 5 && name.compare(name.size() - 5, 5, kMaskSuffix) == 0;
-}
+bool is_mask(const std::string& name) { return name.size() > 5 && name.compare(name.size() - 5, 5, kMaskSuffix) == 0; }
 
 std::string bitmap_path(const std::string& skin, const std::string& name)
 {
@@ -100,7 +135,7 @@ private:
 
 int channel_distance(const Rgb& a, const Rgb& b)
 {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) });
 }
 
 // Share of pixels whose colour differs by more than a clearly visible step; with a mask, of the
@@ -111,7 +146,7 @@ double visibly_different(const RgbImage& a, const RgbImage& b, const RgbImage* m
         return 1.0;
     std::size_t n = 0, counted = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        if (mask && mask->pixels[i] != Rgb{0, 0, 0})
+        if (mask && mask->pixels[i] != Rgb { 0, 0, 0 })
             continue;
         ++counted;
         n += channel_distance(a.pixels[i], b.pixels[i]) > 48;
@@ -165,10 +200,10 @@ TEST_P(SkinBitmaps, MasksArePureBlackAndWhiteAndImagesBlackWhereTransparent)
         std::size_t opaque = 0, clear = 0;
         for (std::size_t i = 0; i < mask.pixels.size(); ++i) {
             const Rgb& m = mask.pixels[i];
-            bool black = m == Rgb{0, 0, 0}, white = m == Rgb{255, 255, 255};
+            bool black = m == Rgb { 0, 0, 0 }, white = m == Rgb { 255, 255, 255 };
             ASSERT_TRUE(black || white) << name << " pixel " << i << " is neither black nor white";
             if (white) {
-                ASSERT_EQ(image.pixels[i], (Rgb{0, 0, 0}))
+                ASSERT_EQ(image.pixels[i], (Rgb { 0, 0, 0 }))
                     << image_name << " is not black where its mask is white, pixel " << i;
             }
             opaque += black;
@@ -183,22 +218,26 @@ TEST_P(SkinBitmaps, MasksArePureBlackAndWhiteAndImagesBlackWhereTransparent)
 TEST_P(SkinBitmaps, PressedAndChosenStatesDifferVisiblyFromNormal)
 {
     const std::pair<const char*, const char*> states[] = {
-        {"Header_ContactSearch_Up", "Header_ContactSearch_Down"},
-        {"Header_CallsFilter_Up", "Header_CallsFilter_Down"},
-        {"Header_NewContact_Up", "Header_NewContact_Down"},
-        {"Header_NewSim_Up", "Header_NewSim_Down"},
-        {"CallsFilter_All_Up", "CallsFilter_All_Down"},
-        {"CallsFilter_Missed_Up", "CallsFilter_Missed_Down"},
-        {"CallsFilter_Outgoing_Up", "CallsFilter_Outgoing_Down"},
-        {"CallsFilter_Incoming_Up", "CallsFilter_Incoming_Down"},
-        {"Tab_Contacts_Up", "Tab_Contacts_Down"}, {"Tab_Sim_Up", "Tab_Sim_Down"},
-        {"Tab_Favorites_Up", "Tab_Favorites_Down"}, {"Tab_Calls_Up", "Tab_Calls_Down"},
-        {"Tab_CCard_Card_Up", "Tab_CCard_Card_Down"}, {"Tab_CCard_Calls_Up", "Tab_CCard_Calls_Down"},
-        {"Header_CCard_PhotoBackground_Up", "Header_CCard_PhotoBackground_Down"},
-        {"List_ItemUnChecked", "List_ItemChecked"},
-        {"Menu_SubMenuIcon_Up", "Menu_SubMenuIcon_Down"},
-        {"MsgBox_Btn_Up", "MsgBox_Btn_Down"}, {"MsgBox_Btn_Up", "MsgBox_Btn_Selected"},
-        {"MsgBox_Btn_Selected", "MsgBox_Btn_Down"},
+        { "Header_ContactSearch_Up", "Header_ContactSearch_Down" },
+        { "Header_CallsFilter_Up", "Header_CallsFilter_Down" },
+        { "Header_NewContact_Up", "Header_NewContact_Down" },
+        { "Header_NewSim_Up", "Header_NewSim_Down" },
+        { "CallsFilter_All_Up", "CallsFilter_All_Down" },
+        { "CallsFilter_Missed_Up", "CallsFilter_Missed_Down" },
+        { "CallsFilter_Outgoing_Up", "CallsFilter_Outgoing_Down" },
+        { "CallsFilter_Incoming_Up", "CallsFilter_Incoming_Down" },
+        { "Tab_Contacts_Up", "Tab_Contacts_Down" },
+        { "Tab_Sim_Up", "Tab_Sim_Down" },
+        { "Tab_Favorites_Up", "Tab_Favorites_Down" },
+        { "Tab_Calls_Up", "Tab_Calls_Down" },
+        { "Tab_CCard_Card_Up", "Tab_CCard_Card_Down" },
+        { "Tab_CCard_Calls_Up", "Tab_CCard_Calls_Down" },
+        { "Header_CCard_PhotoBackground_Up", "Header_CCard_PhotoBackground_Down" },
+        { "List_ItemUnChecked", "List_ItemChecked" },
+        { "Menu_SubMenuIcon_Up", "Menu_SubMenuIcon_Down" },
+        { "MsgBox_Btn_Up", "MsgBox_Btn_Down" },
+        { "MsgBox_Btn_Up", "MsgBox_Btn_Selected" },
+        { "MsgBox_Btn_Selected", "MsgBox_Btn_Down" },
     };
     for (auto [normal, pressed] : states)
         EXPECT_GE(visibly_different(bitmap(normal), bitmap(pressed)), 0.02) << normal << " vs " << pressed;
@@ -212,21 +251,21 @@ TEST_P(SkinBitmaps, PiecesDrawnOverABandMatchItWhereTheyMeet)
         const char* band;
         int px, py, bx, by;
     } seams[] = {
-        {"Header_ContactSearch_Up", "Header_Background", 0, 30, 0, 30},
-        {"Header_CallsFilter_Up", "Header_Background", 59, 5, 0, 5},
-        {"Header_NewContact_Up", "Header_Background", 59, 55, 0, 55},
-        {"Header_NewSim_Up", "Header_Background", 0, 59, 0, 59},
-        {"Header_ContactSearch_Down", "Header_Background", 0, 30, 0, 30},
-        {"Header_CCard_PhotoBackground_Up", "Header_CCard_Background", 0, 50, 380, 50},
-        {"Header_CCard_PhotoBackground_Down", "Header_CCard_Background", 99, 99, 479, 99},
-        {"Tab_Contacts_Up", "Tabs_Background", 0, 40, 0, 40},
-        {"Tab_Calls_Down", "Tabs_Background", 119, 79, 479, 79},
-        {"Tab_CCard_Card_Up", "Tabs_Background", 0, 0, 0, 0},
-        {"CallsFilter_All_Up", "CallsFilter_Background", 0, 45, 0, 45},
-        {"CallsFilter_Incoming_Down", "CallsFilter_Background", 119, 89, 479, 89},
+        { "Header_ContactSearch_Up", "Header_Background", 0, 30, 0, 30 },
+        { "Header_CallsFilter_Up", "Header_Background", 59, 5, 0, 5 },
+        { "Header_NewContact_Up", "Header_Background", 59, 55, 0, 55 },
+        { "Header_NewSim_Up", "Header_Background", 0, 59, 0, 59 },
+        { "Header_ContactSearch_Down", "Header_Background", 0, 30, 0, 30 },
+        { "Header_CCard_PhotoBackground_Up", "Header_CCard_Background", 0, 50, 380, 50 },
+        { "Header_CCard_PhotoBackground_Down", "Header_CCard_Background", 99, 99, 479, 99 },
+        { "Tab_Contacts_Up", "Tabs_Background", 0, 40, 0, 40 },
+        { "Tab_Calls_Down", "Tabs_Background", 119, 79, 479, 79 },
+        { "Tab_CCard_Card_Up", "Tabs_Background", 0, 0, 0, 0 },
+        { "CallsFilter_All_Up", "CallsFilter_Background", 0, 45, 0, 45 },
+        { "CallsFilter_Incoming_Down", "CallsFilter_Background", 119, 89, 479, 89 },
         // Buttons of a two-button box start 25 pixels into the box and 35 into its button band.
-        {"MsgBox_Btn_Up", "MsgBox_Background", 0, 0, 25, 191},
-        {"MsgBox_Btn_Selected", "MsgBox_Background", 169, 69, 194, 260},
+        { "MsgBox_Btn_Up", "MsgBox_Background", 0, 0, 25, 191 },
+        { "MsgBox_Btn_Selected", "MsgBox_Background", 169, 69, 194, 260 },
     };
     for (const Seam& s : seams) {
         const RgbImage& piece = bitmap(s.piece);
@@ -252,4 +291,4 @@ TEST(Skins, ChoosingTheDarkSkinChangesEveryPicture)
     }
 }
 
-}  // namespace
+} // namespace

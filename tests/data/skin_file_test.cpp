@@ -21,47 +21,65 @@ struct SkinKey {
 
 // The keys in the program's search order.
 constexpr SkinKey kKeys[] = {
-    {"skin_header_font", Kind::Font}, {"skin_header_font_color", Kind::Colour},
-    {"skin_header_ccard_font", Kind::Font}, {"skin_header_ccard_font_color", Kind::Colour},
-    {"skin_header2_ccard_font", Kind::Font}, {"skin_header2_ccard_font_color", Kind::Colour},
-    {"skin_contactsearch_font", Kind::Font}, {"skin_contactsearch_font_color", Kind::Colour},
-    {"skin_contactsearch_selected_font_color", Kind::Colour},
-    {"skin_contactsearch_cell_selected_color", Kind::Colour},
-    {"skin_list_primary_font", Kind::Font}, {"skin_list_primary_font_color", Kind::Colour},
-    {"skin_list_secondary_font", Kind::Font}, {"skin_list_secondary_font_color", Kind::Colour},
-    {"skin_list_selected_font_color", Kind::Colour}, {"skin_list_disabled_font_color", Kind::Colour},
-    {"skin_list_item_separator_color", Kind::Colour}, {"skin_list_item_separator_style", Kind::Style},
-    {"skin_list_item_selected_color", Kind::Colour}, {"skin_list_item_checked_color", Kind::Colour},
-    {"skin_list_top_color", Kind::Colour}, {"skin_list_bot_color", Kind::Colour},
-    {"skin_list_top_selectionmode_color", Kind::Colour}, {"skin_list_bot_selectionmode_color", Kind::Colour},
-    {"skin_list_scrollbar_color", Kind::Colour},
-    {"skin_menu_primary_font", Kind::Font}, {"skin_menu_primary_font_color", Kind::Colour},
-    {"skin_menu_secondary_font", Kind::Font}, {"skin_menu_secondary_font_color", Kind::Colour},
-    {"skin_menu_selected_font_color", Kind::Colour}, {"skin_menu_disabled_font_color", Kind::Colour},
-    {"skin_menu_item_separator_color", Kind::Colour}, {"skin_menu_item_separator_style", Kind::Style},
-    {"skin_menu_item_selected_color", Kind::Colour}, {"skin_menu_top_color", Kind::Colour},
-    {"skin_menu_bot_color", Kind::Colour}, {"skin_menu_scrollbar_color", Kind::Colour},
-    {"skin_msgbox_caption_font", Kind::Font}, {"skin_msgbox_caption_font_color", Kind::Colour},
-    {"skin_msgbox_text_font", Kind::Font}, {"skin_msgbox_text_font_color", Kind::Colour},
-    {"skin_msgbox_btn_font", Kind::Font}, {"skin_msgbox_btn_font_color", Kind::Colour},
-    {"skin_msgbox_btn_selected_font_color", Kind::Colour},
-    {"skin_item_images_back_color", Kind::Colour}, {"skin_item_images_border_color", Kind::Colour},
-    {"skin_item_images_border_style", Kind::Style},
+    { "skin_header_font", Kind::Font },
+    { "skin_header_font_color", Kind::Colour },
+    { "skin_header_ccard_font", Kind::Font },
+    { "skin_header_ccard_font_color", Kind::Colour },
+    { "skin_header2_ccard_font", Kind::Font },
+    { "skin_header2_ccard_font_color", Kind::Colour },
+    { "skin_contactsearch_font", Kind::Font },
+    { "skin_contactsearch_font_color", Kind::Colour },
+    { "skin_contactsearch_selected_font_color", Kind::Colour },
+    { "skin_contactsearch_cell_selected_color", Kind::Colour },
+    { "skin_list_primary_font", Kind::Font },
+    { "skin_list_primary_font_color", Kind::Colour },
+    { "skin_list_secondary_font", Kind::Font },
+    { "skin_list_secondary_font_color", Kind::Colour },
+    { "skin_list_selected_font_color", Kind::Colour },
+    { "skin_list_disabled_font_color", Kind::Colour },
+    { "skin_list_item_separator_color", Kind::Colour },
+    { "skin_list_item_separator_style", Kind::Style },
+    { "skin_list_item_selected_color", Kind::Colour },
+    { "skin_list_item_checked_color", Kind::Colour },
+    { "skin_list_top_color", Kind::Colour },
+    { "skin_list_bot_color", Kind::Colour },
+    { "skin_list_top_selectionmode_color", Kind::Colour },
+    { "skin_list_bot_selectionmode_color", Kind::Colour },
+    { "skin_list_scrollbar_color", Kind::Colour },
+    { "skin_menu_primary_font", Kind::Font },
+    { "skin_menu_primary_font_color", Kind::Colour },
+    { "skin_menu_secondary_font", Kind::Font },
+    { "skin_menu_secondary_font_color", Kind::Colour },
+    { "skin_menu_selected_font_color", Kind::Colour },
+    { "skin_menu_disabled_font_color", Kind::Colour },
+    { "skin_menu_item_separator_color", Kind::Colour },
+    { "skin_menu_item_separator_style", Kind::Style },
+    { "skin_menu_item_selected_color", Kind::Colour },
+    { "skin_menu_top_color", Kind::Colour },
+    { "skin_menu_bot_color", Kind::Colour },
+    { "skin_menu_scrollbar_color", Kind::Colour },
+    { "skin_msgbox_caption_font", Kind::Font },
+    { "skin_msgbox_caption_font_color", Kind::Colour },
+    { "skin_msgbox_text_font", Kind::Font },
+    { "skin_msgbox_text_font_color", Kind::Colour },
+    { "skin_msgbox_btn_font", Kind::Font },
+    { "skin_msgbox_btn_font_color", Kind::Colour },
+    { "skin_msgbox_btn_selected_font_color", Kind::Colour },
+    { "skin_item_images_back_color", Kind::Colour },
+    { "skin_item_images_border_color", Kind::Colour },
+    { "skin_item_images_border_style", Kind::Style },
 };
 static_assert(std::size(kKeys) == 47);
 
 // Families of the fonts-dejavu-core package.
-const std::set<std::string> kDejaVuFaces = {"DejaVu Sans",      "DejaVu Sans Condensed", "DejaVu Sans Light",
-                                            "DejaVu Sans Mono", "DejaVu Serif",          "DejaVu Serif Condensed"};
+const std::set<std::string> kDejaVuFaces = { "DejaVu Sans",      "DejaVu Sans Condensed", "DejaVu Sans Light",
+                                             "DejaVu Sans Mono", "DejaVu Serif",          "DejaVu Serif Condensed" };
 
-constexpr std::size_t kFileLimit = 8192;  // bytes the program reads of a skin file
+constexpr std::size_t kFileLimit = 8192; // bytes the program reads of a skin file
 constexpr std::size_t kFontValueLimit = 63;
 constexpr std::size_t kFaceLimit = 31;
 
-bool all_digits(const std::string& s)
-{
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+bool all_digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 std::vector<std::string> split_commas(const std::string& s)
 {
@@ -90,7 +108,7 @@ std::string check_value(Kind kind, const std::string& v)
             return "size is not a pixel height from 8 to 100";
         if (!kDejaVuFaces.count(f[1]) || f[1].size() > kFaceLimit)
             return "face is not a DejaVu family";
-        for (int i : {2, 3})
+        for (int i : { 2, 3 })
             if (f[i] != "true" && f[i] != "false")
                 return "bold / italic is not true or false";
         return {};
@@ -142,18 +160,18 @@ TEST(SkinValueCheck, RejectsWhatTheProgramWouldMisread)
         const char* value;
         bool good;
     } cases[] = {
-        {Kind::Font, "28,DejaVu Sans,true,false", true},
-        {Kind::Font, "28", false},                               // only a size: empty face
-        {Kind::Font, "28,,true,false", false},                   // runs of commas shift the fields
-        {Kind::Font, "28,HelveticaNeue LT 55 Roman,true,false", false},
-        {Kind::Font, "28,DejaVu Sans,yes,false", false},
-        {Kind::Colour, "16777215", true},
-        {Kind::Colour, "16777216", false},
-        {Kind::Colour, "4294967295", false},
-        {Kind::Colour, "abc", false},
-        {Kind::Colour, "", false},
-        {Kind::Style, "5", true},
-        {Kind::Style, "2", false},
+        { Kind::Font, "28,DejaVu Sans,true,false", true },
+        { Kind::Font, "28", false },             // only a size: empty face
+        { Kind::Font, "28,,true,false", false }, // runs of commas shift the fields
+        { Kind::Font, "28,HelveticaNeue LT 55 Roman,true,false", false },
+        { Kind::Font, "28,DejaVu Sans,yes,false", false },
+        { Kind::Colour, "16777215", true },
+        { Kind::Colour, "16777216", false },
+        { Kind::Colour, "4294967295", false },
+        { Kind::Colour, "abc", false },
+        { Kind::Colour, "", false },
+        { Kind::Style, "5", true },
+        { Kind::Style, "2", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(check_value(c.kind, c.value).empty(), c.good) << c.value;
@@ -162,7 +180,7 @@ TEST(SkinValueCheck, RejectsWhatTheProgramWouldMisread)
 Rgb colour_of(const std::string& text, const char* key)
 {
     unsigned long v = std::stoul(program_value(text, key).value_or("0"));
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
+    return { static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16) };
 }
 
 double luminance(const Rgb& c)
@@ -186,32 +204,32 @@ TEST_P(SkinFile, TextColoursStandOutFromWhatTheyAreDrawnOn)
     std::string skin = GetParam();
     auto pixel = [&](const char* bitmap, int x, int y) {
         auto bmp = read_bmp(app_path("Skin/" + skin + "/VQ_" + std::string(bitmap) + ".bmp"));
-        return bmp ? bmp->image.at(x, y) : Rgb{};
+        return bmp ? bmp->image.at(x, y) : Rgb {};
     };
     struct Pair {
         const char* text_key;
         Rgb background;
         const char* where;
     } pairs[] = {
-        {"skin_header_font_color", pixel("Header_Background", 0, 30), "header"},
-        {"skin_header_ccard_font_color", pixel("Header_CCard_Background", 0, 25), "card header"},
-        {"skin_header2_ccard_font_color", pixel("Header_CCard_Background", 0, 75), "card header"},
-        {"skin_contactsearch_font_color", pixel("ContactSearch_Background", 40, 23), "alphabet cell"},
-        {"skin_contactsearch_selected_font_color", colour_of(t, "skin_contactsearch_cell_selected_color"),
-         "chosen letter"},
-        {"skin_list_primary_font_color", colour_of(t, "skin_list_top_color"), "list"},
-        {"skin_list_primary_font_color", colour_of(t, "skin_list_bot_color"), "list bottom"},
-        {"skin_list_secondary_font_color", colour_of(t, "skin_list_top_color"), "list"},
-        {"skin_list_primary_font_color", colour_of(t, "skin_list_top_selectionmode_color"), "selection mode"},
-        {"skin_list_selected_font_color", pixel("List_ItemSelected", 0, 33), "selected row"},
-        {"skin_list_selected_font_color", colour_of(t, "skin_list_item_selected_color"), "selected row"},
-        {"skin_menu_primary_font_color", colour_of(t, "skin_menu_top_color"), "menu"},
-        {"skin_menu_selected_font_color", pixel("Menu_ItemSelected", 0, 33), "selected menu row"},
-        {"skin_msgbox_caption_font_color", pixel("MsgBox_Background", 220, 30), "box caption band"},
-        {"skin_msgbox_text_font_color", pixel("MsgBox_Background", 220, 120), "box text"},
-        {"skin_msgbox_btn_font_color", pixel("MsgBox_Btn_Up", 85, 35), "button"},
-        {"skin_msgbox_btn_font_color", pixel("MsgBox_Btn_Selected", 85, 35), "focused button"},
-        {"skin_msgbox_btn_selected_font_color", pixel("MsgBox_Btn_Down", 85, 35), "pressed button"},
+        { "skin_header_font_color", pixel("Header_Background", 0, 30), "header" },
+        { "skin_header_ccard_font_color", pixel("Header_CCard_Background", 0, 25), "card header" },
+        { "skin_header2_ccard_font_color", pixel("Header_CCard_Background", 0, 75), "card header" },
+        { "skin_contactsearch_font_color", pixel("ContactSearch_Background", 40, 23), "alphabet cell" },
+        { "skin_contactsearch_selected_font_color", colour_of(t, "skin_contactsearch_cell_selected_color"),
+          "chosen letter" },
+        { "skin_list_primary_font_color", colour_of(t, "skin_list_top_color"), "list" },
+        { "skin_list_primary_font_color", colour_of(t, "skin_list_bot_color"), "list bottom" },
+        { "skin_list_secondary_font_color", colour_of(t, "skin_list_top_color"), "list" },
+        { "skin_list_primary_font_color", colour_of(t, "skin_list_top_selectionmode_color"), "selection mode" },
+        { "skin_list_selected_font_color", pixel("List_ItemSelected", 0, 33), "selected row" },
+        { "skin_list_selected_font_color", colour_of(t, "skin_list_item_selected_color"), "selected row" },
+        { "skin_menu_primary_font_color", colour_of(t, "skin_menu_top_color"), "menu" },
+        { "skin_menu_selected_font_color", pixel("Menu_ItemSelected", 0, 33), "selected menu row" },
+        { "skin_msgbox_caption_font_color", pixel("MsgBox_Background", 220, 30), "box caption band" },
+        { "skin_msgbox_text_font_color", pixel("MsgBox_Background", 220, 120), "box text" },
+        { "skin_msgbox_btn_font_color", pixel("MsgBox_Btn_Up", 85, 35), "button" },
+        { "skin_msgbox_btn_font_color", pixel("MsgBox_Btn_Selected", 85, 35), "focused button" },
+        { "skin_msgbox_btn_selected_font_color", pixel("MsgBox_Btn_Down", 85, 35), "pressed button" },
     };
     for (const Pair& p : pairs)
         EXPECT_GE(contrast(colour_of(t, p.text_key), p.background), 3.0) << p.text_key << " on the " << p.where;
@@ -219,4 +237,4 @@ TEST_P(SkinFile, TextColoursStandOutFromWhatTheyAreDrawnOn)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SkinFile, ::testing::ValuesIn(shipped_skins()));
 
-}  // namespace
+} // namespace

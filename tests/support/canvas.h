@@ -13,7 +13,8 @@ namespace vq::test {
 class Canvas {
 public:
     Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255))
-        : m_width(width), m_height(height)
+        : m_width(width)
+        , m_height(height)
     {
         m_dc = CreateCompatibleDC(nullptr);
         m_bitmap = CreateCompatibleBitmap(m_dc, width, height);
@@ -37,7 +38,7 @@ public:
     void clear(COLORREF color)
     {
         HBRUSH brush = CreateSolidBrush(color);
-        RECT all{0, 0, m_width, m_height};
+        RECT all { 0, 0, m_width, m_height };
         FillRect(m_dc, &all, brush);
         DeleteObject(brush);
     }
@@ -56,7 +57,7 @@ public:
     // The bounding box of pixels that differ from `background` (empty when none).
     RECT ink(COLORREF background) const
     {
-        RECT r{m_width, m_height, 0, 0};
+        RECT r { m_width, m_height, 0, 0 };
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x)
                 if (at(x, y) != background) {
@@ -66,7 +67,7 @@ public:
                     r.bottom = std::max<LONG>(r.bottom, y + 1);
                 }
         if (r.right <= r.left)
-            r = RECT{};
+            r = RECT {};
         return r;
     }
 

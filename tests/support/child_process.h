@@ -60,6 +60,9 @@ inline Process spawn_child(const std::string& role, const std::string& arg)
 }
 
 // The child's exit code, or -1 when it did not start or exit normally.
-inline int run_child(const std::string& role, const std::string& arg) { return spawn_child(role, arg).wait().exit_code; }
+inline int run_child(const std::string& role, const std::string& arg)
+{
+    return spawn_child(role, arg).wait().exit_code;
+}
 
 } // namespace vq::test

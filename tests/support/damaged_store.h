@@ -19,8 +19,9 @@ inline std::string damage_table(const std::string& path, const char* table)
     sqlite3_stmt* q = nullptr;
     long long page = 0, size = 0;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = ?",
-                           -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(
+            db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = ?", -1, &q,
+            nullptr) == SQLITE_OK &&
         sqlite3_bind_text(q, 1, table, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
         page = sqlite3_column_int64(q, 0);
         size = sqlite3_column_int64(q, 1);

@@ -12,7 +12,7 @@ public:
     FontCanvas(int w, int h, int height, int weight = FW_MEDIUM, const std::u16string& face = u"DejaVu Sans")
         : Canvas(w, h)
     {
-        LOGFONTW lf{};
+        LOGFONTW lf {};
         lf.lfHeight = height;
         lf.lfWeight = weight;
         face.copy(lf.lfFaceName, LF_FACESIZE - 1);

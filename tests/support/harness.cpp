@@ -51,6 +51,7 @@ namespace {
 std::string message_name(UINT m)
 {
     switch (m) {
+        // clang-format off
 #define NAME(x) \
     case x:     \
         return #x;
@@ -59,6 +60,7 @@ std::string message_name(UINT m)
         NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_COMMAND) NAME(WM_TIMER) NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN)
         NAME(WM_LBUTTONUP) NAME(WM_INITDIALOG) NAME(WM_SETFONT) NAME(WM_NEXTDLGCTL)
 #undef NAME
+        // clang-format on
     }
     std::ostringstream s;
     s << "0x" << std::hex << m;
@@ -93,7 +95,8 @@ HWND Platform::create(const char* n, DWORD style, int x, int y, int w, int h, HW
 {
     // Named before creation, so the creation messages are recorded under the name.
     m_names.emplace_back(nullptr, n);
-    HWND hwnd = CreateWindowExW(ex, k_recorder_class, u"", style, x, y, w, h, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(ex, k_recorder_class, u"", style, x, y, w, h, parent, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
     name(hwnd, n);
     return hwnd;
 }
@@ -110,7 +113,8 @@ void Platform::name(HWND hwnd, const char* n)
 void Platform::watch(HWND hwnd, const char* n)
 {
     name(hwnd, n);
-    auto original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(watcher_proc)));
+    auto original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(watcher_proc)));
     m_watched.emplace_back(hwnd, original);
 }
 
@@ -200,8 +204,11 @@ void Platform::ok_sequence(const std::vector<Expected>& expected, const char* co
 {
     auto show = [](const std::string& w, UINT m, unsigned how, WPARAM wp, LPARAM lp) {
         std::ostringstream s;
-        s << w << " " << message_name(m) << (how & k_posted ? " posted" : how & k_sent ? " sent" : "") << " w=" << wp
-          << " l=" << lp;
+        s << w << " " << message_name(m)
+          << (how & k_posted ? " posted"
+              : how & k_sent ? " sent"
+                             : "")
+          << " w=" << wp << " l=" << lp;
         return s.str();
     };
     std::ostringstream diff;

@@ -25,8 +25,15 @@ struct HttpExchange {
 // The answer's raw bytes (empty: the connection is closed without one), and the pause before
 // each byte (none: all at once).
 struct HttpReply {
-    HttpReply(std::string b) : bytes(std::move(b)) {}
-    HttpReply(std::string b, std::chrono::milliseconds each) : bytes(std::move(b)), pause(each) {}
+    HttpReply(std::string b)
+        : bytes(std::move(b))
+    {
+    }
+    HttpReply(std::string b, std::chrono::milliseconds each)
+        : bytes(std::move(b))
+        , pause(each)
+    {
+    }
     std::string bytes;
     std::chrono::milliseconds pause { 0 };
 };
@@ -35,7 +42,8 @@ class HttpStub {
 public:
     using Handler = std::function<HttpReply(const HttpExchange&)>;
 
-    explicit HttpStub(Handler handler) : m_handler(std::move(handler))
+    explicit HttpStub(Handler handler)
+        : m_handler(std::move(handler))
     {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -68,8 +76,8 @@ public:
 
     static std::string answer(int status, const std::string& type, const std::string& body)
     {
-        return "HTTP/1.1 " + std::to_string(status) + " Stub\r\nContent-Type: " + type + "\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + std::to_string(status) + " Stub\r\nContent-Type: " + type +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
 
     // Sends the request to the server on `port` and returns its whole answer.

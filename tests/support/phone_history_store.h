@@ -35,8 +35,10 @@ public:
              bool ended = true)
     {
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(m_db, "INSERT INTO calls (target, inbound, start, answered, \"end\", protocol)"
-                                 " VALUES (?, ?, ?, ?, ?, 'tel')", -1, &insert, nullptr);
+        sqlite3_prepare_v2(m_db,
+                           "INSERT INTO calls (target, inbound, start, answered, \"end\", protocol)"
+                           " VALUES (?, ?, ?, ?, ?, 'tel')",
+                           -1, &insert, nullptr);
         sqlite3_bind_text(insert, 1, target.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(insert, 2, inbound);
         bind_time(insert, 3, start);

@@ -139,7 +139,8 @@ pid_t spawn(const Command& command, const StreamPlan& streams, std::vector<char*
 }
 
 // Between the fork and the exec only calls that are safe in a child of a threaded process.
-pid_t fork_and_exec(const Command& command, const StreamPlan& streams, std::vector<char*>& argv, std::vector<char*>& envp)
+pid_t fork_and_exec(const Command& command, const StreamPlan& streams, std::vector<char*>& argv,
+                    std::vector<char*>& envp)
 {
     const pid_t parent = getpid();
     const pid_t pid = ::fork();
@@ -182,7 +183,8 @@ Process::Process(const Command& command)
     if (!streams.ok())
         return;
     m_start = Clock::now();
-    m_pid = command.ends_with_this_process ? fork_and_exec(command, streams, argv, envp) : spawn(command, streams, argv, envp);
+    m_pid = command.ends_with_this_process ? fork_and_exec(command, streams, argv, envp)
+                                           : spawn(command, streams, argv, envp);
     if (m_pid > 0) {
         m_out = streams.take_read_end(1);
         m_err = streams.take_read_end(2);
@@ -240,8 +242,7 @@ void Process::end()
 bool Process::reap(int options)
 {
     int r;
-    while ((r = wait4(m_pid, &m_status, options, &m_usage)) < 0 && errno == EINTR) {
-    }
+    while ((r = wait4(m_pid, &m_status, options, &m_usage)) < 0 && errno == EINTR) {}
     if (r == 0)
         return false;
     if (r < 0)
@@ -251,10 +252,7 @@ bool Process::reap(int options)
     return true;
 }
 
-bool Process::running()
-{
-    return started() && !m_reaped && !reap(WNOHANG);
-}
+bool Process::running() { return started() && !m_reaped && !reap(WNOHANG); }
 
 void Process::signal(int number) const
 {
@@ -289,7 +287,8 @@ ProgramResult Process::finish(std::optional<Clock::time_point> deadline)
                 watched.push_back({ fd, POLLIN, 0 });
         int timeout = -1;
         if (deadline)
-            timeout = int(std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count()));
+            timeout = int(
+                std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count()));
         if (!m_reaped && pidfd < 0)
             timeout = timeout < 0 ? 10 : std::min(timeout, 10); // no way to hear of its end: look now and then
         poll(watched.data(), watched.size(), timeout);
@@ -332,12 +331,15 @@ ProgramResult Process::finish(std::optional<Clock::time_point> deadline)
 ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
                           const std::vector<std::string>& environment)
 {
-    Command command { .argv = { path }, .environment = environment, .out = Stream::captured(), .err = Stream::captured() };
+    Command command {
+        .argv = { path }, .environment = environment, .out = Stream::captured(), .err = Stream::captured()
+    };
     command.argv.insert(command.argv.end(), args.begin(), args.end());
     return Process(command).wait();
 }
 
-Process start_logged(const std::vector<std::string>& argv, const std::string& log, const std::vector<std::string>& environment)
+Process start_logged(const std::vector<std::string>& argv, const std::string& log,
+                     const std::vector<std::string>& environment)
 {
     return Process({ .argv = argv,
                      .environment = environment,

@@ -25,8 +25,8 @@ struct Stream {
     static Stream discarded() { return { Kind::discarded }; }                        // /dev/null
     static Stream file(std::string path) { return { Kind::file, std::move(path) }; } // read, or made anew
     static Stream appended(std::string path) { return { Kind::appended, std::move(path) }; }
-    static Stream captured() { return { Kind::captured }; } // kept in ProgramResult::out or err
-    static Stream as_output() { return { Kind::as_output }; } // stderr: wherever stdout goes
+    static Stream captured() { return { Kind::captured }; }                   // kept in ProgramResult::out or err
+    static Stream as_output() { return { Kind::as_output }; }                 // stderr: wherever stdout goes
     static Stream descriptor(int fd) { return { Kind::descriptor, {}, fd }; } // an open one of this process
 };
 

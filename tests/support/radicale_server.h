@@ -62,7 +62,9 @@ public:
         std::string key;
     };
 
-    explicit RadicaleServer(std::string folder, Tls tls = {}) : m_folder(std::move(folder)), m_tls(std::move(tls))
+    explicit RadicaleServer(std::string folder, Tls tls = {})
+        : m_folder(std::move(folder))
+        , m_tls(std::move(tls))
     {
         std::filesystem::create_directories(m_folder + "/storage");
         write_file(m_folder + "/users", std::string(user) + ":" + password + "\n");
@@ -70,8 +72,11 @@ public:
         std::string config = "[server]\nhosts = 127.0.0.1:" + std::to_string(m_port) + "\n";
         if (!m_tls.certificate.empty())
             config += "ssl = True\ncertificate = " + m_tls.certificate + "\nkey = " + m_tls.key + "\n";
-        config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + m_folder + "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
-                  "[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = " + m_folder + "/storage\n"
+        config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + m_folder +
+                  "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
+                  "[rights]\ntype = owner_only\n[storage]\nfilesystem_folder = " +
+                  m_folder +
+                  "/storage\n"
                   "[web]\ntype = none\n[logging]\nlevel = warning\n";
         write_file(m_folder + "/config", config);
         start();
@@ -105,7 +110,11 @@ public:
     bool running() const { return m_server.started(); }
 
     int port() const { return m_port; }
-    std::string url() const { return std::string(m_tls.certificate.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    std::string url() const
+    {
+        return std::string(m_tls.certificate.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(m_port) +
+               "/";
+    }
     std::string log() const { return read_file(m_folder + "/log"); }
     // The cards of every address book of the user, as the server stores them.
     std::vector<std::string> stored_cards() const
@@ -132,9 +141,10 @@ inline bool make_test_certificate(const std::string& folder, RadicaleServer::Tls
 {
     out.certificate = folder + "/cert.pem";
     out.key = folder + "/key.pem";
-    Process openssl = start_logged({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                     "-nodes", "-keyout", out.key, "-out", out.certificate, "-days", "2", "-subj",
-                                     "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
+    Process openssl = start_logged({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                     "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", out.key, "-out",
+                                     out.certificate, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                     "subjectAltName=IP:127.0.0.1" },
                                    folder + "/openssl.log");
     return openssl.wait().exit_code == 0;
 }

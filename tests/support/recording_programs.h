@@ -15,7 +15,10 @@ namespace vq::test {
 
 class RecordingPrograms {
 public:
-    explicit RecordingPrograms(std::string log) : m_log(std::move(log)) { }
+    explicit RecordingPrograms(std::string log)
+        : m_log(std::move(log))
+    {
+    }
 
     // Makes an executable at `path` that logs "label argument" on each start.
     void add(const std::string& path, const std::string& label) const

@@ -33,7 +33,8 @@ std::string inherited_sandbox()
         return {};
     const fs::path path(value);
     std::error_code error;
-    if (!path.is_absolute() || !path.filename().string().starts_with(k_sandbox_prefix) || !fs::is_directory(path, error))
+    if (!path.is_absolute() || !path.filename().string().starts_with(k_sandbox_prefix) ||
+        !fs::is_directory(path, error))
         return {};
     return path.string();
 }
@@ -85,7 +86,10 @@ bool enter(const std::string& sandbox)
 
 class FreshDeviceForEachTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit FreshDeviceForEachTest(std::string sandbox) : m_sandbox(std::move(sandbox)) { }
+    explicit FreshDeviceForEachTest(std::string sandbox)
+        : m_sandbox(std::move(sandbox))
+    {
+    }
 
     // Runs before the test's fixture is made, so a fixture member that reads the registry reads this one.
     void OnTestStart(const ::testing::TestInfo&) override

@@ -18,9 +18,26 @@ constexpr std::uint32_t max_side = 1 << 15;
 
 // Header fields by word index.
 enum Field {
-    HeaderSize = 0, FileVersion, PixmapFormat, PixmapDepth, PixmapWidth, PixmapHeight, XOffset,
-    ByteOrder, BitmapUnit, BitmapBitOrder, BitmapPad, BitsPerPixel, BytesPerLine, VisualClass,
-    RedMask, GreenMask, BlueMask, BitsPerRgb, ColormapEntries, NColors,
+    HeaderSize = 0,
+    FileVersion,
+    PixmapFormat,
+    PixmapDepth,
+    PixmapWidth,
+    PixmapHeight,
+    XOffset,
+    ByteOrder,
+    BitmapUnit,
+    BitmapBitOrder,
+    BitmapPad,
+    BitsPerPixel,
+    BytesPerLine,
+    VisualClass,
+    RedMask,
+    GreenMask,
+    BlueMask,
+    BitsPerRgb,
+    ColormapEntries,
+    NColors,
 };
 
 std::uint32_t big_endian_word(const std::uint8_t* p)
@@ -89,7 +106,7 @@ bool parse(const std::vector<std::uint8_t>& file, Image& image, std::string& err
         error = "rows of " + std::to_string(h[BytesPerLine]) + " bytes are too short for the width";
         return false;
     }
-    for (Field f : {RedMask, GreenMask, BlueMask}) {
+    for (Field f : { RedMask, GreenMask, BlueMask }) {
         if (!contiguous(h[f]) || (bpp < 32 && (h[f] >> bpp) != 0)) {
             error = "colour mask " + std::to_string(h[f]) + " is not usable";
             return false;

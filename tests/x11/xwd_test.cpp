@@ -9,11 +9,11 @@ namespace {
 
 struct Dump {
     std::uint32_t width = 2, height = 2, bpp = 32, byte_order = 0, visual = 4, version = 7, format = 2;
-    std::uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    std::uint32_t masks[3] = { 0xFF0000, 0x00FF00, 0x0000FF };
     std::uint32_t ncolors = 2;
     std::uint32_t bytes_per_line = 0; // 0: width * bpp / 8
     std::string name = "win";
-    std::vector<std::uint32_t> values = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+    std::vector<std::uint32_t> values = { 0x112233, 0x445566, 0x778899, 0xAABBCC };
 
     std::vector<std::uint8_t> bytes() const
     {
@@ -24,9 +24,9 @@ struct Dump {
         };
         std::uint32_t bpl = bytes_per_line ? bytes_per_line : width * bpp / 8;
         std::uint32_t header_size = 100 + static_cast<std::uint32_t>(name.size()) + 1;
-        std::uint32_t header[25] = {header_size, version, format, 24, width, height, 0, byte_order, 32, byte_order,
-                                    32, bpp, bpl, visual, masks[0], masks[1], masks[2], 8, 256, ncolors,
-                                    width, height, 0, 0, 0};
+        std::uint32_t header[25] = { header_size, version, format, 24,     width,  height,   0,        byte_order, 32,
+                                     byte_order,  32,      bpp,    bpl,    visual, masks[0], masks[1], masks[2],   8,
+                                     256,         ncolors, width,  height, 0,      0,        0 };
         for (std::uint32_t w : header)
             word(w);
         out.insert(out.end(), name.begin(), name.end());
@@ -73,18 +73,15 @@ TEST(Xwd, ReadsEachTrueColourLayout)
     rgb565.masks[0] = 0xF800;
     rgb565.masks[1] = 0x07E0;
     rgb565.masks[2] = 0x001F;
-    rgb565.values = {0xF800, 0x07E0, 0x001F, 0x8410};
+    rgb565.values = { 0xF800, 0x07E0, 0x001F, 0x8410 };
     struct Case {
         const char* what;
         const Dump& dump;
         std::uint32_t at_1_0, at_0_1;
     } cases[] = {
-        {"32 bits LSB first", lsb32, 0x445566, 0x778899},
-        {"32 bits MSB first", msb32, 0x445566, 0x778899},
-        {"24 bits", rgb24, 0x445566, 0x778899},
-        {"24 bits, padded rows", padded, 0x445566, 0x778899},
-        {"32 bits BGR masks", bgr32, 0x665544, 0x998877},
-        {"16 bits 5-6-5", rgb565, 0x00FF00, 0x0000FF},
+        { "32 bits LSB first", lsb32, 0x445566, 0x778899 }, { "32 bits MSB first", msb32, 0x445566, 0x778899 },
+        { "24 bits", rgb24, 0x445566, 0x778899 },           { "24 bits, padded rows", padded, 0x445566, 0x778899 },
+        { "32 bits BGR masks", bgr32, 0x665544, 0x998877 }, { "16 bits 5-6-5", rgb565, 0x00FF00, 0x0000FF },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,9 +95,9 @@ TEST(Xwd, PointOutsideTheImageIsAnError)
 {
     vq::xwd::Image image;
     std::string error;
-    ASSERT_TRUE(vq::xwd::parse(Dump{}.bytes(), image, error)) << error;
+    ASSERT_TRUE(vq::xwd::parse(Dump {}.bytes(), image, error)) << error;
     std::uint32_t rgb = 0;
-    for (auto [x, y] : {std::pair{2, 0}, {0, 2}, {-1, 0}, {0, -1}}) {
+    for (auto [x, y] : { std::pair { 2, 0 }, { 0, 2 }, { -1, 0 }, { 0, -1 } }) {
         EXPECT_FALSE(vq::xwd::pixel(image, x, y, rgb, error));
         EXPECT_NE(error.find("outside"), std::string::npos);
     }
@@ -120,22 +117,27 @@ TEST(Xwd, MalformedDumpsAreRefusedWithAReason)
         Edit edit;
         const char* reason;
     } cases[] = {
-        {"empty", [](Dump&, auto& b) { b.clear(); }, "too short"},
-        {"header cut", [](Dump&, auto& b) { b.resize(60); }, "too short"},
-        {"old version", field(1, 6), "version"},
-        {"header past the end", field(0, 0xFFFFFF00), "header size"},
-        {"header too small", field(0, 40), "header size"},
-        {"XY pixmap", field(2, 1), "ZPixmap"},
-        {"palette visual", field(13, 3), "true colour"},
-        {"8 bits", field(11, 8), "bits per pixel"},
-        {"zero width", field(4, 0), "out of range"},
-        {"huge height", field(5, 0xFFFFFFFF), "out of range"},
-        {"short rows", field(12, 4), "too short for the width"},
-        {"no red mask", field(14, 0), "mask"},
-        {"split green mask", field(15, 0x00F0F0), "mask"},
-        {"mask beyond 16 bits", [](Dump& d, auto& b) { d.bpp = 16; b = d.bytes(); }, "mask"},
-        {"pixels cut", [](Dump&, auto& b) { b.pop_back(); }, "cut short"},
-        {"colour map past the end", field(19, 0x40000000), "cut short"},
+        { "empty", [](Dump&, auto& b) { b.clear(); }, "too short" },
+        { "header cut", [](Dump&, auto& b) { b.resize(60); }, "too short" },
+        { "old version", field(1, 6), "version" },
+        { "header past the end", field(0, 0xFFFFFF00), "header size" },
+        { "header too small", field(0, 40), "header size" },
+        { "XY pixmap", field(2, 1), "ZPixmap" },
+        { "palette visual", field(13, 3), "true colour" },
+        { "8 bits", field(11, 8), "bits per pixel" },
+        { "zero width", field(4, 0), "out of range" },
+        { "huge height", field(5, 0xFFFFFFFF), "out of range" },
+        { "short rows", field(12, 4), "too short for the width" },
+        { "no red mask", field(14, 0), "mask" },
+        { "split green mask", field(15, 0x00F0F0), "mask" },
+        { "mask beyond 16 bits",
+          [](Dump& d, auto& b) {
+              d.bpp = 16;
+              b = d.bytes();
+          },
+          "mask" },
+        { "pixels cut", [](Dump&, auto& b) { b.pop_back(); }, "cut short" },
+        { "colour map past the end", field(19, 0x40000000), "cut short" },
     };
     for (const Case& c : cases) {
         Dump d;

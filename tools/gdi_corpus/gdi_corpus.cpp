@@ -47,10 +47,10 @@ Bytes load(const std::string& path)
     return out;
 }
 
-void put16(Bytes& b, unsigned v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
+void put16(Bytes& b, unsigned v) { b.insert(b.end(), { std::uint8_t(v), std::uint8_t(v >> 8) }); }
 void put32(Bytes& b, std::uint32_t v)
 {
-    b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+    b.insert(b.end(), { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24) });
 }
 void set32(Bytes& b, std::size_t at, std::uint32_t v)
 {
@@ -83,7 +83,7 @@ struct BmpSpec {
     std::uint32_t compression = RGB;
     bool top_down = false;
     int colors = 0; // palette entries (paletted pictures)
-    std::uint32_t masks[3] = {0, 0, 0};
+    std::uint32_t masks[3] = { 0, 0, 0 };
     bool busy_runs = false; // RLE of a picture whose every pixel changes (absolute runs)
 };
 
@@ -117,7 +117,7 @@ void rle_row(Bytes& out, const std::vector<std::uint32_t>& values, std::uint32_t
     auto put_run = [&](int count, std::uint32_t v) {
         out.push_back(std::uint8_t(count));
         if (direct)
-            out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)});
+            out.insert(out.end(), { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16) });
         else
             out.push_back(std::uint8_t(four ? (v << 4) | (count > 1 ? v : 0) : v));
     };
@@ -145,7 +145,7 @@ void rle_row(Bytes& out, const std::vector<std::uint32_t>& values, std::uint32_t
             for (int k = 0; k < n; ++k) {
                 const std::uint32_t v = values[i + k];
                 if (direct)
-                    data.insert(data.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16)});
+                    data.insert(data.end(), { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16) });
                 else if (!four)
                     data.push_back(std::uint8_t(v));
                 else if (k % 2 == 0)
@@ -159,7 +159,7 @@ void rle_row(Bytes& out, const std::vector<std::uint32_t>& values, std::uint32_t
         }
         i += n;
     }
-    out.insert(out.end(), {0, 0});
+    out.insert(out.end(), { 0, 0 });
 }
 
 Bytes pixel_data(const BmpSpec& s, int w, int h)
@@ -177,7 +177,7 @@ Bytes pixel_data(const BmpSpec& s, int w, int h)
             }
             rle_row(data, values, s.compression);
         }
-        data.insert(data.end(), {0, 1});
+        data.insert(data.end(), { 0, 1 });
         return data;
     }
     const std::size_t stride = ((static_cast<std::size_t>(w) * s.bits + 31) / 32) * 4;
@@ -187,13 +187,21 @@ Bytes pixel_data(const BmpSpec& s, int w, int h)
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = direct_color(x, y);
             switch (s.bits) {
-            case 1: line[x / 8] |= std::uint8_t(index_at(x, y, s.colors) << (7 - x % 8)); break;
-            case 2: line[x / 4] |= std::uint8_t(index_at(x, y, s.colors) << (6 - 2 * (x % 4))); break;
-            case 4: line[x / 2] |= std::uint8_t(index_at(x, y, s.colors) << (x % 2 ? 0 : 4)); break;
-            case 8: line[x] = std::uint8_t(index_at(x, y, s.colors)); break;
+            case 1:
+                line[x / 8] |= std::uint8_t(index_at(x, y, s.colors) << (7 - x % 8));
+                break;
+            case 2:
+                line[x / 4] |= std::uint8_t(index_at(x, y, s.colors) << (6 - 2 * (x % 4)));
+                break;
+            case 4:
+                line[x / 2] |= std::uint8_t(index_at(x, y, s.colors) << (x % 2 ? 0 : 4));
+                break;
+            case 8:
+                line[x] = std::uint8_t(index_at(x, y, s.colors));
+                break;
             case 16: {
                 const std::uint32_t v = s.compression == BITFIELDS ? pack_bitfields(c, s.masks)
-                                                                   : pack_bitfields(c, {0x7C00, 0x03E0, 0x001F});
+                                                                   : pack_bitfields(c, { 0x7C00, 0x03E0, 0x001F });
                 line[2 * x] = std::uint8_t(v);
                 line[2 * x + 1] = std::uint8_t(v >> 8);
                 break;
@@ -256,8 +264,8 @@ Bytes make_bmp(const BmpSpec& s, int w = k_width, int h = k_height)
         } else if (s.header >= 108) {
             for (std::uint32_t m : s.masks)
                 put32(info, m);
-            put32(info, 0);          // alpha mask
-            put32(info, 0x73524742); // 'sRGB'
+            put32(info, 0);                        // alpha mask
+            put32(info, 0x73524742);               // 'sRGB'
             info.resize(info.size() + 36 + 12, 0); // end points, gamma
             if (s.header == 124)
                 info.resize(info.size() + 16, 0); // intent, profile, reserved
@@ -269,11 +277,11 @@ Bytes make_bmp(const BmpSpec& s, int w = k_width, int h = k_height)
     Bytes palette;
     for (int i = 0; i < s.colors; ++i) {
         const std::uint32_t c = palette_color(i);
-        palette.insert(palette.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+        palette.insert(palette.end(), { std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16) });
         if (s.header != 12)
             palette.push_back(0);
     }
-    Bytes file{'B', 'M'};
+    Bytes file { 'B', 'M' };
     const std::uint32_t offset = 14 + std::uint32_t(info.size() + palette.size());
     put32(file, offset + std::uint32_t(data.size()));
     put32(file, 0);
@@ -287,12 +295,12 @@ Bytes make_bmp(const BmpSpec& s, int w = k_width, int h = k_height)
 // A 6 x 4 RLE8 picture that uses a delta and leaves the top row unset.
 Bytes make_rle8_delta()
 {
-    BmpSpec s{40, 8, RLE8};
+    BmpSpec s { 40, 8, RLE8 };
     s.colors = 4;
     Bytes file = make_bmp(s, 6, 4);
     const std::size_t data_at = file[10] | (file[11] << 8);
     file.resize(data_at);
-    const Bytes data{2, 1, 0, 2, 2, 1, 2, 2, 0, 0, 6, 3, 0, 1};
+    const Bytes data { 2, 1, 0, 2, 2, 1, 2, 2, 0, 0, 6, 3, 0, 1 };
     file.insert(file.end(), data.begin(), data.end());
     set32(file, 2, std::uint32_t(file.size()));
     return file;
@@ -301,7 +309,7 @@ Bytes make_rle8_delta()
 // A BMP file whose pixel data is a whole JPEG or PNG file, as Windows headers allow for printers.
 Bytes make_embedded(const Bytes& picture, std::uint32_t compression)
 {
-    Bytes file{'B', 'M'};
+    Bytes file { 'B', 'M' };
     put32(file, 14 + 40 + std::uint32_t(picture.size()));
     put32(file, 0);
     put32(file, 14 + 40);
@@ -333,8 +341,8 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n)
 
 // A PNG of the corpus pattern, or a black one (`black`) in about the fewest bytes PNG allows:
 // rows of zeros, unfiltered, at deflate's best.
-void write_png(const std::string& name, int color_type, int depth, bool interlace, int w = k_width,
-               int h = k_height, bool black = false)
+void write_png(const std::string& name, int color_type, int depth, bool interlace, int w = k_width, int h = k_height,
+               bool black = false)
 {
     const std::string path = g_dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -349,14 +357,13 @@ void write_png(const std::string& name, int color_type, int depth, bool interlac
         png_set_compression_level(png, 9);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
-    png_set_IHDR(png, info, w, h, depth, color_type,
-                 interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, depth, color_type, interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette(16);
     if (color_type == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < 16; ++i) {
             const std::uint32_t c = palette_color(i);
-            palette[i] = png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)};
+            palette[i] = png_color { png_byte(c >> 16), png_byte(c >> 8), png_byte(c) };
         }
         png_set_PLTE(png, info, palette.data(), 16);
     }
@@ -369,7 +376,7 @@ void write_png(const std::string& name, int color_type, int depth, bool interlac
     for (int y = 0; y < h && !black; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = direct_color(x, y);
-            png_byte v[4] = {png_byte(c >> 16), png_byte(c >> 8), png_byte(c), alpha_at(x, y)};
+            png_byte v[4] = { png_byte(c >> 16), png_byte(c >> 8), png_byte(c), alpha_at(x, y) };
             if (color_type == PNG_COLOR_TYPE_GRAY)
                 v[0] = png_byte(c >> 8);
             if (color_type == PNG_COLOR_TYPE_PALETTE)
@@ -398,8 +405,8 @@ void write_jpeg(const std::string& name, int w, int h, bool gray, bool progressi
         ++g_failures;
         return;
     }
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
+    jpeg_compress_struct c {};
+    jpeg_error_mgr err {};
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
     jpeg_stdio_dest(&c, f);
@@ -478,7 +485,7 @@ Bytes jpeg_sized(Bytes b, unsigned width, unsigned height)
 // An RLE8 picture of 4096 x 4096 in about a kilobyte: a few rows of runs, the rest left unset.
 Bytes make_rle8_more_than_it_holds()
 {
-    BmpSpec s{40, 8, RLE8};
+    BmpSpec s { 40, 8, RLE8 };
     s.colors = 2;
     Bytes file = make_bmp(s, 1, 1);
     set32(file, 18, 4096);
@@ -486,8 +493,8 @@ Bytes make_rle8_more_than_it_holds()
     const std::size_t data_at = file[10] | (file[11] << 8);
     file.resize(data_at);
     for (int row = 0; row < 240; ++row)
-        file.insert(file.end(), {255, 1, 0, 0});
-    file.insert(file.end(), {0, 1});
+        file.insert(file.end(), { 255, 1, 0, 0 });
+    file.insert(file.end(), { 0, 1 });
     set32(file, 2, std::uint32_t(file.size()));
     return file;
 }
@@ -502,13 +509,13 @@ int main(int argc, char** argv)
     g_dir = argv[1];
 
     // Valid BMP files: every header, depth and compression.
-    const std::uint32_t rgb565[3] = {0xF800, 0x07E0, 0x001F};
-    const std::uint32_t xbgr[3] = {0xFF000000, 0x00FF0000, 0x0000FF00};
+    const std::uint32_t rgb565[3] = { 0xF800, 0x07E0, 0x001F };
+    const std::uint32_t xbgr[3] = { 0xFF000000, 0x00FF0000, 0x0000FF00 };
     auto layout = [](int header, int bits, std::uint32_t compression, int colors, bool top_down = false) {
-        BmpSpec s{header, bits, compression, top_down, colors};
+        BmpSpec s { header, bits, compression, top_down, colors };
         return s;
     };
-    auto with_masks = [](BmpSpec s, const std::uint32_t (&m)[3]) {
+    auto with_masks = [](BmpSpec s, const std::uint32_t(&m)[3]) {
         std::copy(m, m + 3, s.masks);
         return s;
     };
@@ -569,8 +576,14 @@ int main(int argc, char** argv)
     save("bad_height_zero.bmp", with(good24, [](Bytes& b) { set32(b, 22, 0); }));
     save("bad_width_negative.bmp", with(good24, [](Bytes& b) { set32(b, 18, 0xFFFFFFF0); }));
     save("bad_height_min.bmp", with(good24, [](Bytes& b) { set32(b, 22, 0x80000000); }));
-    save("bad_absurd_size.bmp", with(good24, [](Bytes& b) { set32(b, 18, 100000); set32(b, 22, 100000); }));
-    save("bad_large_truncated.bmp", with(good24, [](Bytes& b) { set32(b, 18, 4000); set32(b, 22, 4000); }));
+    save("bad_absurd_size.bmp", with(good24, [](Bytes& b) {
+             set32(b, 18, 100000);
+             set32(b, 22, 100000);
+         }));
+    save("bad_large_truncated.bmp", with(good24, [](Bytes& b) {
+             set32(b, 18, 4000);
+             set32(b, 22, 4000);
+         }));
     save("bad_truncated_rows.bmp", cut(good24, good24.size() - 40));
     save("bad_truncated_palette.bmp", cut(good8, 14 + 40 + 300));
     save("bad_offset_beyond.bmp", with(good24, [](Bytes& b) { set32(b, 10, 0x7FFFFFFF); }));
@@ -578,16 +591,18 @@ int main(int argc, char** argv)
     save("bad_rle_wrong_depth.bmp", with(good24, [](Bytes& b) { set32(b, 30, RLE8); }));
     save("bad_rle_top_down.bmp", with(rle8, [](Bytes& b) { set32(b, 22, std::uint32_t(-k_height)); }));
     save("bad_rle_truncated.bmp", cut(rle8, rle8.size() - 12));
-    save("bad_rle_absolute_past_end.bmp", with(cut(rle8, 14 + 40 + 28), [](Bytes& b) { b.insert(b.end(), {0, 200, 1, 2}); }));
-    save("bad_bitfields_gappy_mask.bmp", with(make_bmp(with_masks(layout(40, 32, BITFIELDS, 0), xbgr)),
-                                              [](Bytes& b) { set32(b, 54, 0xF0F00000); }));
+    save("bad_rle_absolute_past_end.bmp", with(cut(rle8, 14 + 40 + 28), [](Bytes& b) {
+             b.insert(b.end(), { 0, 200, 1, 2 });
+         }));
+    save("bad_bitfields_gappy_mask.bmp",
+         with(make_bmp(with_masks(layout(40, 32, BITFIELDS, 0), xbgr)), [](Bytes& b) { set32(b, 54, 0xF0F00000); }));
     save("bad_bitfields_on_8_bits.bmp", with(good8, [](Bytes& b) { set32(b, 30, BITFIELDS); }));
     save("bad_compression_unknown.bmp", with(good24, [](Bytes& b) { set32(b, 30, 9); }));
     const Bytes rle24 = make_bmp(layout(64, 24, RLE24, 0));
     save("bad_rle24_truncated.bmp", cut(rle24, rle24.size() - 12));
     save("bad_rle24_wrong_depth.bmp", with(make_bmp(layout(64, 8, RGB, 256)), [](Bytes& b) { set32(b, 30, RLE24); }));
     save("bad_rle8_more_than_it_holds.bmp", make_rle8_more_than_it_holds());
-    save("bad_rle24_run_cut.bmp", with(cut(rle24, 14 + 64), [](Bytes& b) { b.insert(b.end(), {3, 0x10, 0x20}); }));
+    save("bad_rle24_run_cut.bmp", with(cut(rle24, 14 + 64), [](Bytes& b) { b.insert(b.end(), { 3, 0x10, 0x20 }); }));
 
     // Kinds of BMP file the decoder refuses on purpose.
     save("bad_64_bits.bmp", make_bmp(layout(40, 64, RGB, 0)));
@@ -620,7 +635,7 @@ int main(int argc, char** argv)
     save("bad_jpeg_truncated.jpg", cut(jpeg, jpeg.size() / 2));
     save("bad_jpeg_absurd_size.jpg", jpeg_sized(jpeg, 65000, 65000));
     save("bad_jpeg_more_than_it_holds.jpg", jpeg_sized(jpeg, 4096, 4096));
-    save("bad_unknown_format.bin", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    save("bad_unknown_format.bin", Bytes { 'G', 'I', 'F', '8', '9', 'a', 0, 0 });
 
     // Pictures of as many pixels as about the fewest bytes of each format hold, apart from the
     // corpus (whose files the fuzz targets start from, and decode again and again).

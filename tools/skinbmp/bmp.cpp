@@ -33,19 +33,19 @@ Bytes headers(int width, int height, int bits, std::uint32_t colours)
     put32(out, static_cast<std::uint32_t>(pixel_offset));
     put32(out, k_info_header);
     put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up
+    put32(out, static_cast<std::uint32_t>(height)); // positive: bottom-up
     put16(out, 1);
     put16(out, static_cast<std::uint32_t>(bits));
-    put32(out, 0);  // BI_RGB
+    put32(out, 0); // BI_RGB
     put32(out, static_cast<std::uint32_t>(image_size));
-    put32(out, 2835);  // 72 dpi
+    put32(out, 2835); // 72 dpi
     put32(out, 2835);
     put32(out, colours);
     put32(out, 0);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Bytes encode_bmp24(const RgbImage& img)
 {
@@ -54,7 +54,7 @@ Bytes encode_bmp24(const RgbImage& img)
     for (int y = img.height - 1; y >= 0; --y) {
         for (int x = 0; x < img.width; ++x) {
             const Rgb& p = img.at(x, y);
-            out.insert(out.end(), {p.b, p.g, p.r});
+            out.insert(out.end(), { p.b, p.g, p.r });
         }
         out.insert(out.end(), pad, 0);
     }
@@ -65,7 +65,7 @@ Bytes encode_bmp8(const IndexedImage& img)
 {
     Bytes out = headers(img.width, img.height, 8, static_cast<std::uint32_t>(img.palette.size()));
     for (const Rgb& c : img.palette)
-        out.insert(out.end(), {c.b, c.g, c.r, 0});
+        out.insert(out.end(), { c.b, c.g, c.r, 0 });
     std::size_t pad = row_stride(img.width, 8) - static_cast<std::size_t>(img.width);
     for (int y = img.height - 1; y >= 0; --y) {
         auto row = img.indices.begin() + static_cast<std::ptrdiff_t>(y) * img.width;
@@ -98,28 +98,27 @@ Result<DecodedBmp> decode_bmp(const Bytes& in)
     std::size_t palette_at = k_file_header + info_size;
     std::size_t palette_bytes = bits == 8 ? colours * 4 : 0;
     std::size_t stride = row_stride(width, bits);
-    if (colours > 256 || palette_at + palette_bytes > pixel_offset ||
-        pixel_offset + stride * rows > in.size())
+    if (colours > 256 || palette_at + palette_bytes > pixel_offset || pixel_offset + stride * rows > in.size())
         return R::fail("truncated BMP file");
 
-    DecodedBmp out{RgbImage(width, static_cast<int>(rows)), bits};
+    DecodedBmp out { RgbImage(width, static_cast<int>(rows)), bits };
     for (std::int64_t r = 0; r < rows; ++r) {
         std::size_t at = pixel_offset + stride * r;
         int y = static_cast<int>(top_down ? r : rows - 1 - r);
         for (int x = 0; x < width; ++x) {
             if (bits == 24) {
                 std::size_t p = at + x * 3;
-                out.image.at(x, y) = {in[p + 2], in[p + 1], in[p]};
+                out.image.at(x, y) = { in[p + 2], in[p + 1], in[p] };
             } else {
                 std::uint8_t index = in[at + x];
                 if (index >= colours)
                     return R::fail("palette index out of range");
                 std::size_t p = palette_at + index * 4;
-                out.image.at(x, y) = {in[p + 2], in[p + 1], in[p]};
+                out.image.at(x, y) = { in[p + 2], in[p + 1], in[p] };
             }
         }
     }
-    return {std::move(out), {}};
+    return { std::move(out), {} };
 }
 
 Result<Bytes> read_file(const std::string& path)
@@ -128,7 +127,7 @@ Result<Bytes> read_file(const std::string& path)
     if (!f)
         return Result<Bytes>::fail(path + ": cannot open");
     Bytes data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return {std::move(data), {}};
+    return { std::move(data), {} };
 }
 
 std::string write_file(const std::string& path, const Bytes& data)
@@ -151,4 +150,4 @@ std::string write_file(const std::string& path, const Bytes& data)
     return {};
 }
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

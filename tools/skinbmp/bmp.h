@@ -13,8 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct IndexedImage {
     int width = 0;
     int height = 0;
-    std::vector<Rgb> palette;            // at most 256 entries
-    std::vector<std::uint8_t> indices;   // row-major, top row first
+    std::vector<Rgb> palette;          // at most 256 entries
+    std::vector<std::uint8_t> indices; // row-major, top row first
 };
 
 Bytes encode_bmp24(const RgbImage& img);
@@ -33,4 +33,4 @@ Result<Bytes> read_file(const std::string& path);
 // Writes through a temporary file and a rename, so a failed run leaves no half-written output.
 std::string write_file(const std::string& path, const Bytes& data);
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

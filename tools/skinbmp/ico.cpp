@@ -30,7 +30,7 @@ Bytes icon_image(const RgbaImage& img)
     for (int y = img.height - 1; y >= 0; --y)
         for (int x = 0; x < img.width; ++x) {
             const Rgba& p = img.at(x, y);
-            out.insert(out.end(), {p.b, p.g, p.r, p.a});
+            out.insert(out.end(), { p.b, p.g, p.r, p.a });
         }
     for (int y = img.height - 1; y >= 0; --y) {
         Bytes row(mask_stride(img.width), 0);
@@ -42,7 +42,7 @@ Bytes icon_image(const RgbaImage& img)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Result<Bytes> encode_ico(const std::vector<RgbaImage>& images)
 {
@@ -54,15 +54,15 @@ Result<Bytes> encode_ico(const std::vector<RgbaImage>& images)
 
     Bytes out;
     put16(out, 0);
-    put16(out, 1);  // type: icon
+    put16(out, 1); // type: icon
     put16(out, static_cast<std::uint32_t>(images.size()));
     std::vector<Bytes> bodies;
     std::size_t offset = 6 + 16 * images.size();
     for (const RgbaImage& img : images) {
         bodies.push_back(icon_image(img));
-        out.push_back(static_cast<std::uint8_t>(img.width & 0xFF));  // 256 is written as 0
+        out.push_back(static_cast<std::uint8_t>(img.width & 0xFF)); // 256 is written as 0
         out.push_back(static_cast<std::uint8_t>(img.height & 0xFF));
-        out.push_back(0);  // no palette
+        out.push_back(0); // no palette
         out.push_back(0);
         put16(out, 1);
         put16(out, 32);
@@ -72,7 +72,7 @@ Result<Bytes> encode_ico(const std::vector<RgbaImage>& images)
     }
     for (const Bytes& b : bodies)
         out.insert(out.end(), b.begin(), b.end());
-    return {std::move(out), {}};
+    return { std::move(out), {} };
 }
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

@@ -8,4 +8,4 @@ namespace vq::skinbmp {
 // Sizes from 1 to 256 pixels; the images keep their order in the directory.
 Result<Bytes> encode_ico(const std::vector<RgbaImage>& images);
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

@@ -26,7 +26,12 @@ struct Image {
     std::vector<Pixel> pixels;
 
     Image() = default;
-    Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
+    Image(int w, int h)
+        : width(w)
+        , height(h)
+        , pixels(static_cast<std::size_t>(w) * h)
+    {
+    }
     Pixel& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
     const Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
@@ -40,7 +45,7 @@ struct Result {
     std::optional<T> value;
     std::string error;
 
-    static Result fail(std::string why) { return {std::nullopt, std::move(why)}; }
+    static Result fail(std::string why) { return { std::nullopt, std::move(why) }; }
     explicit operator bool() const { return value.has_value(); }
 };
 
@@ -51,8 +56,8 @@ inline constexpr std::uint8_t k_opaque_alpha = 128;
 RgbImage flatten(const RgbaImage& src, Rgb background);
 
 struct MaskedPair {
-    RgbImage image;  // the art where opaque, black where transparent
-    RgbImage mask;   // black where opaque, white where transparent
+    RgbImage image; // the art where opaque, black where transparent
+    RgbImage mask;  // black where opaque, white where transparent
 };
 
 // Thresholds alpha so that "mask AND target, then image OR target" reproduces the art exactly:
@@ -65,4 +70,4 @@ MaskedPair split_masked(const RgbaImage& src, Rgb edge);
 // Parses "RRGGBB" (hex, optional leading '#').
 std::optional<Rgb> parse_hex_colour(const std::string& text);
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

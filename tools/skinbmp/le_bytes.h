@@ -18,4 +18,4 @@ inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

@@ -56,7 +56,7 @@ int run(const std::vector<std::string>& args)
     if ((mode != "flat" && mode != "indexed" && mode != "masked") || args.size() < colour_arg ||
         args.size() > colour_arg + 1)
         return usage();
-    Rgb background{255, 255, 255};
+    Rgb background { 255, 255, 255 };
     if (args.size() == colour_arg + 1) {
         auto parsed = parse_hex_colour(args[colour_arg]);
         if (!parsed)
@@ -82,9 +82,6 @@ int run(const std::vector<std::string>& args)
     return err.empty() ? 0 : fail(err);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -7,7 +7,7 @@ namespace vq::skinbmp {
 
 Result<RgbaImage> read_png(const std::string& path)
 {
-    png_image png{};
+    png_image png {};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
         return Result<RgbaImage>::fail(path + ": " + png.message);
@@ -22,7 +22,7 @@ Result<RgbaImage> read_png(const std::string& path)
         png_image_free(&png);
         return Result<RgbaImage>::fail(why);
     }
-    return {std::move(img), {}};
+    return { std::move(img), {} };
 }
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

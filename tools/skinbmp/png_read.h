@@ -7,4 +7,4 @@ namespace vq::skinbmp {
 
 Result<RgbaImage> read_png(const std::string& path);
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

@@ -23,9 +23,9 @@ struct Box {
     // Widest channel (0 r, 1 g, 2 b) and its range.
     std::pair<int, int> widest() const
     {
-        std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
+        std::array<int, 3> lo { 255, 255, 255 }, hi { 0, 0, 0 };
         for (const Entry& e : entries) {
-            std::array<int, 3> v{e.colour.r, e.colour.g, e.colour.b};
+            std::array<int, 3> v { e.colour.r, e.colour.g, e.colour.b };
             for (int c = 0; c < 3; ++c) {
                 lo[c] = std::min(lo[c], v[c]);
                 hi[c] = std::max(hi[c], v[c]);
@@ -35,12 +35,12 @@ struct Box {
         for (int c = 1; c < 3; ++c)
             if (hi[c] - lo[c] > hi[best] - lo[best])
                 best = c;
-        return {best, hi[best] - lo[best]};
+        return { best, hi[best] - lo[best] };
     }
 
     Rgb mean() const
     {
-        std::array<std::size_t, 3> sum{};
+        std::array<std::size_t, 3> sum {};
         std::size_t n = 0;
         for (const Entry& e : entries) {
             sum[0] += e.colour.r * e.count;
@@ -48,8 +48,8 @@ struct Box {
             sum[2] += e.colour.b * e.count;
             n += e.count;
         }
-        return {static_cast<std::uint8_t>((sum[0] + n / 2) / n), static_cast<std::uint8_t>((sum[1] + n / 2) / n),
-                static_cast<std::uint8_t>((sum[2] + n / 2) / n)};
+        return { static_cast<std::uint8_t>((sum[0] + n / 2) / n), static_cast<std::uint8_t>((sum[1] + n / 2) / n),
+                 static_cast<std::uint8_t>((sum[2] + n / 2) / n) };
     }
 };
 
@@ -57,7 +57,7 @@ std::uint8_t channel(const Rgb& c, int which) { return which == 0 ? c.r : which 
 
 std::vector<Rgb> median_cut(std::vector<Entry> colours)
 {
-    std::vector<Box> boxes{Box{std::move(colours)}};
+    std::vector<Box> boxes { Box { std::move(colours) } };
     while (boxes.size() < 256) {
         auto pick = boxes.end();
         int pick_range = 0, pick_channel = 0;
@@ -82,7 +82,7 @@ std::vector<Rgb> median_cut(std::vector<Entry> colours)
         while (split < e.size() - 1 && (half += e[split].count) * 2 < total)
             ++split;
         split = std::clamp<std::size_t>(split + 1, 1, e.size() - 1);
-        Box upper{std::vector<Entry>(e.begin() + static_cast<std::ptrdiff_t>(split), e.end())};
+        Box upper { std::vector<Entry>(e.begin() + static_cast<std::ptrdiff_t>(split), e.end()) };
         e.resize(split);
         boxes.push_back(std::move(upper));
     }
@@ -105,20 +105,20 @@ std::uint8_t nearest(const std::vector<Rgb>& palette, const Rgb& c)
     return static_cast<std::uint8_t>(best);
 }
 
-}  // namespace
+} // namespace
 
 IndexedImage quantize(const RgbImage& img)
 {
     std::map<std::uint32_t, Entry> histogram;
     for (const Rgb& p : img.pixels) {
-        auto [it, fresh] = histogram.try_emplace(key(p), Entry{p, 0});
+        auto [it, fresh] = histogram.try_emplace(key(p), Entry { p, 0 });
         ++it->second.count;
     }
     std::vector<Entry> colours;
     for (auto& [k, e] : histogram)
         colours.push_back(e);
 
-    IndexedImage out{img.width, img.height, {}, {}};
+    IndexedImage out { img.width, img.height, {}, {} };
     if (colours.size() <= 256) {
         for (const Entry& e : colours)
             out.palette.push_back(e.colour);
@@ -136,4 +136,4 @@ IndexedImage quantize(const RgbImage& img)
     return out;
 }
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

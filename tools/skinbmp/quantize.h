@@ -9,4 +9,4 @@ namespace vq::skinbmp {
 // colours and every pixel the nearest entry.
 IndexedImage quantize(const RgbImage& img);
 
-}  // namespace vq::skinbmp
+} // namespace vq::skinbmp

@@ -31,8 +31,8 @@ const char* kind_name(std::optional<std::uint16_t> code)
         const char* kind;
     };
     static constexpr Code k_codes[] = {
-        { 4, "missed" },      { 5, "outgoing" },    { 6, "incoming" },    { 1030, "incoming" },
-        { 2052, "missed" },   { 2053, "outgoing" }, { 2054, "incoming" }, { 2055, "outgoing" },
+        { 4, "missed" },    { 5, "outgoing" },    { 6, "incoming" },    { 1030, "incoming" },
+        { 2052, "missed" }, { 2053, "outgoing" }, { 2054, "incoming" }, { 2055, "outgoing" },
     };
     for (const auto& c : k_codes)
         if (code && *code == c.code)

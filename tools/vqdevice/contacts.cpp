@@ -21,11 +21,20 @@ std::string one_line(const std::u16string& text)
     std::string out;
     for (char c : utf8_of(text)) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -209,14 +218,17 @@ int export_contacts(const Args& args)
     // Written aside, one card at a time, and renamed: a failure leaves no half-written file.
     vq::store::Status read;
     std::string why;
-    bool written = vq::base::write_replacing(path, [&](int fd) {
-        bool ok = true;
-        read = vq::pim::for_each_contact(*db, true, [&](vq::pim::NewRecord& card) -> vq::store::Status {
-            ok = vq::base::write_all(fd, vq::pim::vcard::write(card, version));
-            return ok ? vq::store::Status() : vq::store::Status(vq::store::Fault::io, "the file failed");
-        });
-        return ok && read.ok();
-    }, why);
+    bool written = vq::base::write_replacing(
+        path,
+        [&](int fd) {
+            bool ok = true;
+            read = vq::pim::for_each_contact(*db, true, [&](vq::pim::NewRecord& card) -> vq::store::Status {
+                ok = vq::base::write_all(fd, vq::pim::vcard::write(card, version));
+                return ok ? vq::store::Status() : vq::store::Status(vq::store::Fault::io, "the file failed");
+            });
+            return ok && read.ok();
+        },
+        why);
     if (!read.ok() && read.fault() != vq::store::Fault::io)
         return failed("nothing was exported: " + read.message());
     if (!written)

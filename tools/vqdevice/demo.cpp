@@ -26,6 +26,7 @@ struct Person {
     const char16_t* name; // on the SIM; null: a number nobody saved
     const char16_t* number;
 };
+// clang-format off
 constexpr Person k_people[] = {
     { u"Anna Berg", u"+49 170 5550101" },      { u"Bruno Díaz", u"+34 612 555 302" },
     { u"Chen Wei", u"+86 138 5550 1234" },     { u"Dora Ńowak", u"+48 501 555 404" },
@@ -35,6 +36,7 @@ constexpr Person k_people[] = {
     { u"Mailbox", u"*100#" },                  { nullptr, u"0800 555 1212" },
     { nullptr, u"+44 20 7946 0013" },           { nullptr, u"030 5550 1414" },
 };
+// clang-format on
 
 // Type codes the phone writes for each kind, the unlisted ones included (they count as "other").
 constexpr std::uint16_t k_codes[] = { 4, 5, 6, 1030, 2052, 2053, 2054, 2055, 0, 77 };

@@ -25,6 +25,7 @@ struct Person {
 };
 
 // The first ten are the callers of the demo call log and SIM, with the same numbers.
+// clang-format off
 constexpr Person k_people[] = {
     { u"Anna", u"Berg", u"" },         { u"Bruno", u"Díaz", u"Talleres Díaz" },
     { u"Wei", u"Chen", u"" },          { u"Dora", u"Ńowak", u"" },
@@ -57,10 +58,11 @@ constexpr Person k_people[] = {
     { u"Valentina", u"Rossi", u"" },   { u"Wolfgang", u"Mozart", u"" },
     { u"Xu", u"Ming", u"" },           { u"Yara", u"Haddad", u"" },
 };
+// clang-format on
 
 constexpr const char16_t* k_numbers[] = {
-    u"+49 170 5550101", u"+34 612 555 302", u"+86 138 5550 1234", u"+48 501 555 404", u"06 55 50 50 05",
-    u"+90 532 555 0606", u"+30 694 555 0707", u"040 555 0808", u"+7 916 555-09-09", u"555 1010",
+    u"+49 170 5550101",  u"+34 612 555 302",  u"+86 138 5550 1234", u"+48 501 555 404",  u"06 55 50 50 05",
+    u"+90 532 555 0606", u"+30 694 555 0707", u"040 555 0808",      u"+7 916 555-09-09", u"555 1010",
 };
 
 // Number fields each contact fills, in turn, so every kind and mix appears.
@@ -102,7 +104,8 @@ vq::pim::NewRecord demo_card(size_t i)
     if (fields.empty() && i < std::size(k_numbers))
         fields = { Field::home }; // the callers of the call log all have a number
     for (size_t n = 0; n < fields.size(); ++n)
-        c[fields[n]] = i < std::size(k_numbers) && n == 0 ? std::u16string(k_numbers[i]) : *text_of("+1 555 01" + std::to_string(i * 10 + n));
+        c[fields[n]] = i < std::size(k_numbers) && n == 0 ? std::u16string(k_numbers[i])
+                                                          : *text_of("+1 555 01" + std::to_string(i * 10 + n));
     if (i == 9)
         c[Field::business2] = u"*100#"; // a service code
     std::u16string user = ascii_of(std::u16string(p.first) + p.last + p.company);
@@ -126,7 +129,7 @@ vq::pim::NewRecord demo_card(size_t i)
         c.birthday = vq::pim::vcard::date_of(1975, 12, 24);
     if (i % 7 == 2)
         c[Field::body] = u"Met at the conference in " + std::u16string(i % 2 ? u"Lisbon" : u"Kraków") +
-            u".\nLikes tea; call after 6 pm, please.";
+                         u".\nLikes tea; call after 6 pm, please.";
     c[Field::categories] = k_categories[i % std::size(k_categories)];
     if (i % 9 == 0)
         card.picture = demo_png(int(i));
@@ -156,8 +159,8 @@ int demo_contacts()
     std::filesystem::path pictures = std::filesystem::path(vq::fs::device_root()) / "My Documents" / "My Pictures";
     std::error_code ec;
     std::filesystem::create_directories(pictures, ec);
-    if (ec || !write_file(pictures / "Portrait.png", demo_png(3)) || !write_file(pictures / "Holiday.jpg", demo_jpeg(5))
-        || !write_file(pictures / "Team.png", demo_png(8)))
+    if (ec || !write_file(pictures / "Portrait.png", demo_png(3)) ||
+        !write_file(pictures / "Holiday.jpg", demo_jpeg(5)) || !write_file(pictures / "Team.png", demo_png(8)))
         return failed("cannot write the demo pictures");
     return 0;
 }

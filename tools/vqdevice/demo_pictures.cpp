@@ -51,8 +51,8 @@ std::vector<std::uint8_t> demo_png(int seed)
     volatile bool ok = false; // kept across the longjmp of a libpng error
     if (info && !setjmp(png_jmpbuf(png))) {
         png_set_write_fn(png, &out, append_png, nullptr);
-        png_set_IHDR(png, info, k_size, k_size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, k_size, k_size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < k_size; ++y)
             png_write_row(png, &rgb[y * k_size * 3]);

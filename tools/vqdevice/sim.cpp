@@ -49,7 +49,8 @@ int no_card(HRESULT hr)
 int insert_sim(const Args& args)
 {
     vq::sim::CardLayout layout;
-    for (auto [option, field] : { std::pair { "--names", &layout.max_name }, std::pair { "--numbers", &layout.max_number } }) {
+    for (auto [option, field] :
+         { std::pair { "--names", &layout.max_name }, std::pair { "--numbers", &layout.max_number } }) {
         if (auto given = args.value(option)) {
             auto n = parse_number(*given, 255);
             if (!n || *n == 0)

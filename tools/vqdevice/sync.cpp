@@ -66,8 +66,8 @@ std::string read_password_line()
 std::string counts_of(const vq::sync::SyncReport& r)
 {
     return std::to_string(r.downloaded) + " from the server, " + std::to_string(r.uploaded) + " to the server, " +
-        std::to_string(r.deleted_here) + " deleted here, " + std::to_string(r.deleted_there) + " deleted on the server, " +
-        std::to_string(r.conflicts) + " conflicts";
+           std::to_string(r.deleted_here) + " deleted here, " + std::to_string(r.deleted_there) +
+           " deleted on the server, " + std::to_string(r.conflicts) + " conflicts";
 }
 
 bool did_anything(const vq::sync::SyncReport& r)
@@ -203,7 +203,8 @@ int set_sync_account(const Args& args)
             return failed_sync(s);
     if (auto s = vq::sync::save_account(account); !s.ok())
         return failed_sync(s);
-    std::printf("address book \"%s\" at %s%s\n", book->name.c_str(), account.book.c_str(), book->created ? " (made now)" : "");
+    std::printf("address book \"%s\" at %s%s\n", book->name.c_str(), account.book.c_str(),
+                book->created ? " (made now)" : "");
     return 0;
 }
 

@@ -139,8 +139,8 @@ HANDLE CeOpenDatabaseInSession(HANDLE session, PCEGUID guid, PCEOID oid, LPWSTR 
 // Reads the current record's properties (all when `propIds` is null, their count in *count) into
 // *buffer of *size bytes; CEDB_ALLOWREALLOC lets it allocate or grow the buffer with LocalAlloc /
 // LocalReAlloc. Returns the record's oid, 0 at the end (ERROR_NO_MORE_ITEMS) or on failure.
-CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* propIds, LPBYTE* buffer,
-                          LPDWORD size, HANDLE heap);
+CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* propIds, LPBYTE* buffer, LPDWORD size,
+                          HANDLE heap);
 // Makes the found record current; its oid, or 0 when nothing was found. CEDB_SEEK_CEOID takes the
 // oid as `value`, CEDB_SEEK_BEGINNING nothing. In a handle sorted by two or three properties,
 // the seeks by value take `value` as the address of `valueCount` CEPROPVAL, the sort order's first

@@ -18,9 +18,9 @@ typedef double DATE;
 
 struct SYSTEMTIME {
     WORD wYear;
-    WORD wMonth; // 1..12
+    WORD wMonth;     // 1..12
     WORD wDayOfWeek; // 0 = Sunday
-    WORD wDay; // 1..31
+    WORD wDay;       // 1..31
     WORD wHour;
     WORD wMinute;
     WORD wSecond;

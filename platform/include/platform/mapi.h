@@ -9,10 +9,10 @@ typedef LONG SCODE;
 #define PT_LONG 0x0003
 #define PT_ERROR 0x000A
 #define PT_UNICODE 0x001F
-#define PROP_TYPE(tag) ((ULONG)(tag) & 0xFFFF)
+#define PROP_TYPE(tag) ((ULONG)(tag)&0xFFFF)
 #define PROP_ID(tag) ((ULONG)(tag) >> 16)
 #define PROP_TAG(type, id) ((((ULONG)(id)) << 16) | ((ULONG)(type)))
-#define CHANGE_PROP_TYPE(tag, type) (((ULONG)(tag) & 0xFFFF0000) | (ULONG)(type))
+#define CHANGE_PROP_TYPE(tag, type) (((ULONG)(tag)&0xFFFF0000) | (ULONG)(type))
 
 #define PR_DISPLAY_NAME 0x3001001F
 

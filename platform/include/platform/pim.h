@@ -60,21 +60,21 @@ UINT SysStringLen(BSTR text);
 class IItem;
 
 // The text properties: get_Name / put_Name, and the store's own name for each.
-#define VQ_PIM_TEXT_PROPERTIES(X) \
-    X(FileAs, file_as) \
-    X(FirstName, first_name) \
-    X(LastName, last_name) \
-    X(CompanyName, company) \
-    X(MobileTelephoneNumber, mobile) \
-    X(BusinessTelephoneNumber, business) \
-    X(HomeTelephoneNumber, home) \
+#define VQ_PIM_TEXT_PROPERTIES(X)          \
+    X(FileAs, file_as)                     \
+    X(FirstName, first_name)               \
+    X(LastName, last_name)                 \
+    X(CompanyName, company)                \
+    X(MobileTelephoneNumber, mobile)       \
+    X(BusinessTelephoneNumber, business)   \
+    X(HomeTelephoneNumber, home)           \
     X(Business2TelephoneNumber, business2) \
-    X(Home2TelephoneNumber, home2) \
-    X(Email1Address, email1) \
-    X(Email2Address, email2) \
-    X(Email3Address, email3) \
-    X(WebPage, web_page) \
-    X(Categories, categories) \
+    X(Home2TelephoneNumber, home2)         \
+    X(Email1Address, email1)               \
+    X(Email2Address, email2)               \
+    X(Email3Address, email3)               \
+    X(WebPage, web_page)                   \
+    X(Categories, categories)              \
     X(Body, body)
 
 class IContact {
@@ -84,7 +84,7 @@ public:
     virtual HRESULT QueryInterface(IItem** item) = 0;
     virtual HRESULT get_Oid(long* oid) = 0;
 
-#define VQ_PIM_DECLARE_TEXT(Name, field)          \
+#define VQ_PIM_DECLARE_TEXT(Name, field)         \
     virtual HRESULT get_##Name(BSTR* value) = 0; \
     virtual HRESULT put_##Name(LPCWSTR value) = 0;
     VQ_PIM_TEXT_PROPERTIES(VQ_PIM_DECLARE_TEXT)
@@ -194,11 +194,11 @@ HRESULT FindMatchingContact(IPOutlookApp2* app, LPCWSTR text, DWORD flags, IItem
 
 // A vCard file (2.1, 3.0 or 4.0) of the host's file system imported into the contact store.
 struct PIMVCARDIMPORT {
-    DWORD cbSize;            // sizeof(PIMVCARDIMPORT)
-    UINT cImported;          // contacts saved
-    UINT cSkipped;           // cards left out: with no name, number or address of any kind
-    UINT uFirstSkippedLine;  // the line where the first of them begins, 0 when none was
-    UINT cWithWarnings;      // contacts saved without a property that could not be read
+    DWORD cbSize;           // sizeof(PIMVCARDIMPORT)
+    UINT cImported;         // contacts saved
+    UINT cSkipped;          // cards left out: with no name, number or address of any kind
+    UINT uFirstSkippedLine; // the line where the first of them begins, 0 when none was
+    UINT cWithWarnings;     // contacts saved without a property that could not be read
 };
 // Saves the cards of the file at `hostPath` (as GetHostFullPathW gives it), all of them seen at
 // once, with what has no field kept, as the device tool's import does. S_OK when every card was

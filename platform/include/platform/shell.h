@@ -154,6 +154,6 @@ HRESULT RegistrySetDWORD(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD dat
 HRESULT RegistrySetString(HKEY root, LPCWSTR subKey, LPCWSTR valueName, LPCWSTR data);
 // Posts `msg` to `hwnd` on every change of the value (wParam = the new DWORD value, lParam =
 // `userData`), whoever made the change; `condition` may be null (every change).
-HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND hwnd, UINT msg,
-                             DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
+HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND hwnd, UINT msg, DWORD userData,
+                             NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
 HRESULT RegistryCloseNotification(HREGNOTIFY notify);

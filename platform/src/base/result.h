@@ -11,8 +11,15 @@ namespace vq::base {
 template <typename T, typename Status>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Status status) : m_status(std::move(status)) { assert(!m_status.ok()); }
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
+    Result(Status status)
+        : m_status(std::move(status))
+    {
+        assert(!m_status.ok());
+    }
 
     bool ok() const { return m_value.has_value(); }
     const Status& status() const { return m_status; }

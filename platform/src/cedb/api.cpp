@@ -14,12 +14,17 @@ namespace {
 DWORD error_from_fault(store::Fault fault)
 {
     switch (fault) {
-    case store::Fault::not_found: return ERROR_FILE_NOT_FOUND;
-    case store::Fault::busy: return ERROR_SHARING_VIOLATION;
-    case store::Fault::full: return ERROR_DISK_FULL;
+    case store::Fault::not_found:
+        return ERROR_FILE_NOT_FOUND;
+    case store::Fault::busy:
+        return ERROR_SHARING_VIOLATION;
+    case store::Fault::full:
+        return ERROR_DISK_FULL;
     case store::Fault::corrupt:
-    case store::Fault::version: return ERROR_BADDB;
-    default: return ERROR_INVALID_DATA;
+    case store::Fault::version:
+        return ERROR_BADDB;
+    default:
+        return ERROR_INVALID_DATA;
     }
 }
 
@@ -31,7 +36,7 @@ DWORD error_of(const store::Status& status)
     return error;
 }
 
-template<typename T>
+template <typename T>
 T fail(DWORD error, T result)
 {
     SetLastError(error);
@@ -62,10 +67,15 @@ BOOL CeMountDBVolEx(PCEGUID guid, LPWSTR volume, CEVOLUMEOPTIONS*, DWORD flags)
         return fail(ERROR_INVALID_PARAMETER, FALSE);
     store::OpenMode mode;
     switch (flags) {
-    case OPEN_EXISTING: mode = store::OpenMode::existing; break;
+    case OPEN_EXISTING:
+        mode = store::OpenMode::existing;
+        break;
     case OPEN_ALWAYS:
-    case CREATE_NEW: mode = store::OpenMode::create; break;
-    default: return fail(ERROR_INVALID_PARAMETER, FALSE);
+    case CREATE_NEW:
+        mode = store::OpenMode::create;
+        break;
+    default:
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
     }
     // A bare volume name is a file of the device root.
     std::u16string path = volume;
@@ -174,8 +184,8 @@ HANDLE CeOpenDatabaseInSession(HANDLE session, PCEGUID guid, PCEOID oid, LPWSTR 
     return base::insert_handle(std::move(db));
 }
 
-CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* propIds, LPBYTE* buffer,
-                          LPDWORD size, HANDLE)
+CEOID CeReadRecordPropsEx(HANDLE database, DWORD flags, LPWORD count, CEPROPID* propIds, LPBYTE* buffer, LPDWORD size,
+                          HANDLE)
 {
     auto db = database_of(database);
     if (!db)
@@ -239,7 +249,9 @@ CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD_PTR value, WORD va
     store::Result<CEOID> found = CEOID(0);
     std::vector<cedb::Property> values;
     switch (seekType) {
-    case CEDB_SEEK_BEGINNING: found = db->seek_beginning(); break;
+    case CEDB_SEEK_BEGINNING:
+        found = db->seek_beginning();
+        break;
     case CEDB_SEEK_CEOID:
         if (value == 0 || value > 0xFFFFFFFFu)
             return fail(ERROR_INVALID_PARAMETER, CEOID(0));
@@ -253,7 +265,8 @@ CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD_PTR value, WORD va
         if (!found.ok() && found.status().fault() == store::Fault::misuse)
             return fail(ERROR_INVALID_PARAMETER, CEOID(0));
         break;
-    default: return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    default:
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
     }
     if (!found.ok())
         return fail(error_of(found.status()), CEOID(0));
@@ -301,7 +314,7 @@ CEOID CeWriteRecordProps(HANDLE database, CEOID record, WORD count, CEPROPVAL* v
     auto written = db->write(record, set, remove);
     if (!written.ok())
         return fail(written.status().fault() == store::Fault::not_found ? DWORD(ERROR_INVALID_PARAMETER)
-                                                                         : error_of(written.status()),
+                                                                        : error_of(written.status()),
                     CEOID(0));
     return written.value();
 }

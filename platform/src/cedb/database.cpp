@@ -52,8 +52,9 @@ const char* const k_ahead_unsorted =
 
 // In a keyed order: the positions after (key, oid) ?2, ?3, up to ?4, and the same with every
 // property of their records, one row per property as above.
-const char k_keyed_after[] = "SELECT key, record_oid FROM cedb_keys WHERE order_id = ?1 AND (key, record_oid) > (?2, ?3)"
-                             " ORDER BY key, record_oid LIMIT ?4";
+const char k_keyed_after[] =
+    "SELECT key, record_oid FROM cedb_keys WHERE order_id = ?1 AND (key, record_oid) > (?2, ?3)"
+    " ORDER BY key, record_oid LIMIT ?4";
 const char k_keyed_ahead[] =
     "SELECT s.key, s.record_oid, p.prop_id, p.ival, p.rval, p.tval, p.bval FROM (SELECT key, record_oid FROM cedb_keys"
     " WHERE order_id = ?1 AND (key, record_oid) > (?2, ?3) ORDER BY key, record_oid LIMIT ?4) s"
@@ -65,10 +66,18 @@ Property property_of(const store::Statement& r, int at)
     // Only the column its type keeps a value in: writes leave the others 0 or NULL.
     Property p { static_cast<CEPROPID>(r.int64(at)) };
     switch (TypeFromPropID(p.id)) {
-    case CEVT_R8: p.real = r.real(at + 2); break;
-    case CEVT_LPWSTR: p.text = r.text16(at + 3); break;
-    case CEVT_BLOB: p.blob = r.blob(at + 4); break;
-    default: p.integer = r.int64(at + 1); break;
+    case CEVT_R8:
+        p.real = r.real(at + 2);
+        break;
+    case CEVT_LPWSTR:
+        p.text = r.text16(at + 3);
+        break;
+    case CEVT_BLOB:
+        p.blob = r.blob(at + 4);
+        break;
+    default:
+        p.integer = r.int64(at + 1);
+        break;
     }
     return p;
 }
@@ -119,7 +128,8 @@ store::Status Database::positions_after(const Position& from, int limit, std::ve
             out.push_back(Position { from.phase, 0, r.int64(1), r.blob(0) });
         });
     }
-    auto query = m_volume->prepare(unknown_phase(from.phase) ? k_next_unsorted : k_next_sorted[m_sort->descending ? 1 : 0]);
+    auto query = m_volume->prepare(unknown_phase(from.phase) ? k_next_unsorted
+                                                             : k_next_sorted[m_sort->descending ? 1 : 0]);
     if (!query.ok())
         return query.status();
     bind_after(query.value(), from, limit);
@@ -406,7 +416,8 @@ store::Status Database::remove_all()
     });
 }
 
-store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set, const std::vector<CEPROPID>& remove)
+store::Result<CEOID> Database::write(CEOID record, const std::vector<Property>& set,
+                                     const std::vector<CEPROPID>& remove)
 {
     drop_ahead();
     CEOID oid = 0;

@@ -68,7 +68,8 @@ Key key_of(const KeyedOrder& order, const std::vector<Property>& record)
     Key key;
     key.reserve(order.props.size() * k_per_prop);
     for (const OrderProp& p : order.props) {
-        auto it = std::find_if(record.begin(), record.end(), [&](const Property& r) { return r.id == p.prop && r.found; });
+        auto it = std::find_if(record.begin(), record.end(),
+                               [&](const Property& r) { return r.id == p.prop && r.found; });
         append_value(key, p, it == record.end() ? nullptr : &*it);
     }
     return key;
@@ -131,7 +132,8 @@ store::Status update_keys(store::Store& volume, const std::vector<KeyedOrder>& o
 
 store::Status add_keyed_order(store::Store& volume, CEOID db, const std::vector<OrderProp>& props)
 {
-    auto insert = volume.prepare("INSERT INTO cedb_orders(db_oid, spec) VALUES(?, ?) ON CONFLICT DO NOTHING RETURNING id");
+    auto insert = volume.prepare(
+        "INSERT INTO cedb_orders(db_oid, spec) VALUES(?, ?) ON CONFLICT DO NOTHING RETURNING id");
     if (!insert.ok())
         return insert.status();
     auto row = insert->bind(1, std::int64_t(db)).bind(2, std::string_view(spec_of(props))).step();
@@ -147,9 +149,8 @@ store::Status add_keyed_order(store::Store& volume, CEOID db, const std::vector<
         return records.status();
     records->bind(1, std::int64_t(db));
     std::vector<CEOID> oids;
-    store::Status s = store::for_each_row(records.value(), [&](const store::Statement& r) {
-        oids.push_back(static_cast<CEOID>(r.int64(0)));
-    });
+    store::Status s = store::for_each_row(
+        records.value(), [&](const store::Statement& r) { oids.push_back(static_cast<CEOID>(r.int64(0))); });
     for (std::size_t i = 0; s.ok() && i < oids.size(); ++i)
         s = update_keys(volume, { order }, oids[i]);
     return s;

@@ -15,9 +15,12 @@ std::size_t data_size(const Property& p)
     if (!p.found)
         return 0;
     switch (TypeFromPropID(p.id)) {
-    case CEVT_LPWSTR: return aligned((p.text.size() + 1) * sizeof(char16_t));
-    case CEVT_BLOB: return aligned(p.blob.size());
-    default: return 0;
+    case CEVT_LPWSTR:
+        return aligned((p.text.size() + 1) * sizeof(char16_t));
+    case CEVT_BLOB:
+        return aligned(p.blob.size());
+    default:
+        return 0;
     }
 }
 
@@ -34,8 +37,10 @@ bool known_type(CEPROPID id)
     case CEVT_R8:
     case CEVT_FILETIME:
     case CEVT_LPWSTR:
-    case CEVT_BLOB: return true;
-    default: return false;
+    case CEVT_BLOB:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -43,12 +48,24 @@ bool property_from_value(const CEPROPVAL& v, Property& out)
 {
     out = Property { v.propid };
     switch (TypeFromPropID(v.propid)) {
-    case CEVT_I2: out.integer = v.val.iVal; return true;
-    case CEVT_UI2: out.integer = v.val.uiVal; return true;
-    case CEVT_I4: out.integer = v.val.lVal; return true;
-    case CEVT_UI4: out.integer = v.val.ulVal; return true;
-    case CEVT_BOOL: out.integer = v.val.boolVal; return true;
-    case CEVT_R8: out.real = v.val.dblVal; return true;
+    case CEVT_I2:
+        out.integer = v.val.iVal;
+        return true;
+    case CEVT_UI2:
+        out.integer = v.val.uiVal;
+        return true;
+    case CEVT_I4:
+        out.integer = v.val.lVal;
+        return true;
+    case CEVT_UI4:
+        out.integer = v.val.ulVal;
+        return true;
+    case CEVT_BOOL:
+        out.integer = v.val.boolVal;
+        return true;
+    case CEVT_R8:
+        out.real = v.val.dblVal;
+        return true;
     case CEVT_FILETIME:
         out.integer = static_cast<std::int64_t>((std::uint64_t(v.val.filetime.dwHighDateTime) << 32) |
                                                 v.val.filetime.dwLowDateTime);
@@ -63,7 +80,8 @@ bool property_from_value(const CEPROPVAL& v, Property& out)
             return false;
         out.blob.assign(v.val.blob.lpb, v.val.blob.lpb + v.val.blob.dwCount);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -89,12 +107,24 @@ void pack(const std::vector<Property>& props, std::uint8_t* buffer)
             continue;
         }
         switch (TypeFromPropID(p.id)) {
-        case CEVT_I2: v.val.iVal = static_cast<short>(p.integer); break;
-        case CEVT_UI2: v.val.uiVal = static_cast<USHORT>(p.integer); break;
-        case CEVT_I4: v.val.lVal = static_cast<LONG>(p.integer); break;
-        case CEVT_UI4: v.val.ulVal = static_cast<ULONG>(p.integer); break;
-        case CEVT_BOOL: v.val.boolVal = static_cast<BOOL>(p.integer); break;
-        case CEVT_R8: v.val.dblVal = p.real; break;
+        case CEVT_I2:
+            v.val.iVal = static_cast<short>(p.integer);
+            break;
+        case CEVT_UI2:
+            v.val.uiVal = static_cast<USHORT>(p.integer);
+            break;
+        case CEVT_I4:
+            v.val.lVal = static_cast<LONG>(p.integer);
+            break;
+        case CEVT_UI4:
+            v.val.ulVal = static_cast<ULONG>(p.integer);
+            break;
+        case CEVT_BOOL:
+            v.val.boolVal = static_cast<BOOL>(p.integer);
+            break;
+        case CEVT_R8:
+            v.val.dblVal = p.real;
+            break;
         case CEVT_FILETIME: {
             auto u = static_cast<std::uint64_t>(p.integer);
             v.val.filetime = FILETIME { static_cast<DWORD>(u), static_cast<DWORD>(u >> 32) };

@@ -12,7 +12,10 @@ namespace vq::cedb {
 
 class Session : public base::KernelObject {
 public:
-    explicit Session(std::shared_ptr<store::Store> volume) : m_volume(std::move(volume)) {}
+    explicit Session(std::shared_ptr<store::Store> volume)
+        : m_volume(std::move(volume))
+    {
+    }
     ~Session() override;
 
     const std::shared_ptr<store::Store>& volume() const { return m_volume; }

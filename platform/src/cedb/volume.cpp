@@ -47,7 +47,7 @@ constexpr DWORD k_guid_mark = 0x56514442; // tells our volume identifiers from s
 
 std::mutex g_lock;
 std::vector<std::weak_ptr<store::Store>> g_mounted; // index + 1 = Data1
-std::vector<std::shared_ptr<store::Store>> g_keep;   // mounted volumes stay open until unmounted
+std::vector<std::shared_ptr<store::Store>> g_keep;  // mounted volumes stay open until unmounted
 
 bool integer_valued(CEPROPID prop)
 {
@@ -57,8 +57,10 @@ bool integer_valued(CEPROPID prop)
     case CEVT_I4:
     case CEVT_UI4:
     case CEVT_BOOL:
-    case CEVT_FILETIME: return true;
-    default: return false;
+    case CEVT_FILETIME:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -28,7 +28,7 @@ struct SortOrder {
 
 struct DatabaseInfo {
     CEOID oid;
-    std::vector<CEPROPID> sort_props;      // the sort orders of one property the database was made with
+    std::vector<CEPROPID> sort_props;     // the sort orders of one property the database was made with
     std::vector<KeyedOrder> keyed_orders; // and those of several
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 struct ButtonState : ControlBase {
     UINT check = BST_UNCHECKED;
-    bool pushed = false;  // pressed and not yet released
+    bool pushed = false; // pressed and not yet released
     bool focused = false;
 };
 
@@ -37,7 +37,8 @@ void paint_push(HWND hwnd, const ButtonState& s, HDC dc, const RECT& c)
     DeleteObject(pen);
     DeleteObject(brush);
     if (s.focused)
-        frame(dc, RECT { body.left + 3, body.bottom - 6, body.right - 3, body.bottom - 3 }, is_default && !s.pushed ? k_accent_text : k_accent, 3);
+        frame(dc, RECT { body.left + 3, body.bottom - 6, body.right - 3, body.bottom - 3 },
+              is_default && !s.pushed ? k_accent_text : k_accent, 3);
     COLORREF ink = !IsWindowEnabled(hwnd) ? k_text_dim : is_default && !s.pushed ? k_accent_text : k_text;
     text(dc, s.font, body, window_text(hwnd), ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }

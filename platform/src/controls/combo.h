@@ -15,7 +15,7 @@ struct ComboItem {
 
 struct ComboState : ControlBase {
     std::vector<ComboItem> items;
-    int current = -1;   // the selected entry, -1 for none
+    int current = -1; // the selected entry, -1 for none
     bool focused = false;
     bool pressed = false;
     HWND list = nullptr; // the open drop list, or null

@@ -34,7 +34,8 @@ void fit_height(ComboState& s)
     DeleteDC(dc);
     RECT r;
     GetClientRect(s.hwnd, &r);
-    SetWindowPos(s.hwnd, nullptr, 0, 0, r.right, tm.tmHeight + k_field_margin, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(s.hwnd, nullptr, 0, 0, r.right, tm.tmHeight + k_field_margin,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT add_string(ComboState& s, const std::u16string& text)
@@ -230,7 +231,7 @@ LRESULT on_message(ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETTEXT:
         return reply_text(s.current >= 0 ? s.items[s.current].text : std::u16string(), reinterpret_cast<LPWSTR>(lParam),
-                        static_cast<int>(wParam));
+                          static_cast<int>(wParam));
     case WM_GETTEXTLENGTH:
         return s.current >= 0 ? static_cast<LRESULT>(s.items[s.current].text.size()) : 0;
     case WM_GETDLGCODE:

@@ -41,7 +41,8 @@ bool common_message(ControlBase& control, UINT msg, WPARAM wParam, LPARAM lParam
 // A control's window procedure around its handler: the state is made at WM_CREATE (before the
 // handler sees it) and freed after the handler has seen WM_DESTROY.
 template <class State>
-LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT (*handler)(State&, UINT, WPARAM, LPARAM))
+LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                     LRESULT (*handler)(State&, UINT, WPARAM, LPARAM))
 {
     State* s = state_of<State>(hwnd);
     if (msg == WM_CREATE && !s) {

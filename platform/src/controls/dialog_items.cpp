@@ -37,7 +37,10 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int size)
     return control ? static_cast<UINT>(GetWindowTextW(control, buffer, size)) : 0;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id) { return static_cast<UINT>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0)); }
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    return static_cast<UINT>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0));
+}
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check)
 {

@@ -14,7 +14,7 @@ namespace vq::controls {
 
 namespace {
 
-constexpr int k_margin = 8;     // space kept below the lowest control
+constexpr int k_margin = 8; // space kept below the lowest control
 constexpr int k_drag_slop = 10;
 constexpr int k_bar_width = 6;
 

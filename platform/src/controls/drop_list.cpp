@@ -41,7 +41,10 @@ int visible_height(const ComboState& s)
     return r.bottom - 2 * k_border;
 }
 
-void clamp_scroll(ComboState& s) { s.scroll = std::clamp(s.scroll, 0, std::max(0, rows_height(s) - visible_height(s))); }
+void clamp_scroll(ComboState& s)
+{
+    s.scroll = std::clamp(s.scroll, 0, std::max(0, rows_height(s) - visible_height(s)));
+}
 
 // Below the field when there is room, else above it, else as much of the screen as it can
 // have between the status bar and the soft-key bar.

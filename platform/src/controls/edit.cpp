@@ -15,17 +15,17 @@ namespace {
 
 constexpr size_t k_default_limit = 30000;      // before EM_LIMITTEXT, as documented
 constexpr size_t k_largest_limit = 0x7FFFFFFE; // EM_LIMITTEXT 0
-constexpr int k_inset = 10;                   // text starts this far inside the border
+constexpr int k_inset = 10;                    // text starts this far inside the border
 
 struct EditState : ControlBase {
     std::u16string text;
     size_t caret = 0;  // where typing goes; one end of the selection
     size_t anchor = 0; // the other end (== caret: nothing selected)
     size_t limit = k_default_limit;
-    int scroll = 0;    // pixels of text hidden at the left
+    int scroll = 0; // pixels of text hidden at the left
     bool focused = false;
     bool dropping_low = false; // a high surrogate was refused: refuse its partner too
-    std::vector<int> x; // x[i]: pen position before character i (x.size() == text.size() + 1)
+    std::vector<int> x;        // x[i]: pen position before character i (x.size() == text.size() + 1)
 };
 
 bool is_high(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -187,7 +187,10 @@ void on_key(HWND hwnd, EditState& s, WPARAM vk)
         if (s.caret != s.anchor)
             move_caret(hwnd, s, sel_start(s), false);
         else if (s.caret > 0)
-            move_caret(hwnd, s, s.caret >= 2 && is_low(s.text[s.caret - 1]) && is_high(s.text[s.caret - 2]) ? s.caret - 2 : s.caret - 1, false);
+            move_caret(hwnd, s,
+                       s.caret >= 2 && is_low(s.text[s.caret - 1]) && is_high(s.text[s.caret - 2]) ? s.caret - 2
+                                                                                                   : s.caret - 1,
+                       false);
         return;
     case VK_RIGHT:
         if (s.caret != s.anchor)
@@ -220,8 +223,10 @@ void paint(HWND hwnd, const EditState& s)
     int base = inner.left - s.scroll;
     size_t a = sel_start(s), b = sel_end(s);
     if (s.focused && a != b)
-        fill(dc, RECT { std::max<LONG>(inner.left, base + s.x[a]), inner.top + 4,
-                        std::min<LONG>(inner.right, base + s.x[b]), inner.bottom - 4 }, k_accent);
+        fill(dc,
+             RECT { std::max<LONG>(inner.left, base + s.x[a]), inner.top + 4,
+                    std::min<LONG>(inner.right, base + s.x[b]), inner.bottom - 4 },
+             k_accent);
     // Each character at its measured place, drawn only where it is visible.
     HGDIOBJ old = SelectObject(dc, s.font ? s.font : default_font());
     TEXTMETRICW tm {};

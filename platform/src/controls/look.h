@@ -8,17 +8,17 @@
 
 namespace vq::controls {
 
-constexpr COLORREF k_face = RGB(250, 250, 252);      // dialog and control background
+constexpr COLORREF k_face = RGB(250, 250, 252); // dialog and control background
 constexpr COLORREF k_text = RGB(28, 32, 40);
 constexpr COLORREF k_text_dim = RGB(120, 126, 138);
 constexpr COLORREF k_border = RGB(176, 182, 194);
-constexpr COLORREF k_accent = RGB(0, 110, 220);      // focus, ticks, selection
+constexpr COLORREF k_accent = RGB(0, 110, 220); // focus, ticks, selection
 constexpr COLORREF k_accent_text = RGB(255, 255, 255);
 constexpr COLORREF k_pressed = RGB(222, 228, 238);
-constexpr COLORREF k_field = RGB(255, 255, 255);     // inside edits and drop-down fields
-constexpr COLORREF k_shade = RGB(236, 239, 244);     // alternate rows, scroll bar track
+constexpr COLORREF k_field = RGB(255, 255, 255); // inside edits and drop-down fields
+constexpr COLORREF k_shade = RGB(236, 239, 244); // alternate rows, scroll bar track
 
-constexpr int k_row_height = 52;   // rows of the drop list: finger-sized
+constexpr int k_row_height = 52;    // rows of the drop list: finger-sized
 constexpr int k_button_height = 56; // push buttons of the message box
 
 // The font controls use until they are given one with WM_SETFONT.

@@ -83,8 +83,10 @@ void icon_error(HDC dc, const Box& b, const RECT& r)
 {
     circle(dc, r, k_error_red);
     int inset = 17;
-    thick_line(dc, POINT { r.left + inset, r.top + inset - 2 }, POINT { r.right - inset, r.bottom - inset - 2 }, k_accent_text, 5);
-    thick_line(dc, POINT { r.right - inset, r.top + inset - 2 }, POINT { r.left + inset, r.bottom - inset - 2 }, k_accent_text, 5);
+    thick_line(dc, POINT { r.left + inset, r.top + inset - 2 }, POINT { r.right - inset, r.bottom - inset - 2 },
+               k_accent_text, 5);
+    thick_line(dc, POINT { r.right - inset, r.top + inset - 2 }, POINT { r.left + inset, r.bottom - inset - 2 },
+               k_accent_text, 5);
 }
 
 void icon_question(HDC dc, const Box& b, const RECT& r)
@@ -151,18 +153,19 @@ void lay_out(HWND dialog, Box& b)
     int body = std::max<int>(b.text_rect.bottom, b.icon.bottom);
     int height = std::min<int>(body + k_pad + k_button_height + k_pad, area.bottom - area.top - 2 * k_pad);
     b.text_rect.bottom = std::min<LONG>(b.text_rect.bottom, height - k_pad - k_button_height - k_pad / 2);
-    SetWindowPos(dialog, nullptr, (area.left + area.right - k_width) / 2, (area.top + area.bottom - height) / 2, k_width,
-                 height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, (area.left + area.right - k_width) / 2, (area.top + area.bottom - height) / 2,
+                 k_width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     int n = static_cast<int>(b.row->buttons.size());
     int slot = (k_width - k_pad) / n;
     UINT default_index = std::min<UINT>((b.type & MB_DEFMASK) >> 8, n - 1);
     for (int i = 0; i < n; ++i) {
         auto [id, label] = b.row->buttons[i];
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == static_cast<int>(default_index) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND button = CreateWindowExW(0, u"BUTTON", label, style, k_pad / 2 + i * slot, height - k_pad - k_button_height,
-                                      slot, k_button_height, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                                      nullptr, nullptr);
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                      (i == static_cast<int>(default_index) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND button = CreateWindowExW(0, u"BUTTON", label, style, k_pad / 2 + i * slot,
+                                      height - k_pad - k_button_height, slot, k_button_height, dialog,
+                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (i == static_cast<int>(default_index)) {
             SendMessageW(dialog, DM_SETDEFID, id, 0);
@@ -243,7 +246,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     box.row = row;
     box.caption_font = make_font(24, FW_BOLD);
     box.glyph_font = make_font(38, FW_BOLD);
-    static const VQ_DLGTEMPLATE k_empty { sizeof(VQ_DLGTEMPLATE), DS_CENTER, 0, nullptr, u"DejaVu Sans", 8, 0, 0, 140, 60, nullptr, 0 };
+    static const VQ_DLGTEMPLATE k_empty {
+        sizeof(VQ_DLGTEMPLATE), DS_CENTER, 0, nullptr, u"DejaVu Sans", 8, 0, 0, 140, 60, nullptr, 0
+    };
     INT_PTR result = -1;
     if (HWND dialog = create_dialog(nullptr, &k_empty, owner, box_proc, reinterpret_cast<LPARAM>(&box))) {
         SetWindowTextW(dialog, box.caption.c_str());

@@ -7,7 +7,7 @@ namespace vq::controls {
 
 namespace {
 
-struct StaticState : ControlBase { };
+struct StaticState : ControlBase {};
 
 // Text alignment by the low style bits (SS_LEFT, SS_CENTER, SS_RIGHT).
 constexpr UINT k_align[] = { DT_LEFT, DT_CENTER, DT_RIGHT };

@@ -53,7 +53,7 @@ public:
 
     virtual gdi::Surface& screen() = 0;
     // Screen pixels changed since the last call: show them.
-    virtual void present() { }
+    virtual void present() {}
     // Takes the next input event, without waiting.
     virtual bool next_input(InputEvent&) { return false; }
     // Blocks until input arrives, wake() is called or timeout_ms passes (-1 = no timeout).
@@ -62,14 +62,14 @@ public:
     virtual void wake() = 0;
     // The platform clock in milliseconds.
     virtual std::uint32_t now_ms() = 0;
-    virtual void set_cursor(CursorShape) { }
+    virtual void set_cursor(CursorShape) {}
     // The input panel went up or down: a real display starts or stops text input.
-    virtual void set_text_input(bool) { }
+    virtual void set_text_input(bool) {}
     // The loop has nothing to do; a script runs its next command here.
     virtual IdleDecision on_idle(const IdleState&) { return {}; }
     // The program's application window names the desktop window and gives it its icon.
-    virtual void set_title(const std::u16string&) { }
-    virtual void set_icon(const IconImage&) { }
+    virtual void set_title(const std::u16string&) {}
+    virtual void set_icon(const IconImage&) {}
 };
 
 struct Options {

@@ -19,7 +19,7 @@ namespace {
 
 IdleDecision again() { return IdleDecision { Action::Again, -1, 0 }; }
 
-constexpr int k_drag_step_ms = 10; // one pointer move per 10 ms of a drag
+constexpr int k_drag_step_ms = 10;                   // one pointer move per 10 ms of a drag
 constexpr std::size_t k_max_script_bytes = 16 << 20; // far more than any scenario; a mistake beyond
 
 } // namespace

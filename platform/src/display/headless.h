@@ -33,7 +33,10 @@ public:
     void push_input(const InputEvent& event) { m_input.push_back(event); }
     void set_now(std::uint32_t now) { m_now = now; }
     // Commands run one by one whenever the loop is idle (a modal loop included), as a script's.
-    void add_script(const std::vector<ScriptCommand>& commands) { m_script.insert(m_script.end(), commands.begin(), commands.end()); }
+    void add_script(const std::vector<ScriptCommand>& commands)
+    {
+        m_script.insert(m_script.end(), commands.begin(), commands.end());
+    }
     CursorShape cursor() const { return m_cursor; }
     bool text_input() const { return m_text_input; }
     const std::u16string& title() const { return m_title; }
@@ -49,8 +52,8 @@ private:
     std::deque<InputEvent> m_input;
 
     std::vector<ScriptCommand> m_script;
-    size_t m_next = 0;   // next command
-    int m_substep = 0;   // progress inside a command that takes several steps
+    size_t m_next = 0;          // next command
+    int m_substep = 0;          // progress inside a command that takes several steps
     std::uint32_t m_target = 0; // wait/sleep: the clock value that ends the command
     std::chrono::steady_clock::time_point m_sleep_start;
     std::uint32_t m_sleep_base = 0;

@@ -22,6 +22,7 @@ struct Syntax {
 
 const std::map<std::string, Syntax>& syntax()
 {
+    // clang-format off
     static const std::map<std::string, Syntax> table {
         { "tap", { Kind::Tap, 2, false } },         { "press", { Kind::Press, 2, false } },
         { "move", { Kind::Move, 2, false } },       { "release", { Kind::Release, 2, false } },
@@ -31,6 +32,7 @@ const std::map<std::string, Syntax>& syntax()
         { "idle", { Kind::Idle, 0, false } },       { "shot", { Kind::Shot, 0, true } },
         { "quit", { Kind::Quit, 0, false } },
     };
+    // clang-format on
     return table;
 }
 
@@ -92,9 +94,9 @@ bool check(const ScriptCommand& c, std::string& why)
 unsigned key_from_name(const std::string& name, char16_t& ch)
 {
     static const std::map<std::string, unsigned> names {
-        { "Left", VK_LEFT },     { "Right", VK_RIGHT },   { "Up", VK_UP },         { "Down", VK_DOWN },
-        { "Enter", VK_RETURN },  { "Return", VK_RETURN }, { "Escape", VK_ESCAPE }, { "Esc", VK_ESCAPE },
-        { "Back", VK_ESCAPE },   { "F1", VK_F1 },         { "F2", VK_F2 },         { "Space", VK_SPACE },
+        { "Left", VK_LEFT },      { "Right", VK_RIGHT },   { "Up", VK_UP },         { "Down", VK_DOWN },
+        { "Enter", VK_RETURN },   { "Return", VK_RETURN }, { "Escape", VK_ESCAPE }, { "Esc", VK_ESCAPE },
+        { "Back", VK_ESCAPE },    { "F1", VK_F1 },         { "F2", VK_F2 },         { "Space", VK_SPACE },
         { "Backspace", VK_BACK }, { "Delete", VK_DELETE }, { "Home", VK_HOME },     { "End", VK_END },
         { "Tab", VK_TAB },
     };
@@ -161,8 +163,8 @@ bool parse_script(const std::string& source, std::vector<ScriptCommand>& command
                 ++n;
             }
             if (n != it->second.numbers) {
-                error = "line " + std::to_string(line) + ": " + word + " takes " +
-                        std::to_string(it->second.numbers) + " whole numbers";
+                error = "line " + std::to_string(line) + ": " + word + " takes " + std::to_string(it->second.numbers) +
+                        " whole numbers";
                 return false;
             }
         }

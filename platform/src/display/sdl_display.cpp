@@ -34,7 +34,7 @@ constexpr char k_app_id[] = "com.quenfold.Velquin";
 // SDL's video drivers that open no window anyone can see.
 bool is_windowless(const char* driver)
 {
-    for (const char* name : {"offscreen", "dummy", "evdev"})
+    for (const char* name : { "offscreen", "dummy", "evdev" })
         if (driver && std::strcmp(driver, name) == 0)
             return true;
     return false;
@@ -129,11 +129,11 @@ bool SdlDisplay::open(const Options& options, std::string& error)
 {
     const int w = options.width, h = options.height, given = options.zoom.value_or(1);
     if (w <= 0 || h <= 0 || given <= 0 || w > max_window_side / given || h > max_window_side / given) {
-        error = "the screen " + std::to_string(w) + "x" + std::to_string(h) + " at zoom " +
-                std::to_string(given) + " does not fit a desktop window";
+        error = "the screen " + std::to_string(w) + "x" + std::to_string(h) + " at zoom " + std::to_string(given) +
+                " does not fit a desktop window";
         return false;
     }
-    m_surface = gdi::Surface{nullptr, w, h, w};
+    m_surface = gdi::Surface { nullptr, w, h, w };
 
     // One window is the whole device: closing it is a close request to the program, not a quit
     // of SDL's own, and the desktop compositor should stay on.
@@ -169,7 +169,7 @@ bool SdlDisplay::open(const Options& options, std::string& error)
     }
 
     m_pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    m_surface = gdi::Surface{m_pixels.data(), w, h, w};
+    m_surface = gdi::Surface { m_pixels.data(), w, h, w };
     if (!open_renderer(w, h, error))
         return false;
     // Half the device screen each way is still usable (a phone's narrow screen, a tiled desktop).
@@ -214,7 +214,7 @@ int SdlDisplay::starting_zoom() const
 {
     int zoom = read_saved_zoom(window_settings_path()).value_or(desktop_zoom());
     int largest = std::max(1, max_window_side / std::max(m_surface.width, m_surface.height));
-    return std::min({zoom, largest_fitting_zoom(), largest});
+    return std::min({ zoom, largest_fitting_zoom(), largest });
 }
 
 void SdlDisplay::set_zoom(int zoom)
@@ -270,7 +270,7 @@ bool SdlDisplay::open_renderer(int w, int h, std::string& error)
     // The accelerated renderer may be missing (no GL under a virtual X server): then SDL's
     // software renderer would only draw into the window surface, which the frame reaches directly.
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    SDL_RendererInfo info{};
+    SDL_RendererInfo info {};
     if (m_renderer && SDL_GetRendererInfo(m_renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
         // SDL's RGB888 is 32-bit XRGB, the surface's own layout, so frames upload without conversion.
         m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -310,12 +310,12 @@ void SdlDisplay::present_to_window_surface(const View& view)
     if (!window)
         return;
     const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
-    const SDL_Rect target{view.x, view.y, view.width, view.height};
+    const SDL_Rect target { view.x, view.y, view.width, view.height };
     // The borders around the picture, when the window is not a whole multiple of the screen.
-    const SDL_Rect borders[] = {{0, 0, window->w, view.y},
-                                {0, view.y + view.height, window->w, window->h - view.y - view.height},
-                                {0, view.y, view.x, view.height},
-                                {view.x + view.width, view.y, window->w - view.x - view.width, view.height}};
+    const SDL_Rect borders[] = { { 0, 0, window->w, view.y },
+                                 { 0, view.y + view.height, window->w, window->h - view.y - view.height },
+                                 { 0, view.y, view.x, view.height },
+                                 { view.x + view.width, view.y, window->w - view.x - view.width, view.height } };
     for (const SDL_Rect& r : borders)
         if (r.w > 0 && r.h > 0)
             SDL_FillRect(window, &r, black);
@@ -350,14 +350,14 @@ void SdlDisplay::present()
     SDL_UpdateTexture(m_texture, nullptr, m_pixels.data(), m_surface.stride * static_cast<int>(sizeof(std::uint32_t)));
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
-    SDL_Rect target{view.x, view.y, view.width, view.height};
+    SDL_Rect target { view.x, view.y, view.width, view.height };
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);
 }
 
 PointerGeometry SdlDisplay::geometry() const
 {
-    PointerGeometry g{m_surface.width, m_surface.height, 0, 0};
+    PointerGeometry g { m_surface.width, m_surface.height, 0, 0 };
     SDL_GetWindowSize(m_window, &g.window_width, &g.window_height);
     int ow = 0, oh = 0;
     output_size(ow, oh);
@@ -433,7 +433,7 @@ void SdlDisplay::wake()
     // One pending wake event is enough to end a wait; more would only fill SDL's queue.
     if (m_wake_pending.exchange(true))
         return;
-    SDL_Event sdl{};
+    SDL_Event sdl {};
     sdl.type = m_wake_type;
     if (SDL_PushEvent(&sdl) != 1)
         m_wake_pending = false;
@@ -472,8 +472,9 @@ void SdlDisplay::set_icon(const IconImage& icon)
     if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != std::size_t(icon.width) * std::size_t(icon.height))
         return;
     // SDL copies the pixels into the window's icon before it returns.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
-                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()),
+                                                              icon.width, icon.height, 32, icon.width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return;
     SDL_SetWindowIcon(m_window, surface);

@@ -19,6 +19,7 @@ struct KeyMapping {
 
 // Desktop keys that stand for the device's keys; F1 and F2 are the left and right soft keys,
 // Esc is the back key.
+// clang-format off
 constexpr KeyMapping key_table[] = {
     {SDLK_LEFT, VK_LEFT},       {SDLK_UP, VK_UP},         {SDLK_RIGHT, VK_RIGHT},
     {SDLK_DOWN, VK_DOWN},       {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
@@ -26,6 +27,7 @@ constexpr KeyMapping key_table[] = {
     {SDLK_BACKSPACE, VK_BACK},  {SDLK_DELETE, VK_DELETE}, {SDLK_HOME, VK_HOME},
     {SDLK_END, VK_END},         {SDLK_TAB, VK_TAB},       {SDLK_SPACE, VK_SPACE},
 };
+// clang-format on
 
 // One axis of the view: where the device screen lies in the window, and its size in pixels.
 struct Axis {
@@ -36,12 +38,14 @@ struct Axis {
 
 Axis x_axis(const PointerGeometry& g)
 {
-    return g.view_width > 0 ? Axis{g.view_x, g.view_width, g.device_width} : Axis{0, g.window_width, g.device_width};
+    return g.view_width > 0 ? Axis { g.view_x, g.view_width, g.device_width }
+                            : Axis { 0, g.window_width, g.device_width };
 }
 
 Axis y_axis(const PointerGeometry& g)
 {
-    return g.view_height > 0 ? Axis{g.view_y, g.view_height, g.device_height} : Axis{0, g.window_height, g.device_height};
+    return g.view_height > 0 ? Axis { g.view_y, g.view_height, g.device_height }
+                             : Axis { 0, g.window_height, g.device_height };
 }
 
 // A window position along one axis as a device pixel in [0, device).
@@ -60,7 +64,8 @@ int map_normalised(float value, int window, const Axis& a)
         return 0;
     // Clamped before the conversion: a float beyond int's range has no int value.
     float in_window = std::min(value, 1.0f) * static_cast<float>(window);
-    float scaled = std::floor((in_window - static_cast<float>(a.origin)) * static_cast<float>(a.device) / static_cast<float>(a.size));
+    float scaled = std::floor((in_window - static_cast<float>(a.origin)) * static_cast<float>(a.device) /
+                              static_cast<float>(a.size));
     return static_cast<int>(std::clamp(scaled, 0.0f, static_cast<float>(a.device - 1)));
 }
 
@@ -99,7 +104,7 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
         int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
         int x = map_axis(wx, x_axis(g));
         int y = map_axis(wy, y_axis(g));
-        m_last_mouse = POINT{x, y};
+        m_last_mouse = POINT { x, y };
         if (event.type == SDL_MOUSEBUTTONDOWN && m_owner == Owner::None) {
             m_owner = Owner::Mouse;
             out.push_back(pointer_event(InputKind::PointerDown, x, y));
@@ -153,11 +158,11 @@ void SdlInputTranslator::translate(const SDL_Event& event, const PointerGeometry
         return;
     }
     case SDL_QUIT:
-        out.push_back(InputEvent{InputKind::Close});
+        out.push_back(InputEvent { InputKind::Close });
         return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            out.push_back(InputEvent{InputKind::Close});
+            out.push_back(InputEvent { InputKind::Close });
         // The desktop took the window away mid-press (a window switch): the button's release
         // goes elsewhere, so end the press here rather than leave the device's finger down.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_owner == Owner::Mouse) {

@@ -38,7 +38,7 @@ private:
     enum class Owner { None, Mouse, Finger };
     Owner m_owner = Owner::None;
     SDL_FingerID m_finger = 0;
-    POINT m_last_mouse = {0, 0}; // device pixels
+    POINT m_last_mouse = { 0, 0 }; // device pixels
 };
 
 } // namespace vq::display

@@ -30,8 +30,8 @@ extern const char16_t app_mount[];  // u"\\Program Files\\Velquin\\"
 extern const char16_t user_mount[]; // u"\\Application Data\\Velquin\\"
 
 struct HostPath {
-    std::string path;    // empty when refused
-    DWORD error = 0;     // why it was refused
+    std::string path; // empty when refused
+    DWORD error = 0;  // why it was refused
     bool ok() const { return error == 0; }
 };
 

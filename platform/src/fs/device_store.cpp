@@ -25,7 +25,8 @@ store::Result<std::shared_ptr<store::Store>> open_device_store(const std::string
     std::filesystem::path root = std::filesystem::canonical(device_root(), error);
     if (error)
         return store::Status(store::Fault::cannot_open, "cannot open store " + host_path + ": the device folder " +
-                                                            device_root() + " cannot be found (" + error.message() + ")");
+                                                            device_root() + " cannot be found (" + error.message() +
+                                                            ")");
     // Links are followed as far as the path exists; a missing file is placed by its folder.
     std::filesystem::path real = std::filesystem::weakly_canonical(host_path, error);
     if (error || !inside(real.parent_path(), root))

@@ -78,8 +78,8 @@ BOOL fail(DWORD error)
 
 } // namespace
 
-HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                   DWORD, HANDLE)
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD creationDisposition, DWORD, HANDLE)
 {
     vq::fs::HostPath host = host_of(fileName);
     if (!host.ok())
@@ -141,7 +141,8 @@ namespace {
 // Repeats partial reads or writes (`step` moves bytes at an offset into the buffer) until `size`
 // bytes moved or a read finds the end of the file.
 template <typename Step>
-BOOL transfer(HANDLE handle, DWORD needed_access, bool has_buffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped, Step step)
+BOOL transfer(HANDLE handle, DWORD needed_access, bool has_buffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped,
+              Step step)
 {
     if (moved)
         *moved = 0;
@@ -174,16 +175,14 @@ BOOL transfer(HANDLE handle, DWORD needed_access, bool has_buffer, DWORD size, L
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)
 {
-    return transfer(handle, GENERIC_READ, buffer != nullptr, bytesToRead, bytesRead, overlapped, [&](int fd, DWORD at, DWORD n) {
-        return read(fd, static_cast<char*>(buffer) + at, n);
-    });
+    return transfer(handle, GENERIC_READ, buffer != nullptr, bytesToRead, bytesRead, overlapped,
+                    [&](int fd, DWORD at, DWORD n) { return read(fd, static_cast<char*>(buffer) + at, n); });
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped)
 {
-    return transfer(handle, GENERIC_WRITE, buffer != nullptr, bytesToWrite, bytesWritten, overlapped, [&](int fd, DWORD at, DWORD n) {
-        return write(fd, static_cast<const char*>(buffer) + at, n);
-    });
+    return transfer(handle, GENERIC_WRITE, buffer != nullptr, bytesToWrite, bytesWritten, overlapped,
+                    [&](int fd, DWORD at, DWORD n) { return write(fd, static_cast<const char*>(buffer) + at, n); });
 }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod)
@@ -192,8 +191,9 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD mov
     if (!file)
         return INVALID_SET_FILE_POINTER;
     // Without a high part the distance is a signed 32-bit number.
-    std::int64_t move = distanceHigh ? std::int64_t((std::uint64_t(std::uint32_t(*distanceHigh)) << 32) | std::uint32_t(distance))
-                                     : std::int64_t(distance);
+    std::int64_t move = distanceHigh
+                          ? std::int64_t((std::uint64_t(std::uint32_t(*distanceHigh)) << 32) | std::uint32_t(distance))
+                          : std::int64_t(distance);
     std::int64_t base = 0;
     struct stat st {};
     switch (moveMethod) {

@@ -39,9 +39,9 @@ bool make_entry(const std::string& folder, const char* host_name, std::u16string
     if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0)
         return false;
     entry = WIN32_FIND_DATAW {};
-    entry.dwFileAttributes = S_ISDIR(st.st_mode)       ? FILE_ATTRIBUTE_DIRECTORY
-                             : (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL
-                                                      : FILE_ATTRIBUTE_READONLY;
+    entry.dwFileAttributes = S_ISDIR(st.st_mode)    ? FILE_ATTRIBUTE_DIRECTORY
+                           : (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_NORMAL
+                                                    : FILE_ATTRIBUTE_READONLY;
     entry.ftCreationTime = file_time(st.st_ctim);
     entry.ftLastAccessTime = file_time(st.st_atim);
     entry.ftLastWriteTime = file_time(st.st_mtim);
@@ -71,7 +71,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW findData)
         return fail(folder.error), INVALID_HANDLE_VALUE;
     DIR* dir = opendir(folder.path.c_str());
     if (!dir)
-        return fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : vq::fs::error_from_errno(errno, folder.path)),
+        return fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                        : vq::fs::error_from_errno(errno, folder.path)),
                INVALID_HANDLE_VALUE;
     auto search = std::make_shared<Search>();
     while (dirent* d = readdir(dir)) {

@@ -12,7 +12,8 @@ DWORD error_from_errno(int error, const std::string& host_path)
     case ENOENT: {
         std::size_t slash = host_path.rfind('/');
         struct stat st {};
-        bool parent = slash != std::string::npos && ::stat(host_path.substr(0, slash ? slash : 1).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        bool parent = slash != std::string::npos && ::stat(host_path.substr(0, slash ? slash : 1).c_str(), &st) == 0 &&
+                      S_ISDIR(st.st_mode);
         return parent ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     }
     case ENOTDIR:

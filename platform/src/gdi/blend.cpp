@@ -49,7 +49,8 @@ struct MaskRow {
 inline MaskRow mask_row(const CoverageRows& b, int r)
 {
     const int left = std::max<int>(b.left, b.ink[2 * r]), right = std::min<int>(b.right, b.ink[2 * r + 1]);
-    return {b.dst + r * b.dst_stride + (left - b.left), b.coverage + r * b.coverage_stride + left, std::max(0, right - left)};
+    return { b.dst + r * b.dst_stride + (left - b.left), b.coverage + r * b.coverage_stride + left,
+             std::max(0, right - left) };
 }
 
 void blend_coverage_narrow(std::uint32_t* dst, std::uint32_t color, const std::uint8_t* coverage, int count);
@@ -108,7 +109,7 @@ inline void blend_row_avx2(std::uint32_t* dst, __m256i s_signed, const std::uint
     // As with four: the overlapping last group is computed from the untouched pixels, stored last.
     const int tail = count - 8;
     const bool ragged = count % 8 != 0;
-    const __m256i last = ragged ? group(tail) : __m256i{};
+    const __m256i last = ragged ? group(tail) : __m256i {};
     for (int i = 0; i <= tail; i += 8)
         store(i, group(i));
     if (ragged)

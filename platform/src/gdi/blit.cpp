@@ -35,7 +35,7 @@ BOOL blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     Dc* s = get_dc(src);
     if (!s)
         return FALSE;
-    const Transfer t{x, y, width, height, sx, sy, sw, sh};
+    const Transfer t { x, y, width, height, sx, sy, sw, sh };
     const RECT reach = transfer_reach(*d, t);
     PixelScope source_scope(s, false, &k_fills_rows_itself), scope(d, true, &reach);
     const SourceSpan span = op->source;
@@ -59,8 +59,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     return blit(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop)
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop)
 {
     if (srcWidth <= 0 || srcHeight <= 0)
         return FALSE;
@@ -89,20 +89,20 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     return 1;
 }
 
-BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, BLENDFUNCTION blend)
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                BLENDFUNCTION blend)
 {
     Dc* d = get_dc(dst);
     Dc* s = get_dc(src);
     if (!d || !s || blend.BlendOp != AC_SRC_OVER || blend.AlphaFormat != 0)
         return FALSE;
     const std::uint32_t a = blend.SourceConstantAlpha;
-    const Transfer t{x, y, width, height, srcX, srcY, srcWidth, srcHeight};
+    const Transfer t { x, y, width, height, srcX, srcY, srcWidth, srcHeight };
     const RECT reach = transfer_reach(*d, t);
     PixelScope source_scope(s, false, &k_fills_rows_itself), scope(d, true, &reach);
     return transfer(*d, *s, t, [a](std::uint32_t* dp, const std::uint32_t* sp, int n) { blend_constant(dp, sp, a, n); })
-               ? TRUE
-               : FALSE;
+             ? TRUE
+             : FALSE;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y)

@@ -16,7 +16,10 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(Bytes b) : m_b(b) {}
+    explicit Reader(Bytes b)
+        : m_b(b)
+    {
+    }
     bool has(std::size_t at, std::size_t n) const { return at <= m_b.size() && n <= m_b.size() - at; }
     std::uint8_t u8(std::size_t at) const { return m_b[at]; }
     std::uint16_t u16(std::size_t at) const { return static_cast<std::uint16_t>(m_b[at] | (m_b[at + 1] << 8)); }
@@ -72,7 +75,7 @@ struct Channel {
 
 bool make_channel(std::uint32_t mask, Channel& out)
 {
-    out = Channel{mask, 0, 0};
+    out = Channel { mask, 0, 0 };
     if (!mask)
         return true;
     out.shift = std::countr_zero(mask);
@@ -92,9 +95,15 @@ bool is_windows(std::uint32_t header_size)
 Why read_coding(std::uint32_t field, bool os2, Coding& coding)
 {
     switch (field) {
-    case 0: coding = Coding::rgb; return nullptr;
-    case 1: coding = Coding::rle8; return nullptr;
-    case 2: coding = Coding::rle4; return nullptr;
+    case 0:
+        coding = Coding::rgb;
+        return nullptr;
+    case 1:
+        coding = Coding::rle8;
+        return nullptr;
+    case 2:
+        coding = Coding::rle4;
+        return nullptr;
     case 3:
         coding = Coding::bitfields;
         return os2 ? "it is coded with OS/2's Huffman 1D compression, which is not supported" : nullptr;
@@ -104,7 +113,8 @@ Why read_coding(std::uint32_t field, bool os2, Coding& coding)
     case 5:
         return os2 ? "its compression is not a BMP's"
                    : "it holds a PNG picture, which is not drawn from a BMP file: save it as a plain BMP";
-    default: return "its compression is not a BMP's";
+    default:
+        return "its compression is not a BMP's";
     }
 }
 
@@ -167,10 +177,18 @@ Why check_format(const Header& h)
     case Coding::rgb:
         fits = h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 || h.bits == 32;
         break;
-    case Coding::rle8: fits = h.bits == 8; break;
-    case Coding::rle4: fits = h.bits == 4; break;
-    case Coding::rle24: fits = h.bits == 24; break;
-    case Coding::bitfields: fits = (h.bits == 16 || h.bits == 32) && h.header_size != 12; break;
+    case Coding::rle8:
+        fits = h.bits == 8;
+        break;
+    case Coding::rle4:
+        fits = h.bits == 4;
+        break;
+    case Coding::rle24:
+        fits = h.bits == 24;
+        break;
+    case Coding::bitfields:
+        fits = (h.bits == 16 || h.bits == 32) && h.header_size != 12;
+        break;
     }
     if (!fits)
         return "its bits per pixel do not go with its compression";
@@ -245,10 +263,18 @@ Why decode_rows(const Reader& r, const Header& h, const std::vector<std::uint32_
         std::uint32_t* out = pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
         for (int x = 0; x < pic.width; ++x) {
             switch (h.bits) {
-            case 1: out[x] = lookup_color(palette, (r.u8(src + x / 8) >> (7 - x % 8)) & 1); break;
-            case 2: out[x] = lookup_color(palette, (r.u8(src + x / 4) >> (6 - 2 * (x % 4))) & 3); break;
-            case 4: out[x] = lookup_color(palette, (r.u8(src + x / 2) >> (x % 2 ? 0 : 4)) & 0xF); break;
-            case 8: out[x] = lookup_color(palette, r.u8(src + x)); break;
+            case 1:
+                out[x] = lookup_color(palette, (r.u8(src + x / 8) >> (7 - x % 8)) & 1);
+                break;
+            case 2:
+                out[x] = lookup_color(palette, (r.u8(src + x / 4) >> (6 - 2 * (x % 4))) & 3);
+                break;
+            case 4:
+                out[x] = lookup_color(palette, (r.u8(src + x / 2) >> (x % 2 ? 0 : 4)) & 0xF);
+                break;
+            case 8:
+                out[x] = lookup_color(palette, r.u8(src + x));
+                break;
             case 16: {
                 const std::uint32_t v = r.u16(src + 2 * x);
                 out[x] = 0xFF000000u | (ch[0].get(v) << 16) | (ch[1].get(v) << 8) | ch[2].get(v);
@@ -333,29 +359,29 @@ std::optional<Refusal> decode(Bytes bytes, long long max_pixels, Picture& pic)
     const Reader r(bytes);
     Header h;
     if (Why why = read_header(r, h))
-        return Refusal{why};
+        return Refusal { why };
     if (Why why = check_format(h))
-        return Refusal{why};
+        return Refusal { why };
     std::vector<std::uint32_t> palette;
     if (Why why = read_palette(r, h, palette))
-        return Refusal{why};
+        return Refusal { why };
     if (h.data_at < k_file_header + h.header_size || h.data_at >= r.size())
-        return Refusal{"its pixel data is said to start outside the file or inside its header"};
+        return Refusal { "its pixel data is said to start outside the file or inside its header" };
     // A run of RLE data is a count and a value (one byte, three for RLE24) for at most 255 pixels;
     // uncompressed rows are checked whole below.
-    const long long holds =
-        h.rle() ? static_cast<long long>(r.size() - h.data_at) * 255 / (h.coding == Coding::rle24 ? 4 : 2)
-                : h.width * h.height;
+    const long long holds = h.rle()
+                              ? static_cast<long long>(r.size() - h.data_at) * 255 / (h.coding == Coding::rle24 ? 4 : 2)
+                              : h.width * h.height;
     if (auto why = size_refusal(h.width, h.height, max_pixels, holds))
         return why;
     pic.width = static_cast<int>(h.width);
     pic.height = static_cast<int>(h.height);
     const std::size_t last_row = (static_cast<std::size_t>(h.width) * h.bits + 7) / 8;
     if (!h.rle() && !r.has(h.data_at, row_stride(h) * (pic.height - 1) + last_row))
-        return Refusal{"its pixel data is cut short"};
+        return Refusal { "its pixel data is cut short" };
     pic.pixels.assign(static_cast<std::size_t>(pic.width) * pic.height, 0xFF000000u);
     if (Why why = h.rle() ? decode_rle(r, h, palette, pic) : decode_rows(r, h, palette, pic))
-        return Refusal{why};
+        return Refusal { why };
     return std::nullopt;
 }
 

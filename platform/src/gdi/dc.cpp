@@ -7,7 +7,8 @@
 namespace vq::gdi {
 namespace {
 
-template <class T> HGDIOBJ select_into(HGDIOBJ handle, std::shared_ptr<T>& slot, HGDIOBJ& slot_handle)
+template <class T>
+HGDIOBJ select_into(HGDIOBJ handle, std::shared_ptr<T>& slot, HGDIOBJ& slot_handle)
 {
     auto object = share<T>(handle);
     if (!object)
@@ -29,9 +30,9 @@ void select_defaults(Dc& dc)
 
 void update_clip(Dc& dc)
 {
-    RECT whole{0, 0, dc.surface.width, dc.surface.height};
+    RECT whole { 0, 0, dc.surface.width, dc.surface.height };
     if (!dc.surface.pixels)
-        whole = RECT{};
+        whole = RECT {};
     if (dc.memory) {
         dc.clip = Region(whole);
     } else {
@@ -116,11 +117,16 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type)
     if (!dc)
         return nullptr;
     switch (type) {
-    case OBJ_BITMAP: return dc->memory ? dc->bitmap_handle : nullptr;
-    case OBJ_BRUSH: return dc->brush_handle;
-    case OBJ_PEN: return dc->pen_handle;
-    case OBJ_FONT: return dc->font_handle;
-    default: return nullptr;
+    case OBJ_BITMAP:
+        return dc->memory ? dc->bitmap_handle : nullptr;
+    case OBJ_BRUSH:
+        return dc->brush_handle;
+    case OBJ_PEN:
+        return dc->pen_handle;
+    case OBJ_FONT:
+        return dc->font_handle;
+    default:
+        return nullptr;
     }
 }
 
@@ -130,20 +136,27 @@ int GetDeviceCaps(HDC handle, int index)
     if (!dc)
         return 0;
     switch (index) {
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case HORZRES: return dc->surface.width;
-    case VERTRES: return dc->surface.height;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case HORZRES:
+        return dc->surface.width;
+    case VERTRES:
+        return dc->surface.height;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    default: return 0;
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
     }
 }
 
 namespace {
 
 // Sets one field of the DC's text state and returns its previous value (`failed` for a bad DC).
-template <class T> T exchange_state(HDC handle, T Dc::*field, T value, T failed)
+template <class T>
+T exchange_state(HDC handle, T Dc::*field, T value, T failed)
 {
     Dc* dc = get_dc(handle);
     if (!dc)
@@ -153,7 +166,8 @@ template <class T> T exchange_state(HDC handle, T Dc::*field, T value, T failed)
     return previous;
 }
 
-template <class T> T read_state(HDC handle, T Dc::*field, T failed)
+template <class T>
+T read_state(HDC handle, T Dc::*field, T failed)
 {
     Dc* dc = get_dc(handle);
     return dc ? dc->*field : failed;
@@ -161,7 +175,10 @@ template <class T> T read_state(HDC handle, T Dc::*field, T failed)
 
 } // namespace
 
-COLORREF SetTextColor(HDC dc, COLORREF color) { return exchange_state(dc, &Dc::text_color, color & 0xFFFFFF, CLR_INVALID); }
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    return exchange_state(dc, &Dc::text_color, color & 0xFFFFFF, CLR_INVALID);
+}
 COLORREF GetTextColor(HDC dc) { return read_state(dc, &Dc::text_color, CLR_INVALID); }
 COLORREF SetBkColor(HDC dc, COLORREF color) { return exchange_state(dc, &Dc::bk_color, color & 0xFFFFFF, CLR_INVALID); }
 COLORREF GetBkColor(HDC dc) { return read_state(dc, &Dc::bk_color, CLR_INVALID); }

@@ -52,10 +52,11 @@ void store_native(Bitmap& b)
     }
 }
 
-PixelScope::PixelScope(const Dc* dc, bool draws, const RECT* reaches) : m_draws(draws)
+PixelScope::PixelScope(const Dc* dc, bool draws, const RECT* reaches)
+    : m_draws(draws)
 {
     if (dc)
-        write_pending_rows(*dc, reaches ? *reaches : RECT{0, 0, dc->surface.width, dc->surface.height});
+        write_pending_rows(*dc, reaches ? *reaches : RECT { 0, 0, dc->surface.width, dc->surface.height });
     if (dc && dc->memory && dc->bitmap && !dc->bitmap->native.empty()) {
         m_bitmap = dc->bitmap.get();
         load_native(*m_bitmap);

@@ -25,7 +25,7 @@ private:
 
 // `reaches` for a call whose only painting is solid_fill, pattern_fill, fill_rect_mesh and
 // draw_layout, which look after pending rows themselves, and for the source of a transfer.
-inline constexpr RECT k_fills_rows_itself{0, 0, 0, 0};
+inline constexpr RECT k_fills_rows_itself { 0, 0, 0, 0 };
 
 // The caller's bits to the 32-bit pixels and back.
 void load_native(Bitmap& bitmap);

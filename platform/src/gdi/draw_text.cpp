@@ -37,7 +37,10 @@ std::size_t cluster_end(const TextLayout& l, std::size_t at)
     return end;
 }
 
-Direction direction_of(const TextLayout& l) { return l.right_to_left ? Direction::right_to_left : Direction::left_to_right; }
+Direction direction_of(const TextLayout& l)
+{
+    return l.right_to_left ? Direction::right_to_left : Direction::left_to_right;
+}
 
 // Greedy word wrap of one paragraph: breaks after spaces; a word wider than the line is split
 // between clusters, at least one cluster per line.
@@ -46,7 +49,7 @@ void wrap(Font& font, const std::u32string& para, int limit, std::vector<Line>& 
     const auto whole = font.layout(para);
     const std::size_t n = para.size();
     if (n == 0) {
-        out.push_back({{}, whole});
+        out.push_back({ {}, whole });
         return;
     }
     const Direction direction = direction_of(*whole);
@@ -71,7 +74,7 @@ void wrap(Font& font, const std::u32string& para, int limit, std::vector<Line>& 
             --trimmed;
         std::u32string text = para.substr(start, trimmed - start);
         auto layout = font.layout(text, direction);
-        out.push_back({std::move(text), std::move(layout)});
+        out.push_back({ std::move(text), std::move(layout) });
         start = end;
         while (start < n && is_space(para[start]))
             ++start;
@@ -104,7 +107,7 @@ void layout(Font& font, LPCWSTR utf16, int count, int limit, UINT format, std::v
             wrap(font, para, limit, lines);
         } else {
             auto l = font.layout(para);
-            lines.push_back({std::move(para), std::move(l)});
+            lines.push_back({ std::move(para), std::move(l) });
         }
         start = end + 1;
     }
@@ -128,7 +131,7 @@ void add_ellipsis(Font& font, Line& line, int limit)
     // The start the whole line's clusters say fits; laid out alone with the dots, it is cut a
     // cluster shorter while it does not (a letter's shape can change where the text is cut).
     const TextLayout& whole = *line.layout;
-    std::vector<std::size_t> cuts{0};
+    std::vector<std::size_t> cuts { 0 };
     long long w = 0;
     for (std::size_t at = 0; at < line.text.size();) {
         const std::size_t next = cluster_end(whole, at);
@@ -161,7 +164,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     if (!dc || !dc->font || !rect || (!text && count != 0) || count < -1)
         return 0;
     Font& font = *dc->font;
-    const int limit = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect->right) - rect->left, 0, INT_MAX / 2));
+    const int limit = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(rect->right) - rect->left, 0, INT_MAX / 2));
     thread_local std::vector<Line> lines;
     // The lines' layouts are the font's to keep; these are let go of when the call ends.
     struct Release {

@@ -122,8 +122,8 @@ Picture colour_picture(const FT_Bitmap& bm)
 
 std::shared_ptr<Face> Face::open(const FaceFile& file, long em64)
 {
-    const FaceKey key{file.path,      file.index,     file.embolden,  file.slant, file.matrix[0],
-                      file.matrix[1], file.matrix[2], file.matrix[3], em64};
+    const FaceKey key { file.path,      file.index,     file.embolden,  file.slant, file.matrix[0],
+                        file.matrix[1], file.matrix[2], file.matrix[3], em64 };
     auto& faces = open_faces();
     if (auto it = faces.find(key); it != faces.end())
         if (auto face = it->second.lock())
@@ -148,8 +148,8 @@ std::shared_ptr<Face> Face::open(const FaceFile& file, long em64)
     }
     face->m_colour = FT_HAS_COLOR(ft);
     if (file.slant) {
-        FT_Matrix m{static_cast<FT_Fixed>(file.matrix[0] * 65536), static_cast<FT_Fixed>(file.matrix[1] * 65536),
-                    static_cast<FT_Fixed>(file.matrix[2] * 65536), static_cast<FT_Fixed>(file.matrix[3] * 65536)};
+        FT_Matrix m { static_cast<FT_Fixed>(file.matrix[0] * 65536), static_cast<FT_Fixed>(file.matrix[1] * 65536),
+                      static_cast<FT_Fixed>(file.matrix[2] * 65536), static_cast<FT_Fixed>(file.matrix[3] * 65536) };
         FT_Set_Transform(ft, &m, nullptr);
     }
     face->m_shaper = hb_font_create(shaping);
@@ -205,7 +205,7 @@ Glyph Face::render(unsigned index)
         return g;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.width > 0xFFFF || bm.rows > 0xFFFF)
-        return Glyph{g.advance};
+        return Glyph { g.advance };
     if (bm.pixel_mode == FT_PIXEL_MODE_BGRA) {
         Picture picture = colour_picture(bm);
         const int w = std::max(1, static_cast<int>(std::lround(picture.width * m_strike_scale)));

@@ -30,7 +30,7 @@ struct FaceFile {
     int index = 0;
     bool embolden = false;
     bool slant = false;
-    double matrix[4] = {1, 0, 0, 1}; // xx, xy, yx, yy
+    double matrix[4] = { 1, 0, 0, 1 }; // xx, xy, yx, yy
 };
 
 class Face {

@@ -48,7 +48,7 @@ bool read_file(FcPattern* font, FaceFile& out)
     FcChar8* path = nullptr;
     if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
         return false;
-    out = FaceFile{reinterpret_cast<const char*>(path)};
+    out = FaceFile { reinterpret_cast<const char*>(path) };
     FcPatternGetInteger(font, FC_INDEX, 0, &out.index);
     FcBool embolden = FcFalse;
     if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)

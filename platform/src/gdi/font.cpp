@@ -92,8 +92,8 @@ RunMask merge(const TextLayout& layout)
                 std::uint8_t& d = m.coverage[static_cast<std::size_t>(gy + r) * m.width + gx + c];
                 if (v && d) { // inked again: blended after the mask, in glyph order
                     if (m.layers.size() == k_max_mask_layers)
-                        return RunMask{};
-                    m.layers.push_back({static_cast<std::uint16_t>(gx + c), static_cast<std::uint16_t>(gy + r), v});
+                        return RunMask {};
+                    m.layers.push_back({ static_cast<std::uint16_t>(gx + c), static_cast<std::uint16_t>(gy + r), v });
                 } else if (v) {
                     d = v;
                 }

@@ -22,7 +22,7 @@ class FallbackList;
 struct Font : Object {
     static constexpr ObjectType kind = ObjectType::font;
 
-    LOGFONTW logfont{};
+    LOGFONTW logfont {};
     std::string file; // the face fontconfig chose
     int height = 0;   // cell height in pixels
     int ascent = 0;
@@ -60,10 +60,9 @@ private:
     // Layouts are looked up by a view of the caller's text, without a copy.
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>{}(s); }
+        std::size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view> {}(s); }
     };
-    using Layouts =
-        std::unordered_map<std::u32string, std::shared_ptr<const TextLayout>, TextHash, std::equal_to<>>;
+    using Layouts = std::unordered_map<std::u32string, std::shared_ptr<const TextLayout>, TextHash, std::equal_to<>>;
     std::array<Layouts, 3> m_layouts; // by Direction
     std::size_t m_layout_bytes = 0;
 };

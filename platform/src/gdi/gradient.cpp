@@ -13,16 +13,17 @@ struct Channels {
     long long r, g, b;
 };
 
-Channels channels(const TRIVERTEX& v) { return {v.Red, v.Green, v.Blue}; }
+Channels channels(const TRIVERTEX& v) { return { v.Red, v.Green, v.Blue }; }
 
 // The colours from step i0 of n between a and b, one step at a time: each channel at step i is
 // (a * (n - i) + b * i) / n, that is a + floor((b - a) * i / n), kept as its quotient and
 // remainder so that a step adds and does not divide.
 class Ramp {
 public:
-    Ramp(const Channels& a, const Channels& b, long long n, long long i0) : m_n(n)
+    Ramp(const Channels& a, const Channels& b, long long n, long long i0)
+        : m_n(n)
     {
-        const long long from[3] = {a.r, a.g, a.b}, to[3] = {b.r, b.g, b.b};
+        const long long from[3] = { a.r, a.g, a.b }, to[3] = { b.r, b.g, b.b };
         for (int k = 0; k < 3; ++k) {
             Channel& c = m_channels[k];
             const long long d = to[k] - from[k];

@@ -11,7 +11,7 @@ struct Slot {
 };
 
 struct Table {
-    std::vector<Slot> slots{1}; // slot 0 is never used, so no handle is 0
+    std::vector<Slot> slots { 1 }; // slot 0 is never used, so no handle is 0
     std::vector<std::uint32_t> free;
 };
 

@@ -31,9 +31,10 @@ std::optional<Picture> decode_entry(Bytes image, int width, int height)
         std::size_t from = k_info + row * std::size_t(height - 1 - y);
         for (int x = 0; x < width; ++x) {
             std::size_t at = from + std::size_t(x) * 4;
-            p.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                std::uint32_t(image[at + 3]) << 24 | std::uint32_t(image[at + 2]) << 16 | std::uint32_t(image[at + 1]) << 8 |
-                image[at];
+            p.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint32_t(image[at + 3]) << 24 |
+                                                                             std::uint32_t(image[at + 2]) << 16 |
+                                                                             std::uint32_t(image[at + 1]) << 8 |
+                                                                             image[at];
         }
     }
     return p;
@@ -53,7 +54,8 @@ std::optional<Picture> decode_ico(Bytes bytes)
         std::size_t e = k_dir + i * k_entry;
         int width = bytes[e] ? bytes[e] : 256, height = bytes[e + 1] ? bytes[e + 1] : 256;
         std::size_t size = u32(bytes, e + 8), offset = u32(bytes, e + 12);
-        if (u16(bytes, e + 6) != 32 || !fits(bytes, offset, size) || (best && best->width * best->height >= width * height))
+        if (u16(bytes, e + 6) != 32 || !fits(bytes, offset, size) ||
+            (best && best->width * best->height >= width * height))
             continue;
         if (auto picture = decode_entry(bytes.subspan(offset, size), width, height))
             best = std::move(picture);

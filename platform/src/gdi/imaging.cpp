@@ -22,11 +22,15 @@ constexpr std::size_t k_max_stream_bytes = 64u * 1024 * 1024;
 class Image final : public RefCounted<IImage> {
 public:
     explicit Image(Picture picture, std::optional<PictureKey> key = std::nullopt)
-        : m_info { picture.width, picture.height, picture.has_alpha }, m_picture(std::move(picture)), m_key(key)
+        : m_info { picture.width, picture.height, picture.has_alpha }
+        , m_picture(std::move(picture))
+        , m_key(key)
     {
     }
     Image(std::vector<std::uint8_t> bytes, const PictureInfo& info, const PictureKey& key)
-        : m_info(info), m_bytes(std::move(bytes)), m_key(key)
+        : m_info(info)
+        , m_bytes(std::move(bytes))
+        , m_key(key)
     {
     }
 
@@ -34,8 +38,8 @@ public:
     {
         if (!info)
             return E_POINTER;
-        *info = ImageInfo{static_cast<UINT>(m_info.width), static_cast<UINT>(m_info.height),
-                          m_info.has_alpha ? static_cast<UINT>(IMAGEINFO_HASALPHA) : 0u};
+        *info = ImageInfo { static_cast<UINT>(m_info.width), static_cast<UINT>(m_info.height),
+                            m_info.has_alpha ? static_cast<UINT>(IMAGEINFO_HASALPHA) : 0u };
         return S_OK;
     }
 
@@ -92,7 +96,7 @@ public:
             draw_picture(*dc, *picture, *target);
             return S_OK;
         }
-        const RECT part = rect_intersect(*source, RECT{0, 0, picture->width, picture->height});
+        const RECT part = rect_intersect(*source, RECT { 0, 0, picture->width, picture->height });
         if (rect_empty(part))
             return E_INVALIDARG;
         Picture cropped;
@@ -121,8 +125,8 @@ private:
 
     PictureInfo m_info;
     std::optional<Picture> m_picture;
-    std::vector<std::uint8_t> m_bytes;  // until decoded
-    std::optional<PictureKey> m_key;    // the bytes it was decoded from, for its thumbnails
+    std::vector<std::uint8_t> m_bytes; // until decoded
+    std::optional<PictureKey> m_key;   // the bytes it was decoded from, for its thumbnails
 };
 
 // `owned`, when given, holds `bytes`: a picture decoded later takes them from it.
@@ -133,7 +137,8 @@ HRESULT make_image(Bytes bytes, std::vector<std::uint8_t>* owned, IImage** image
     if (int width = 0, height = 0; !known && read_jpeg_size(bytes, width, height))
         known = PictureInfo { width, height, false };
     if (known) {
-        std::vector<std::uint8_t> kept = owned ? std::move(*owned) : std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> kept = owned ? std::move(*owned)
+                                               : std::vector<std::uint8_t>(bytes.begin(), bytes.end());
         *image = new (std::nothrow) Image(std::move(kept), *known, key);
         return *image ? S_OK : E_OUTOFMEMORY;
     }

@@ -39,8 +39,8 @@ bool with_header(Bytes bytes, Refusal* refusal, long long max_pixels, Body body)
 {
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
         return false;
-    jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    jpeg_decompress_struct info {};
+    ErrorManager errors {};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_error;
     errors.base.emit_message = on_message;

@@ -12,7 +12,10 @@ namespace {
 
 class MemStream final : public vq::gdi::RefCounted<IStream> {
 public:
-    explicit MemStream(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
+    explicit MemStream(std::vector<BYTE> bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override
     {
         if (!buffer && size)
@@ -29,10 +32,17 @@ public:
     {
         std::int64_t base;
         switch (origin) {
-        case STREAM_SEEK_SET: base = 0; break;
-        case STREAM_SEEK_CUR: base = static_cast<std::int64_t>(m_pos); break;
-        case STREAM_SEEK_END: base = static_cast<std::int64_t>(m_bytes.size()); break;
-        default: return E_INVALIDARG;
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = static_cast<std::int64_t>(m_pos);
+            break;
+        case STREAM_SEEK_END:
+            base = static_cast<std::int64_t>(m_bytes.size());
+            break;
+        default:
+            return E_INVALIDARG;
         }
         if ((move < 0 && -move > base) || (move > 0 && move > INT64_MAX - base))
             return E_INVALIDARG;
@@ -58,10 +68,7 @@ private:
 
 namespace vq::gdi {
 
-IStream* make_mem_stream(std::vector<std::uint8_t> bytes)
-{
-    return new (std::nothrow) MemStream(std::move(bytes));
-}
+IStream* make_mem_stream(std::vector<std::uint8_t> bytes) { return new (std::nothrow) MemStream(std::move(bytes)); }
 
 std::optional<std::span<const std::uint8_t>> take_mem_stream_rest(IStream* stream)
 {

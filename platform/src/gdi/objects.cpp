@@ -15,17 +15,15 @@ std::shared_ptr<Bitmap> make_bitmap(int width, int height, bool deferred)
         return nullptr;
     auto b = std::make_shared<Bitmap>();
     const std::size_t count = static_cast<std::size_t>(width) * height;
-    b->storage = deferred ? std::make_unique_for_overwrite<std::uint32_t[]>(count) : std::make_unique<std::uint32_t[]>(count);
-    b->surface = Surface{b->storage.get(), width, height, width};
+    b->storage = deferred ? std::make_unique_for_overwrite<std::uint32_t[]>(count)
+                          : std::make_unique<std::uint32_t[]>(count);
+    b->surface = Surface { b->storage.get(), width, height, width };
     if (deferred)
         b->pending.start(height, 0);
     return b;
 }
 
-void write_pending(Bitmap& b)
-{
-    b.pending.write(b.surface, 0, b.surface.height);
-}
+void write_pending(Bitmap& b) { b.pending.write(b.surface, 0, b.surface.height); }
 
 } // namespace vq::gdi
 
@@ -45,12 +43,18 @@ BOOL DeleteObject(HGDIOBJ handle)
 DWORD GetObjectType(HGDIOBJ handle)
 {
     switch (object_type(handle)) {
-    case ObjectType::dc: return lookup<Dc>(handle)->memory ? OBJ_MEMDC : OBJ_DC;
-    case ObjectType::bitmap: return OBJ_BITMAP;
-    case ObjectType::brush: return OBJ_BRUSH;
-    case ObjectType::pen: return OBJ_PEN;
-    case ObjectType::font: return OBJ_FONT;
-    default: return 0;
+    case ObjectType::dc:
+        return lookup<Dc>(handle)->memory ? OBJ_MEMDC : OBJ_DC;
+    case ObjectType::bitmap:
+        return OBJ_BITMAP;
+    case ObjectType::brush:
+        return OBJ_BRUSH;
+    case ObjectType::pen:
+        return OBJ_PEN;
+    case ObjectType::font:
+        return OBJ_FONT;
+    default:
+        return 0;
     }
 }
 
@@ -61,7 +65,7 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID out)
             return sizeof(BITMAP);
         if (size < static_cast<int>(sizeof(BITMAP)))
             return 0;
-        BITMAP info{};
+        BITMAP info {};
         info.bmWidth = b->surface.width;
         info.bmHeight = b->surface.height;
         info.bmWidthBytes = b->native.empty() ? b->surface.width * 4 : static_cast<LONG>(b->native_stride);
@@ -128,7 +132,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 HBRUSH CreateSolidBrush(COLORREF color)
 {
     auto brush = std::make_shared<Brush>();
-    brush->pattern = {to_pixel(color & 0xFFFFFF)};
+    brush->pattern = { to_pixel(color & 0xFFFFFF) };
     return static_cast<HBRUSH>(insert_object(ObjectType::brush, brush));
 }
 

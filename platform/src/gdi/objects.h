@@ -56,10 +56,10 @@ struct Font;
 struct Dc : Object {
     static constexpr ObjectType kind = ObjectType::dc;
     bool memory = true;
-    Surface surface;   // empty while a memory DC holds its default bitmap
-    POINT origin{};    // device pixel of logical (0, 0)
-    Region visible;    // surface DCs: the window system's region, in surface pixels
-    Region clip;       // what every call clips to, in surface pixels
+    Surface surface; // empty while a memory DC holds its default bitmap
+    POINT origin {}; // device pixel of logical (0, 0)
+    Region visible;  // surface DCs: the window system's region, in surface pixels
+    Region clip;     // what every call clips to, in surface pixels
     std::shared_ptr<Bitmap> bitmap;
     std::shared_ptr<Brush> brush;
     std::shared_ptr<Pen> pen;
@@ -71,7 +71,7 @@ struct Dc : Object {
     COLORREF text_color = 0;
     COLORREF bk_color = 0xFFFFFF;
     int bk_mode = OPAQUE;
-    POINT position{};
+    POINT position {};
 };
 
 // The handle table (one per process; GDI objects belong to the UI thread).
@@ -81,12 +81,14 @@ std::shared_ptr<Object> share_object(HGDIOBJ handle, ObjectType type);
 ObjectType object_type(HGDIOBJ handle);
 bool remove_object(HGDIOBJ handle);
 
-template <class T> T* lookup(HGDIOBJ handle)
+template <class T>
+T* lookup(HGDIOBJ handle)
 {
     return static_cast<T*>(find_object(handle, T::kind));
 }
 
-template <class T> std::shared_ptr<T> share(HGDIOBJ handle)
+template <class T>
+std::shared_ptr<T> share(HGDIOBJ handle)
 {
     return std::static_pointer_cast<T>(share_object(handle, T::kind));
 }

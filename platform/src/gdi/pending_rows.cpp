@@ -9,7 +9,7 @@ namespace vq::gdi {
 
 void PendingRows::start(int height, std::uint32_t colour)
 {
-    m_rows.assign(static_cast<std::size_t>(height), Row{colour, true});
+    m_rows.assign(static_cast<std::size_t>(height), Row { colour, true });
     m_top = 0;
     m_bottom = height;
 }

@@ -8,12 +8,12 @@ namespace vq::gdi {
 std::optional<Refusal> size_refusal(long long width, long long height, long long max_pixels, long long holds)
 {
     if (!picture_size_ok(width, height))
-        return Refusal{"its width or height is zero, negative or larger than a bitmap may be"};
+        return Refusal { "its width or height is zero, negative or larger than a bitmap may be" };
     const std::string size = "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
     if (width * height > max_pixels)
-        return Refusal{size + "more than the " + std::to_string(max_pixels) + " it may have here", true};
+        return Refusal { size + "more than the " + std::to_string(max_pixels) + " it may have here", true };
     if (width * height > holds)
-        return Refusal{size + "more than its data can hold"};
+        return Refusal { size + "more than its data can hold" };
     return std::nullopt;
 }
 
@@ -32,7 +32,7 @@ std::optional<Picture> decode_picture(Bytes bytes, Refusal* refusal, long long m
         damaged = "its JPEG data is damaged or of a kind that cannot be read";
     }
     if (!picture && refusal)
-        *refusal = why.why.empty() ? Refusal{damaged} : why;
+        *refusal = why.why.empty() ? Refusal { damaged } : why;
     return picture;
 }
 

@@ -39,7 +39,7 @@ std::optional<Picture> decode_png(Bytes bytes, Refusal* refusal, long long max_p
     if (!png)
         return std::nullopt;
     png_infop info = png_create_info_struct(png);
-    Source src{bytes};
+    Source src { bytes };
     Picture pic;
     std::optional<Refusal> why; // outside the jump's reach, as every object with a destructor
     std::vector<png_bytep> rows;

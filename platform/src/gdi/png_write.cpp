@@ -53,18 +53,21 @@ bool write_png(const Surface& surface, const char* path, std::string* error)
     if (!ok)
         why = "nothing to write";
     else
-        ok = base::write_replacing(path, [&](int fd) {
-            // The stream gets a descriptor of its own: closing it leaves `fd` to its owner.
-            int own = dup(fd);
-            std::FILE* file = own >= 0 ? fdopen(own, "wb") : nullptr;
-            if (!file) {
-                if (own >= 0)
-                    close(own);
-                return false;
-            }
-            bool written = write_rows(surface, file);
-            return (std::fclose(file) == 0) && written;
-        }, why);
+        ok = base::write_replacing(
+            path,
+            [&](int fd) {
+                // The stream gets a descriptor of its own: closing it leaves `fd` to its owner.
+                int own = dup(fd);
+                std::FILE* file = own >= 0 ? fdopen(own, "wb") : nullptr;
+                if (!file) {
+                    if (own >= 0)
+                        close(own);
+                    return false;
+                }
+                bool written = write_rows(surface, file);
+                return (std::fclose(file) == 0) && written;
+            },
+            why);
     if (!ok && error)
         *error = why;
     return ok;

@@ -13,27 +13,44 @@ namespace {
 
 constexpr std::uint32_t k_rgb = 0x00FFFFFF;
 
-struct OpCopy { static std::uint32_t f(std::uint32_t, std::uint32_t s) { return s; } };
-struct OpAnd { static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d & s; } };
-struct OpOr { static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d | s; } };
-struct OpXor { static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d ^ s; } };
-struct OpZero { static std::uint32_t f(std::uint32_t, std::uint32_t) { return 0; } };
-struct OpOnes { static std::uint32_t f(std::uint32_t, std::uint32_t) { return k_rgb; } };
-struct OpInvert { static std::uint32_t f(std::uint32_t d, std::uint32_t) { return d ^ k_rgb; } };
+struct OpCopy {
+    static std::uint32_t f(std::uint32_t, std::uint32_t s) { return s; }
+};
+struct OpAnd {
+    static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d & s; }
+};
+struct OpOr {
+    static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d | s; }
+};
+struct OpXor {
+    static std::uint32_t f(std::uint32_t d, std::uint32_t s) { return d ^ s; }
+};
+struct OpZero {
+    static std::uint32_t f(std::uint32_t, std::uint32_t) { return 0; }
+};
+struct OpOnes {
+    static std::uint32_t f(std::uint32_t, std::uint32_t) { return k_rgb; }
+};
+struct OpInvert {
+    static std::uint32_t f(std::uint32_t d, std::uint32_t) { return d ^ k_rgb; }
+};
 
-template <class Op> void source_span(std::uint32_t* d, const std::uint32_t* s, int n)
+template <class Op>
+void source_span(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = Op::f(d[i], s[i]);
 }
 
 // A plain copy is the C library's, which picks its widest moves for the machine.
-template <> void source_span<OpCopy>(std::uint32_t* d, const std::uint32_t* s, int n)
+template <>
+void source_span<OpCopy>(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     std::memmove(d, s, static_cast<std::size_t>(n) * sizeof *d);
 }
 
-template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, int w, int phase, int n)
+template <class Op>
+void pattern_span(std::uint32_t* d, const std::uint32_t* p, int w, int phase, int n)
 {
     if constexpr (std::is_same_v<Op, OpCopy>) {
         if (w == 1) {
@@ -70,15 +87,15 @@ template <class Op> void pattern_span(std::uint32_t* d, const std::uint32_t* p, 
 }
 
 constexpr RasterOp k_rops[] = {
-    {SRCCOPY, source_span<OpCopy>, nullptr},    // D = S
-    {SRCAND, source_span<OpAnd>, nullptr},      // D = D & S
-    {SRCPAINT, source_span<OpOr>, nullptr},     // D = D | S
-    {SRCINVERT, source_span<OpXor>, nullptr},   // D = D ^ S
-    {PATCOPY, nullptr, pattern_span<OpCopy>},   // D = P
-    {PATINVERT, nullptr, pattern_span<OpXor>},  // D = D ^ P
-    {DSTINVERT, nullptr, pattern_span<OpInvert>}, // D = ~D
-    {BLACKNESS, nullptr, pattern_span<OpZero>},   // D = 0
-    {WHITENESS, nullptr, pattern_span<OpOnes>},   // D = 1
+    { SRCCOPY, source_span<OpCopy>, nullptr },      // D = S
+    { SRCAND, source_span<OpAnd>, nullptr },        // D = D & S
+    { SRCPAINT, source_span<OpOr>, nullptr },       // D = D | S
+    { SRCINVERT, source_span<OpXor>, nullptr },     // D = D ^ S
+    { PATCOPY, nullptr, pattern_span<OpCopy> },     // D = P
+    { PATINVERT, nullptr, pattern_span<OpXor> },    // D = D ^ P
+    { DSTINVERT, nullptr, pattern_span<OpInvert> }, // D = ~D
+    { BLACKNESS, nullptr, pattern_span<OpZero> },   // D = 0
+    { WHITENESS, nullptr, pattern_span<OpOnes> },   // D = 1
 };
 
 int positive_mod(int a, int m)
@@ -116,8 +133,9 @@ void pattern_fill(const Dc& dc, const RECT& device, const Brush& brush, const Ra
         const int n = part.right - part.left;
         const int phase = positive_mod(part.left - dc.origin.x, brush.width);
         for (int y = part.top; y < part.bottom; ++y) {
-            const std::uint32_t* prow =
-                brush.pattern.data() + static_cast<std::size_t>(positive_mod(y - dc.origin.y, brush.height)) * brush.width;
+            const std::uint32_t* prow = brush.pattern.data() +
+                                        static_cast<std::size_t>(positive_mod(y - dc.origin.y, brush.height)) *
+                                            brush.width;
             op.pattern(dc.surface.row(y) + part.left, prow, brush.width, phase, n);
         }
     });
@@ -152,7 +170,8 @@ PendingRows* rows_to_recolour(const Dc& dc, const RECT& device)
     if (!pending)
         return nullptr;
     const auto& clip = dc.clip.rects();
-    const RECT rows{0, std::max<int>(device.top, 0), dc.surface.width, std::min<int>(device.bottom, dc.surface.height)};
+    const RECT rows { 0, std::max<int>(device.top, 0), dc.surface.width,
+                      std::min<int>(device.bottom, dc.surface.height) };
     if (device.left <= 0 && device.right >= dc.surface.width && clip.size() == 1 && clip[0].left <= 0 &&
         clip[0].right >= rows.right && clip[0].top <= rows.top && clip[0].bottom >= rows.bottom)
         return pending;

@@ -22,7 +22,8 @@ struct RasterOp {
 const RasterOp* find_rop(DWORD code);
 
 // Calls fn(part) for every piece of the device rectangle `r` inside the DC's clip.
-template <class F> void for_each_clip(const Dc& dc, const RECT& r, F&& fn)
+template <class F>
+void for_each_clip(const Dc& dc, const RECT& r, F&& fn)
 {
     if (rect_empty(r))
         return;
@@ -34,7 +35,8 @@ template <class F> void for_each_clip(const Dc& dc, const RECT& r, F&& fn)
 }
 
 // The same, limited further to `bound` (device pixels).
-template <class F> void for_each_clip(const Dc& dc, const RECT& r, const RECT& bound, F&& fn)
+template <class F>
+void for_each_clip(const Dc& dc, const RECT& r, const RECT& bound, F&& fn)
 {
     for_each_clip(dc, rect_intersect(r, bound), fn);
 }
@@ -49,7 +51,8 @@ inline LONG shift(LONG v, LONG by)
 
 inline RECT to_device(const Dc& dc, LONG left, LONG top, LONG right, LONG bottom)
 {
-    return RECT{shift(left, dc.origin.x), shift(top, dc.origin.y), shift(right, dc.origin.x), shift(bottom, dc.origin.y)};
+    return RECT { shift(left, dc.origin.x), shift(top, dc.origin.y), shift(right, dc.origin.x),
+                  shift(bottom, dc.origin.y) };
 }
 
 // Exact (s * a + d * (255 - a)) / 255 on each colour channel, two channels at a time.

@@ -5,7 +5,8 @@
 
 namespace vq::gdi {
 
-template <class Interface> class RefCounted : public Interface {
+template <class Interface>
+class RefCounted : public Interface {
 public:
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override

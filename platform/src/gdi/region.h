@@ -13,13 +13,20 @@ inline bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= 
 
 inline RECT rect_intersect(const RECT& a, const RECT& b)
 {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return rect_empty(r) ? RECT{} : r;
+    RECT r { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+             std::min(a.bottom, b.bottom) };
+    return rect_empty(r) ? RECT {} : r;
 }
 
-inline bool rect_contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+inline bool rect_contains(const RECT& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
-inline RECT rect_offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline RECT rect_offset(const RECT& r, int dx, int dy)
+{
+    return RECT { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy };
+}
 
 class Region {
 public:

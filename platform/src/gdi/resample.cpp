@@ -60,7 +60,7 @@ Picture resample_area(const Picture& picture, int width, int height)
         const std::uint32_t* src = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
         Premultiplied* line = across.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            Premultiplied sum{0, 0, 0, 0};
+            Premultiplied sum { 0, 0, 0, 0 };
             for (int k = columns.start[x]; k < columns.start[x + 1]; ++k) {
                 const std::uint32_t p = src[columns.index[k]];
                 const float a = static_cast<float>(p >> 24) * columns.weight[k];
@@ -76,7 +76,7 @@ Picture resample_area(const Picture& picture, int width, int height)
     // order as one pixel at a time would), then back to straight alpha.
     std::vector<Premultiplied> sums(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), Premultiplied{0, 0, 0, 0});
+        std::fill(sums.begin(), sums.end(), Premultiplied { 0, 0, 0, 0 });
         for (int k = rows.start[y]; k < rows.start[y + 1]; ++k) {
             const Premultiplied* line = across.data() + static_cast<std::size_t>(rows.index[k]) * width;
             const float w = rows.weight[k];
@@ -92,7 +92,9 @@ Picture resample_area(const Picture& picture, int width, int height)
             const Premultiplied& sum = sums[x];
             std::uint32_t value = 0;
             if (sum.a > 0.5f / 255) {
-                auto channel = [&](float c) { return static_cast<std::uint32_t>(std::clamp(c / sum.a + 0.5f, 0.f, 255.f)); };
+                auto channel = [&](float c) {
+                    return static_cast<std::uint32_t>(std::clamp(c / sum.a + 0.5f, 0.f, 255.f));
+                };
                 const auto alpha = static_cast<std::uint32_t>(std::clamp(sum.a + 0.5f, 0.f, 255.f));
                 value = (alpha << 24) | (channel(sum.r) << 16) | (channel(sum.g) << 8) | channel(sum.b);
             }

@@ -38,11 +38,17 @@ void draw_line(const Dc& dc, const Pen& pen, POINT from, POINT to)
     if (pen.style == PS_NULL || (from.x == to.x && from.y == to.y) || dc.clip.empty())
         return;
     // Device coordinates in 64 bits.
-    const long long x0 = static_cast<long long>(from.x) + dc.origin.x, y0 = static_cast<long long>(from.y) + dc.origin.y;
+    const long long x0 = static_cast<long long>(from.x) + dc.origin.x,
+                    y0 = static_cast<long long>(from.y) + dc.origin.y;
     const long long dx = static_cast<long long>(to.x) - from.x, dy = static_cast<long long>(to.y) - from.y;
     const bool x_major = std::llabs(dx) >= std::llabs(dy);
-    const Steps s{x_major ? x0 : y0, x_major ? y0 : x0, (x_major ? dx : dy) < 0 ? -1 : 1,
-                  (x_major ? dy : dx) < 0 ? -1 : 1, std::llabs(x_major ? dy : dx), std::llabs(x_major ? dx : dy), x_major};
+    const Steps s { x_major ? x0 : y0,
+                    x_major ? y0 : x0,
+                    (x_major ? dx : dy) < 0 ? -1 : 1,
+                    (x_major ? dy : dx) < 0 ? -1 : 1,
+                    std::llabs(x_major ? dy : dx),
+                    std::llabs(x_major ? dx : dy),
+                    x_major };
     const RECT b = dc.clip.bounds();
     long long lo, hi;
     visible_steps(s, x_major ? b.left : b.top, x_major ? b.right : b.bottom, lo, hi);
@@ -112,28 +118,28 @@ std::vector<RowGroup> row_groups(const std::vector<Span>& rows, bool outline)
     auto row_paint = [&](int i) {
         const Span s = rows[static_cast<std::size_t>(i)];
         if (!outline)
-            return RowPaint{s.left, s.left, s.right, s.right};
-        Span inner{s.left + 1, s.right - 1};
+            return RowPaint { s.left, s.left, s.right, s.right };
+        Span inner { s.left + 1, s.right - 1 };
         if (i == 0 || i == n - 1) {
-            inner = Span{s.left, s.left};
+            inner = Span { s.left, s.left };
         } else {
-            for (const Span& next : {rows[static_cast<std::size_t>(i - 1)], rows[static_cast<std::size_t>(i + 1)]}) {
+            for (const Span& next : { rows[static_cast<std::size_t>(i - 1)], rows[static_cast<std::size_t>(i + 1)] }) {
                 inner.left = std::max(inner.left, next.left);
                 inner.right = std::min(inner.right, next.right);
             }
         }
         if (inner.right <= inner.left)
-            inner = Span{s.right, s.right};
-        return RowPaint{s.left, inner.left, inner.right, s.right};
+            inner = Span { s.right, s.right };
+        return RowPaint { s.left, inner.left, inner.right, s.right };
     };
     std::vector<RowGroup> groups;
-    RowPaint next = n > 0 ? row_paint(0) : RowPaint{};
+    RowPaint next = n > 0 ? row_paint(0) : RowPaint {};
     for (int i = 0; i < n;) {
         const RowPaint p = next;
         int end = i + 1;
         while (end < n && (next = row_paint(end)) == p)
             ++end;
-        groups.push_back(RowGroup{i, end, p});
+        groups.push_back(RowGroup { i, end, p });
         i = end;
     }
     return groups;
@@ -143,12 +149,13 @@ std::vector<RowGroup> row_groups(const std::vector<Span>& rows, bool outline)
 // from the bottom lie (ry - k - 0.5) from the straight sides and so are cut alike.
 std::vector<Span> rounded_rows(int width, int height, int ew, int eh)
 {
-    std::vector<Span> rows(static_cast<std::size_t>(height), Span{0, width});
+    std::vector<Span> rows(static_cast<std::size_t>(height), Span { 0, width });
     const double rx = std::min(ew, width) / 2.0, ry = std::min(eh, height) / 2.0;
     for (int k = 0; ry - k - 0.5 > 0; ++k) {
         const double t = (ry - k - 0.5) / ry;
         const int inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - t * t))));
-        rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(height - 1 - k)] = Span{inset, width - inset};
+        rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(height - 1 - k)] = Span { inset,
+                                                                                                    width - inset };
     }
     return rows;
 }
@@ -162,9 +169,9 @@ const std::vector<RowGroup>& shape_groups(int width, int height, int ew, int eh,
         bool outline;
         bool operator==(const Key&) const = default;
     };
-    thread_local Key last{-1, -1, -1, -1, false};
+    thread_local Key last { -1, -1, -1, -1, false };
     thread_local std::vector<RowGroup> groups;
-    const Key key{width, height, ew, eh, outline};
+    const Key key { width, height, ew, eh, outline };
     if (!(key == last)) {
         groups = row_groups(rounded_rows(width, height, ew, eh), outline);
         last = key;
@@ -193,7 +200,8 @@ bool shape(HDC handle, int left, int top, int right, int bottom, int ew, int eh)
     if (width > k_max_shape_side || height > k_max_shape_side) // absurd: refused, not allocated
         return false;
     const RasterOp& copy = *find_rop(PATCOPY);
-    for (const RowGroup& g : shape_groups(static_cast<int>(width), static_cast<int>(height), std::max(0, ew), std::max(0, eh), outline)) {
+    for (const RowGroup& g :
+         shape_groups(static_cast<int>(width), static_cast<int>(height), std::max(0, ew), std::max(0, eh), outline)) {
         const int y0 = top + g.first, y1 = top + g.end;
         const RowPaint p = g.paint;
         solid_fill(*dc, to_device(*dc, left + p.left, y0, left + p.inner_left, y1), dc->pen->color);
@@ -215,7 +223,7 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT* previous)
         return FALSE;
     if (previous)
         *previous = dc->position;
-    dc->position = POINT{x, y};
+    dc->position = POINT { x, y };
     return TRUE;
 }
 
@@ -228,8 +236,8 @@ BOOL LineTo(HDC handle, int x, int y)
     const RECT reach = to_device(*dc, std::min(from.x, x), std::min(from.y, y), shift(std::max(from.x, x), 1),
                                  shift(std::max(from.y, y), 1));
     PixelScope scope(dc, true, &reach);
-    draw_line(*dc, *dc->pen, dc->position, POINT{x, y});
-    dc->position = POINT{x, y};
+    draw_line(*dc, *dc->pen, dc->position, POINT { x, y });
+    dc->position = POINT { x, y };
     return TRUE;
 }
 

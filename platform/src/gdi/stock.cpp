@@ -18,16 +18,16 @@ struct StockEntry {
 };
 
 constexpr StockEntry k_stock[] = {
-    {WHITE_BRUSH, StockKind::brush, RGB(255, 255, 255)},
-    {LTGRAY_BRUSH, StockKind::brush, RGB(192, 192, 192)},
-    {GRAY_BRUSH, StockKind::brush, RGB(128, 128, 128)},
-    {DKGRAY_BRUSH, StockKind::brush, RGB(64, 64, 64)},
-    {BLACK_BRUSH, StockKind::brush, RGB(0, 0, 0)},
-    {NULL_BRUSH, StockKind::hollow_brush, 0},
-    {WHITE_PEN, StockKind::pen, RGB(255, 255, 255)},
-    {BLACK_PEN, StockKind::pen, RGB(0, 0, 0)},
-    {NULL_PEN, StockKind::null_pen, 0},
-    {SYSTEM_FONT, StockKind::font, 0},
+    { WHITE_BRUSH, StockKind::brush, RGB(255, 255, 255) },
+    { LTGRAY_BRUSH, StockKind::brush, RGB(192, 192, 192) },
+    { GRAY_BRUSH, StockKind::brush, RGB(128, 128, 128) },
+    { DKGRAY_BRUSH, StockKind::brush, RGB(64, 64, 64) },
+    { BLACK_BRUSH, StockKind::brush, RGB(0, 0, 0) },
+    { NULL_BRUSH, StockKind::hollow_brush, 0 },
+    { WHITE_PEN, StockKind::pen, RGB(255, 255, 255) },
+    { BLACK_PEN, StockKind::pen, RGB(0, 0, 0) },
+    { NULL_PEN, StockKind::null_pen, 0 },
+    { SYSTEM_FONT, StockKind::font, 0 },
 };
 
 constexpr int k_system_font_height = 16;
@@ -41,7 +41,7 @@ HGDIOBJ make_stock(const StockEntry& e)
     case StockKind::hollow_brush: {
         auto brush = std::make_shared<Brush>();
         brush->hollow = e.kind == StockKind::hollow_brush;
-        brush->pattern = {to_pixel(e.color)};
+        brush->pattern = { to_pixel(e.color) };
         object = brush;
         break;
     }
@@ -55,7 +55,7 @@ HGDIOBJ make_stock(const StockEntry& e)
         break;
     }
     case StockKind::font: {
-        LOGFONTW lf{};
+        LOGFONTW lf {};
         lf.lfHeight = k_system_font_height;
         lf.lfWeight = FW_NORMAL;
         object = make_font(lf);
@@ -73,7 +73,7 @@ HGDIOBJ make_stock(const StockEntry& e)
 
 HGDIOBJ stock_object(int index)
 {
-    static std::array<HGDIOBJ, std::size(k_stock)> made{};
+    static std::array<HGDIOBJ, std::size(k_stock)> made {};
     for (std::size_t i = 0; i < std::size(k_stock); ++i) {
         if (k_stock[i].index != index)
             continue;

@@ -39,10 +39,7 @@ void decode_utf16(LPCWSTR text, int count, std::u32string& out)
     }
 }
 
-int text_width(Font& font, std::u32string_view text)
-{
-    return std::min(font.layout(text)->width, INT_MAX / 2);
-}
+int text_width(Font& font, std::u32string_view text) { return std::min(font.layout(text)->width, INT_MAX / 2); }
 
 namespace {
 
@@ -50,15 +47,15 @@ namespace {
 void blend_mask(const Dc& dc, const std::uint8_t* coverage, const std::uint16_t* ink, int width, int height, int mx,
                 int my, const RECT& bound, std::uint32_t color)
 {
-    const RECT box{mx, my, shift(mx, width), shift(my, height)};
+    const RECT box { mx, my, shift(mx, width), shift(my, height) };
     write_pending_rows(dc, box);
     // A piece of the box lies on the surface, so its mask coordinates are well inside the range.
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         const int first = part.top - my;
-        blend_coverage_rows(CoverageRows{dc.surface.row(part.top) + part.left, dc.surface.stride,
-                                         coverage + static_cast<std::ptrdiff_t>(first) * width, width,
-                                         ink + 2 * static_cast<std::ptrdiff_t>(first), part.bottom - part.top,
-                                         part.left - mx, part.right - mx},
+        blend_coverage_rows(CoverageRows { dc.surface.row(part.top) + part.left, dc.surface.stride,
+                                           coverage + static_cast<std::ptrdiff_t>(first) * width, width,
+                                           ink + 2 * static_cast<std::ptrdiff_t>(first), part.bottom - part.top,
+                                           part.left - mx, part.right - mx },
                             color);
     });
 }
@@ -66,7 +63,7 @@ void blend_mask(const Dc& dc, const std::uint8_t* coverage, const std::uint16_t*
 // A colour glyph with its top-left at device (gx, gy), blended by its own alpha.
 void blend_colour(const Dc& dc, const Glyph& g, int gx, int gy, const RECT& bound)
 {
-    const RECT box{gx, gy, shift(gx, g.width), shift(gy, g.height)};
+    const RECT box { gx, gy, shift(gx, g.width), shift(gy, g.height) };
     write_pending_rows(dc, box);
     for_each_clip(dc, box, bound, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
@@ -96,11 +93,11 @@ LONG to_long(long long v) { return static_cast<LONG>(std::clamp<long long>(v, IN
 
 void draw_layout(Dc& dc, Font& font, const TextLayout& layout, int x, int y, const RECT* bound)
 {
-    const RECT everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    const RECT everything { INT_MIN, INT_MIN, INT_MAX, INT_MAX };
     const RECT limit = bound ? to_device(dc, bound->left, bound->top, bound->right, bound->bottom) : everything;
     const int dx = shift(x, dc.origin.x), dy = shift(y, dc.origin.y);
     if (dc.bk_mode == OPAQUE) {
-        const RECT cell{dx, dy, shift(dx, layout.width), shift(dy, font.height)};
+        const RECT cell { dx, dy, shift(dx, layout.width), shift(dy, font.height) };
         solid_fill(dc, rect_intersect(cell, limit), to_pixel(dc.bk_color));
     }
     const std::uint32_t color = to_pixel(dc.text_color);
@@ -141,7 +138,8 @@ TextLayout place_by_advances(const TextLayout& layout, LPCWSTR text, UINT count,
 {
     std::vector<long long> advances; // per code point
     for (UINT i = 0; i < count; ++i) {
-        const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
+        const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 &&
+                         text[i - 1] <= 0xDBFF;
         if (low && !advances.empty())
             advances.back() += dx[i];
         else
@@ -214,7 +212,7 @@ BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics)
     if (!dc || !dc->font || !metrics)
         return FALSE;
     Font& font = *dc->font;
-    *metrics = TEXTMETRICW{};
+    *metrics = TEXTMETRICW {};
     metrics->tmHeight = font.height;
     metrics->tmAscent = font.ascent;
     metrics->tmDescent = font.descent;

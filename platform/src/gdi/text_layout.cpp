@@ -37,7 +37,10 @@ bool is_bidi_sensitive(char32_t c)
 
 bool is_invisible(char32_t c) { return c >= 0xAD && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT); }
 
-bool is_kana(char32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F); }
+bool is_kana(char32_t c)
+{
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
 bool is_hangul(char32_t c)
 {
     return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
@@ -123,9 +126,9 @@ bool resolve_levels(const Utf16& u, std::size_t count, Direction direction, std:
     };
     thread_local Bidi b;
     UErrorCode status = U_ZERO_ERROR;
-    const UBiDiLevel paragraph = direction == Direction::automatic   ? UBIDI_DEFAULT_LTR
-                                 : direction == Direction::left_to_right ? 0
-                                                                         : 1;
+    const UBiDiLevel paragraph = direction == Direction::automatic     ? UBIDI_DEFAULT_LTR
+                               : direction == Direction::left_to_right ? 0
+                                                                       : 1;
     ubidi_setPara(b.bidi, reinterpret_cast<const UChar*>(u.units.data()), static_cast<int32_t>(u.units.size()),
                   paragraph, nullptr, &status);
     const UBiDiLevel* unit_levels = U_SUCCESS(status) ? ubidi_getLevels(b.bidi, &status) : nullptr;
@@ -154,7 +157,8 @@ std::vector<std::size_t> cluster_starts(std::u32string_view text, const Utf16* u
             ubrk_close(it);
         return cluster_starts(text, nullptr);
     }
-    for (int32_t at = ubrk_first(it); at != UBRK_DONE && static_cast<std::size_t>(at) < u->units.size(); at = ubrk_next(it))
+    for (int32_t at = ubrk_first(it); at != UBRK_DONE && static_cast<std::size_t>(at) < u->units.size();
+         at = ubrk_next(it))
         starts.push_back(u->character[static_cast<std::size_t>(at)]);
     ubrk_close(it);
     return starts;
@@ -188,8 +192,8 @@ std::vector<Cluster> find_clusters(Font& font, std::u32string_view text, const U
     std::vector<Cluster> clusters;
     std::vector<char32_t> visible;
     for (std::size_t k = 0; k < starts.size(); ++k) {
-        Cluster c{starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), nullptr, HB_SCRIPT_COMMON,
-                  levels[starts[k]]};
+        Cluster c { starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), nullptr, HB_SCRIPT_COMMON,
+                    levels[starts[k]] };
         visible.clear();
         for (std::size_t i = c.start; i < c.end; ++i)
             if (!is_invisible(text[i]))
@@ -225,10 +229,11 @@ std::vector<Run> find_runs(const std::vector<Cluster>& clusters)
 {
     std::vector<Run> runs;
     for (const Cluster& c : clusters) {
-        if (!runs.empty() && runs.back().face == c.face && runs.back().script == c.script && runs.back().level == c.level)
+        if (!runs.empty() && runs.back().face == c.face && runs.back().script == c.script &&
+            runs.back().level == c.level)
             runs.back().end = c.end;
         else
-            runs.push_back({c.start, c.end, c.face, c.script, c.level});
+            runs.push_back({ c.start, c.end, c.face, c.script, c.level });
     }
     return runs;
 }
@@ -240,8 +245,7 @@ struct Shaped {
     long x_offset, y_offset;
 };
 
-void shape(Font& font, std::u32string_view text, const Run& run, const std::string& language,
-           std::vector<Shaped>& out)
+void shape(Font& font, std::u32string_view text, const Run& run, const std::string& language, std::vector<Shaped>& out)
 {
     struct Buffer {
         hb_buffer_t* buffer = hb_buffer_create();
@@ -256,14 +260,13 @@ void shape(Font& font, std::u32string_view text, const Run& run, const std::stri
     hb_buffer_set_direction(buffer, run.level & 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, run.script);
     hb_buffer_set_language(buffer, hb_language_from_string(language.c_str(), -1));
-    hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(
-                                    HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES |
-                                    (run.start == 0 ? HB_BUFFER_FLAG_BOT : 0) |
-                                    (run.end == text.size() ? HB_BUFFER_FLAG_EOT : 0)));
+    hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES |
+                                                               (run.start == 0 ? HB_BUFFER_FLAG_BOT : 0) |
+                                                               (run.end == text.size() ? HB_BUFFER_FLAG_EOT : 0)));
     static const hb_feature_t k_old_metrics[] = {
-        {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        { HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END },
+        { HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END },
+        { HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END },
     };
     Face& face = *run.face;
     const bool old_metrics = &face == &font.face() && keeps_old_metrics(run.script);
@@ -275,8 +278,9 @@ void shape(Font& font, std::u32string_view text, const Run& run, const std::stri
     for (unsigned i = 0; i < count; ++i) {
         long advance = pos[i].x_advance;
         if (!face.colour() && advance != 0)
-            advance += 64L * face.glyph(info[i].codepoint).advance - hb_font_get_glyph_h_advance(shaper, info[i].codepoint);
-        out.push_back({info[i].codepoint, info[i].cluster, advance, pos[i].x_offset, pos[i].y_offset});
+            advance += 64L * face.glyph(info[i].codepoint).advance -
+                       hb_font_get_glyph_h_advance(shaper, info[i].codepoint);
+        out.push_back({ info[i].codepoint, info[i].cluster, advance, pos[i].x_offset, pos[i].y_offset });
     }
 }
 
@@ -314,8 +318,8 @@ TextLayout lay_out(Font& font, std::u32string_view text, Direction direction)
         layout.right_to_left = resolve_levels(u, n, direction, levels);
     std::string han;
     const std::string language = language_of(text, han);
-    const std::vector<Run> runs =
-        find_runs(find_clusters(font, text, bidi || !simple ? &u : nullptr, levels, language, han));
+    const std::vector<Run> runs = find_runs(
+        find_clusters(font, text, bidi || !simple ? &u : nullptr, levels, language, han));
 
     // Runs in visual order (rule L2 over the runs' levels).
     std::vector<int32_t> order(runs.size());
@@ -331,8 +335,8 @@ TextLayout lay_out(Font& font, std::u32string_view text, Direction direction)
         shaped.clear();
         shape(font, text, run, run.script == HB_SCRIPT_HAN ? han : language, shaped);
         for (const Shaped& s : shaped) {
-            layout.glyphs.push_back(
-                {run.face, s.index, to_pixels(pen + s.x_offset), to_pixels(-static_cast<long long>(s.y_offset)), s.cluster});
+            layout.glyphs.push_back({ run.face, s.index, to_pixels(pen + s.x_offset),
+                                      to_pixels(-static_cast<long long>(s.y_offset)), s.cluster });
             pen += s.advance;
             if (s.cluster < n) {
                 layout.advances[s.cluster] += static_cast<std::int32_t>(s.advance);

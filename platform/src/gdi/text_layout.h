@@ -17,10 +17,10 @@ struct Font;
 enum class Direction : std::uint8_t { automatic, left_to_right, right_to_left };
 
 struct PlacedGlyph {
-    Face* face;     // kept alive by the font the layout belongs to
-    unsigned index; // the glyph in its face
-    int x;          // the glyph's origin from the line's left edge, pixels
-    int y;          // its baseline offset, pixels down
+    Face* face;            // kept alive by the font the layout belongs to
+    unsigned index;        // the glyph in its face
+    int x;                 // the glyph's origin from the line's left edge, pixels
+    int y;                 // its baseline offset, pixels down
     std::uint32_t cluster; // the first character of the cluster it draws
 };
 
@@ -38,8 +38,8 @@ struct RunMask {
     int top = 0;
     int width = 0;
     int height = 0;
-    long long last_pen = 0; // the rightmost glyph origin
-    bool usable = false;    // false: nothing to draw, or the line is too large to keep
+    long long last_pen = 0;             // the rightmost glyph origin
+    bool usable = false;                // false: nothing to draw, or the line is too large to keep
     std::vector<std::uint8_t> coverage; // width * height
     std::vector<std::uint16_t> ink;     // per row: first inked column, one past the last
     std::vector<Layer> layers;          // in glyph order

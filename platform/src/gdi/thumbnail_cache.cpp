@@ -111,7 +111,8 @@ PictureKey picture_key(Bytes bytes)
     for (; i + 32 <= bytes.size(); i += 32)
         for (int lane = 0; lane < 4; ++lane) {
             std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + i + 8 * lane, sizeof word); // keys live in one process: its byte order will do
+            std::memcpy(&word, bytes.data() + i + 8 * lane,
+                        sizeof word); // keys live in one process: its byte order will do
             lanes[lane] = (lanes[lane] ^ word) * prime;
         }
     std::uint64_t hash = lanes[0];

@@ -152,7 +152,7 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     // rest read the source's pixels, so its pending rows are written out first.
     const PendingRows* pending = pending_rows(src);
     if (pending && (op || source.pixels == dst.surface.pixels)) {
-        write_pending_rows(src, RECT{0, sy0, 0, shift(sy0, t.src_height)});
+        write_pending_rows(src, RECT { 0, sy0, 0, shift(sy0, t.src_height) });
         pending = nullptr;
     }
 
@@ -160,8 +160,8 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     std::vector<std::uint32_t> copy;
     int cx = 0, cy = 0;
     if (source.pixels == dst.surface.pixels) {
-        RECT area = rect_intersect(RECT{sx0, sy0, shift(sx0, t.src_width), shift(sy0, t.src_height)},
-                                   RECT{0, 0, source.width, source.height});
+        RECT area = rect_intersect(RECT { sx0, sy0, shift(sx0, t.src_width), shift(sy0, t.src_height) },
+                                   RECT { 0, 0, source.width, source.height });
         if (rect_empty(area))
             return true;
         const int w = area.right - area.left, h = area.bottom - area.top;
@@ -172,7 +172,7 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         // The copy stands for the source surface, shifted so that area.left/top map to 0.
         cx = area.left;
         cy = area.top;
-        source = Surface{copy.data(), w, h, w};
+        source = Surface { copy.data(), w, h, w };
     }
 
     thread_local MapCache col_maps, row_maps;
@@ -186,7 +186,7 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
     const bool same_width = t.width == t.src_width;
 
     const int dx0 = shift(t.x, dst.origin.x), dy0 = shift(t.y, dst.origin.y);
-    const RECT dest{shift(dx0, clo), shift(dy0, rlo), shift(dx0, chi), shift(dy0, rhi)};
+    const RECT dest { shift(dx0, clo), shift(dy0, rlo), shift(dx0, chi), shift(dy0, rhi) };
     thread_local std::vector<std::uint32_t> gathered;
     for_each_clip(dst, dest, [&](const RECT& part) {
         const int n = part.right - part.left;
@@ -197,16 +197,18 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
         const int* const src_rows = rows.data() + (part.top - dy0);
         if (!op) {
             // A copy of whole rows between surfaces that store no pixels past them is one move.
-            const bool whole_rows = same_width && t.height == t.src_height && n == dst.surface.stride && n == source.stride;
+            const bool whole_rows = same_width && t.height == t.src_height && n == dst.surface.stride &&
+                                    n == source.stride;
             auto copy_rows = [&](int top, int bottom) {
                 if (top >= bottom)
                     return;
                 std::uint32_t* const to = dst.surface.row(top) + part.left;
                 const int* const from_rows = src_rows + (top - part.top);
                 if (whole_rows)
-                    std::memmove(to, source.row(from_rows[0]) + col[0], static_cast<std::size_t>(n) * (bottom - top) * sizeof *to);
+                    std::memmove(to, source.row(from_rows[0]) + col[0],
+                                 static_cast<std::size_t>(n) * (bottom - top) * sizeof *to);
                 else if (!same_width) // a scaled copy: pixels go straight to the destination
-                    gather_rows(RowBlock{to, dst.surface.stride, bottom - top, from_rows}, source, col, n);
+                    gather_rows(RowBlock { to, dst.surface.stride, bottom - top, from_rows }, source, col, n);
                 else
                     for (int y = top; y < bottom; ++y)
                         std::memmove(dst.surface.row(y) + part.left, source.row(src_rows[y - part.top]) + col[0],
@@ -230,7 +232,7 @@ bool transfer(const Dc& dst, const Dc& src, const Transfer& t, const RowOp& op)
             const int src_y = src_rows[y - part.top];
             const std::uint32_t* s = source.row(src_y) + col[0];
             if (!same_width) {
-                gather_rows(RowBlock{buffer, 0, 1, &src_y}, source, col, n);
+                gather_rows(RowBlock { buffer, 0, 1, &src_y }, source, col, n);
                 s = buffer;
             }
             op(dst.surface.row(y) + part.left, s, n);

@@ -11,7 +11,7 @@ namespace vq::gdi {
 using RowOp = std::function<void(std::uint32_t* dst, const std::uint32_t* src, int count)>;
 
 struct Transfer {
-    int x, y, width, height;             // destination, logical
+    int x, y, width, height;                 // destination, logical
     int src_x, src_y, src_width, src_height; // source, logical
 };
 

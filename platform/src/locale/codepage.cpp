@@ -54,7 +54,7 @@ int fail(DWORD error)
 }
 
 // Hands over `n` converted units: the count alone when `size` is 0.
-template<typename Text, typename Out>
+template <typename Text, typename Out>
 int deliver(const Text& out, int32_t n, Out* buffer, int size)
 {
     if (size == 0)
@@ -70,8 +70,8 @@ struct Unmappable {
 };
 
 // Substitutes as ICU would and remembers that it had to.
-void note_substitution(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
-                       int32_t length, UChar32 cp, UConverterCallbackReason reason, UErrorCode* status)
+void note_substitution(const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length,
+                       UChar32 cp, UConverterCallbackReason reason, UErrorCode* status)
 {
     if (reason <= UCNV_IRREGULAR)
         const_cast<Unmappable*>(static_cast<const Unmappable*>(context))->used = true;
@@ -99,8 +99,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
     else
         ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
     std::u16string out(limit * 2 + 2, u'\0');
-    int32_t n = ucnv_toUChars(c, out.data(), static_cast<int32_t>(out.size()), text,
-                              static_cast<int32_t>(limit), &status);
+    int32_t n = ucnv_toUChars(c, out.data(), static_cast<int32_t>(out.size()), text, static_cast<int32_t>(limit),
+                              &status);
     if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND || status == U_TRUNCATED_CHAR_FOUND)
         return fail(ERROR_NO_UNICODE_TRANSLATION);
     if (U_FAILURE(status))
@@ -124,8 +124,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LP
     const char* substitute = defaultChar && *defaultChar ? defaultChar : "?";
     ucnv_setSubstChars(c, substitute, static_cast<int8_t>(std::strlen(substitute)), &status);
     std::string out(units * 4 + 4, '\0');
-    int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), text,
-                                static_cast<int32_t>(units), &status);
+    int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), text, static_cast<int32_t>(units),
+                                &status);
     if (U_FAILURE(status))
         return fail(ERROR_INVALID_PARAMETER);
     if (usedDefault)

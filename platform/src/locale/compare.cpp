@@ -44,10 +44,7 @@ icu::Collator* collator_for(const std::string& locale, DWORD flags)
     return cache.emplace(key, std::move(c)).first->second.get();
 }
 
-int32_t length_of(LPCWSTR s, int length)
-{
-    return length < 0 ? u_strlen(s) : length;
-}
+int32_t length_of(LPCWSTR s, int length) { return length < 0 ? u_strlen(s) : length; }
 
 // Ties that the collator calls equal are broken by code points (case-folded for lstrcmpiW), so
 // that zero means the same text.

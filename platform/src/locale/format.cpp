@@ -21,10 +21,9 @@ struct LetterMap {
     int count; // 0 = keep the ICU run length
 };
 constexpr LetterMap k_letters[] = {
-    { u'h', u'h', 0 }, { u'K', u'h', 0 }, { u'H', u'H', 0 }, { u'k', u'H', 0 }, { u'm', u'm', 0 },
-    { u's', u's', 0 }, { u'a', u't', 2 }, { u'b', u't', 2 }, { u'B', u't', 2 }, { u'd', u'd', 0 },
-    { u'E', u'd', 0 }, { u'c', u'd', 0 }, { u'M', u'M', 0 }, { u'L', u'M', 0 }, { u'y', u'y', 0 },
-    { u'G', u'g', 2 },
+    { u'h', u'h', 0 }, { u'K', u'h', 0 }, { u'H', u'H', 0 }, { u'k', u'H', 0 }, { u'm', u'm', 0 }, { u's', u's', 0 },
+    { u'a', u't', 2 }, { u'b', u't', 2 }, { u'B', u't', 2 }, { u'd', u'd', 0 }, { u'E', u'd', 0 }, { u'c', u'd', 0 },
+    { u'M', u'M', 0 }, { u'L', u'M', 0 }, { u'y', u'y', 0 }, { u'G', u'g', 2 },
 };
 
 std::vector<PictureSegment> picture_from_icu(const icu::UnicodeString& pattern)

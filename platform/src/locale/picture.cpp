@@ -138,11 +138,21 @@ std::u16string render_picture(const std::vector<PictureSegment>& segments, const
     for (const auto& s : segments) {
         int w = std::min(s.count, 2);
         switch (s.letter) {
-        case 0: out += s.text; break;
-        case u'h': out += number(hour12, w); break;
-        case u'H': out += number(st.wHour, w); break;
-        case u'm': out += number(st.wMinute, w); break;
-        case u's': out += number(st.wSecond, w); break;
+        case 0:
+            out += s.text;
+            break;
+        case u'h':
+            out += number(hour12, w);
+            break;
+        case u'H':
+            out += number(st.wHour, w);
+            break;
+        case u'm':
+            out += number(st.wMinute, w);
+            break;
+        case u's':
+            out += number(st.wSecond, w);
+            break;
         case u't': {
             std::u16string marker = names.day_half(st.wHour >= 12);
             out += s.count == 1 ? marker.substr(0, 1) : marker;
@@ -157,7 +167,9 @@ std::u16string render_picture(const std::vector<PictureSegment>& segments, const
         case u'y':
             out += s.count <= 2 ? number(st.wYear % 100, w) : number(st.wYear, 4);
             break;
-        case u'g': out += names.era(st.wYear); break;
+        case u'g':
+            out += names.era(st.wYear);
+            break;
         }
     }
     return out;

@@ -10,8 +10,8 @@
 namespace vq::locale {
 
 struct PictureSegment {
-    char16_t letter; // 0 for literal text
-    int count; // run length of the letter
+    char16_t letter;     // 0 for literal text
+    int count;           // run length of the letter
     std::u16string text; // the literal text
 };
 

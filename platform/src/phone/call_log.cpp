@@ -176,12 +176,24 @@ store::Result<std::vector<Call>> newest_calls(std::size_t limit)
         for (WORD i = 0; i < count; ++i) {
             const CEPROPVAL& v = values[i];
             switch (v.propid) {
-            case k_prop_start: call.start = time_of(v); break;
-            case k_prop_end: call.end = time_of(v); break;
-            case k_prop_type: call.type = static_cast<std::uint16_t>(v.val.lVal & 0xFFFF); break;
-            case k_prop_number: call.number = v.val.lpwstr; break;
-            case k_prop_name: call.name = v.val.lpwstr; break;
-            case k_prop_note: call.note = v.val.lpwstr; break;
+            case k_prop_start:
+                call.start = time_of(v);
+                break;
+            case k_prop_end:
+                call.end = time_of(v);
+                break;
+            case k_prop_type:
+                call.type = static_cast<std::uint16_t>(v.val.lVal & 0xFFFF);
+                break;
+            case k_prop_number:
+                call.number = v.val.lpwstr;
+                break;
+            case k_prop_name:
+                call.name = v.val.lpwstr;
+                break;
+            case k_prop_note:
+                call.note = v.val.lpwstr;
+                break;
             }
         }
         calls.push_back(std::move(call));

@@ -103,7 +103,8 @@ store::Result<MirrorReport> mirror_phone_history(const std::string& path)
             auto insert = db.prepare("INSERT INTO phone_history_mirrored(record, start) VALUES(?, ?)");
             if (!insert.ok())
                 return insert.status();
-            if (store::Status s = insert->bind(1, record->id).bind(2, std::string_view(record->start_text)).run(); !s.ok())
+            if (store::Status s = insert->bind(1, record->id).bind(2, std::string_view(record->start_text)).run();
+                !s.ok())
                 return s;
         }
         db.mark_changed();

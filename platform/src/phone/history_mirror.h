@@ -13,8 +13,8 @@ namespace vq::phone {
 
 struct MirrorReport {
     int mirrored = 0;
-    int missed = 0;                    // of those mirrored
-    std::vector<std::string> skipped;  // records of the history that could not be read
+    int missed = 0;                   // of those mirrored
+    std::vector<std::string> skipped; // records of the history that could not be read
 };
 
 // Mirrors the calls of the history at `path` not mirrored yet; writes nothing when it fails.

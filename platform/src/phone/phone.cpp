@@ -68,9 +68,12 @@ LONG PhoneMakeCall(PHONEMAKECALLINFO* info)
     if (!info || info->cbSize < k_through_destination || !info->pszDestAddress || !*info->pszDestAddress)
         return -1;
     switch (vq::phone::hand_to_desktop_phone(info->pszDestAddress)) {
-    case vq::phone::HandOver::handed: return 0; // that program records the call in its own history
-    case vq::phone::HandOver::failed: return -1;
-    case vq::phone::HandOver::kept: break;
+    case vq::phone::HandOver::handed:
+        return 0; // that program records the call in its own history
+    case vq::phone::HandOver::failed:
+        return -1;
+    case vq::phone::HandOver::kept:
+        break;
     }
     bool has_called_party = info->cbSize >= offsetof(PHONEMAKECALLINFO, pszComment);
     vq::phone::Call call;

@@ -55,12 +55,13 @@ store::Status about(const std::string& path, const store::Status& s)
 {
     switch (s.fault()) {
     case store::Fault::busy:
-        return store::Status(s.fault(), "the phone's call history " + path +
-                                            " is locked by another program (" + s.message() + "); try again later");
+        return store::Status(s.fault(), "the phone's call history " + path + " is locked by another program (" +
+                                            s.message() + "); try again later");
     case store::Fault::corrupt:
         return store::Status(s.fault(), "the phone's call history " + path + " is damaged or no database (" +
                                             s.message() + "); nothing was taken from it");
-    default: return store::Status(s.fault(), "the phone's call history " + path + ": " + s.message());
+    default:
+        return store::Status(s.fault(), "the phone's call history " + path + ": " + s.message());
     }
 }
 
@@ -80,14 +81,16 @@ store::Status check_pages(Connection& db)
 store::Status check_format(Connection& db, const std::string& path)
 {
     auto foreign = [&](const std::string& why) {
-        return store::Status(store::Fault::constraint, "the store " + path +
-                                                           " is not the phone program's call history (" + why + ")");
+        return store::Status(store::Fault::constraint,
+                             "the store " + path + " is not the phone program's call history (" + why + ")");
     };
-    auto tables = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('_gom_version', 'calls')");
+    auto tables = db.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('_gom_version', 'calls')");
     if (!tables.ok())
         return tables.status();
     std::set<std::string> found;
-    if (store::Status s = store::for_each_row(tables.value(), [&](const store::Statement& r) { found.insert(r.text(0)); });
+    if (store::Status s = store::for_each_row(tables.value(),
+                                              [&](const store::Statement& r) { found.insert(r.text(0)); });
         !s.ok())
         return s;
     if (!found.count("_gom_version") || !found.count("calls"))
@@ -101,12 +104,14 @@ store::Status check_format(Connection& db, const std::string& path)
     std::int64_t v = row.value() && !version->is_null(0) ? version->int64(0) : 0;
     if (std::find(std::begin(k_known_versions), std::end(k_known_versions), v) == std::end(k_known_versions))
         return store::Status(store::Fault::version, "the phone's call history " + path + " is of version " +
-                                                        std::to_string(v) + ", which this tool cannot read (it reads 1 and 2)");
+                                                        std::to_string(v) +
+                                                        ", which this tool cannot read (it reads 1 and 2)");
     auto columns = db.prepare("SELECT name FROM pragma_table_info('calls')");
     if (!columns.ok())
         return columns.status();
     std::set<std::string> names;
-    if (store::Status s = store::for_each_row(columns.value(), [&](const store::Statement& r) { names.insert(r.text(0)); });
+    if (store::Status s = store::for_each_row(columns.value(),
+                                              [&](const store::Statement& r) { names.insert(r.text(0)); });
         !s.ok())
         return s;
     for (const char* column : k_columns)
@@ -177,8 +182,9 @@ store::Result<PhoneHistory> read_phone_history(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return store::Status(store::Fault::not_found, "the phone's call history " + path +
-                                                          " does not exist (the phone program has recorded no call yet)");
+        return store::Status(store::Fault::not_found,
+                             "the phone's call history " + path +
+                                 " does not exist (the phone program has recorded no call yet)");
     if (!S_ISREG(st.st_mode))
         return store::Status(store::Fault::constraint, "the phone's call history " + path + " is not a file");
     Connection db;

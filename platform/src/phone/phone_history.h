@@ -20,15 +20,15 @@ std::string phone_history_path();
 
 struct PhoneRecord {
     std::int64_t id = 0;
-    std::string start_text;           // as stored: with the id, what tells this call from any other
-    std::string target;               // the number (or address) as the phone program shows it
+    std::string start_text; // as stored: with the id, what tells this call from any other
+    std::string target;     // the number (or address) as the phone program shows it
     bool inbound = false;
     bool answered = false;
     std::uint64_t start = 0, end = 0; // FILETIME, UTC
 };
 
 struct PhoneHistory {
-    std::vector<PhoneRecord> ended; // the calls that have ended, by id
+    std::vector<PhoneRecord> ended;   // the calls that have ended, by id
     std::vector<std::string> skipped; // what was wrong with each record left out
 };
 

@@ -12,7 +12,10 @@ namespace {
 // The folder as an item: its notification setting and its category list by identifier.
 class Folder final : public IFolder, public IItem, public Counted<Folder> {
 public:
-    explicit Folder(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
+    explicit Folder(std::shared_ptr<Session> session)
+        : m_session(std::move(session))
+    {
+    }
 
     ULONG AddRef() override { return add_ref(); }
     ULONG Release() override { return release(); }
@@ -59,9 +62,10 @@ public:
                 return E_INVALIDARG;
         for (WORD i = 0; i < count; ++i) {
             HRESULT hr = values[i].propid == PIMPR_FOLDERNOTIFICATIONS
-                ? (m_session->window ? notify_window(m_session->db, m_session->window, values[i].val.ulVal) : E_FAIL)
-                : (values[i].val.lpwstr ? hresult_of(define_categories(*m_session->db, values[i].val.lpwstr))
-                                        : E_INVALIDARG);
+                           ? (m_session->window ? notify_window(m_session->db, m_session->window, values[i].val.ulVal)
+                                                : E_FAIL)
+                           : (values[i].val.lpwstr ? hresult_of(define_categories(*m_session->db, values[i].val.lpwstr))
+                                                   : E_INVALIDARG);
             if (FAILED(hr))
                 return hr;
         }

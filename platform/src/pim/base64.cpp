@@ -64,7 +64,8 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text)
     for (size_t i = 0; i < n;) {
         if (count == 0 && padding == 0) {
             for (; i + 4 <= n; i += 4, o += 3) {
-                std::uint32_t a = k_values[s[i]], b = k_values[s[i + 1]], c = k_values[s[i + 2]], d = k_values[s[i + 3]];
+                std::uint32_t a = k_values[s[i]], b = k_values[s[i + 1]], c = k_values[s[i + 2]],
+                              d = k_values[s[i + 3]];
                 if ((a | b | c | d) >= 64)
                     break; // a blank, the padding or a stray character among them
                 std::uint32_t v = a << 18 | b << 12 | c << 6 | d;

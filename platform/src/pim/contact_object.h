@@ -24,7 +24,7 @@ public:
     HRESULT QueryInterface(IItem** item) override;
     HRESULT get_Oid(long* oid) override;
 
-#define VQ_PIM_DECLARE_TEXT(Name, field)     \
+#define VQ_PIM_DECLARE_TEXT(Name, field)      \
     HRESULT get_##Name(BSTR* value) override; \
     HRESULT put_##Name(LPCWSTR value) override;
     VQ_PIM_TEXT_PROPERTIES(VQ_PIM_DECLARE_TEXT)

@@ -117,8 +117,9 @@ store::Status ContactRows::read_block(Block& block, size_t first, size_t end) co
     };
     store::Status s = m_db->read([&]() -> store::Status {
         const std::string select = "SELECT oid" + m_later_columns + " FROM pim_contacts";
-        auto scan = m_db->prepare(select + " WHERE (sort_key, oid) >= ((SELECT sort_key FROM pim_contacts WHERE oid = ?1), ?1)"
-                                           " ORDER BY sort_key, oid LIMIT ?2");
+        auto scan = m_db->prepare(select +
+                                  " WHERE (sort_key, oid) >= ((SELECT sort_key FROM pim_contacts WHERE oid = ?1), ?1)"
+                                  " ORDER BY sort_key, oid LIMIT ?2");
         if (!scan.ok())
             return scan.status();
         scan->bind(1, std::int64_t(oid(first))).bind(2, std::int64_t(rows));
@@ -263,8 +264,8 @@ store::Status RowsReader::start(store::Store& db)
             which += " WHEN " + column + " <> '' THEN " + std::to_string(k);
             text += " WHEN " + column + " <> '' THEN " + column;
         }
-        const std::string columns =
-            which + " ELSE " + std::to_string(m_read.first_set.size()) + " END" + text + " ELSE '' END";
+        const std::string columns = which + " ELSE " + std::to_string(m_read.first_set.size()) + " END" + text +
+                                    " ELSE '' END";
         if (later) {
             m_rows.m_first_set_later = true;
             m_rows.m_later_columns += columns;
@@ -278,9 +279,8 @@ store::Status RowsReader::start(store::Store& db)
     auto pictures = db.prepare("SELECT oid FROM pim_pictures INDEXED BY pim_pictures_oid ORDER BY oid");
     if (!pictures.ok())
         return pictures.status();
-    if (store::Status p = store::for_each_row(pictures.value(), [&](const store::Statement& r) {
-            pictured.push_back(r.int64(0));
-        });
+    if (store::Status p = store::for_each_row(pictures.value(),
+                                              [&](const store::Statement& r) { pictured.push_back(r.int64(0)); });
         !p.ok())
         return p;
     m_pictured = OidSet(std::move(pictured));
@@ -315,7 +315,7 @@ store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
     // reads itself whole when asked for more than its row.
     const bool whole = m_rows.holds_every_listed_field();
     std::string sql = std::string("SELECT oid") + (whole ? ", file_as_given, birthday" : "") + m_columns +
-        " FROM pim_contacts WHERE 1";
+                      " FROM pim_contacts WHERE 1";
     if (m_hide_imports)
         sql += std::string(" AND ") + table::k_visible;
     for (const auto& restriction : m_where)
@@ -348,8 +348,8 @@ store::Status RowsReader::read_piece(store::Store& db, size_t count, bool& done)
         const std::int64_t oid = r.int64(0);
         const size_t text_at = rows.m_texts.size();
         const bool dated = whole && !r.is_null(2);
-        rows.m_heads.push_back({ text_at, static_cast<CEOID>(oid), whole && r.int64(1) != 0, m_pictured.has(oid),
-                                 dated, dated ? r.real(2) : 0.0 });
+        rows.m_heads.push_back({ text_at, static_cast<CEOID>(oid), whole && r.int64(1) != 0, m_pictured.has(oid), dated,
+                                 dated ? r.real(2) : 0.0 });
         int column = whole ? 3 : 1;
         for (size_t i = 0; i < rows.m_read; ++i) {
             if (i == rows.m_whole) // the first set field: which one, then its text
@@ -474,7 +474,8 @@ bool RowFilter::passes(const ContactRows& rows, size_t row) const
     });
 }
 
-store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where, const ListedFields& fields)
+store::Result<ContactRows> list_rows(store::Store& db, const std::vector<Restriction>& where,
+                                     const ListedFields& fields)
 {
     RowsReader reader(where, RowColumns { fields, {} });
     auto done = reader.read_more(db, std::numeric_limits<size_t>::max());

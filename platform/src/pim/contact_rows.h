@@ -88,10 +88,10 @@ private:
     };
     std::vector<Head> m_heads;
     std::string m_texts;
-    std::vector<std::uint32_t> m_ends; // m_read per row: where each text ends, from the row's start
+    std::vector<std::uint32_t> m_ends;                 // m_read per row: where each text ends, from the row's start
     std::array<std::int8_t, k_listed_count> m_slot {}; // where a field is among a row's texts; -1: not read
-    size_t m_read = 0;  // texts per row: the fields held, then the first set one's
-    size_t m_whole = 0; // fields held
+    size_t m_read = 0;                                 // texts per row: the fields held, then the first set one's
+    size_t m_whole = 0;                                // fields held
     std::vector<Field> m_first_set;
     std::vector<std::uint8_t> m_first_kind; // per row: which of m_first_set is set first (its size: none)
     store::CommitMark m_mark;
@@ -100,8 +100,8 @@ private:
     struct Block {
         bool read = false;
         std::string texts;
-        std::vector<std::uint32_t> ends;        // m_later_read per row: where each text ends, from texts' start
-        std::vector<std::uint8_t> first_kind;   // per row, when m_first_set is read in blocks
+        std::vector<std::uint32_t> ends;      // m_later_read per row: where each text ends, from texts' start
+        std::vector<std::uint8_t> first_kind; // per row, when m_first_set is read in blocks
     };
     static constexpr size_t k_block_rows = 256;
     // The row's block, read when it was not yet; null when the store could not be read.
@@ -113,11 +113,11 @@ private:
         const std::uint32_t begin = at ? block.ends[at - 1] : 0;
         return std::string_view(block.texts).substr(begin, block.ends[at] - begin);
     }
-    std::shared_ptr<store::Store> m_db; // set when some fields are read in blocks
-    std::string m_later_columns;        // ", first_name, ..." for what a block reads
+    std::shared_ptr<store::Store> m_db;                      // set when some fields are read in blocks
+    std::string m_later_columns;                             // ", first_name, ..." for what a block reads
     std::array<std::int8_t, k_listed_count> m_later_slot {}; // where a field is among a block row's texts; -1: not
-    size_t m_later_read = 0;            // texts per row in a block: the fields, then the first set one's
-    bool m_first_set_later = false;     // m_first_set is read in blocks
+    size_t m_later_read = 0;        // texts per row in a block: the fields, then the first set one's
+    bool m_first_set_later = false; // m_first_set is read in blocks
     mutable std::vector<Block> m_blocks;
 };
 
@@ -151,7 +151,7 @@ public:
     bool has(std::int64_t oid) const;
 
 private:
-    std::vector<bool> m_bits;          // by oid, when the oids are dense enough
+    std::vector<bool> m_bits;           // by oid, when the oids are dense enough
     std::vector<std::int64_t> m_sorted; // otherwise
 };
 
@@ -180,7 +180,7 @@ private:
     std::vector<Restriction> m_where;
     RowColumns m_read;
     ContactRows m_rows;
-    OidSet m_pictured; // the contacts that have a picture
+    OidSet m_pictured;                    // the contacts that have a picture
     std::string m_columns;                // ", file_as, ..." for what is read
     std::vector<std::uint8_t> m_last_key; // the sort key and oid of the last row read
     std::int64_t m_last_oid = 0;

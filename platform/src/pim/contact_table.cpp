@@ -13,7 +13,7 @@ namespace {
 
 // number_key() of the text `x` as SQL, for the migrations that made the number indexes and that
 // keyed the numbers stored before the program wrote their keys.
-#define VQ_PIM_NUMBER_KEY(x)                                                                            \
+#define VQ_PIM_NUMBER_KEY(x)                                                                                   \
     "substr(replace(replace(replace(replace(replace(replace(replace(replace(" x ", ' ', ''), char(160), ''), " \
     "'-', ''), '(', ''), ')', ''), '.', ''), '/', ''), '+', ''), -5)"
 
@@ -78,11 +78,16 @@ constexpr const char* k_migrations[] = {
 
     // The five telephone numbers by their last digits, for finding a caller's contact without
     // reading every contact (number_lookup.h); a contact without a number is in no index.
-    "CREATE INDEX pim_mobile_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("mobile") ") WHERE mobile <> '';"
-    "CREATE INDEX pim_business_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("business") ") WHERE business <> '';"
-    "CREATE INDEX pim_home_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("home") ") WHERE home <> '';"
-    "CREATE INDEX pim_business2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("business2") ") WHERE business2 <> '';"
-    "CREATE INDEX pim_home2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY("home2") ") WHERE home2 <> '';",
+    "CREATE INDEX pim_mobile_key ON pim_contacts(" VQ_PIM_NUMBER_KEY(
+        "mobile") ") WHERE mobile <> '';"
+                  "CREATE INDEX pim_business_key ON pim_contacts(" VQ_PIM_NUMBER_KEY(
+                      "business") ") WHERE business <> '';"
+                                  "CREATE INDEX pim_home_key ON pim_contacts(" VQ_PIM_NUMBER_KEY(
+                                      "home") ") WHERE home <> '';"
+                                              "CREATE INDEX pim_business2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY(
+                                                  "business2") ") WHERE business2 <> '';"
+                                                               "CREATE INDEX pim_home2_key ON pim_contacts(" VQ_PIM_NUMBER_KEY(
+                                                                   "home2") ") WHERE home2 <> '';",
 
     // A process that opens the store in a state no check knew checks these, most of the file and
     // read a contact at a time, only before its first write (store.cpp).
@@ -98,10 +103,10 @@ constexpr const char* k_migrations[] = {
     " DROP INDEX pim_business2_key; DROP INDEX pim_home2_key;"
     "CREATE TABLE pim_number_keys(key TEXT NOT NULL, contact INTEGER NOT NULL, PRIMARY KEY(key, contact)) WITHOUT ROWID;"
     "CREATE INDEX pim_number_keys_contact ON pim_number_keys(contact);"
-    "INSERT OR IGNORE INTO pim_number_keys " VQ_PIM_KEYS_OF("mobile") " UNION ALL " VQ_PIM_KEYS_OF("business")
-    " UNION ALL " VQ_PIM_KEYS_OF("home") " UNION ALL " VQ_PIM_KEYS_OF("business2") " UNION ALL " VQ_PIM_KEYS_OF("home2") ";"
-    "CREATE TRIGGER pim_number_keys_of_deleted AFTER DELETE ON pim_contacts"
-    " BEGIN DELETE FROM pim_number_keys WHERE contact = OLD.oid; END;",
+    "INSERT OR IGNORE INTO pim_number_keys " VQ_PIM_KEYS_OF("mobile") " UNION ALL " VQ_PIM_KEYS_OF("business") " UNION ALL " VQ_PIM_KEYS_OF(
+        "home") " UNION ALL " VQ_PIM_KEYS_OF("business2") " UNION ALL " VQ_PIM_KEYS_OF("home2") ";"
+                                                                                                "CREATE TRIGGER pim_number_keys_of_deleted AFTER DELETE ON pim_contacts"
+                                                                                                " BEGIN DELETE FROM pim_number_keys WHERE contact = OLD.oid; END;",
 };
 
 std::string columns(int from, int to, const char* prefix, const char* suffix)
@@ -217,7 +222,8 @@ store::Status write_details(store::Store& db, std::int64_t oid, const Contact& c
         return drop.ok() ? drop->bind(1, oid).run() : drop.status();
     }
     static const std::string sql = "INSERT OR REPLACE INTO pim_details(oid, anniversary, kept_lines, card_lines, " +
-        columns(k_listed_count, k_field_count, "", "") + ")" + values(4 + k_field_count - k_listed_count, 4);
+                                   columns(k_listed_count, k_field_count, "", "") + ")" +
+                                   values(4 + k_field_count - k_listed_count, 4);
     auto put = db.prepare(sql);
     if (!put.ok())
         return put.status();
@@ -245,7 +251,7 @@ std::string pending_row(std::string_view row)
 std::string pending_oid(std::string_view oid)
 {
     return "EXISTS (SELECT 1 FROM pim_contacts pending WHERE pending.oid = " + std::string(oid) + " AND " +
-        pending_row("pending") + ")";
+           pending_row("pending") + ")";
 }
 
 std::string finished_import_oids()
@@ -256,10 +262,10 @@ std::string finished_import_oids()
 std::string select_complete(bool with_picture)
 {
     return "SELECT c.oid, c.file_as_given, c.birthday, d.anniversary, d.kept_lines, d.card_lines, " +
-        std::string(with_picture ? "p.data, " : "NULL, ") + columns(0, k_listed_count, "c.", "") + ", " +
-        columns(k_listed_count, k_field_count, "d.", "") +
-        " FROM pim_contacts c LEFT JOIN pim_details d ON d.oid = c.oid" +
-        (with_picture ? " LEFT JOIN pim_pictures p ON p.oid = c.oid" : "");
+           std::string(with_picture ? "p.data, " : "NULL, ") + columns(0, k_listed_count, "c.", "") + ", " +
+           columns(k_listed_count, k_field_count, "d.", "") +
+           " FROM pim_contacts c LEFT JOIN pim_details d ON d.oid = c.oid" +
+           (with_picture ? " LEFT JOIN pim_pictures p ON p.oid = c.oid" : "");
 }
 
 Contact complete_of(const store::Statement& row, std::optional<std::vector<std::uint8_t>>* picture)
@@ -301,7 +307,7 @@ store::Status insert(store::Store& db, const Contact& c, std::int64_t oid, std::
                      const std::vector<std::uint8_t>* picture, const std::vector<std::uint8_t>& sort_key)
 {
     static const std::string sql = "INSERT INTO pim_contacts(oid, file_as_given, sort_key, birthday, import_id, " +
-        columns(0, k_listed_count, "", "") + ")" + values(5 + k_listed_count, 5);
+                                   columns(0, k_listed_count, "", "") + ")" + values(5 + k_listed_count, 5);
     auto write = db.prepare(sql);
     if (!write.ok())
         return write.status();
@@ -323,7 +329,8 @@ store::Status update(store::Store& db, const Contact& c, const std::vector<std::
                      const std::vector<std::uint8_t>* picture)
 {
     static const std::string sql = "UPDATE pim_contacts SET file_as_given = ?, sort_key = ?, birthday = ?, " +
-        columns(0, k_listed_count, "", " = coalesce(?, '')") + " WHERE oid = ? AND " + k_visible + " RETURNING oid";
+                                   columns(0, k_listed_count, "", " = coalesce(?, '')") + " WHERE oid = ? AND " +
+                                   k_visible + " RETURNING oid";
     auto write = db.prepare(sql);
     if (!write.ok())
         return write.status();

@@ -76,8 +76,10 @@ void make_controls(HWND form, EditorState& s)
         SetWindowTextW(edit, c[k_form_rows[i].field].c_str());
         s.shown[i] = window_text(edit);
     }
-    add_row_control(form, u"STATIC", SS_LEFT, k_label_id + k_row_add_category, k_row_add_category, true, u"Add category");
-    add_row_control(form, u"COMBOBOX", CBS_DROPDOWNLIST | WS_TABSTOP, k_id_add_category, k_row_add_category, false, nullptr);
+    add_row_control(form, u"STATIC", SS_LEFT, k_label_id + k_row_add_category, k_row_add_category, true,
+                    u"Add category");
+    add_row_control(form, u"COMBOBOX", CBS_DROPDOWNLIST | WS_TABSTOP, k_id_add_category, k_row_add_category, false,
+                    nullptr);
     add_string(form, k_id_add_category, k_add_category);
     if (auto names = folder_categories(*s.contact->session().db); names.ok())
         for (const auto& n : names.value())
@@ -130,8 +132,8 @@ void add_chosen_category(HWND form)
         return;
     std::u16string name = window_text(list);
     int row = static_cast<int>(std::find_if(std::begin(k_form_rows), std::end(k_form_rows),
-                                            [](const FormRow& r) { return r.field == Field::categories; })
-                               - std::begin(k_form_rows));
+                                            [](const FormRow& r) { return r.field == Field::categories; }) -
+                               std::begin(k_form_rows));
     HWND edit = GetDlgItem(form, k_value_id + row);
     auto names = split_categories(window_text(edit));
     if (std::find(names.begin(), names.end(), name) == names.end())

@@ -9,6 +9,7 @@
 
 namespace vq::pim {
 
+// clang-format off
 const FormRow k_form_rows[17] = {
     { u"First name", Field::first_name, false }, { u"Last name", Field::last_name, false },
     { u"Company", Field::company, false },       { u"Mobile", Field::mobile, true },
@@ -20,12 +21,14 @@ const FormRow k_form_rows[17] = {
     { u"Web page", Field::web_page, false },     { u"Categories", Field::categories, false },
     { u"Notes", Field::body, false },
 };
+// clang-format on
 
 INT_PTR run_form(HWND owner, LPCWSTR title, DLGPROC proc, LPARAM param)
 {
     // The controls are made by the procedure in pixels; the template only makes the window.
-    VQ_DLGTEMPLATE t { sizeof(VQ_DLGTEMPLATE), DWORD(WS_POPUP | WS_VISIBLE), 0, title, u"MS Shell Dlg", 9, 0, 0, 160, 160,
-                       nullptr, 0 };
+    VQ_DLGTEMPLATE t {
+        sizeof(VQ_DLGTEMPLATE), DWORD(WS_POPUP | WS_VISIBLE), 0, title, u"MS Shell Dlg", 9, 0, 0, 160, 160, nullptr, 0
+    };
     return DialogBoxIndirectParamW(nullptr, &t, owner, proc, param);
 }
 

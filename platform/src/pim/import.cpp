@@ -63,12 +63,11 @@ store::Status remove_import(store::Store& db, std::int64_t id, std::int64_t firs
     for (std::int64_t lo = first; lo <= last && first > 0; lo += k_removal_oids) {
         std::int64_t hi = std::min(last, lo + k_removal_oids - 1);
         store::Status s = db.write([&]() -> store::Status {
-            for (const char* sql :
-                 { "DELETE FROM pim_pictures WHERE oid IN"
-                   " (SELECT oid FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3)",
-                   "DELETE FROM pim_details WHERE oid IN"
-                   " (SELECT oid FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3)",
-                   "DELETE FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3" }) {
+            for (const char* sql : { "DELETE FROM pim_pictures WHERE oid IN"
+                                     " (SELECT oid FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3)",
+                                     "DELETE FROM pim_details WHERE oid IN"
+                                     " (SELECT oid FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3)",
+                                     "DELETE FROM pim_contacts WHERE oid BETWEEN ?1 AND ?2 AND import_id = ?3" }) {
                 auto del = db.prepare(sql);
                 if (!del.ok())
                     return del.status();
@@ -133,7 +132,9 @@ store::Result<std::unique_ptr<Import>> Import::begin(std::shared_ptr<store::Stor
 }
 
 Import::Import(std::shared_ptr<store::Store> db, std::int64_t id)
-    : m_db(std::move(db)), m_id(id), m_key_locale(vq::locale::user_locale()) // the locale a logon makes the keys for
+    : m_db(std::move(db))
+    , m_id(id)
+    , m_key_locale(vq::locale::user_locale()) // the locale a logon makes the keys for
 {
     m_before = { pragma_value(*m_db, "cache_size"), pragma_value(*m_db, "mmap_size"),
                  pragma_value(*m_db, "synchronous"), m_db->checkpoint_frames(), pragma_value(*m_db, "cache_spill") };
@@ -143,8 +144,9 @@ Import::Import(std::shared_ptr<store::Store> db, std::int64_t id)
 void Import::use_connection_settings(const ConnectionSettings& settings)
 {
     std::string sql = "PRAGMA cache_size = " + std::to_string(settings.cache) +
-        "; PRAGMA mmap_size = " + std::to_string(settings.map) + "; PRAGMA synchronous = " +
-        std::to_string(settings.synchronous) + "; PRAGMA cache_spill = " + std::to_string(settings.spill);
+                      "; PRAGMA mmap_size = " + std::to_string(settings.map) +
+                      "; PRAGMA synchronous = " + std::to_string(settings.synchronous) +
+                      "; PRAGMA cache_spill = " + std::to_string(settings.spill);
     (void)m_db->exec(sql.c_str()); // only memory and speed depend on them
     m_db->set_checkpoint_frames(int(settings.checkpoint));
 }

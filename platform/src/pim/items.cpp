@@ -22,8 +22,8 @@ HRESULT ItemCollection::create(std::shared_ptr<Session> session, IPOutlookItemCo
     return S_OK;
 }
 
-ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where,
-                               RowColumns columns, std::optional<View> source)
+ItemCollection::ItemCollection(std::shared_ptr<Session> session, std::vector<Restriction> where, RowColumns columns,
+                               std::optional<View> source)
     : m_session(std::move(session))
     , m_where(std::move(where))
     , m_columns(std::move(columns))

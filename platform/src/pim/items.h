@@ -49,9 +49,9 @@ private:
 
     std::shared_ptr<Session> m_session;
     std::vector<Restriction> m_where;
-    RowColumns m_columns;              // what a read from the store takes
-    std::optional<View> m_source;      // the rows of the collection restricted, when it had read them
-    std::optional<View> m_view;        // null until read
+    RowColumns m_columns;         // what a read from the store takes
+    std::optional<View> m_source; // the rows of the collection restricted, when it had read them
+    std::optional<View> m_view;   // null until read
     std::unique_ptr<RowsReader> m_reader;
     std::unique_ptr<Narrowing> m_narrowing;
 };

@@ -43,9 +43,12 @@ void deliver(const store::Change& change)
 UINT notification_message(std::int64_t kind, bool local)
 {
     switch (static_cast<ChangeKind>(kind)) {
-    case ChangeKind::created: return local ? PIM_ITEM_CREATED_LOCAL : PIM_ITEM_CREATED_REMOTE;
-    case ChangeKind::deleted: return local ? PIM_ITEM_DELETED_LOCAL : PIM_ITEM_DELETED_REMOTE;
-    case ChangeKind::changed: return local ? PIM_ITEM_CHANGED_LOCAL : PIM_ITEM_CHANGED_REMOTE;
+    case ChangeKind::created:
+        return local ? PIM_ITEM_CREATED_LOCAL : PIM_ITEM_CREATED_REMOTE;
+    case ChangeKind::deleted:
+        return local ? PIM_ITEM_DELETED_LOCAL : PIM_ITEM_DELETED_REMOTE;
+    case ChangeKind::changed:
+        return local ? PIM_ITEM_CHANGED_LOCAL : PIM_ITEM_CHANGED_REMOTE;
     }
     return 0;
 }

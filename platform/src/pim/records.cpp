@@ -66,9 +66,8 @@ store::Status remake_sort_keys_in(store::Store& db, const std::string& locale)
     auto all = db.prepare("SELECT oid, file_as FROM pim_contacts");
     if (!all.ok())
         return all.status();
-    if (store::Status s = store::for_each_row(all.value(), [&](const store::Statement& r) {
-            names.emplace_back(r.int64(0), r.text16(1));
-        });
+    if (store::Status s = store::for_each_row(
+            all.value(), [&](const store::Statement& r) { names.emplace_back(r.int64(0), r.text16(1)); });
         !s.ok())
         return s;
     for (const auto& [oid, name] : names) {
@@ -328,7 +327,7 @@ store::Status delete_contact(store::Store& db, CEOID oid)
 store::Status delete_contact_in(store::Store& db, CEOID oid)
 {
     static const std::string sql = std::string("DELETE FROM pim_contacts WHERE oid = ? AND ") + table::k_visible +
-        " RETURNING oid";
+                                   " RETURNING oid";
     auto del = db.prepare(sql);
     if (!del.ok())
         return del.status();
@@ -428,9 +427,8 @@ std::vector<std::u16string> sorted_names(const std::vector<std::u16string>& list
     for (const auto& list : lists)
         for (auto& name : split_categories(list))
             names.push_back(std::move(name));
-    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
-        return lstrcmpW(a.c_str(), b.c_str()) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::u16string& a, const std::u16string& b) { return lstrcmpW(a.c_str(), b.c_str()) < 0; });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
@@ -451,7 +449,7 @@ store::Status read_texts(store::Store& db, const std::string& sql, std::vector<s
 store::Result<std::vector<std::u16string>> folder_categories(store::Store& db)
 {
     static const std::string sql = std::string("SELECT DISTINCT categories FROM pim_contacts WHERE categories <> ''") +
-        " AND " + table::k_visible + " UNION SELECT name FROM pim_categories";
+                                   " AND " + table::k_visible + " UNION SELECT name FROM pim_categories";
     std::vector<std::u16string> lists;
     if (store::Status s = read_texts(db, sql, lists); !s.ok())
         return s;
@@ -466,7 +464,8 @@ store::Result<std::vector<std::u16string>> folder_categories(store::Store& db, c
     // Few distinct lists among many contacts: each is split once.
     std::unordered_set<std::string_view> seen;
     for (size_t row = 0; row < every_contact.size(); ++row)
-        if (std::string_view list = every_contact.text(row, Field::categories); !list.empty() && seen.insert(list).second)
+        if (std::string_view list = every_contact.text(row, Field::categories);
+            !list.empty() && seen.insert(list).second)
             lists.push_back(vq::base::utf8_to_utf16(list));
     return sorted_names(lists);
 }

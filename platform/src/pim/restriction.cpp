@@ -8,7 +8,10 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(std::u16string_view text) : m_text(text) {}
+    explicit Parser(std::u16string_view text)
+        : m_text(text)
+    {
+    }
 
     std::optional<Restriction> parse()
     {

@@ -24,13 +24,19 @@ namespace {
 HRESULT hresult_of_fault(store::Fault fault)
 {
     switch (fault) {
-    case store::Fault::none: return S_OK;
-    case store::Fault::busy: return HRESULT_FROM_WIN32(ERROR_BUSY);
+    case store::Fault::none:
+        return S_OK;
+    case store::Fault::busy:
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
     case store::Fault::corrupt:
-    case store::Fault::version: return HRESULT_FROM_WIN32(ERROR_BADDB);
-    case store::Fault::not_found: return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-    case store::Fault::full: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-    default: return E_FAIL;
+    case store::Fault::version:
+        return HRESULT_FROM_WIN32(ERROR_BADDB);
+    case store::Fault::not_found:
+        return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    case store::Fault::full:
+        return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+    default:
+        return E_FAIL;
     }
 }
 

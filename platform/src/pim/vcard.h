@@ -54,9 +54,9 @@ struct LineRole {
 
 // One card as read.
 struct ReadCard {
-    Card card; // normalised as the store keeps it (the file-as name derived unless the card gave one)
+    Card card;    // normalised as the store keeps it (the file-as name derived unless the card gave one)
     int line = 0; // of its BEGIN:VCARD
-    std::vector<Problem> warnings; // what of the card was skipped or replaced
+    std::vector<Problem> warnings;  // what of the card was skipped or replaced
     std::optional<Problem> refusal; // set: nothing of the card is to be kept
     std::vector<LineRole> roles;    // one for each of card.contact.card_lines
 };
@@ -81,7 +81,7 @@ private:
     Limits m_limits;
     LogicalLine m_line;
     std::vector<LogicalLine> m_card_lines; // the card being read
-    bool m_have_line = false; // m_line was read and not yet used
+    bool m_have_line = false;              // m_line was read and not yet used
     std::vector<Problem> m_stray;
 };
 

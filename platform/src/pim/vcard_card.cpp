@@ -26,14 +26,15 @@ namespace vq::pim::vcard {
 namespace {
 
 // Properties whose kept lines still name the contact or reach its person.
-constexpr std::string_view k_identifying[] = { "N",   "FN",    "NICKNAME", "ORG",       "TEL",                 "ADR",
-                                                "LABEL", "EMAIL", "IMPP",     "URL", "X-FILE-AS", "X-EVOLUTION-FILE-AS" };
+constexpr std::string_view k_identifying[] = {
+    "N", "FN", "NICKNAME", "ORG", "TEL", "ADR", "LABEL", "EMAIL", "IMPP", "URL", "X-FILE-AS", "X-EVOLUTION-FILE-AS"
+};
 
 bool identifying(std::string_view name)
 {
     return std::find(std::begin(k_identifying), std::end(k_identifying), name) != std::end(k_identifying) ||
-        std::any_of(std::begin(k_messenger_kinds), std::end(k_messenger_kinds),
-                    [&](const MessengerKind& k) { return k.name == name; });
+           std::any_of(std::begin(k_messenger_kinds), std::end(k_messenger_kinds),
+                       [&](const MessengerKind& k) { return k.name == name; });
 }
 
 bool days_fit(int y, int m, int d)
@@ -90,15 +91,28 @@ bool ends_in_escape(std::string_view text)
 // Which rule reads a property, by its name, and how late: a line's rank orders it after the
 // lines that fill the same fields first (see Rules::rank).
 enum class Rule : std::uint8_t {
-    keep, name, formatted_name, organisation, telephone, address, categories, birthday, anniversary, photo,
-    related, file_as, show_as, text, messenger,
+    keep,
+    name,
+    formatted_name,
+    organisation,
+    telephone,
+    address,
+    categories,
+    birthday,
+    anniversary,
+    photo,
+    related,
+    file_as,
+    show_as,
+    text,
+    messenger,
 };
 struct NameRule {
     Rule rule = Rule::keep;
-    int index = 0;          // text: in k_text_kinds; messenger: in k_messenger_kinds
+    int index = 0; // text: in k_text_kinds; messenger: in k_messenger_kinds
     int rank = 0;
-    bool v3_form = false;   // 3.0's form of what 4.0 writes otherwise: late in a 4.0 card
-    bool v4_form = false;   // and the other way round
+    bool v3_form = false; // 3.0's form of what 4.0 writes otherwise: late in a 4.0 card
+    bool v4_form = false; // and the other way round
 };
 
 const NameRule& rule_of(std::string_view name)
@@ -157,7 +171,12 @@ void join_continued_addresses(std::span<LogicalLine> lines)
 
 class Rules {
 public:
-    Rules(ReadCard& out, bool own, std::size_t line_limit) : m_out(out), m_own(own), m_line_limit(line_limit) {}
+    Rules(ReadCard& out, bool own, std::size_t line_limit)
+        : m_out(out)
+        , m_own(own)
+        , m_line_limit(line_limit)
+    {
+    }
 
     void run(std::span<LogicalLine> lines)
     {
@@ -170,8 +189,8 @@ public:
         version(lines, props);
         for (const auto& p : props)
             if (p && m_context.card_charset.empty())
-                if (std::string charset = param_value(*p, "CHARSET"); !charset.empty() && !is_utf8_name(charset) &&
-                    known_charset(charset))
+                if (std::string charset = param_value(*p, "CHARSET");
+                    !charset.empty() && !is_utf8_name(charset) && known_charset(charset))
                     m_context.card_charset = charset;
         // Every line in the store's form, in the card's order (the room is made first: the
         // properties look into the lines as kept).
@@ -225,7 +244,10 @@ private:
 
     Contact& contact() { return m_out.card.contact; }
 
-    void warn(int line, const std::string& what) { m_out.warnings.push_back({ line, what + "; the property is skipped" }); }
+    void warn(int line, const std::string& what)
+    {
+        m_out.warnings.push_back({ line, what + "; the property is skipped" });
+    }
 
     // The first VERSION line decides how every line is read; the card's own lines begin with it.
     void version(std::span<LogicalLine> lines, const std::vector<std::optional<Property>>& props)
@@ -236,8 +258,8 @@ private:
                 continue;
             version = props[i]->value;
             if (version != "2.1" && version != "3.0" && version != "4.0")
-                m_out.warnings.push_back(
-                    { lines[i].number, "an unknown vCard version '" + std::string(version) + "'; the card is read as 3.0" });
+                m_out.warnings.push_back({ lines[i].number, "an unknown vCard version '" + std::string(version) +
+                                                                "'; the card is read as 3.0" });
             break;
         }
         m_context.version_21 = version == "2.1";
@@ -249,7 +271,8 @@ private:
     // The line in the store's form, to be read by its rule; nothing but a warning when it cannot
     // be read. A line that is in that form already is kept once its rule has run (a picture's
     // line then holds a mark of its bytes, not the bytes).
-    void normal(const LogicalLine& line, std::optional<Property>& raw, const std::string& error, std::vector<Read>& read)
+    void normal(const LogicalLine& line, std::optional<Property>& raw, const std::string& error,
+                std::vector<Read>& read)
     {
         if (line.text.empty() && !line.too_long)
             return; // taken by the line before
@@ -336,24 +359,38 @@ private:
     void property(const Property& p, const NameRule& rule)
     {
         switch (rule.rule) {
-        case Rule::name: return name(p);
-        case Rule::formatted_name: return text_into(p, Field::formatted_name);
-        case Rule::organisation: return organisation(p);
-        case Rule::telephone: return telephone(p);
-        case Rule::address: return address(p);
-        case Rule::categories: return categories(p);
-        case Rule::birthday: return date(p, contact().birthday, LineRole::birthday);
-        case Rule::anniversary: return date(p, contact().anniversary, LineRole::anniversary);
-        case Rule::photo: return photo(p);
-        case Rule::related: return related(p);
-        case Rule::file_as: return file_as(p);
-        case Rule::show_as: return show_as(p);
+        case Rule::name:
+            return name(p);
+        case Rule::formatted_name:
+            return text_into(p, Field::formatted_name);
+        case Rule::organisation:
+            return organisation(p);
+        case Rule::telephone:
+            return telephone(p);
+        case Rule::address:
+            return address(p);
+        case Rule::categories:
+            return categories(p);
+        case Rule::birthday:
+            return date(p, contact().birthday, LineRole::birthday);
+        case Rule::anniversary:
+            return date(p, contact().anniversary, LineRole::anniversary);
+        case Rule::photo:
+            return photo(p);
+        case Rule::related:
+            return related(p);
+        case Rule::file_as:
+            return file_as(p);
+        case Rule::show_as:
+            return show_as(p);
         case Rule::text: {
             const TextKind& kind = k_text_kinds[rule.index];
             return text_into(p, kind.fields, kind.field_count);
         }
-        case Rule::messenger: return messenger(p, k_messenger_kinds[rule.index].scheme);
-        case Rule::keep: break;
+        case Rule::messenger:
+            return messenger(p, k_messenger_kinds[rule.index].scheme);
+        case Rule::keep:
+            break;
         }
         keep(p.name);
     }
@@ -381,8 +418,8 @@ private:
         auto values = parts(p, u';');
         if (empty_parts(values))
             return;
-        bool taken =
-            std::any_of(std::begin(k_parts), std::end(k_parts), [&](Field f) { return !contact()[f].empty(); });
+        bool taken = std::any_of(std::begin(k_parts), std::end(k_parts),
+                                 [&](Field f) { return !contact()[f].empty(); });
         if (taken || !empty_parts(values, std::size(k_parts)))
             return keep(p.name);
         for (size_t i = 0; i < std::size(k_parts) && i < values.size(); ++i)
@@ -557,7 +594,7 @@ private:
         if (encoding != "B" && encoding != "BASE64") {
             size_t comma = data.find(',');
             bool base64_uri = upper(data.substr(0, 5)) == "DATA:" && comma != std::string_view::npos &&
-                upper(data.substr(0, comma)).ends_with(";BASE64");
+                              upper(data.substr(0, comma)).ends_with(";BASE64");
             if (!base64_uri)
                 return data.empty() ? void() : keep(p.name);
             data.remove_prefix(comma + 1);
@@ -584,9 +621,10 @@ public:
     bool identified() const
     {
         static constexpr Field k_identifying_fields[] = {
-            Field::first_name, Field::last_name, Field::middle_name, Field::title, Field::suffix, Field::nickname,
-            Field::formatted_name, Field::company, Field::department, Field::email1, Field::email2, Field::email3,
-            Field::im1, Field::im2, Field::im3, Field::web_page,
+            Field::first_name, Field::last_name,      Field::middle_name, Field::title,      Field::suffix,
+            Field::nickname,   Field::formatted_name, Field::company,     Field::department, Field::email1,
+            Field::email2,     Field::email3,         Field::im1,         Field::im2,        Field::im3,
+            Field::web_page,
         };
         const Contact& c = m_out.card.contact;
         auto filled = [&](Field f) { return !c[f].empty(); };
@@ -595,7 +633,7 @@ public:
         for (int i = int(Field::home_street); i <= int(Field::other_country); ++i)
             postal = postal || !c.text[i].empty();
         return m_identity_kept || c.file_as_given || number || postal ||
-            std::any_of(std::begin(k_identifying_fields), std::end(k_identifying_fields), filled);
+               std::any_of(std::begin(k_identifying_fields), std::end(k_identifying_fields), filled);
     }
 
 private:
@@ -637,10 +675,10 @@ private:
     bool m_identity_kept = false;
     bool m_card_has_picture = false;
     int m_line = 0;
-    size_t m_current = 0;                                         // the card line being read
-    std::string_view m_text;                                      // and its text
-    const NumberKind* m_number_kind = nullptr;                    // and its kind, when it is a TEL
-    std::vector<bool> m_dropped;                                  // of the card's lines after its VERSION
+    size_t m_current = 0;                                      // the card line being read
+    std::string_view m_text;                                   // and its text
+    const NumberKind* m_number_kind = nullptr;                 // and its kind, when it is a TEL
+    std::vector<bool> m_dropped;                               // of the card's lines after its VERSION
     std::vector<std::pair<size_t, std::string>> m_comma_names; // line and the kept line of its names
     std::optional<size_t> m_show_as_company;
 };

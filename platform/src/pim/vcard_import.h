@@ -17,7 +17,7 @@ struct FileImport {
     std::size_t refused = 0;  // cards with nothing to keep
     std::size_t problems = 0; // problems reported: warnings, refusals and text outside cards
     int first_refused_line = 0;
-    std::string message; // unreadable or store_refused: what went wrong, for people
+    std::string message;  // unreadable or store_refused: what went wrong, for people
     store::Status status; // store_refused: the store's own
 };
 

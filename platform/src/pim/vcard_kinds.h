@@ -46,7 +46,7 @@ inline constexpr std::string_view k_slot_param = "X-SLOT";
 // The order the writer gives the numbers: a kind's first field before its second, so that they
 // read back in their places.
 inline constexpr Field k_numbers_written[] = {
-    Field::mobile,   Field::business,     Field::business2, Field::home,  Field::home2,     Field::home_fax,
+    Field::mobile,       Field::business, Field::business2, Field::home,  Field::home2,     Field::home_fax,
     Field::business_fax, Field::pager,    Field::car,       Field::radio, Field::assistant, Field::company_main,
 };
 
@@ -92,9 +92,9 @@ struct MessengerKind {
     const char16_t* scheme;
 };
 inline constexpr MessengerKind k_messenger_kinds[] = {
-    { "X-JABBER", u"xmpp:" }, { "X-GTALK", u"xmpp:" },  { "X-GOOGLE-TALK", u"xmpp:" }, { "X-AIM", u"aim:" },
-    { "X-MSN", u"msnim:" },   { "X-ICQ", u"icq:" },     { "X-YAHOO", u"ymsgr:" },      { "X-SKYPE", u"skype:" },
-    { "X-QQ", u"qq:" },
+    { "X-JABBER", u"xmpp:" }, { "X-GTALK", u"xmpp:" },  { "X-GOOGLE-TALK", u"xmpp:" },
+    { "X-AIM", u"aim:" },     { "X-MSN", u"msnim:" },   { "X-ICQ", u"icq:" },
+    { "X-YAHOO", u"ymsgr:" }, { "X-SKYPE", u"skype:" }, { "X-QQ", u"qq:" },
 };
 
 // The file-as name as programs write it: X-FILE-AS and X-EVOLUTION-FILE-AS name it, and
@@ -105,21 +105,22 @@ inline constexpr std::string_view k_show_as = "X-ABSHOWAS";
 // The other properties whose values fill fields; with the kinds above, every one whose value is
 // text (a base64 value of any other property is bytes, kept as they are).
 inline constexpr std::string_view k_field_properties[] = {
-    "N",   "FN",      "ORG",           "TEL",           "ADR",     "CATEGORIES", "BDAY",
-    "ANNIVERSARY", "X-ANNIVERSARY", "RELATED", "X-FILE-AS", "X-EVOLUTION-FILE-AS", "X-ABSHOWAS", "LABEL",
+    "N",          "FN",          "ORG",           "TEL",     "ADR",       "CATEGORIES",
+    "BDAY",       "ANNIVERSARY", "X-ANNIVERSARY", "RELATED", "X-FILE-AS", "X-EVOLUTION-FILE-AS",
+    "X-ABSHOWAS", "LABEL",
 };
 
 // Pictures by their first bytes: the TYPE 3.0 gives them and the media type of 4.0. Bytes of no
 // kind here are no picture.
 struct PictureKind {
-    const char* type;  // null: no image
+    const char* type; // null: no image
     const char* media;
 };
 inline PictureKind picture_kind(const std::vector<std::uint8_t>& b)
 {
     auto starts = [&](std::string_view magic, size_t at = 0) {
         return b.size() >= at + magic.size() && std::equal(magic.begin(), magic.end(), b.begin() + std::ptrdiff_t(at),
-                                                          [](char m, std::uint8_t c) { return std::uint8_t(m) == c; });
+                                                           [](char m, std::uint8_t c) { return std::uint8_t(m) == c; });
     };
     if (starts("\x89PNG\r\n\x1A\n"))
         return { "PNG", "image/png" };

@@ -50,7 +50,8 @@ std::size_t in_head(std::string_view line, std::string_view word)
 
 bool is_base64_char(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+           c == '=';
 }
 
 // A line of base64 data alone: no property, which always has a ':', is one.
@@ -84,7 +85,10 @@ void append_utf16(std::string_view units, bool big_endian, std::string& carry, s
 
 } // namespace
 
-bool asks_quoted_printable(std::string_view line) { return in_head(line, "QUOTED-PRINTABLE") != std::string_view::npos; }
+bool asks_quoted_printable(std::string_view line)
+{
+    return in_head(line, "QUOTED-PRINTABLE") != std::string_view::npos;
+}
 
 bool asks_base64(std::string_view line)
 {
@@ -92,10 +96,15 @@ bool asks_base64(std::string_view line)
         return true;
     std::size_t at = in_head(line, "ENCODING=B");
     constexpr std::size_t k_length = sizeof "ENCODING=B" - 1;
-    return at != std::string_view::npos && (at + k_length == line.size() || line[at + k_length] == ';' || line[at + k_length] == ':');
+    return at != std::string_view::npos &&
+           (at + k_length == line.size() || line[at + k_length] == ';' || line[at + k_length] == ':');
 }
 
-LineReader::LineReader(std::istream& in, LineLimits limits) : m_in(in), m_limits(limits) {}
+LineReader::LineReader(std::istream& in, LineLimits limits)
+    : m_in(in)
+    , m_limits(limits)
+{
+}
 
 // The next block of the input into the buffer, as it is written.
 void LineReader::read_bytes(std::size_t most)
@@ -256,12 +265,12 @@ bool LineReader::next_unfolded(LogicalLine& out)
     for (;;) {
         // A soft line break is taken only when a line follows it, so a value never loses its
         // last '=' to the end of the input.
-        bool soft_break =
-            !out.too_long && !out.text.empty() && out.text.back() == '=' && asks_quoted_printable(out.text);
+        bool soft_break = !out.too_long && !out.text.empty() && out.text.back() == '=' &&
+                          asks_quoted_printable(out.text);
         if (!read_physical(m_ahead))
             break;
         bool base64_data = !soft_break && !is_blank(m_ahead.first) && !m_ahead.too_long && !out.too_long &&
-            is_base64_data(m_ahead.text) && asks_base64(out.text);
+                           is_base64_data(m_ahead.text) && asks_base64(out.text);
         if (!soft_break && !base64_data && !is_blank(m_ahead.first)) {
             m_have_ahead = true;
             m_ahead_number = m_number;

@@ -18,7 +18,7 @@
 namespace vq::pim::vcard {
 
 struct LineLimits {
-    std::size_t line = std::size_t(16) << 20;   // bytes of one logical line
+    std::size_t line = std::size_t(16) << 20;     // bytes of one logical line
     std::uint64_t input = std::uint64_t(2) << 30; // bytes of the whole input
 };
 
@@ -62,9 +62,9 @@ private:
     int m_number = 0;
     bool m_started = false;
     Encoding m_encoding = Encoding::utf8;
-    std::string m_raw;          // UTF-16 input as read, before it becomes the buffer's UTF-8
-    std::string m_carry;        // UTF-16 bytes of a unit or pair that the next block completes
-    char m_line_end = '\n';     // and the other of CR and LF is dropped
+    std::string m_raw;      // UTF-16 input as read, before it becomes the buffer's UTF-8
+    std::string m_carry;    // UTF-16 bytes of a unit or pair that the next block completes
+    char m_line_end = '\n'; // and the other of CR and LF is dropped
     // The physical lines in hand (their buffers are kept from line to line): the one read ahead
     // to see whether it continues the line before, and the next.
     Physical m_ahead, m_next;

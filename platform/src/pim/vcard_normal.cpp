@@ -55,7 +55,8 @@ bool needs_normalising(std::string_view value, const Property& p, bool version_2
         if (param.name == "CHARSET")
             return true;
         if (param.name == "ENCODING" && !param.values.empty() &&
-            (param.values.front() == "QUOTED-PRINTABLE" || (is_base64_name(param.values.front()) && is_text_property(p))))
+            (param.values.front() == "QUOTED-PRINTABLE" ||
+             (is_base64_name(param.values.front()) && is_text_property(p))))
             return true;
     }
     return !is_base64_picture(value, p) && !plain_utf8(value);
@@ -77,7 +78,8 @@ std::string normal_head(std::string_view head, bool binary, bool version_21)
         if (eq == std::string_view::npos) {
             if (upper_equals(name, "BASE64") || upper_equals(name, "B"))
                 out += binary ? ";ENCODING=b" : "";
-            else if (!upper_equals(name, "QUOTED-PRINTABLE") && !upper_equals(name, "8BIT") && !upper_equals(name, "7BIT"))
+            else if (!upper_equals(name, "QUOTED-PRINTABLE") && !upper_equals(name, "8BIT") &&
+                     !upper_equals(name, "7BIT"))
                 out.append(version_21 ? ";TYPE=" : ";").append(part);
             return;
         }
@@ -159,7 +161,8 @@ NormalLine normalised_line(std::string_view line, const Property& p, const LineC
     std::optional<std::string> transferred;
     if (encoding == "QUOTED-PRINTABLE" || (is_base64_name(encoding) && !binary)) {
         if (!(transferred = transfer_decoded(p)))
-            return { std::nullopt, encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value" };
+            return { std::nullopt,
+                     encoding == "QUOTED-PRINTABLE" ? "a broken quoted-printable value" : "a broken base64 value" };
         bytes = *transferred;
     }
     if (binary && (is_base64_picture(p.value, p) || plain_utf8(p.value)))
@@ -172,7 +175,7 @@ NormalLine normalised_line(std::string_view line, const Property& p, const LineC
         return { std::nullopt, "text that is not in its character set " + charset };
     NormalLine out;
     out.text = normal_head(head, binary, context.version_21) + ":" +
-        escaped_value(vq::base::utf16_to_utf8(*text.text), context.version_21 && !binary);
+               escaped_value(vq::base::utf16_to_utf8(*text.text), context.version_21 && !binary);
     if (text.replaced)
         out.problem = "bytes that are no UTF-8 text, each replaced by U+FFFD";
     else if (text.nul)

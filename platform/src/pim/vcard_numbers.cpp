@@ -15,10 +15,18 @@ struct NumberWord {
     const char16_t* word;
 };
 constexpr NumberWord k_number_words[] = {
-    { Field::mobile, u"mobile" }, { Field::business, u"work" },     { Field::business2, u"work" },
-    { Field::home, u"home" },     { Field::home2, u"home" },        { Field::home_fax, u"homefax" },
-    { Field::business_fax, u"workfax" }, { Field::pager, u"pager" }, { Field::car, u"car" },
-    { Field::radio, u"radio" },   { Field::assistant, u"assistant" }, { Field::company_main, u"company" },
+    { Field::mobile, u"mobile" },
+    { Field::business, u"work" },
+    { Field::business2, u"work" },
+    { Field::home, u"home" },
+    { Field::home2, u"home" },
+    { Field::home_fax, u"homefax" },
+    { Field::business_fax, u"workfax" },
+    { Field::pager, u"pager" },
+    { Field::car, u"car" },
+    { Field::radio, u"radio" },
+    { Field::assistant, u"assistant" },
+    { Field::company_main, u"company" },
 };
 
 const char16_t* word_of(Field f)

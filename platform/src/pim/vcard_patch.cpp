@@ -33,7 +33,10 @@ std::string_view head_of(std::string_view line)
     return p ? line.substr(0, line.size() - p->value.size() - 1) : line;
 }
 
-std::string_view value_of(std::string_view line) { return line.substr(std::min(line.size(), head_of(line).size() + 1)); }
+std::string_view value_of(std::string_view line)
+{
+    return line.substr(std::min(line.size(), head_of(line).size() + 1));
+}
 
 std::string name_of(std::string_view line)
 {
@@ -67,18 +70,25 @@ bool same_unit(const Contact& a, const Contact& b, LineRole unit)
         return std::all_of(fields.begin(), fields.end(), [&](Field f) { return a[f] == b[f]; });
     };
     switch (unit.kind) {
-    case LineRole::names: return same({ Field::last_name, Field::first_name, Field::middle_name, Field::title, Field::suffix });
-    case LineRole::organisation: return same({ Field::company, Field::department });
+    case LineRole::names:
+        return same({ Field::last_name, Field::first_name, Field::middle_name, Field::title, Field::suffix });
+    case LineRole::organisation:
+        return same({ Field::company, Field::department });
     case LineRole::address:
         for (int i = 0; i < k_address_parts; ++i)
             if (a[address_field(Address(unit.which), i)] != b[address_field(Address(unit.which), i)])
                 return false;
         return true;
-    case LineRole::categories: return same({ Field::categories });
-    case LineRole::birthday: return a.birthday == b.birthday;
-    case LineRole::anniversary: return a.anniversary == b.anniversary;
-    case LineRole::field: break;
-    default: return true;
+    case LineRole::categories:
+        return same({ Field::categories });
+    case LineRole::birthday:
+        return a.birthday == b.birthday;
+    case LineRole::anniversary:
+        return a.anniversary == b.anniversary;
+    case LineRole::field:
+        break;
+    default:
+        return true;
     }
     Field f = Field(unit.which);
     if (f == Field::formatted_name)
@@ -90,9 +100,8 @@ bool same_unit(const Contact& a, const Contact& b, LineRole unit)
 
 bool is_number(LineRole unit)
 {
-    return unit.kind == LineRole::field &&
-        std::find(std::begin(k_numbers_written), std::end(k_numbers_written), Field(unit.which)) !=
-        std::end(k_numbers_written);
+    return unit.kind == LineRole::field && std::find(std::begin(k_numbers_written), std::end(k_numbers_written),
+                                                     Field(unit.which)) != std::end(k_numbers_written);
 }
 
 const MessengerKind* messenger_named(std::string_view name)
@@ -113,7 +122,8 @@ std::string address_value(const Contact& c, Address a, std::string_view old_line
     std::u16string parts[2];
     for (int i = 0; i < 2; ++i) {
         const std::u16string& part = old[size_t(i)];
-        if (!part.empty() && street.starts_with(part) && (street.size() == part.size() || street[part.size()] == u'\n')) {
+        if (!part.empty() && street.starts_with(part) &&
+            (street.size() == part.size() || street[part.size()] == u'\n')) {
             parts[i] = part;
             street.remove_prefix(std::min(street.size(), part.size() + 1));
         }
@@ -156,8 +166,10 @@ std::string remade(const Card& card, const std::string& old, LineRole unit, bool
         std::string names = comma_names(lines, unit);
         return head + ":" + value + names;
     }
-    case LineRole::field: break;
-    default: return head + ":" + value;
+    case LineRole::field:
+        break;
+    default:
+        return head + ":" + value;
     }
     Field f = Field(unit.which);
     if (name == k_show_as)
@@ -182,7 +194,7 @@ std::string retyped(const std::string& line, const Card& card, Field f, bool v4)
 {
     std::string typed = unit_line(card, { LineRole::field, int(f) }, v4, true);
     return without_params(head_of(line), { "TYPE", std::string_view(k_slot_param) }) +
-        std::string(head_of(typed).substr(3)) + ":" + std::string(value_of(line));
+           std::string(head_of(typed).substr(3)) + ":" + std::string(value_of(line));
 }
 
 std::vector<std::string> texts_of(const std::vector<OutLine>& lines)
@@ -267,14 +279,17 @@ std::string write_own(const Card& card)
             if (out[i].role == unit)
                 lines.push_back(i);
         bool same = unit.kind == LineRole::picture
-            ? (lines.empty() ? !card.picture : card.picture && out[lines.front()].text.ends_with(mark))
-            : same_unit(own.card.contact, c, unit);
+                      ? (lines.empty() ? !card.picture : card.picture && out[lines.front()].text.ends_with(mark))
+                      : same_unit(own.card.contact, c, unit);
         if (same)
             continue;
         if (lines.empty()) {
-            std::string made = unit.kind == LineRole::picture ? marked_picture_line(card, v4) : unit_line(card, unit, v4);
-            bool empty_name = unit == LineRole { LineRole::names } ? same_unit(c, Contact(), unit)
-                : unit == LineRole { LineRole::field, int(Field::formatted_name) } && written_formatted_name(c).empty();
+            std::string made = unit.kind == LineRole::picture ? marked_picture_line(card, v4)
+                                                              : unit_line(card, unit, v4);
+            bool empty_name = unit == LineRole { LineRole::names }
+                                ? same_unit(c, Contact(), unit)
+                                : unit == LineRole { LineRole::field, int(Field::formatted_name) } &&
+                                      written_formatted_name(c).empty();
             if (made.empty() || empty_name)
                 continue;
             // After the card's last line of the same property, else at its end.
@@ -289,8 +304,8 @@ std::string write_own(const Card& card)
             continue;
         }
         std::string first = unit.kind == LineRole::picture
-            ? (card.picture ? marked_picture_line(card, v4) : std::string())
-            : remade(card, out[lines.front()].text, unit, v4, out);
+                              ? (card.picture ? marked_picture_line(card, v4) : std::string())
+                              : remade(card, out[lines.front()].text, unit, v4, out);
         for (size_t i : lines)
             out[i].text.clear();
         out[lines.front()].text = std::move(first);

@@ -25,7 +25,8 @@ bool is_marker(const LogicalLine& line, std::string_view name)
 {
     constexpr std::string_view k_value = "VCARD";
     std::string_view text = line.text;
-    if (line.too_long || text.size() <= k_value.size() || !same_letters(k_value, text.substr(text.size() - k_value.size())))
+    if (line.too_long || text.size() <= k_value.size() ||
+        !same_letters(k_value, text.substr(text.size() - k_value.size())))
         return false; // most lines end otherwise
 
     bool quoted = false;
@@ -52,7 +53,11 @@ public:
 
 } // namespace
 
-Reader::Reader(std::istream& in, Limits limits) : m_lines(in, limits), m_limits(limits) {}
+Reader::Reader(std::istream& in, Limits limits)
+    : m_lines(in, limits)
+    , m_limits(limits)
+{
+}
 
 bool Reader::next_line()
 {

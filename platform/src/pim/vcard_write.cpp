@@ -98,7 +98,7 @@ std::string text_line(const Contact& c, Field f, bool v4)
         for (int i = 0; i < kind.field_count; ++i)
             if (kind.fields[i] == f && !c[f].empty())
                 return std::string(v4 && kind.written_v4 ? std::string_view(kind.written_v4) : kind.name) + ":" +
-                    escaped(c[f], kind.plain, kind.list);
+                       escaped(c[f], kind.plain, kind.list);
     return {};
 }
 
@@ -145,13 +145,17 @@ std::string escaped(std::u16string_view text, bool plain, bool list)
     for (size_t i = 0; i < utf8.size(); ++i) {
         char c = utf8[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
+        case '\\':
+            out += "\\\\";
+            break;
         case '\r':
             out += "\\n";
             if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
                 ++i;
             break;
-        case '\n': out += "\\n"; break;
+        case '\n':
+            out += "\\n";
+            break;
         case ',':
             if (!plain && !list)
                 out += '\\';
@@ -162,7 +166,8 @@ std::string escaped(std::u16string_view text, bool plain, bool list)
                 out += '\\';
             out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -230,16 +235,24 @@ std::string unit_line(const Card& card, LineRole unit, bool v4, bool mark_second
 {
     const Contact& c = card.contact;
     switch (unit.kind) {
-    case LineRole::names: return name_line(c);
-    case LineRole::organisation: return organisation_line(c);
-    case LineRole::address: return address_line(c, Address(unit.which), v4);
-    case LineRole::categories: return categories_line(c);
-    case LineRole::birthday: return c.birthday ? (v4 ? "BDAY:" : "BDAY;VALUE=date:") + date_text(*c.birthday, v4) : "";
+    case LineRole::names:
+        return name_line(c);
+    case LineRole::organisation:
+        return organisation_line(c);
+    case LineRole::address:
+        return address_line(c, Address(unit.which), v4);
+    case LineRole::categories:
+        return categories_line(c);
+    case LineRole::birthday:
+        return c.birthday ? (v4 ? "BDAY:" : "BDAY;VALUE=date:") + date_text(*c.birthday, v4) : "";
     case LineRole::anniversary:
         return c.anniversary ? (v4 ? "ANNIVERSARY:" : "X-ANNIVERSARY:") + date_text(*c.anniversary, v4) : "";
-    case LineRole::picture: return picture_line(card.picture, v4);
-    case LineRole::field: break;
-    default: return {};
+    case LineRole::picture:
+        return picture_line(card.picture, v4);
+    case LineRole::field:
+        break;
+    default:
+        return {};
     }
     Field f = Field(unit.which);
     if (f == Field::formatted_name)

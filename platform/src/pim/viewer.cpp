@@ -37,9 +37,13 @@ INT_PTR CALLBACK viewer_proc(HWND form, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case k_id_edit: EndDialog(form, k_edit_result); return TRUE;
+        case k_id_edit:
+            EndDialog(form, k_edit_result);
+            return TRUE;
         case IDOK:
-        case IDCANCEL: EndDialog(form, IDOK); return TRUE;
+        case IDCANCEL:
+            EndDialog(form, IDOK);
+            return TRUE;
         }
         return FALSE;
     }

@@ -80,8 +80,8 @@ std::optional<DesktopEntry> desktop_entry_of(const KeyFile& file, const std::str
         return std::nullopt;
     if (std::string try_exec = string_value(value("TryExec")); !try_exec.empty() && !program_exists(try_exec))
         return std::nullopt;
-    return DesktopEntry { path, string_value(value("Exec")), string_value(value("Name")),
-                          string_value(value("Icon")), list_value(value("MimeType")) };
+    return DesktopEntry { path, string_value(value("Exec")), string_value(value("Name")), string_value(value("Icon")),
+                          list_value(value("MimeType")) };
 }
 
 std::optional<std::vector<std::string>> command_for_uri(const DesktopEntry& entry, const std::string& uri)
@@ -110,11 +110,27 @@ std::optional<std::vector<std::string>> command_for_uri(const DesktopEntry& entr
                 continue;
             }
             switch (word.text[++i]) {
-            case 'u': case 'U': case 'f': case 'F': out += uri; took_uri = has_text = true; break;
-            case 'c': out += entry.name; has_text = true; break;
-            case 'k': out += entry.path; has_text = true; break;
-            case '%': out += '%'; has_text = true; break;
-            default: break; // deprecated and unknown codes are dropped
+            case 'u':
+            case 'U':
+            case 'f':
+            case 'F':
+                out += uri;
+                took_uri = has_text = true;
+                break;
+            case 'c':
+                out += entry.name;
+                has_text = true;
+                break;
+            case 'k':
+                out += entry.path;
+                has_text = true;
+                break;
+            case '%':
+                out += '%';
+                has_text = true;
+                break;
+            default:
+                break; // deprecated and unknown codes are dropped
             }
         }
         if (has_text)

@@ -24,10 +24,14 @@ BOOL fail(DWORD error)
 DWORD error_from_fault(store::Fault fault)
 {
     switch (fault) {
-    case store::Fault::not_found: return ERROR_FILE_NOT_FOUND;
-    case store::Fault::constraint: return ERROR_INVALID_PARAMETER; // no such message store
-    case store::Fault::busy: return ERROR_SHARING_VIOLATION;
-    default: return ERROR_INVALID_DATA;
+    case store::Fault::not_found:
+        return ERROR_FILE_NOT_FOUND;
+    case store::Fault::constraint:
+        return ERROR_INVALID_PARAMETER; // no such message store
+    case store::Fault::busy:
+        return ERROR_SHARING_VIOLATION;
+    default:
+        return ERROR_INVALID_DATA;
     }
 }
 

@@ -62,11 +62,21 @@ std::string string_value(const std::string& raw)
             continue;
         }
         switch (raw[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += raw[i]; break; // \\ and, in lists, \;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            out += raw[i];
+            break; // \\ and, in lists, \;
         }
     }
     return out;

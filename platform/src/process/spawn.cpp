@@ -31,12 +31,16 @@ DWORD error_from_errno(int e)
 {
     switch (e) {
     case ENOENT:
-    case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_FILE_NOT_FOUND;
     case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
     case ENOMEM:
-    case EAGAIN: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_INVALID_PARAMETER;
+    case EAGAIN:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_INVALID_PARAMETER;
     }
 }
 
@@ -128,8 +132,8 @@ std::shared_ptr<Process> spawn(const std::vector<std::string>& argv, DWORD* erro
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
     int rc = argv[0].find('/') == std::string::npos
-                 ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
-                 : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+               ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
+               : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         *error = error_from_errno(rc);

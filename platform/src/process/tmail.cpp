@@ -37,8 +37,7 @@ bool read_exact_form(const std::u16string& line, std::u16string& service, std::u
     const std::u16string head = u"-service \"";
     const std::u16string middle = u"\" -to \"";
     std::u16string text = trim(line);
-    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + middle.size() + 1 ||
-        text.back() != u'"')
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + middle.size() + 1 || text.back() != u'"')
         return false;
     size_t m = text.find(middle, head.size());
     if (m == std::u16string::npos)

@@ -10,7 +10,7 @@ namespace vq::process {
 
 struct MessageRequest {
     std::u16string service; // empty: the messaging program chooses an e-mail account
-    std::u16string name; // may be empty
+    std::u16string name;    // may be empty
     std::u16string address;
 };
 

@@ -85,11 +85,13 @@ HRESULT locate(HKEY root, LPCWSTR subKey, LPCWSTR valueName, Location& out, std:
             if (out.path.size() == max_key_depth)
                 return refuse("the key is more than " + std::to_string(max_key_depth) + " levels deep");
             std::size_t end = key.find(u'\\', start);
-            std::u16string_view part = key.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+            std::u16string_view part = key.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos
+                                                                                          : end - start);
             if (part.empty())
                 return refuse("the key has an empty name in its path (a leading, trailing or doubled \\)");
             if (part.size() > max_key_name)
-                return refuse("a name in the key's path is longer than " + std::to_string(max_key_name) + " characters");
+                return refuse("a name in the key's path is longer than " + std::to_string(max_key_name) +
+                              " characters");
             out.path.emplace_back(part);
             if (end == std::u16string_view::npos)
                 break;
@@ -194,8 +196,8 @@ store::Status make_key(store::Store& db, const Location& where, std::int64_t& id
             path += (i > 1 ? u"\\" : u"") + where.path[i - 1];
         std::optional<std::string> fold = fold_utf8(path);
         std::optional<std::string> spelling = text::to_utf8(path);
-        store::Result<store::Statement> insert =
-            db.prepare("INSERT INTO reg_keys (hive, path, fold) VALUES (?, ?, ?) ON CONFLICT (hive, fold) DO NOTHING");
+        store::Result<store::Statement> insert = db.prepare(
+            "INSERT INTO reg_keys (hive, path, fold) VALUES (?, ?, ?) ON CONFLICT (hive, fold) DO NOTHING");
         if (!insert.ok())
             return insert.status();
         insert->bind(1, std::int64_t(where.hive)).bind(2, *spelling).bind(3, *fold);

@@ -16,8 +16,8 @@ struct Condition {
     REG_COMPARISONTYPE type = REG_CT_ANYCHANGE;
     DWORD mask = 0;
     DWORD dword = 0;
-    bool textual = false;    // compares strings (the target is text)
-    std::u16string text;     // folded: string comparisons ignore case
+    bool textual = false; // compares strings (the target is text)
+    std::u16string text;  // folded: string comparisons ignore case
 };
 
 struct Watch {
@@ -125,16 +125,18 @@ HRESULT watch(HKEY root, LPCWSTR subKey, LPCWSTR valueName, const NOTIFICATIONCO
     w.feed = g_feed.lock();
     // Watches of a registry file that is no longer the device's keep their own feed.
     if (!w.feed || &w.feed->store() != db.value().get()) {
-        store::Result<std::shared_ptr<store::ChangeFeed>> feed = store::ChangeFeed::start(db.value(), std::move(dispatch));
+        store::Result<std::shared_ptr<store::ChangeFeed>> feed = store::ChangeFeed::start(db.value(),
+                                                                                          std::move(dispatch));
         if (!feed.ok())
             return hresult_of(feed.status());
         w.feed = feed.value();
         g_feed = w.feed;
     }
-    w.subscription = w.feed->subscribe([topic = w.topic, item = w.item, cond = w.condition, notify](const store::Change& c) {
-        if (c.topic == topic && c.item == item && holds(cond, c))
-            notify(c.value ? DWORD(*c.value) : 0);
-    });
+    w.subscription = w.feed->subscribe(
+        [topic = w.topic, item = w.item, cond = w.condition, notify](const store::Change& c) {
+            if (c.topic == topic && c.item == item && holds(cond, c))
+                notify(c.value ? DWORD(*c.value) : 0);
+        });
     id = g_next_id++;
     g_watches.emplace(id, std::move(w));
     return S_OK;

@@ -157,7 +157,8 @@ LRESULT set_button_info(MenuBar& bar, WPARAM which, const TBBUTTONINFOW* info)
 
 LRESULT get_button_info(MenuBar& bar, WPARAM which, TBBUTTONINFOW* info)
 {
-    if (!info || info->cbSize < TBBUTTONINFO_PHONE_SIZE || !(info->dwMask & TBIF_BYINDEX) || which >= 2 || !bar.keys[which].exists)
+    if (!info || info->cbSize < TBBUTTONINFO_PHONE_SIZE || !(info->dwMask & TBIF_BYINDEX) || which >= 2 ||
+        !bar.keys[which].exists)
         return -1;
     const SoftKey& key = bar.keys[which];
     info->idCommand = key.command;

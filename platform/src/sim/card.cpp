@@ -150,8 +150,8 @@ store::Result<std::optional<Entry>> Card::read(std::uint32_t location)
             return query.status();
         query->bind(1, std::int64_t(location));
         return store::for_each_row(query.value(), [&](const store::Statement& r) {
-            found = Entry { std::uint32_t(r.int64(0)), r.text16(1), std::uint32_t(r.int64(2)), std::uint32_t(r.int64(3)),
-                            r.text16(4) };
+            found = Entry { std::uint32_t(r.int64(0)), r.text16(1), std::uint32_t(r.int64(2)),
+                            std::uint32_t(r.int64(3)), r.text16(4) };
         });
     });
     if (!s.ok())
@@ -165,7 +165,8 @@ store::Result<std::optional<std::uint32_t>> Card::write(std::optional<std::uint3
     store::Status s = m_store->write([&]() -> store::Status {
         std::optional<std::uint32_t> at = location;
         if (!at) {
-            auto used = m_store->prepare("SELECT location FROM entries WHERE location BETWEEN ? AND ? ORDER BY location");
+            auto used = m_store->prepare(
+                "SELECT location FROM entries WHERE location BETWEEN ? AND ? ORDER BY location");
             if (!used.ok())
                 return used.status();
             used->bind(1, std::int64_t(m_layout.first_location)).bind(2, std::int64_t(m_layout.last_location));
@@ -180,8 +181,9 @@ store::Result<std::optional<std::uint32_t>> Card::write(std::optional<std::uint3
                 return {}; // full: nothing written
             at = candidate;
         }
-        auto put = m_store->prepare("INSERT OR REPLACE INTO entries(location, number, number_type, numbering_plan, name)"
-                                    " VALUES(?, ?, ?, ?, ?)");
+        auto put = m_store->prepare(
+            "INSERT OR REPLACE INTO entries(location, number, number_type, numbering_plan, name)"
+            " VALUES(?, ?, ?, ?, ?)");
         if (!put.ok())
             return put.status();
         store::Status done = put->bind(1, std::int64_t(*at))

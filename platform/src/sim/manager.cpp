@@ -104,7 +104,8 @@ HRESULT SimGetDevCaps(HSIM sim, DWORD capsType, LPSIMCAPS caps)
         caps->dwParams = SIM_PARAM_CAPS_PBSTORELOCATIONS;
         caps->dwPBStorages = SIM_PBSTORAGE_SIM;
         return S_OK;
-    default: return SIM_E_BADPARAM;
+    default:
+        return SIM_E_BADPARAM;
     }
 }
 
@@ -152,7 +153,8 @@ HRESULT SimWritePhonebookEntry(HSIM sim, DWORD storage, DWORD index, LPSIMPHONEB
     if (e.number.size() >= MAX_LENGTH_ADDRESS || e.name.size() >= MAX_LENGTH_PHONEBOOKENTRYTEXT ||
         e.number.size() > layout.max_number || e.name.size() > layout.max_name)
         return SIM_E_BADPARAM;
-    auto written = card->write(index == SIM_PBINDEX_FIRSTAVAILABLE ? std::nullopt : std::optional<std::uint32_t>(index), e);
+    auto written = card->write(index == SIM_PBINDEX_FIRSTAVAILABLE ? std::nullopt : std::optional<std::uint32_t>(index),
+                               e);
     if (!written.ok())
         return from_status(written.status());
     return written.value() ? S_OK : SIM_E_MEMORYFULL;

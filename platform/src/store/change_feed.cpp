@@ -30,7 +30,8 @@ Status enable_changes(Store& store) { return store.migrate("changes", change_mig
 Status record_change(Store& store, std::string_view topic, std::string_view item, std::optional<std::int64_t> value,
                      std::optional<std::string_view> text)
 {
-    Result<Statement> insert = store.prepare("INSERT INTO changes (topic, item, pid, value, text) VALUES (?, ?, ?, ?, ?)");
+    Result<Statement> insert = store.prepare(
+        "INSERT INTO changes (topic, item, pid, value, text) VALUES (?, ?, ?, ?, ?)");
     if (!insert.ok())
         return insert.status();
     insert->bind(1, topic).bind(2, item).bind(3, std::int64_t(getpid())).bind(4, value);
@@ -54,7 +55,8 @@ Result<std::vector<Change>> changes_after(Store& store, std::int64_t seq)
 {
     std::vector<Change> changes;
     Status status = store.read([&]() -> Status {
-        Result<Statement> query = store.prepare("SELECT seq, topic, item, pid, value, text FROM changes WHERE seq > ? ORDER BY seq");
+        Result<Statement> query = store.prepare(
+            "SELECT seq, topic, item, pid, value, text FROM changes WHERE seq > ? ORDER BY seq");
         if (!query.ok())
             return query.status();
         query->bind(1, seq);
@@ -64,7 +66,9 @@ Result<std::vector<Change>> changes_after(Store& store, std::int64_t seq)
                 return row.status();
             if (!row.value())
                 return {};
-            Change change { query->int64(0), query->text(1), query->text(2), query->int64(3), std::nullopt, std::nullopt };
+            Change change {
+                query->int64(0), query->text(1), query->text(2), query->int64(3), std::nullopt, std::nullopt
+            };
             if (!query->is_null(4))
                 change.value = query->int64(4);
             if (!query->is_null(5))
@@ -104,7 +108,8 @@ Result<std::shared_ptr<ChangeFeed>> ChangeFeed::start(std::shared_ptr<Store> sto
         return last.status();
     std::shared_ptr<ChangeFeed> feed(new ChangeFeed(store, std::move(dispatch), last.value()));
     auto [folder, name] = split_path(Store::signal_path(store->path()));
-    Result<std::unique_ptr<FileWatcher>> watcher = FileWatcher::start(folder, { name }, [raw = feed.get()] { raw->wake(); });
+    Result<std::unique_ptr<FileWatcher>> watcher = FileWatcher::start(folder, { name },
+                                                                      [raw = feed.get()] { raw->wake(); });
     if (!watcher.ok())
         return watcher.status();
     feed->m_watcher = std::move(watcher.value());
@@ -118,7 +123,9 @@ Result<std::shared_ptr<ChangeFeed>> ChangeFeed::start(std::shared_ptr<Store> sto
 }
 
 ChangeFeed::ChangeFeed(std::shared_ptr<Store> store, Dispatch dispatch, std::int64_t last_seq)
-    : m_store(std::move(store)), m_dispatch(std::move(dispatch)), m_last_seq(last_seq)
+    : m_store(std::move(store))
+    , m_dispatch(std::move(dispatch))
+    , m_last_seq(last_seq)
 {
 }
 
@@ -164,7 +171,8 @@ void ChangeFeed::poll()
         auto handlers = m_handlers;
         for (auto& entry : handlers) {
             auto id = entry.first;
-            bool still = std::any_of(m_handlers.begin(), m_handlers.end(), [&](const auto& e) { return e.first == id; });
+            bool still = std::any_of(m_handlers.begin(), m_handlers.end(),
+                                     [&](const auto& e) { return e.first == id; });
             if (still)
                 entry.second(change);
         }

@@ -66,8 +66,9 @@ Recorded read_record(const std::string& path, FileState& out)
     if (std::sscanf(text, "%7s %ju %ju %jd %jd %jd %jd %jd", kind, &dev, &ino, &size, &ms, &mns, &cs, &cns) != 8)
         return Recorded::nothing;
     out = FileState { dev_t(dev), ino_t(ino), off_t(size), { time_t(ms), long(mns) }, { time_t(cs), long(cns) } };
-    return std::strcmp(kind, "sound") == 0 ? Recorded::sound : std::strcmp(kind, "partly") == 0 ? Recorded::partly
-                                                                                                : Recorded::nothing;
+    return std::strcmp(kind, "sound") == 0  ? Recorded::sound
+         : std::strcmp(kind, "partly") == 0 ? Recorded::partly
+                                            : Recorded::nothing;
 }
 
 void write_record(const std::string& path, const std::string& line)
@@ -85,9 +86,9 @@ void write_record(const std::string& path, const std::string& line)
 void record_state(const std::string& path, const char* kind, const FileState& s)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "%s %ju %ju %jd %jd %jd %jd %jd\n", kind, std::uintmax_t(s.dev), std::uintmax_t(s.ino),
-                  std::intmax_t(s.size), std::intmax_t(s.mtime.tv_sec), std::intmax_t(s.mtime.tv_nsec),
-                  std::intmax_t(s.ctime.tv_sec), std::intmax_t(s.ctime.tv_nsec));
+    std::snprintf(line, sizeof line, "%s %ju %ju %jd %jd %jd %jd %jd\n", kind, std::uintmax_t(s.dev),
+                  std::uintmax_t(s.ino), std::intmax_t(s.size), std::intmax_t(s.mtime.tv_sec),
+                  std::intmax_t(s.mtime.tv_nsec), std::intmax_t(s.ctime.tv_sec), std::intmax_t(s.ctime.tv_nsec));
     write_record(path, line);
 }
 

@@ -35,7 +35,10 @@ Result<std::unique_ptr<FileWatcher>> FileWatcher::start(const std::string& folde
 }
 
 FileWatcher::FileWatcher(int inotify_fd, int stop_fd, std::vector<std::string> names, std::function<void()> on_change)
-    : m_inotify_fd(inotify_fd), m_stop_fd(stop_fd), m_names(std::move(names)), m_on_change(std::move(on_change))
+    : m_inotify_fd(inotify_fd)
+    , m_stop_fd(stop_fd)
+    , m_names(std::move(names))
+    , m_on_change(std::move(on_change))
 {
 }
 

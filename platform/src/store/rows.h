@@ -10,7 +10,7 @@
 namespace vq::store {
 
 // Calls `visit` with the statement on each row; stops at the first failing step.
-template<typename Visit>
+template <typename Visit>
 Status for_each_row(Statement& query, Visit&& visit)
 {
     for (;;) {

@@ -57,13 +57,19 @@ Status status_from_sqlite(sqlite3* db, int rc, std::string_view context)
 }
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool owned, bool* in_use)
-    : m_db(db), m_stmt(stmt), m_owned(owned), m_in_use(in_use)
+    : m_db(db)
+    , m_stmt(stmt)
+    , m_owned(owned)
+    , m_in_use(in_use)
 {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_owned(other.m_owned), m_in_use(other.m_in_use),
-      m_bind_error(std::move(other.m_bind_error))
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
+    , m_owned(other.m_owned)
+    , m_in_use(other.m_in_use)
+    , m_bind_error(std::move(other.m_bind_error))
 {
     other.m_stmt = nullptr;
     other.m_in_use = nullptr;

@@ -18,8 +18,8 @@ enum class Fault {
     read_only,
     full,
     constraint,
-    version,     // the file was written by a newer schema than this program knows
-    misuse,      // a programming error: nested transaction, bad SQL, wrong thread of use
+    version, // the file was written by a newer schema than this program knows
+    misuse,  // a programming error: nested transaction, bad SQL, wrong thread of use
     io,
     other,
 };
@@ -27,7 +27,11 @@ enum class Fault {
 class [[nodiscard]] Status {
 public:
     Status() = default;
-    Status(Fault fault, std::string message) : m_fault(fault), m_message(std::move(message)) {}
+    Status(Fault fault, std::string message)
+        : m_fault(fault)
+        , m_message(std::move(message))
+    {
+    }
 
     bool ok() const { return m_fault == Fault::none; }
     Fault fault() const { return m_fault; }
@@ -43,8 +47,8 @@ inline Status damaged(const std::string& path, std::string_view why)
 {
     return Status(Fault::corrupt, "store " + path + " is damaged (" + std::string(why) +
                                       "); nothing more is written to it. To go on, move it aside and put back a "
-                                      "copy, or let a new empty one be made; `sqlite3 " + path +
-                                      " .recover` saves what can still be read");
+                                      "copy, or let a new empty one be made; `sqlite3 " +
+                                      path + " .recover` saves what can still be read");
 }
 
 // A value or the Status that explains its absence.

@@ -66,22 +66,26 @@ const char* kind_of(mode_t mode)
 Status check_files(const std::string& path, bool exists, const struct stat& st)
 {
     if (exists && !S_ISREG(st.st_mode))
-        return open_failure(Fault::cannot_open, path, std::string("it is ") + kind_of(st.st_mode) + ", not a store file");
+        return open_failure(Fault::cannot_open, path,
+                            std::string("it is ") + kind_of(st.st_mode) + ", not a store file");
     // SQLite writes a store's first page as it is made: an empty file was cut short.
     if (exists && st.st_size == 0)
-        return Status(Fault::corrupt, "store " + path + " is an empty file, cut short: put back a copy of it, or "
-                                                        "remove it to have a new empty store made");
+        return Status(Fault::corrupt, "store " + path +
+                                          " is an empty file, cut short: put back a copy of it, or "
+                                          "remove it to have a new empty store made");
     for (const char* suffix : { "-wal", "-shm", "-journal", "-changed", "-checked" }) {
         std::string side = path + suffix;
         struct stat side_st {};
         if (::lstat(side.c_str(), &side_st) != 0)
             continue;
         if (!S_ISREG(side_st.st_mode))
-            return open_failure(Fault::cannot_open, path, side + " beside it is " + kind_of(side_st.st_mode) +
-                                                             ", where only a plain file may be: remove it");
+            return open_failure(Fault::cannot_open, path,
+                                side + " beside it is " + kind_of(side_st.st_mode) +
+                                    ", where only a plain file may be: remove it");
         if (side_st.st_nlink > 1)
-            return open_failure(Fault::cannot_open, path, side + " beside it has another name (a hard link), "
-                                                             "where only a plain file may be: remove it");
+            return open_failure(Fault::cannot_open, path,
+                                side + " beside it has another name (a hard link), "
+                                       "where only a plain file may be: remove it");
     }
     return {};
 }
@@ -130,7 +134,8 @@ Status configure(sqlite3* db, const std::string& path)
     if (!mode.ok())
         return open_failure(mode.status().fault(), path, mode.status().message());
     if (mode.value() != "wal")
-        return open_failure(Fault::cannot_open, path, "the file system refuses a write-ahead journal (mode " + mode.value() + ")");
+        return open_failure(Fault::cannot_open, path,
+                            "the file system refuses a write-ahead journal (mode " + mode.value() + ")");
     for (const char* sql : { "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON" }) {
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
@@ -207,7 +212,8 @@ Status check_unless_known_sound(sqlite3* db, const std::string& path, bool& whol
         return {};
     // The tables the store names in `store_checked_apart`, if it has one: those it reads a record
     // at a time (a contact's details, a picture), which can be most of its pages.
-    Result<std::vector<std::string>> tables = column_texts(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", path);
+    Result<std::vector<std::string>> tables = column_texts(db, "SELECT name FROM sqlite_schema WHERE type = 'table'",
+                                                           path);
     if (!tables.ok())
         return tables.status();
     Result<std::vector<std::string>> apart = std::vector<std::string>();
@@ -308,7 +314,8 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& host_path, OpenMod
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(host_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        Status failure = open_failure(status_from_sqlite(db, rc, "open").fault(), host_path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        Status failure = open_failure(status_from_sqlite(db, rc, "open").fault(), host_path,
+                                      db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         return failure;
     }
@@ -360,7 +367,10 @@ WaitForOtherWriters::WaitForOtherWriters() { ++t_waiting_writers; }
 WaitForOtherWriters::~WaitForOtherWriters() { --t_waiting_writers; }
 
 Store::Store(std::string path, sqlite3* db)
-    : m_path(std::move(path)), m_db(db), m_pid(getpid()), m_checkpoint_frames(default_checkpoint_frames)
+    : m_path(std::move(path))
+    , m_db(db)
+    , m_pid(getpid())
+    , m_checkpoint_frames(default_checkpoint_frames)
 {
 }
 
@@ -407,7 +417,8 @@ Result<Statement> Store::prepare(std::string_view sql)
     }
     bool cache = it == m_statements.end();
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+    int rc = sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt,
+                                nullptr);
     if (rc != SQLITE_OK)
         return status_from_sqlite(m_db, rc, "prepare");
     if (!cache)
@@ -604,7 +615,8 @@ Result<int> Store::version(std::string_view component)
 {
     int version = 0;
     Status status = read([&]() -> Status {
-        Result<Statement> exists = prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_version'");
+        Result<Statement> exists = prepare(
+            "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_version'");
         if (!exists.ok())
             return exists.status();
         Result<bool> row = exists->step();
@@ -633,7 +645,8 @@ Status Store::migrate(std::string_view component, std::span<const char* const> m
     // a logon, which asks again every time, costs no transaction for it.
     {
         std::lock_guard guard(m_lock);
-        if (auto it = m_current_versions.find(std::string(component)); it != m_current_versions.end() && it->second == newest)
+        if (auto it = m_current_versions.find(std::string(component));
+            it != m_current_versions.end() && it->second == newest)
             return {};
     }
     Result<int> current = version(component);
@@ -662,7 +675,8 @@ Status Store::migrate(std::string_view component, std::span<const char* const> m
         }
         if (have > newest)
             return Status(Fault::version, "store " + m_path + ": " + std::string(component) + " is at version " +
-                                              std::to_string(have) + ", newer than this program's " + std::to_string(newest));
+                                              std::to_string(have) + ", newer than this program's " +
+                                              std::to_string(newest));
         for (int step = have; step < newest; ++step)
             if (Status status = exec(migrations[step]); !status.ok())
                 return Status(status.fault(), "store " + m_path + ": " + std::string(component) + " migration " +

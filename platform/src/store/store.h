@@ -41,8 +41,8 @@ public:
 
 // A migration's SQL naming tables of a store that are read a record at a time, which a process
 // checks only before its first write (store.cpp): VQ_STORE_CHECKED_APART("('a'), ('b')").
-#define VQ_STORE_CHECKED_APART(values)                                                                                 \
-    "CREATE TABLE IF NOT EXISTS store_checked_apart(name TEXT PRIMARY KEY);"                                           \
+#define VQ_STORE_CHECKED_APART(values)                                       \
+    "CREATE TABLE IF NOT EXISTS store_checked_apart(name TEXT PRIMARY KEY);" \
     "INSERT OR IGNORE INTO store_checked_apart VALUES" values ";"
 
 // The contents of a store's file as one connection sees them: two marks taken in transactions
@@ -132,13 +132,13 @@ private:
     pid_t m_pid;
     std::recursive_mutex m_lock;
     bool m_in_transaction = false;
-    bool m_held = false;              // a held write is open (m_in_transaction too)
-    bool m_in_held_step = false;      // a read or write runs inside it
-    std::thread::id m_held_by;        // the thread that began it
+    bool m_held = false;         // a held write is open (m_in_transaction too)
+    bool m_in_held_step = false; // a read or write runs inside it
+    std::thread::id m_held_by;   // the thread that began it
     std::condition_variable_any m_held_end;
     bool m_changed = false;
     std::uint64_t m_own_commits = 0;
-    Status m_damage; // not ok once SQLite found the file damaged: then it is never written again
+    Status m_damage;          // not ok once SQLite found the file damaged: then it is never written again
     bool m_read_only = false; // the file may not be written: every write fails
     // Opened in a state no check knew, the tables the store checks apart still unchecked: every
     // page is checked before the first write.

@@ -18,10 +18,8 @@ struct Name {
     std::string Account::*field;
 };
 const Name k_names[] = {
-    { u"Url", &Account::url },
-    { u"AddressBook", &Account::book },
-    { u"User", &Account::user },
-    { u"PasswordFile", &Account::password_file },
+    { u"Url", &Account::url },        { u"AddressBook", &Account::book },
+    { u"User", &Account::user },      { u"PasswordFile", &Account::password_file },
     { u"CaFile", &Account::ca_file },
 };
 constexpr const char16_t* k_store_value = u"PasswordStore";
@@ -31,8 +29,8 @@ std::optional<std::string> read_text(const char16_t* name)
 {
     registry::Location where;
     registry::Value value;
-    if (FAILED(registry::locate(HKEY_CURRENT_USER, k_account_key, name, where)) || FAILED(registry::get(where, value)) ||
-        value.type != registry::type_string)
+    if (FAILED(registry::locate(HKEY_CURRENT_USER, k_account_key, name, where)) ||
+        FAILED(registry::get(where, value)) || value.type != registry::type_string)
         return std::nullopt;
     return text::to_utf8(value.text);
 }
@@ -46,8 +44,9 @@ Result<Account> load_account()
         account.*n.field = read_text(n.value).value_or("");
     std::string store = read_text(k_store_value).value_or("");
     if (account.url.empty() || account.book.empty() || account.user.empty())
-        return Status(Trouble::config, "this device has no sync account: set one with vqdevice sync account URL --user NAME "
-                                       "--password-file FILE");
+        return Status(Trouble::config,
+                      "this device has no sync account: set one with vqdevice sync account URL --user NAME "
+                      "--password-file FILE");
     account.store = store == k_secret_service ? PasswordStore::secret_service : PasswordStore::file;
     return account;
 }

@@ -35,7 +35,8 @@ Result<ChangesPage> AddressBook::changes_since(const std::string& token, bool& t
 {
     token_refused = false;
     std::string body = std::string(k_xml_head) + "<D:sync-collection" + k_namespaces + "><D:sync-token>" +
-        xml_escaped(token) + "</D:sync-token><D:sync-level>1</D:sync-level><D:prop><D:getetag/></D:prop></D:sync-collection>";
+                       xml_escaped(token) +
+                       "</D:sync-token><D:sync-level>1</D:sync-level><D:prop><D:getetag/></D:prop></D:sync-collection>";
     ChangesPage page;
     Result<std::string> answer = m_dav.report(m_url, 0, body, [&](DavResponse&& r) -> Status {
         std::optional<Url> u = resolve(m_url, r.href);
@@ -66,20 +67,21 @@ Result<ChangesPage> AddressBook::changes_since(const std::string& token, bool& t
 
 Status AddressBook::list(const OnEtag& each)
 {
-    Result<std::string> answer = m_dav.propfind(m_url, 1, "<D:getetag/><D:resourcetype/>", [&](DavResponse&& r) -> Status {
-        std::string path = member_path(r.href);
-        std::string etag = r.text(k_dav, "getetag");
-        if (path.empty() || etag.empty() || is_collection(r))
-            return {};
-        return each({ std::move(path), std::move(etag) });
-    });
+    Result<std::string> answer = m_dav.propfind(m_url, 1, "<D:getetag/><D:resourcetype/>",
+                                                [&](DavResponse&& r) -> Status {
+                                                    std::string path = member_path(r.href);
+                                                    std::string etag = r.text(k_dav, "getetag");
+                                                    if (path.empty() || etag.empty() || is_collection(r))
+                                                        return {};
+                                                    return each({ std::move(path), std::move(etag) });
+                                                });
     return answer.ok() ? Status() : answer.status();
 }
 
 Result<std::vector<RemoteCard>> AddressBook::fetch(const std::vector<std::string>& hrefs)
 {
     std::string body = std::string(k_xml_head) + "<C:addressbook-multiget" + k_namespaces +
-        "><D:prop><D:getetag/><C:address-data/></D:prop>";
+                       "><D:prop><D:getetag/><C:address-data/></D:prop>";
     for (const std::string& h : hrefs)
         body += "<D:href>" + xml_escaped(h) + "</D:href>";
     body += "</C:addressbook-multiget>";

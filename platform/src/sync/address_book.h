@@ -46,7 +46,11 @@ struct WriteResult {
 
 class AddressBook {
 public:
-    AddressBook(Dav& dav, Url url) : m_dav(dav), m_url(std::move(url)) {}
+    AddressBook(Dav& dav, Url url)
+        : m_dav(dav)
+        , m_url(std::move(url))
+    {
+    }
 
     const Url& url() const { return m_url; }
 

@@ -89,7 +89,8 @@ Result<Card> card_of(std::string_view vcard)
 {
     pim::vcard::ReadResult read = pim::vcard::read(vcard);
     if (!read.problems.empty())
-        return Status(Trouble::protocol, "line " + std::to_string(read.problems.front().line) + ": " + read.problems.front().message);
+        return Status(Trouble::protocol,
+                      "line " + std::to_string(read.problems.front().line) + ": " + read.problems.front().message);
     if (read.cards.size() != 1)
         return Status(Trouble::protocol, "it holds " + std::to_string(read.cards.size()) + " cards where one belongs");
     Card card = std::move(read.cards.front()); // in the form the store keeps

@@ -7,7 +7,8 @@ namespace {
 
 std::string propfind_body(std::string_view props)
 {
-    return std::string(k_xml_head) + "<D:propfind" + k_namespaces + "><D:prop>" + std::string(props) + "</D:prop></D:propfind>";
+    return std::string(k_xml_head) + "<D:propfind" + k_namespaces + "><D:prop>" + std::string(props) +
+           "</D:prop></D:propfind>";
 }
 
 } // namespace
@@ -38,7 +39,8 @@ Result<std::string> Dav::multistatus(const std::string& method, const Url& start
 {
     Url url = start;
     std::string what = method + " " + url.text();
-    std::vector<std::string> headers = { "Depth: " + std::to_string(depth), "Content-Type: application/xml; charset=utf-8" };
+    std::vector<std::string> headers = { "Depth: " + std::to_string(depth),
+                                         "Content-Type: application/xml; charset=utf-8" };
     for (int hops = 0;; ++hops) {
         MultistatusReader reader(each);
         Status unread;
@@ -52,7 +54,8 @@ Result<std::string> Dav::multistatus(const std::string& method, const Url& start
         if (unread.ok() && answer.ok() && answer->status == 207)
             unread = reader.finish();
         if (!unread.ok())
-            return unread.trouble() == Trouble::protocol ? Status(Trouble::protocol, what + ": " + unread.message()) : unread;
+            return unread.trouble() == Trouble::protocol ? Status(Trouble::protocol, what + ": " + unread.message())
+                                                         : unread;
         if (!answer.ok())
             return answer.status();
         const HttpResponse& r = answer.value();
@@ -60,7 +63,8 @@ Result<std::string> Dav::multistatus(const std::string& method, const Url& start
         if (r.status >= 300 && r.status <= 399 && r.status != 304 && !location.empty()) {
             std::optional<Url> next = resolve(url, location);
             if (!next || !may_follow(url, *next))
-                return Status(Trouble::config, what + " is redirected to " + location + ", another server: give that URL if it is meant");
+                return Status(Trouble::config, what + " is redirected to " + location +
+                                                   ", another server: give that URL if it is meant");
             if (hops == 5)
                 return Status(Trouble::protocol, what + ": too many redirects");
             url = *next;
@@ -73,8 +77,9 @@ Result<std::string> Dav::multistatus(const std::string& method, const Url& start
         // A web server that is no WebDAV server answers a PROPFIND as a GET, or refuses the method.
         if ((r.status >= 200 && r.status < 300) || r.status == 405 || r.status == 501) {
             std::string type = r.header("content-type");
-            return Status(Trouble::not_carddav, url.origin() + " is not a CardDAV server: " + method + " was answered with HTTP " +
-                                                    std::to_string(r.status) + (type.empty() ? "" : " " + type));
+            return Status(Trouble::not_carddav, url.origin() + " is not a CardDAV server: " + method +
+                                                    " was answered with HTTP " + std::to_string(r.status) +
+                                                    (type.empty() ? "" : " " + type));
         }
         return status_of(r, what);
     }

@@ -17,7 +17,10 @@ Status status_of(const HttpResponse& response, const std::string& what);
 
 class Dav {
 public:
-    explicit Dav(HttpClient& http) : m_http(http) {}
+    explicit Dav(HttpClient& http)
+        : m_http(http)
+    {
+    }
 
     using OnResponse = MultistatusReader::OnResponse;
 

@@ -24,7 +24,8 @@ bool is_address_book(const DavResponse& r)
 const DavResponse* self_of(const Multistatus& m, const Url& url)
 {
     for (const DavResponse& r : m.responses)
-        if (std::optional<Url> u = resolve(url, r.href); u && same_path(as_collection(u->path), as_collection(url.path)))
+        if (std::optional<Url> u = resolve(url, r.href);
+            u && same_path(as_collection(u->path), as_collection(url.path)))
             return &r;
     return m.responses.empty() ? nullptr : &m.responses.front();
 }
@@ -40,7 +41,8 @@ Result<Url> resolved(const Url& base, const std::string& href, const char* what)
 {
     std::optional<Url> u = resolve(base, href);
     if (!u)
-        return Status(Trouble::protocol, std::string("the server names its ") + what + " with an unreadable href: " + href);
+        return Status(Trouble::protocol,
+                      std::string("the server names its ") + what + " with an unreadable href: " + href);
     if (!may_follow(base, *u))
         return Status(Trouble::config, std::string("the server names its ") + what + " on another server (" + href +
                                            "): give that URL if it is meant");
@@ -62,7 +64,8 @@ Result<FoundBook> create_book(Dav& dav, const Url& home)
 {
     Url url = home;
     url.path = as_collection(home.path) + new_uuid() + "/";
-    std::string body = std::string(k_xml_head) + "<D:mkcol" + k_namespaces +
+    std::string body =
+        std::string(k_xml_head) + "<D:mkcol" + k_namespaces +
         "><D:set><D:prop><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype><D:displayname>" +
         k_default_book + "</D:displayname></D:prop></D:set></D:mkcol>";
     Result<HttpResponse> answer = dav.send("MKCOL", url, { "Content-Type: application/xml; charset=utf-8" }, body);
@@ -70,7 +73,8 @@ Result<FoundBook> create_book(Dav& dav, const Url& home)
         return answer.status();
     if (answer->status != 201)
         return Status(status_of(answer.value(), "MKCOL " + url.text()).trouble(),
-                      "the address-book home " + home.text() + " has no address book, and the server refused to make one (HTTP " +
+                      "the address-book home " + home.text() +
+                          " has no address book, and the server refused to make one (HTTP " +
                           std::to_string(answer->status) + ")");
     Result<FoundBook> made = check_address_book(dav, url);
     if (made.ok())
@@ -94,7 +98,8 @@ Result<FoundBook> book_in_home(Dav& dav, const Url& home)
     if (books.empty())
         return create_book(dav, home);
     std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return a.second.path < b.second.path; });
-    auto chosen = std::find_if(books.begin(), books.end(), [](const auto& b) { return lower(b.first) == lower(k_default_book); });
+    auto chosen = std::find_if(books.begin(), books.end(),
+                               [](const auto& b) { return lower(b.first) == lower(k_default_book); });
     return check_address_book(dav, chosen == books.end() ? books.front().second : chosen->second);
 }
 
@@ -106,8 +111,9 @@ Result<Url> account_url(const std::string& text)
     if (!url)
         return Status(Trouble::config, "not an http or https URL: " + text);
     if (url->scheme == "http" && !url->loopback())
-        return Status(Trouble::config, "plain http would send the password in the clear: use https (http is accepted only for "
-                                       "this machine's own addresses)");
+        return Status(Trouble::config,
+                      "plain http would send the password in the clear: use https (http is accepted only for "
+                      "this machine's own addresses)");
     return *url;
 }
 
@@ -160,8 +166,9 @@ Result<FoundBook> find_address_book(Dav& dav, const Url& given)
             home_href = r->href_in(k_carddav, "addressbook-home-set");
     }
     if (home_href.empty())
-        return Status(Trouble::not_carddav, given.text() + " has no CardDAV address book: the server names no principal or "
-                                                           "address-book home there");
+        return Status(Trouble::not_carddav, given.text() +
+                                                " has no CardDAV address book: the server names no principal or "
+                                                "address-book home there");
     Result<Url> home = resolved(context, home_href, "address-book home");
     if (!home.ok())
         return home.status();

@@ -9,9 +9,9 @@
 namespace vq::sync {
 
 struct FoundBook {
-    Url url;                      // the address book, a collection path ending in '/'
-    std::string name;             // its display name
-    bool created = false;         // made here because the home had none
+    Url url;              // the address book, a collection path ending in '/'
+    std::string name;     // its display name
+    bool created = false; // made here because the home had none
 };
 
 // http:// is accepted only for this machine's own addresses: elsewhere basic authentication

@@ -25,7 +25,10 @@ constexpr const char* k_stopped = "the sync was stopped: what it did is kept, th
 // One sync of a device at a time: two would each give a new contact a card of its own.
 class RunLock {
 public:
-    RunLock() : m_fd(::open((vq::fs::device_root() + "/sync.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+    RunLock()
+        : m_fd(::open((vq::fs::device_root() + "/sync.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
     ~RunLock()
     {
         if (m_fd >= 0)
@@ -40,7 +43,11 @@ private:
 } // namespace
 
 Syncer::Syncer(std::shared_ptr<store::Store> db, HttpClient& http, const Url& book, SyncOptions options)
-    : m_db(std::move(db)), m_state(*m_db), m_dav(http), m_book(m_dav, book), m_options(options)
+    : m_db(std::move(db))
+    , m_state(*m_db)
+    , m_dav(http)
+    , m_book(m_dav, book)
+    , m_options(options)
 {
 }
 
@@ -55,8 +62,9 @@ store::Result<std::optional<Card>> Syncer::local_card(std::int64_t oid)
 {
     auto contact = pim::load_contact_in(*m_db, static_cast<CEOID>(oid));
     if (!contact.ok())
-        return contact.status().fault() == store::Fault::not_found ? store::Result<std::optional<Card>>(std::optional<Card>())
-                                                                  : contact.status();
+        return contact.status().fault() == store::Fault::not_found
+                 ? store::Result<std::optional<Card>>(std::optional<Card>())
+                 : contact.status();
     auto picture = pim::load_picture_in(*m_db, static_cast<CEOID>(oid));
     if (!picture.ok())
         return picture.status();
@@ -127,15 +135,16 @@ Status Syncer::review()
         return s;
     // Whole contacts, as a card carries them: a collection's rows hold only the listed fields.
     std::vector<std::int64_t> to_mark;
-    if (Status s = in_store(pim::for_each_contact(*m_db, true, [&](Card& card) -> store::Status {
-            std::int64_t oid = card.contact.oid;
-            auto found = synced.find(oid);
-            if (found == synced.end() || found->second != content_hash(card))
-                to_mark.push_back(oid);
-            if (found != synced.end())
-                synced.erase(found);
-            return {};
-        }));
+    if (Status s = in_store(pim::for_each_contact(*m_db, true,
+                                                  [&](Card& card) -> store::Status {
+                                                      std::int64_t oid = card.contact.oid;
+                                                      auto found = synced.find(oid);
+                                                      if (found == synced.end() || found->second != content_hash(card))
+                                                          to_mark.push_back(oid);
+                                                      if (found != synced.end())
+                                                          synced.erase(found);
+                                                      return {};
+                                                  }));
         !s.ok())
         return s;
     for (const auto& [oid, hash] : synced)

@@ -52,8 +52,8 @@ private:
     Status review();
     Status pull(SyncReport& report);
     Result<std::vector<RemoteCard>> fetch_batch(const std::vector<std::string>& hrefs, SyncReport& report);
-    Status apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed, const std::string* token,
-                 SyncReport& report);
+    Status apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed,
+                 const std::string* token, SyncReport& report);
     Status apply_card(const RemoteCard& remote, SyncReport& report);
     Status apply_removal(const std::string& href, SyncReport& report);
     // The push's phases, a batch of marks at a time: what each marked contact needs, the places

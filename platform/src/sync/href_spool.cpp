@@ -14,8 +14,8 @@ HrefSpool::~HrefSpool()
 
 Status HrefSpool::failed(const char* what) const
 {
-    return Status(Trouble::store, std::string("cannot ") + what + " the list of cards to fetch in a temporary file: " +
-                                      std::strerror(errno));
+    return Status(Trouble::store, std::string("cannot ") + what +
+                                      " the list of cards to fetch in a temporary file: " + std::strerror(errno));
 }
 
 Status HrefSpool::add(const std::string& href)

@@ -127,7 +127,8 @@ std::string HttpResponse::header(const std::string& lower_name) const
 }
 
 HttpClient::HttpClient(Credentials credentials, std::string ca_file)
-    : m_credentials(std::move(credentials)), m_ca_file(std::move(ca_file))
+    : m_credentials(std::move(credentials))
+    , m_ca_file(std::move(ca_file))
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -206,8 +207,9 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request)
     if (curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &seconds) == CURLE_OK)
         m_transfer_seconds += seconds;
     if (connected.refused)
-        return Status(Trouble::config, request.method + " " + request.url + " was refused here: it leads to " + connected.address +
-                                           ", not to this machine, and plain http would send the password in the clear");
+        return Status(Trouble::config,
+                      request.method + " " + request.url + " was refused here: it leads to " + connected.address +
+                          ", not to this machine, and plain http would send the password in the clear");
     if (received.refused)
         return Status(Trouble::protocol, request.method + " " + request.url + ": the answer cannot be read");
     if (received.too_large)

@@ -84,11 +84,12 @@ Result<DavResponse> response_of(XmlElement& e)
 } // namespace
 
 MultistatusReader::MultistatusReader(OnResponse on_response)
-    : m_on_response(std::move(on_response)),
-      m_xml(
+    : m_on_response(std::move(on_response))
+    , m_xml(
           [](const XmlElement& root) -> Status {
               if (!root.is(k_dav, "multistatus"))
-                  return Status(Trouble::protocol, "the server answered <" + root.name + "> where a multistatus belongs");
+                  return Status(Trouble::protocol,
+                                "the server answered <" + root.name + "> where a multistatus belongs");
               return {};
           },
           [this](XmlElement&& e) -> Status {

@@ -11,8 +11,8 @@
 namespace vq::sync {
 
 struct DavResponse {
-    std::string href; // as the server wrote it
-    int status = 0;   // the response's own status (a removed member: 404); 0 when it has propstats
+    std::string href;              // as the server wrote it
+    int status = 0;                // the response's own status (a removed member: 404); 0 when it has propstats
     std::vector<XmlElement> props; // properties with a 2xx propstat status
 
     const XmlElement* prop(std::string_view ns, std::string_view name) const;

@@ -91,8 +91,9 @@ Status store_secret(const Account& account, const std::string& password)
         return Status(Trouble::config, "this desktop session has no Secret Service: use --password-file FILE");
     GError* error = nullptr;
     std::string label = "Contacts sync: " + account.user + " at " + account.url;
-    gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
-                                                 &error, "url", account.url.c_str(), "user", account.user.c_str(), nullptr);
+    gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
+                                                 nullptr, &error, "url", account.url.c_str(), "user",
+                                                 account.user.c_str(), nullptr);
     if (!stored)
         return secret_failure("did not keep the password", error);
     return {};
@@ -108,8 +109,8 @@ Result<std::string> lookup_secret(const Account& account)
     if (error)
         return secret_failure("cannot be asked for the password", error);
     if (!found)
-        return Status(Trouble::config, "the Secret Service holds no password for " + account.user + " at " + account.url +
-                                           ": set the account again");
+        return Status(Trouble::config, "the Secret Service holds no password for " + account.user + " at " +
+                                           account.url + ": set the account again");
     std::string password = found;
     secret_password_free(found);
     return password;

@@ -22,7 +22,10 @@ constexpr const char* k_token_setting = "token";
 // How a server that has no sync-collection answers it: refused (403, 400), as no CardDAV
 // method (405, 501), or with a multistatus without a sync token (Radicale's way with a report it
 // does not know).
-bool report_unanswered(Trouble t) { return t == Trouble::refused || t == Trouble::not_carddav || t == Trouble::protocol; }
+bool report_unanswered(Trouble t)
+{
+    return t == Trouble::refused || t == Trouble::not_carddav || t == Trouble::protocol;
+}
 
 std::string name_of(const Card& card)
 {
@@ -188,7 +191,8 @@ Status Syncer::pull(SyncReport& report)
         if (!cards.ok())
             return cards.status();
         bool last = at + m_options.batch >= to_fetch->size();
-        if (Status s = apply(cards.value(), last ? removed : std::vector<std::string>(), last ? token_to_keep : nullptr, report);
+        if (Status s = apply(cards.value(), last ? removed : std::vector<std::string>(), last ? token_to_keep : nullptr,
+                             report);
             !s.ok())
             return s;
     }
@@ -224,12 +228,13 @@ Result<std::vector<RemoteCard>> Syncer::fetch_batch(const std::vector<std::strin
     if (!unserved.empty() && unserved.size() == hrefs.size())
         return unserved.front().second;
     for (const auto& [href, why] : unserved)
-        report.notes.push_back("the server's card " + href + " cannot be fetched (" + why.message() + "); it is left as it is");
+        report.notes.push_back("the server's card " + href + " cannot be fetched (" + why.message() +
+                               "); it is left as it is");
     return out;
 }
 
-Status Syncer::apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed, const std::string* token,
-                     SyncReport& report)
+Status Syncer::apply(const std::vector<RemoteCard>& cards, const std::vector<std::string>& removed,
+                     const std::string* token, SyncReport& report)
 {
     // Counted aside: a batch that rolls back did nothing.
     SyncReport batch;
@@ -311,7 +316,8 @@ Status Syncer::apply_card(const RemoteCard& remote, SyncReport& report)
 
     if (!mark.value() || !mine.value()) {
         if (mark.value() && !mine.value())
-            report.notes.push_back("kept: " + name_of(card) + " was deleted here but changed on the server; the server's version is back");
+            report.notes.push_back("kept: " + name_of(card) +
+                                   " was deleted here but changed on the server; the server's version is back");
         if (mine.value()) {
             if (store::Status s = overwrite_contact(was.oid, std::move(card)); !s.ok())
                 return in_store(s);
@@ -355,8 +361,9 @@ Status Syncer::apply_card(const RemoteCard& remote, SyncReport& report)
         return in_store(copy_oid.status());
     ++report.conflicts;
     ++report.downloaded;
-    report.notes.push_back("conflict: " + name + " was changed here and on the server: the server's version is kept, and this "
-                                                 "device's version is a new contact in category Conflicts");
+    report.notes.push_back("conflict: " + name +
+                           " was changed here and on the server: the server's version is kept, and this "
+                           "device's version is a new contact in category Conflicts");
     if (store::Status s = m_state.put_item(item); !s.ok())
         return in_store(s);
     return in_store(m_state.clear_mark(item.oid, std::nullopt));
@@ -377,7 +384,8 @@ Status Syncer::apply_removal(const std::string& href, SyncReport& report)
         return in_store(s);
     if (mark.value() && mine.value()) {
         // Changed here: this version goes up again as a new card.
-        report.notes.push_back("kept: " + name_of(*mine.value()) + " was deleted on the server but changed here; it goes up again");
+        report.notes.push_back("kept: " + name_of(*mine.value()) +
+                               " was deleted on the server but changed here; it goes up again");
         return {};
     }
     if (mine.value()) {

@@ -167,8 +167,8 @@ Status Syncer::settle_uploads(const std::vector<Upload>& uploads, SyncReport& re
             if (!u.sent)
                 continue;
             if (!u.refusal.empty()) {
-                batch.notes.push_back("the server refused " + (u.name.empty() ? u.item.href : "\"" + u.name + "\"") + ": " +
-                                      u.refusal);
+                batch.notes.push_back("the server refused " + (u.name.empty() ? u.item.href : "\"" + u.name + "\"") +
+                                      ": " + u.refusal);
                 continue;
             }
             if (u.outcome == WriteOutcome::changed_meanwhile) {

@@ -31,14 +31,16 @@ inline bool passing(Trouble t) { return t == Trouble::network || t == Trouble::s
 inline bool account_fault(Trouble t)
 {
     return t == Trouble::config || t == Trouble::auth || t == Trouble::tls || t == Trouble::not_found ||
-        t == Trouble::not_carddav;
+           t == Trouble::not_carddav;
 }
 
 class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(Trouble trouble, std::string message, long http_status = 0)
-        : m_trouble(trouble), m_message(std::move(message)), m_http_status(http_status)
+        : m_trouble(trouble)
+        , m_message(std::move(message))
+        , m_http_status(http_status)
     {
     }
 

@@ -29,7 +29,7 @@ std::string mark_body(const std::string& oids)
 {
     return " BEGIN UPDATE sync_clock SET mark = mark + 1;"
            " INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock) FROM (" +
-        oids + "); END";
+           oids + "); END";
 }
 
 // A trigger of `table` (which names its contact's oid `oid`) for the row `row` (NEW or OLD):
@@ -41,7 +41,7 @@ std::string mark_row(const std::string& name, const std::string& event, const st
     std::string r = row;
     std::string pending = is_contacts ? pim::table::pending_row(r) : pim::table::pending_oid(r + ".oid");
     return "CREATE TRIGGER " + name + " AFTER " + event + " ON " + table + " WHEN NOT " + pending +
-        mark_body("SELECT " + r + ".oid AS oid");
+           mark_body("SELECT " + r + ".oid AS oid");
 }
 
 // The triggers every contact table (a pim_ table with an oid column) should have, and the one
@@ -49,10 +49,12 @@ std::string mark_row(const std::string& name, const std::string& event, const st
 store::Result<std::map<std::string, std::string>> wanted_triggers(store::Store& db)
 {
     std::vector<std::string> tables;
-    auto list = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE 'pim\\_%' ESCAPE '\\' ORDER BY name");
+    auto list = db.prepare(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE 'pim\\_%' ESCAPE '\\' ORDER BY name");
     if (!list.ok())
         return list.status();
-    if (store::Status s = store::for_each_row(list.value(), [&](const store::Statement& r) { tables.push_back(r.text(0)); });
+    if (store::Status s = store::for_each_row(list.value(),
+                                              [&](const store::Statement& r) { tables.push_back(r.text(0)); });
         !s.ok())
         return s;
     std::map<std::string, std::string> wanted;
@@ -63,15 +65,16 @@ store::Result<std::map<std::string, std::string>> wanted_triggers(store::Store& 
         if (!info.ok())
             return info.status();
         info->bind(1, std::string_view(table));
-        if (store::Status s = store::for_each_row(info.value(), [&](const store::Statement& r) {
-                std::string c = r.text(0);
-                has_oid = has_oid || c == "oid";
-                bool derived = false;
-                for (const char* d : k_derived_columns)
-                    derived = derived || c == d;
-                if (!derived)
-                    columns.push_back(c);
-            });
+        if (store::Status s = store::for_each_row(info.value(),
+                                                  [&](const store::Statement& r) {
+                                                      std::string c = r.text(0);
+                                                      has_oid = has_oid || c == "oid";
+                                                      bool derived = false;
+                                                      for (const char* d : k_derived_columns)
+                                                          derived = derived || c == d;
+                                                      if (!derived)
+                                                          columns.push_back(c);
+                                                  });
             !s.ok())
             return s;
         if (!has_oid)
@@ -86,26 +89,25 @@ store::Result<std::map<std::string, std::string>> wanted_triggers(store::Store& 
         wanted[prefix + "_delete"] = mark_row(prefix + "_delete", "DELETE", table, "OLD", is_contacts);
     }
     wanted["sync_mark_pim_imports_delete"] = "CREATE TRIGGER sync_mark_pim_imports_delete AFTER DELETE ON pim_imports" +
-        mark_body(pim::table::finished_import_oids());
+                                             mark_body(pim::table::finished_import_oids());
     return wanted;
 }
 
 store::Result<std::map<std::string, std::string>> present_triggers(store::Store& db)
 {
     std::map<std::string, std::string> present;
-    auto list = db.prepare("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'sync\\_mark\\_%' ESCAPE '\\'");
+    auto list = db.prepare(
+        "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'sync\\_mark\\_%' ESCAPE '\\'");
     if (!list.ok())
         return list.status();
-    store::Status s = store::for_each_row(list.value(), [&](const store::Statement& r) { present[r.text(0)] = r.text(1); });
+    store::Status s = store::for_each_row(list.value(),
+                                          [&](const store::Statement& r) { present[r.text(0)] = r.text(1); });
     if (!s.ok())
         return s;
     return present;
 }
 
-Item item_of(const store::Statement& r)
-{
-    return Item { r.int64(0), r.text(1), r.text(2), r.text(3), r.text(4) };
-}
+Item item_of(const store::Statement& r) { return Item { r.int64(0), r.text(1), r.text(2), r.text(3), r.text(4) }; }
 
 constexpr const char* k_item_columns = "SELECT oid, href, uid, etag, hash FROM sync_items";
 
@@ -255,11 +257,14 @@ store::Status SyncState::mark(std::int64_t oid)
 
 store::Status SyncState::mark_all_contacts()
 {
-    static const std::string sql = "UPDATE sync_clock SET mark = mark + 1;"
-                                   "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock)"
-                                   " FROM pim_contacts WHERE NOT " + pim::table::pending_row("pim_contacts") + ";"
-                                   "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock)"
-                                   " FROM sync_items;";
+    static const std::string sql =
+        "UPDATE sync_clock SET mark = mark + 1;"
+        "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock)"
+        " FROM pim_contacts WHERE NOT " +
+        pim::table::pending_row("pim_contacts") +
+        ";"
+        "INSERT OR REPLACE INTO sync_marks(oid, mark) SELECT oid, (SELECT mark FROM sync_clock)"
+        " FROM sync_items;";
     return m_db.exec(sql.c_str());
 }
 
@@ -267,7 +272,8 @@ store::Status SyncState::clear_mark(std::int64_t oid, std::optional<std::int64_t
 {
     if (!mark)
         return run(m_db, "DELETE FROM sync_marks WHERE oid = ?", [&](store::Statement& st) { st.bind(1, oid); });
-    return run(m_db, "DELETE FROM sync_marks WHERE oid = ? AND mark = ?", [&](store::Statement& st) { st.bind(1, oid).bind(2, *mark); });
+    return run(m_db, "DELETE FROM sync_marks WHERE oid = ? AND mark = ?",
+               [&](store::Statement& st) { st.bind(1, oid).bind(2, *mark); });
 }
 
 store::Result<std::vector<Mark>> SyncState::marks_after(const Mark& after, size_t limit)
@@ -277,7 +283,9 @@ store::Result<std::vector<Mark>> SyncState::marks_after(const Mark& after, size_
         return query.status();
     query->bind(1, after.mark).bind(2, after.oid).bind(3, std::int64_t(limit));
     std::vector<Mark> marks;
-    store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) { marks.push_back({ r.int64(0), r.int64(1) }); });
+    store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) {
+        marks.push_back({ r.int64(0), r.int64(1) });
+    });
     if (!s.ok())
         return s;
     return marks;
@@ -285,11 +293,13 @@ store::Result<std::vector<Mark>> SyncState::marks_after(const Mark& after, size_
 
 store::Result<std::vector<std::int64_t>> SyncState::unsynced_marked()
 {
-    auto query = m_db.prepare("SELECT m.oid FROM sync_marks m LEFT JOIN sync_items i ON i.oid = m.oid WHERE i.oid IS NULL");
+    auto query = m_db.prepare(
+        "SELECT m.oid FROM sync_marks m LEFT JOIN sync_items i ON i.oid = m.oid WHERE i.oid IS NULL");
     if (!query.ok())
         return query.status();
     std::vector<std::int64_t> oids;
-    store::Status s = store::for_each_row(query.value(), [&](const store::Statement& r) { oids.push_back(r.int64(0)); });
+    store::Status s = store::for_each_row(query.value(),
+                                          [&](const store::Statement& r) { oids.push_back(r.int64(0)); });
     if (!s.ok())
         return s;
     return oids;

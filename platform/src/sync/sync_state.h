@@ -31,7 +31,10 @@ struct Mark {
 
 class SyncState {
 public:
-    explicit SyncState(store::Store& db) : m_db(db) {}
+    explicit SyncState(store::Store& db)
+        : m_db(db)
+    {
+    }
 
     // The tables and the triggers, brought up to the contact tables as they are now. When the
     // triggers had to be made (anew, or for a changed table), every contact must be looked at

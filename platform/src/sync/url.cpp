@@ -55,7 +55,8 @@ std::string without_dots(std::string_view path)
     size_t at = 0;
     while (at < path.size()) {
         size_t slash = path.find('/', at + 1);
-        std::string_view segment = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        std::string_view segment = path.substr(at,
+                                               slash == std::string_view::npos ? std::string_view::npos : slash - at);
         at = slash == std::string_view::npos ? path.size() : slash;
         if (segment == "/." || segment == "/..") {
             if (segment == "/.." && !out.empty())

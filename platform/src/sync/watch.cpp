@@ -19,7 +19,10 @@ constexpr auto k_first_retry = std::chrono::seconds(5);
 } // namespace
 
 Watcher::Watcher(Account account, SyncOptions options, std::chrono::milliseconds interval, OnRun on_run)
-    : m_account(std::move(account)), m_options(options), m_interval(interval), m_on_run(std::move(on_run))
+    : m_account(std::move(account))
+    , m_options(options)
+    , m_interval(interval)
+    , m_on_run(std::move(on_run))
 {
     m_options.stop = &m_stop_run;
 }

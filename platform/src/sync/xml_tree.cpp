@@ -29,9 +29,9 @@ struct XmlStream::Parser {
     OnRoot on_root;
     OnChild on_child;
     bool have_root = false;
-    size_t depth = 0;                // open elements, the root included
-    XmlElement child;                // the root's child being read
-    std::vector<XmlElement*> open;   // its open elements, itself first
+    size_t depth = 0;              // open elements, the root included
+    XmlElement child;              // the root's child being read
+    std::vector<XmlElement*> open; // its open elements, itself first
     Status fault;
 
     void stop(Status why)
@@ -115,7 +115,8 @@ struct XmlStream::Parser {
     }
 };
 
-XmlStream::XmlStream(OnRoot on_root, OnChild on_child) : m_parser(std::make_unique<Parser>())
+XmlStream::XmlStream(OnRoot on_root, OnChild on_child)
+    : m_parser(std::make_unique<Parser>())
 {
     m_parser->on_root = std::move(on_root);
     m_parser->on_child = std::move(on_child);
@@ -153,11 +154,20 @@ std::string xml_escaped(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

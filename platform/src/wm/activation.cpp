@@ -12,10 +12,7 @@ HWND g_foreground = nullptr;
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
 
-bool can_activate(const Window& w)
-{
-    return w.layer == Layer::Normal && !w.destroying && effectively_visible(w);
-}
+bool can_activate(const Window& w) { return w.layer == Layer::Normal && !w.destroying && effectively_visible(w); }
 
 void change_focus(HWND to)
 {

@@ -27,7 +27,7 @@ void activate(HWND top_level, bool by_click);
 void after_visibility_change(HWND hwnd, HWND owner = nullptr);
 // A child that is hidden or destroyed with the focus inside hands it to its parent.
 void focus_leaves(HWND child);
-void forget_window(HWND hwnd);           // drop focus, capture, activation of a dying window
+void forget_window(HWND hwnd); // drop focus, capture, activation of a dying window
 HWND foreground_window();
 void reset_activation();
 

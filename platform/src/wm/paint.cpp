@@ -136,8 +136,8 @@ void bring_to_top(HWND hwnd)
     // The windows it passed now lie below it: what they covered of it shows again.
     RECT r = screen_rect(*w);
     for (size_t i = before; i < after; ++i)
-        if (Window* o = find(order[i]); o && effectively_visible(*o) &&
-                                        !gdi::rect_empty(gdi::rect_intersect(r, screen_rect(*o)))) {
+        if (Window* o = find(order[i]);
+            o && effectively_visible(*o) && !gdi::rect_empty(gdi::rect_intersect(r, screen_rect(*o)))) {
             invalidate_appearing_tree(hwnd);
             return;
         }

@@ -106,7 +106,8 @@ Take take_message(MSG* out, HWND hwnd, UINT min, UINT max, bool remove)
             g_quit = false;
         return Take::Quit;
     }
-    if (auto painted = next_window_to_paint(); painted && in_filter(make_msg(*painted, WM_PAINT, 0, 0), hwnd, min, max)) {
+    if (auto painted = next_window_to_paint();
+        painted && in_filter(make_msg(*painted, WM_PAINT, 0, 0), hwnd, min, max)) {
         *out = make_msg(*painted, WM_PAINT, 0, 0);
         return Take::Message;
     }

@@ -261,7 +261,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         r.bottom = r.top + std::max(0, cy);
     }
     bool moved = r.left != w->rect.left || r.top != w->rect.top;
-    bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
+    bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) ||
+                 (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
     w->rect = r;
     if (!(flags & SWP_NOZORDER) && !w->is_child() && insertAfter == HWND_TOP)
         bring_to_top(hwnd);
@@ -286,7 +287,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect)
@@ -483,7 +485,10 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
 
 LONG GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }
 
-LONG SetWindowLongW(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value)); }
+LONG SetWindowLongW(HWND hwnd, int index, LONG value)
+{
+    return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
+}
 
 int GetDlgCtrlID(HWND hwnd)
 {

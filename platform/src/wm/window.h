@@ -34,8 +34,8 @@ struct Window {
     DWORD ex_style = 0;
     UINT_PTR id = 0;
     HINSTANCE instance = nullptr;
-    HWND parent = nullptr; // child windows: the parent
-    HWND owner = nullptr;  // top-level windows: the owner, or null
+    HWND parent = nullptr;      // child windows: the parent
+    HWND owner = nullptr;       // top-level windows: the owner, or null
     std::vector<HWND> children; // bottom to top
     RECT rect {};               // in the parent's client coordinates, or on the screen
     Layer layer = Layer::Normal;

@@ -139,9 +139,8 @@ std::u16string to_u16(LPCWSTR text) { return text ? std::u16string(text) : std::
 bool equal_ignoring_case(const std::u16string& a, const std::u16string& b)
 {
     auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }
 
 } // namespace vq::wm

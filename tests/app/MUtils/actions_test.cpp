@@ -30,7 +30,10 @@ protected:
     }
     void TearDown() override { setenv("PATH", m_saved_path.c_str(), 1); }
 
-    static void add_accounts() { ASSERT_TRUE(vq::mapi::add_message_stores({ u"SMS", u"ActiveSync", u"Work Mail" }).ok()); }
+    static void add_accounts()
+    {
+        ASSERT_TRUE(vq::mapi::add_message_stores({ u"SMS", u"ActiveSync", u"Work Mail" }).ok());
+    }
 
     static std::vector<vq::mapi::OutboxMessage> outbox()
     {
@@ -80,9 +83,17 @@ TEST_F(Actions, TextMessagesReachTheOutboxWithNameAndNumber)
         Filed filed;
     } cases[] = {
         { "plain name", u"+4930123456", u"Ann Lee", S_OK, { u"SMS", u"Ann Lee", u"+4930123456" } },
-        { "name with quotes", u"555 0100", u"Bo \"The Boss\" Li", S_OK, { u"SMS", u"Bo \"The Boss\" Li", u"555 0100" } },
+        { "name with quotes",
+          u"555 0100",
+          u"Bo \"The Boss\" Li",
+          S_OK,
+          { u"SMS", u"Bo \"The Boss\" Li", u"555 0100" } },
         { "empty name", u"555", u"", S_OK, { u"SMS", u"", u"555" } },
-        { "line of exactly the longest length", number.c_str(), longest_name.c_str(), S_OK, { u"SMS", longest_name, number } },
+        { "line of exactly the longest length",
+          number.c_str(),
+          longest_name.c_str(),
+          S_OK,
+          { u"SMS", longest_name, number } },
     };
     add_accounts();
     for (const auto& c : cases) {
@@ -140,7 +151,8 @@ TEST_F(Actions, EmailAddressThatWouldBeCutIsRefused)
 {
     add_accounts();
     // `-service "ActiveSync" -to "` and the closing quote leave the rest of the line to the address.
-    const std::size_t room = MESSAGE_COMMAND_LINE_MAX - std::char_traits<char16_t>::length(u"-service \"ActiveSync\" -to \"\"");
+    const std::size_t room = MESSAGE_COMMAND_LINE_MAX -
+                             std::char_traits<char16_t>::length(u"-service \"ActiveSync\" -to \"\"");
     const std::u16string domain = u"@example.org";
     const std::u16string fits = std::u16string(room - domain.size(), u'a') + domain;
     const std::u16string too_long = u"a" + fits;
@@ -185,7 +197,8 @@ TEST_F(Actions, StartProgramHandsTheArgumentOverWhole)
     // A host program that writes down the one argument it was given.
     const std::string script = m_dir.file("record");
     const std::string log = m_dir.file("argument");
-    vq::test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + log + ".tmp\"\n/bin/mv \"" + log + ".tmp\" \"" + log + "\"\n");
+    vq::test::write_file(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + log + ".tmp\"\n/bin/mv \"" + log + ".tmp\" \"" +
+                                     log + "\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const std::u16string argument = u"http://example.org/a b?c=\"d\";e";
     ASSERT_EQ(StartProgram(u16(script).c_str(), argument.c_str()), S_OK);
@@ -211,13 +224,14 @@ TEST_F(Actions, StartProgramFailures)
 TEST_F(Actions, FileExistsOpensForReadingBesideWriters)
 {
     vq::test::write_file(root() + "/note.pwi", "note");
-    HANDLE writer = CreateFileW(u"\\note.pwi", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer = CreateFileW(u"\\note.pwi", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(FileExists(u"\\note.pwi"));
     CloseHandle(writer);
     // Closed at once: a handle that shares nothing can still be had afterwards.
-    HANDLE exclusive = CreateFileW(u"\\note.pwi", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE exclusive = CreateFileW(u"\\note.pwi", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
     EXPECT_NE(exclusive, INVALID_HANDLE_VALUE);
     CloseHandle(exclusive);
     EXPECT_FALSE(FileExists(u"\\missing.pwi"));

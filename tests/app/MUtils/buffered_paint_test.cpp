@@ -51,7 +51,7 @@ protected:
 TEST_F(BufferedPaintTest, TheWindowGetsTheDrawingWholeWhenThePaintEnds)
 {
     HWND hwnd = create("w", WS_VISIBLE, 20, 100, 40, 30);
-    paint_with(hwnd, [&](BufferedPaint&) { }); // whatever the window showed before: white
+    paint_with(hwnd, [&](BufferedPaint&) {}); // whatever the window showed before: white
     paint_with(hwnd, [&](BufferedPaint& p) {
         EXPECT_EQ(p.Client().right, 40);
         EXPECT_EQ(p.Client().bottom, 30);
@@ -68,18 +68,21 @@ TEST_F(BufferedPaintTest, AKeptBitmapIsUsedAgainUntilTheClientSizeChanges)
 {
     HWND hwnd = create("w", WS_VISIBLE, 0, 100, 40, 30);
     HBITMAP kept = nullptr;
-    paint_with(hwnd, [&](BufferedPaint& p) { FillSolidRect(p.Dc(), p.Client(), kRed); }, &kept);
+    paint_with(
+        hwnd, [&](BufferedPaint& p) { FillSolidRect(p.Dc(), p.Client(), kRed); }, &kept);
     ASSERT_NE(kept, nullptr);
     const HBITMAP first = kept;
     EXPECT_EQ(size_of(kept).cx, 40);
     EXPECT_EQ(size_of(kept).cy, 30);
 
     // The same bitmap again, with what the last paint left in it.
-    paint_with(hwnd, [&](BufferedPaint& p) { EXPECT_EQ(GetPixel(p.Dc(), 39, 29), kRed); }, &kept);
+    paint_with(
+        hwnd, [&](BufferedPaint& p) { EXPECT_EQ(GetPixel(p.Dc(), 39, 29), kRed); }, &kept);
     EXPECT_EQ(kept, first);
 
     MoveWindow(hwnd, 0, 100, 60, 20, TRUE);
-    paint_with(hwnd, [&](BufferedPaint& p) { FillSolidRect(p.Dc(), p.Client(), kBlue); }, &kept);
+    paint_with(
+        hwnd, [&](BufferedPaint& p) { FillSolidRect(p.Dc(), p.Client(), kBlue); }, &kept);
     EXPECT_EQ(size_of(kept).cx, 60);
     EXPECT_EQ(size_of(kept).cy, 20);
     EXPECT_EQ(on_screen(hwnd, 59, 19), kBlue) << "the new bitmap covers the whole new client area";
@@ -93,12 +96,15 @@ TEST_F(BufferedPaintTest, AWindowWithoutClientAreaStillGetsADcToDrawInto)
     for (bool keep : { false, true }) {
         HBITMAP kept = nullptr;
         bool painted = false;
-        paint_with(hwnd, [&](BufferedPaint& p) {
-            painted = true;
-            ASSERT_NE(p.Dc(), nullptr);
-            FillSolidRect(p.Dc(), RECT { 0, 0, 1, 1 }, kWhite);
-            EXPECT_EQ(GetPixel(p.Dc(), 0, 0), kWhite);
-        }, keep ? &kept : nullptr);
+        paint_with(
+            hwnd,
+            [&](BufferedPaint& p) {
+                painted = true;
+                ASSERT_NE(p.Dc(), nullptr);
+                FillSolidRect(p.Dc(), RECT { 0, 0, 1, 1 }, kWhite);
+                EXPECT_EQ(GetPixel(p.Dc(), 0, 0), kWhite);
+            },
+            keep ? &kept : nullptr);
         EXPECT_TRUE(painted) << keep;
         if (kept)
             DeleteObject(kept);

@@ -114,7 +114,8 @@ TEST(Drawing, GradientOfEqualColoursIsFlatAndOthersRunTheirDirection)
 
 TEST(Drawing, DimmedSnapshotReplacesTheBitmapInItsSlot)
 {
-    vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+    vq::wm::start(
+        std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
     // The screen: white everywhere below the status bar.
     HDC screen = GetDC(nullptr);
     FillSolidRect(screen, RECT { 0, 100, 480, 640 }, kWhite);

@@ -61,7 +61,8 @@ std::u16string dd_mm_yy(int dayNumber)
 {
     year_month_day ymd { sys_days(year(1995) / January / 1) + days(dayNumber) };
     char text[16];
-    std::snprintf(text, sizeof text, "%02u-%02u-%02d", unsigned(ymd.day()), unsigned(ymd.month()), int(ymd.year()) % 100);
+    std::snprintf(text, sizeof text, "%02u-%02u-%02d", unsigned(ymd.day()), unsigned(ymd.month()),
+                  int(ymd.year()) % 100);
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
@@ -94,8 +95,8 @@ TEST(DayNumber, FixedPoints)
         SYSTEMTIME date;
         int day;
     } cases[] = {
-        { date(1995, 1, 1), 0 },     { date(1995, 1, 2), 1 },      { date(1994, 12, 31), -1 },
-        { date(2000, 1, 1), 1826 },  { date(2008, 2, 29), 4807 },  { date(2008, 3, 1), 4808 },
+        { date(1995, 1, 1), 0 },         { date(1995, 1, 2), 1 },     { date(1994, 12, 31), -1 },
+        { date(2000, 1, 1), 1826 },      { date(2008, 2, 29), 4807 }, { date(2008, 3, 1), 4808 },
         { date(1995, 1, 1, 23, 59), 0 },
     };
     for (const auto& c : cases) {
@@ -171,9 +172,8 @@ TEST_F(TimeText, DayLabelsAroundLocalMidnight)
             int hour, minute;
             std::u16string expected; // empty: the date
         } cases[] = {
-            { 0, 0, 1, u"Today" },      { 0, 23, 59, u"Today" },  { 1, 23, 59, u"Yesterday" },
-            { 1, 0, 0, u"Yesterday" },  { 2, 23, 59, u"" },       { -1, 0, 1, u"" },
-            { 400, 12, 0, u"" },
+            { 0, 0, 1, u"Today" }, { 0, 23, 59, u"Today" }, { 1, 23, 59, u"Yesterday" }, { 1, 0, 0, u"Yesterday" },
+            { 2, 23, 59, u"" },    { -1, 0, 1, u"" },       { 400, 12, 0, u"" },
         };
         // Midnight may pass while the cases run; then they run again for the new day.
         for (int attempt = 0; attempt < 2; ++attempt) {

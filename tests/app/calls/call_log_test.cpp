@@ -22,10 +22,7 @@ struct Seen {
     std::optional<std::u16string> number, name, note;
 };
 
-std::optional<std::u16string> copy(LPCWSTR text)
-{
-    return text ? std::optional<std::u16string>(text) : std::nullopt;
-}
+std::optional<std::u16string> copy(LPCWSTR text) { return text ? std::optional<std::u16string>(text) : std::nullopt; }
 
 std::vector<Seen> read_all()
 {
@@ -109,9 +106,9 @@ TEST_F(CallLog, KindsAndFilters)
         std::uint16_t code;
         CallKind kind;
     } cases[] = {
-        { 0, CallKind::Other },         { 4, CallKind::Missed },       { 5, CallKind::Outgoing },
-        { 6, CallKind::Incoming },      { 7, CallKind::Other },        { 0x0406, CallKind::Incoming },
-        { 0x0404, CallKind::Other },    { 0x0804, CallKind::Missed },  { 0x0805, CallKind::Outgoing },
+        { 0, CallKind::Other },         { 4, CallKind::Missed },        { 5, CallKind::Outgoing },
+        { 6, CallKind::Incoming },      { 7, CallKind::Other },         { 0x0406, CallKind::Incoming },
+        { 0x0404, CallKind::Other },    { 0x0804, CallKind::Missed },   { 0x0805, CallKind::Outgoing },
         { 0x0806, CallKind::Incoming }, { 0x0807, CallKind::Outgoing }, { 0xFFFF, CallKind::Other },
     };
     for (const Case& c : cases) {
@@ -183,7 +180,7 @@ TEST_F(CallLog, ADeleteSetThatFailsAtOneRecordDeletesNone)
     EXPECT_EQ(missing, 0);
 }
 
-class NoCallLog : public DeviceTest { };
+class NoCallLog : public DeviceTest {};
 
 TEST_F(NoCallLog, EveryOperationFails)
 {

@@ -106,7 +106,7 @@ TEST_F(ListCalls, RowsCarryIconNoteAndTexts)
         { u"Mia", bitmap(SkinBitmap::List_MissedCall_Note), u"\\My Documents\\m.txt", 1 },
         { u"Ian", bitmap(SkinBitmap::List_IncomingCall), u"", 0 },
         { u"Ola", bitmap(SkinBitmap::List_OutgoingCall_Note), u"\\n.txt", 1 },
-        { u"Odd", nullptr, u"", 0 },          // Other: no icon and no note
+        { u"Odd", nullptr, u"", 0 }, // Other: no icon and no note
         { u"(Unknown)", bitmap(SkinBitmap::List_IncomingCall), u"", 0 },
         { u"", bitmap(SkinBitmap::List_MissedCall), u"", 0 }, // a present, empty name stays empty
     };
@@ -295,9 +295,8 @@ TEST_F(ListCalls, ActivationOpensTheContactOfTheCallersNameOrNumber)
         int row;
         std::vector<Command> told;
     } cases[] = {
-        { 0, opens(anna) }, { 1, {} }, { 2, {} }, // "(Unknown)" of a number no contact has
-        { 3, opens(bo) },   { 4, opens(anna) },
-        { 5, opens(anna) }, // the name decides
+        { 0, opens(anna) }, { 1, {} },          { 2, {} },          // "(Unknown)" of a number no contact has
+        { 3, opens(bo) },   { 4, opens(anna) }, { 5, opens(anna) }, // the name decides
     };
     for (const Case& c : cases) {
         commands.clear();

@@ -66,7 +66,8 @@ protected:
         programs.add(browser(), "browser");
         programs.add(m_dir.file("bin/xdg-open"), "desktop");
         setenv("PATH", m_dir.file("bin").c_str(), 1);
-        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"DefaultBrowserPath", u16(browser()).c_str()), S_OK);
+        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"DefaultBrowserPath", u16(browser()).c_str()),
+                  S_OK);
         ASSERT_TRUE(vq::mapi::add_message_stores({ u"SMS", u"ActiveSync", u"Work Mail" }).ok());
     }
     void TearDown() override
@@ -152,7 +153,8 @@ TEST_F(CardActions, EveryDetailsRowActsThroughTheDevice)
             // The messaging program hands the message on to the desktop's handler as well.
             auto lines = programs.wait_for(++started);
             ASSERT_EQ(lines.size(), started) << what;
-            EXPECT_EQ(lines.back(), c.effect == Email ? "desktop mailto:" + narrow(c.value) : "desktop sms:+49%20170%201")
+            EXPECT_EQ(lines.back(),
+                      c.effect == Email ? "desktop mailto:" + narrow(c.value) : "desktop sms:+49%20170%201")
                 << what;
             break;
         }
@@ -164,7 +166,8 @@ TEST_F(CardActions, EveryDetailsRowActsThroughTheDevice)
         }
         case Editor:
         case Viewer:
-            EXPECT_EQ(covering(), std::vector<std::u16string> { c.effect == Editor ? u"Edit Contact" : u"Contact" }) << what;
+            EXPECT_EQ(covering(), std::vector<std::u16string> { c.effect == Editor ? u"Edit Contact" : u"Contact" })
+                << what;
             break;
         }
         EXPECT_EQ(call_log().size(), calls) << what;
@@ -217,7 +220,8 @@ TEST_F(CardActions, ACallFromTheCardShowsOnItsCallsPageWhenItEnds)
     // The device tool lists it as the phone's newest call.
     ProgramResult listed = run_program(VQ_VQDEVICE_EXE, { "--device", m_dir.file("device"), "calls", "list" }, {});
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
-    EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')).rfind("outgoing\t+49 170 1\tBerg, Anna\t", 0), 0u) << listed.out;
+    EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')).rfind("outgoing\t+49 170 1\tBerg, Anna\t", 0), 0u)
+        << listed.out;
 
     // On the calls page the right soft key and a call row call the number again.
     key(VK_RIGHT);
@@ -238,7 +242,8 @@ TEST_F(CardActions, OnlyTheCardsCookieReloadsTheCallsPage)
         std::vector<Expected> sequence;
     } cases[] = {
         { CALL_COUNT_NOTIFY_COOKIE,
-          { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 }, { "calls", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD, 0 } } },
+          { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 },
+            { "calls", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD, 0 } } },
         { 0, { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 } } },
         { CALL_COUNT_NOTIFY_COOKIE + 1, { { "card", MSG_CALL_COUNT_CHANGED, k_posted, 0, 0 } } },
     };
@@ -273,7 +278,8 @@ TEST_F(CardActions, DeleteContactAsksAndOnYesDeletesHidesAndReloadsTheMainForm)
     // The store's own word of the deletion may come at once and finds the card hidden already.
     ASSERT_TRUE(wait_until([] { return received(PIM_ITEM_DELETED_LOCAL) > 0; }));
     const std::vector<Expected> yes {
-        { "card", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam, MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 1 },
+        { "card", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam,
+          MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 1 },
         { "main", MSG_RELOAD_CONTACTS, k_posted, 0, 0 },
         { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 },
         { "card", PIM_ITEM_DELETED_LOCAL, k_posted | k_wparam, WPARAM(id), 0 },
@@ -296,7 +302,8 @@ TEST_F(CardActions, NoToTheQuestionKeepsTheContactAndTheCard)
     clear();
     key(VK_RETURN); // No
     const std::vector<Expected> no {
-        { "card", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam, MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 0 },
+        { "card", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam,
+          MAKEWPARAM(ID_MSGBOX_CCARD_DELETE_CONTACT, NC_MSGBOX_ANSWER), 0 },
     };
     OK_SEQUENCE(no, "No");
     EXPECT_TRUE(exists(id));
@@ -362,7 +369,8 @@ protected:
     void devices() override
     {
         setenv("PATH", "/nonexistent", 1);
-        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"DefaultBrowserPath", u"/nonexistent/browser"), S_OK);
+        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"DefaultBrowserPath", u"/nonexistent/browser"),
+                  S_OK);
     }
 };
 

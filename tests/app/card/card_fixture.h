@@ -93,8 +93,9 @@ protected:
         EXPECT_EQ(c.p->put_Birthday(p.birthday), S_OK);
         Held<IItem> item;
         EXPECT_EQ(c.p->QueryInterface(&item.p), S_OK);
-        const std::pair<CEPROPID, const std::u16string*> addresses[] = {
-            { PIMPR_IM1_ADDRESS, &p.im1 }, { PIMPR_IM2_ADDRESS, &p.im2 }, { PIMPR_IM3_ADDRESS, &p.im3 } };
+        const std::pair<CEPROPID, const std::u16string*> addresses[] = { { PIMPR_IM1_ADDRESS, &p.im1 },
+                                                                         { PIMPR_IM2_ADDRESS, &p.im2 },
+                                                                         { PIMPR_IM3_ADDRESS, &p.im3 } };
         for (const auto& [id, value] : addresses) {
             if (value->empty())
                 continue;

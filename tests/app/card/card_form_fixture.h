@@ -42,7 +42,7 @@ protected:
         CardTest::TearDown();
     }
     // Settings the main form reads when it is made.
-    virtual void before_main_form() { }
+    virtual void before_main_form() {}
 
     // Opens the card of `id` as the main form does, and watches it.
     HWND open_card(long id, LPCWSTR page = u"-card")
@@ -85,9 +85,21 @@ protected:
         ClientToScreen(contact_card().window, &p);
         return p;
     }
-    void down(int x, int y) { POINT p = screen(x, y); press(p.x, p.y); }
-    void to(int x, int y) { POINT p = screen(x, y); move(p.x, p.y); }
-    void up(int x, int y) { POINT p = screen(x, y); release(p.x, p.y); }
+    void down(int x, int y)
+    {
+        POINT p = screen(x, y);
+        press(p.x, p.y);
+    }
+    void to(int x, int y)
+    {
+        POINT p = screen(x, y);
+        move(p.x, p.y);
+    }
+    void up(int x, int y)
+    {
+        POINT p = screen(x, y);
+        release(p.x, p.y);
+    }
 
     std::u16string soft_key(int index) { return vq::test::soft_key_caption(contact_card().menuBar, index); }
     bool visible(HWND w) { return w && IsWindowVisible(w); }
@@ -121,7 +133,8 @@ protected:
     {
         ASSERT_NE(window, nullptr);
         name(window, label);
-        s_originals[window] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(spy_proc)));
+        s_originals[window] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(spy_proc)));
     }
 
 private:

@@ -81,10 +81,10 @@ TEST(CardLayoutTable, RectanglesOfA480By536Client)
         const char* name;
         RECT actual, expected;
     } rows[] = {
-        { "header", l.header, { 0, 0, 480, 100 } },        { "photo box", l.photoBox, { 380, 0, 480, 100 } },
-        { "photo", l.photo, { 390, 10, 470, 90 } },        { "name line", l.nameLine, { 10, 0, 370, 50 } },
+        { "header", l.header, { 0, 0, 480, 100 } },          { "photo box", l.photoBox, { 380, 0, 480, 100 } },
+        { "photo", l.photo, { 390, 10, 470, 90 } },          { "name line", l.nameLine, { 10, 0, 370, 50 } },
         { "title line", l.titleLine, { 10, 50, 370, 100 } }, { "page area", l.pageArea, { 0, 100, 480, 456 } },
-        { "tab strip", l.tabStrip, { 0, 456, 480, 536 } }, { "details tab", l.detailsTab, { 0, 456, 120, 536 } },
+        { "tab strip", l.tabStrip, { 0, 456, 480, 536 } },   { "details tab", l.detailsTab, { 0, 456, 120, 536 } },
         { "calls tab", l.callsTab, { 120, 456, 240, 536 } },
     };
     for (const Row& r : rows)
@@ -107,9 +107,15 @@ TEST(CardPage, TheFirstOfCardAndCallsFoundInTheArgument)
         LPCWSTR argument;
         int page; // -1: the previous card's
     } cases[] = {
-        { nullptr, CARD_TAB_DETAILS },      { u"", CARD_TAB_DETAILS },       { u"-card", CARD_TAB_DETAILS },
-        { u"-calls", CARD_TAB_CALLS },      { u"-calls -card", CARD_TAB_DETAILS }, { u"x-callsy", CARD_TAB_CALLS },
-        { u"-cards", CARD_TAB_DETAILS },    { u"-CALLS", -1 },               { u"calls", -1 },
+        { nullptr, CARD_TAB_DETAILS },
+        { u"", CARD_TAB_DETAILS },
+        { u"-card", CARD_TAB_DETAILS },
+        { u"-calls", CARD_TAB_CALLS },
+        { u"-calls -card", CARD_TAB_DETAILS },
+        { u"x-callsy", CARD_TAB_CALLS },
+        { u"-cards", CARD_TAB_DETAILS },
+        { u"-CALLS", -1 },
+        { u"calls", -1 },
         { u" ", -1 },
     };
     for (const Case& c : cases)
@@ -128,9 +134,12 @@ TEST_F(CardForm, OpensAboveTheMenuBarOnThePageItsArgumentAsks)
         std::u16string left, right;
         SkinBitmap detailsTab, callsTab;
     } cases[] = {
-        { u"-card", CARD_TAB_DETAILS, u"Back", u"Menu", SkinBitmap::Tab_CCard_Card_Down, SkinBitmap::Tab_CCard_Calls_Up },
-        { u"-calls", CARD_TAB_CALLS, u"Back", u"Call", SkinBitmap::Tab_CCard_Card_Up, SkinBitmap::Tab_CCard_Calls_Down },
-        { u"-other", CARD_TAB_CALLS, u"Back", u"Call", SkinBitmap::Tab_CCard_Card_Up, SkinBitmap::Tab_CCard_Calls_Down },
+        { u"-card", CARD_TAB_DETAILS, u"Back", u"Menu", SkinBitmap::Tab_CCard_Card_Down,
+          SkinBitmap::Tab_CCard_Calls_Up },
+        { u"-calls", CARD_TAB_CALLS, u"Back", u"Call", SkinBitmap::Tab_CCard_Card_Up,
+          SkinBitmap::Tab_CCard_Calls_Down },
+        { u"-other", CARD_TAB_CALLS, u"Back", u"Call", SkinBitmap::Tab_CCard_Card_Up,
+          SkinBitmap::Tab_CCard_Calls_Down },
         { u"", CARD_TAB_DETAILS, u"Back", u"Menu", SkinBitmap::Tab_CCard_Card_Down, SkinBitmap::Tab_CCard_Calls_Up },
     };
     std::vector<std::uint32_t> titles[2];
@@ -293,8 +302,10 @@ TEST_F(CardForm, BackHidesTheCardAndKeepsItsWindow)
         UINT key;
         std::vector<Expected> sequence;
     } cases[] = {
-        { "the left soft key", VK_F1,
-          { { "card", WM_COMMAND, k_posted | k_wparam, IDM_SOFTKEY_LEFT, 0 }, { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 } } },
+        { "the left soft key",
+          VK_F1,
+          { { "card", WM_COMMAND, k_posted | k_wparam, IDM_SOFTKEY_LEFT, 0 },
+            { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 } } },
         { "the caption's OK (Back)", VK_ESCAPE, { { "card", WM_COMMAND, k_posted | k_wparam, IDOK, 0 } } },
     };
     for (const Case& c : cases) {

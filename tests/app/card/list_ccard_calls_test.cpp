@@ -93,12 +93,12 @@ TEST_F(CallsPage, CallsOfTheContactsNumbersUnderNoContactsNameAreItsToo)
     add(lars);
     const std::uint64_t now = now_ticks();
     record({
-        call(k_type_incoming, u"Anna Berg", now - 60 * kSecond, 1, u"0170 5550101"),         // her old name
-        call(k_type_missed, std::nullopt, now - 50 * kSecond, 1, u"+491705550101"),           // no name
-        call(k_type_outgoing, u"Lund, Lars", now - 40 * kSecond, 1, u"+49 170 5550101"),      // another's
-        call(k_type_outgoing, std::nullopt, now - 30 * kSecond, 1, u"0170 5550102"),          // another number
-        call(k_type_missed, std::nullopt, now - 20 * kSecond, 1, u"0101"),                    // a short code
-        call(k_type_incoming, u"Berg-Lund, Anna", now - 10 * kSecond, 1, u"555 0199"),        // her name now
+        call(k_type_incoming, u"Anna Berg", now - 60 * kSecond, 1, u"0170 5550101"),     // her old name
+        call(k_type_missed, std::nullopt, now - 50 * kSecond, 1, u"+491705550101"),      // no name
+        call(k_type_outgoing, u"Lund, Lars", now - 40 * kSecond, 1, u"+49 170 5550101"), // another's
+        call(k_type_outgoing, std::nullopt, now - 30 * kSecond, 1, u"0170 5550102"),     // another number
+        call(k_type_missed, std::nullopt, now - 20 * kSecond, 1, u"0101"),               // a short code
+        call(k_type_incoming, u"Berg-Lund, Anna", now - 10 * kSecond, 1, u"555 0199"),   // her name now
     });
     Person anna;
     anna.fileAs = u"Berg-Lund, Anna";

@@ -143,16 +143,26 @@ TEST_F(DetailsList, WhichFieldsAddWhichRows)
         { "nothing but the name", with([](Person&) {}), fixed },
         { "only a mobile number", with([](Person& p) { p.mobile = u"1"; }),
           then_fixed({ u"Call Mobile", u"Send Text Message" }) },
-        { "home and second business numbers", with([](Person& p) { p.business2 = u"4"; p.home = u"3"; }),
+        { "home and second business numbers", with([](Person& p) {
+              p.business2 = u"4";
+              p.home = u"3";
+          }),
           then_fixed({ u"Call Home", u"Call Work 2" }) },
-        { "a text message needs the mobile number", with([](Person& p) { p.home2 = u"5"; }), then_fixed({ u"Call Home 2" }) },
-        { "only the third e-mail and the second address", with([](Person& p) { p.email3 = u"c@x"; p.im2 = u"i@x"; }),
+        { "a text message needs the mobile number", with([](Person& p) { p.home2 = u"5"; }),
+          then_fixed({ u"Call Home 2" }) },
+        { "only the third e-mail and the second address", with([](Person& p) {
+              p.email3 = u"c@x";
+              p.im2 = u"i@x";
+          }),
           then_fixed({ u"Send E-mail 3", u"Instant Message 2" }) },
         { "born in 1900", with([](Person& p) { p.birthday = date_of(1900, 12, 31); }), fixed },
         { "born in 1901", with([](Person& p) { p.birthday = date_of(1901, 1, 1); }), then_fixed({ u"Birthday" }) },
         { "born in 2998", with([](Person& p) { p.birthday = date_of(2998, 12, 31); }), then_fixed({ u"Birthday" }) },
         { "born in 2999", with([](Person& p) { p.birthday = date_of(2999, 1, 1); }), fixed },
-        { "categories and notes", with([](Person& p) { p.notes = u"n"; p.categories = u"Work"; }),
+        { "categories and notes", with([](Person& p) {
+              p.notes = u"n";
+              p.categories = u"Work";
+          }),
           then_fixed({ u"Categories", u"Notes" }) },
     };
     for (const Case& c : cases) {
@@ -200,12 +210,8 @@ TEST_F(DetailsList, TheFavouriteIconForAListThatNamesTheFavouritesCategory)
         const char16_t* categories;
         bool favourite;
     } cases[] = {
-        { u"Favorites", true },
-        { u"favorites", true },
-        { u"FAVORITES", true },
-        { u"Favorites, Work", true },
-        { u"Work, favorites", true },
-        { u"Work", false },
+        { u"Favorites", true },       { u"favorites", true },       { u"FAVORITES", true },
+        { u"Favorites, Work", true }, { u"Work, favorites", true }, { u"Work", false },
         { u"Favorites Lost", false },
     };
     for (const Case& c : cases) {
@@ -252,7 +258,8 @@ TEST_F(DetailsList, ANoteOverSeveralLinesShowsOnOneLine)
     build(add(p));
     expect_rows(rows(),
                 {
-                    { u"Notes", u"Lives in Krak\u00F3w. Likes tea and  walks ", icon(SkinBitmap::List_Note), CARD_ACTION_NOTES },
+                    { u"Notes", u"Lives in Krak\u00F3w. Likes tea and  walks ", icon(SkinBitmap::List_Note),
+                      CARD_ACTION_NOTES },
                     { u"Edit Contact", u"Edit more information", nullptr, CARD_ACTION_EDIT },
                     { u"More", u"View more information", nullptr, CARD_ACTION_VIEW },
                 },

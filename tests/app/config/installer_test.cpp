@@ -21,12 +21,10 @@ TEST_F(Installer, TheLocalesLanguageWhereOneIsInstalledElseEnglish)
         const char* locale;
         const char16_t* language;
     } cases[] = {
-        { "de_DE", u"Deutsch" },  // named in its own language
-        { "de_AT", u"Deutsch" },
-        { "fr_CA", u"Francais" }, // "français" with its accent and case ignored
-        { "it_IT", u"Italian" },  // named in English, in the user's folder
-        { "en_US", u"English" },
-        { "ja_JP", u"English" },  // not installed
+        { "de_DE", u"Deutsch" },                           // named in its own language
+        { "de_AT", u"Deutsch" }, { "fr_CA", u"Francais" }, // "français" with its accent and case ignored
+        { "it_IT", u"Italian" },                           // named in English, in the user's folder
+        { "en_US", u"English" }, { "ja_JP", u"English" },  // not installed
     };
     for (const Case& c : cases) {
         vq::locale::set_device_locale(c.locale);
@@ -40,8 +38,10 @@ TEST_F(Installer, TheSettingsNameTheDefaultSkinAndTheLanguageAndShowPictures)
     vq::locale::set_device_locale("de_DE");
     ASSERT_EQ(WriteInstallerSettings(), S_OK);
     AppSettings settings;
-    EXPECT_EQ(std::u16string(settings.skinFilePath), settings.applicationFolder + std::u16string(u"Skin\\Default\\Default.vqs"));
-    EXPECT_EQ(std::u16string(settings.languageFilePath), settings.applicationFolder + std::u16string(u"Language\\Deutsch.vql"));
+    EXPECT_EQ(std::u16string(settings.skinFilePath),
+              settings.applicationFolder + std::u16string(u"Skin\\Default\\Default.vqs"));
+    EXPECT_EQ(std::u16string(settings.languageFilePath),
+              settings.applicationFolder + std::u16string(u"Language\\Deutsch.vql"));
     EXPECT_EQ(settings.showContactsImages, 1);
     EXPECT_EQ(settings.showFavoritesImages, 1);
     EXPECT_EQ(settings.showContactsSingleLine, 0);

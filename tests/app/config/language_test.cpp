@@ -59,17 +59,19 @@ TEST_F(LanguageTest, LinesAreReadAsTheyStand)
         const char16_t* expected;
     } cases[] = {
         { "lng_generic_ok=Yes please\r\n", lng_generic_ok, u"Yes please" },
-        { "lng_generic_ok = Yes\r\n", lng_generic_ok, u"Ok" },            // blank before "=": unknown
-        { "lng_generic_ok= Yes\r\n", lng_generic_ok, u" Yes" },           // blanks belong to the value
+        { "lng_generic_ok = Yes\r\n", lng_generic_ok, u"Ok" },  // blank before "=": unknown
+        { "lng_generic_ok= Yes\r\n", lng_generic_ok, u" Yes" }, // blanks belong to the value
         { "lng_generic_ok=Yes  \n", lng_generic_ok, u"Yes  " },
-        { "lng_menu_sk2=A=B\r\n", lng_menu_sk2, u"A" },                   // a value ends at "="
-        { "LNG_GENERIC_OK=Yes\r\n", lng_generic_ok, u"Ok" },              // exact case only
+        { "lng_menu_sk2=A=B\r\n", lng_menu_sk2, u"A" },      // a value ends at "="
+        { "LNG_GENERIC_OK=Yes\r\n", lng_generic_ok, u"Ok" }, // exact case only
         { "lng_generic_ok=\r\n", lng_generic_ok, u"" },
-        { "lng_generic_ok=one\rlng_generic_no=two", lng_generic_no, u"two" }, // CR alone ends a line
-        { "lng_generic_ok=one\nlng_generic_ok=two\n", lng_generic_ok, u"one" }, // first occurrence wins
+        { "lng_generic_ok=one\rlng_generic_no=two", lng_generic_no, u"two" },       // CR alone ends a line
+        { "lng_generic_ok=one\nlng_generic_ok=two\n", lng_generic_ok, u"one" },     // first occurrence wins
         { "# a comment\r\nxlng_generic_ok=inside\r\n", lng_generic_ok, u"inside" }, // need not start a line
         { "\xEF\xBB\xBFlng_generic_ok=after a mark\r\n", lng_generic_ok, u"after a mark" },
-        { "lng_generic_ok=Gr\xFC\xDF" "e \x80\r\n", lng_generic_ok, u"Gr\u00FC\u00DFe \u20AC" }, // windows-1252
+        { "lng_generic_ok=Gr\xFC\xDF"
+          "e \x80\r\n",
+          lng_generic_ok, u"Gr\u00FC\u00DFe \u20AC" },                            // windows-1252
         { "lng_generic_ok=caf\xC3\xA9\r\n", lng_generic_ok, u"caf\u00C3\u00A9" }, // UTF-8 read byte by byte
         // A file that names its code page is read in it, wherever the key stands.
         { "lng_codepage=1255\r\nlng_generic_ok=\xF9\xEC\xE5\xED\r\n", lng_generic_ok, u"\u05E9\u05DC\u05D5\u05DD" },
@@ -77,8 +79,12 @@ TEST_F(LanguageTest, LinesAreReadAsTheyStand)
         { "lng_codepage=65001\r\nlng_generic_ok=caf\xC3\xA9\r\n", lng_generic_ok, u"caf\u00E9" },
         { "lng_codepage=65001\r\nlng_codepage=1255\r\nlng_generic_ok=caf\xC3\xA9\r\n", lng_generic_ok, u"caf\u00E9" },
         // A code page the device cannot convert, or none, leaves the device's.
-        { "lng_codepage=99999\r\nlng_generic_ok=Gr\xFC\xDF" "e\r\n", lng_generic_ok, u"Gr\u00FC\u00DFe" },
-        { "lng_codepage=\r\nlng_generic_ok=Gr\xFC\xDF" "e\r\n", lng_generic_ok, u"Gr\u00FC\u00DFe" },
+        { "lng_codepage=99999\r\nlng_generic_ok=Gr\xFC\xDF"
+          "e\r\n",
+          lng_generic_ok, u"Gr\u00FC\u00DFe" },
+        { "lng_codepage=\r\nlng_generic_ok=Gr\xFC\xDF"
+          "e\r\n",
+          lng_generic_ok, u"Gr\u00FC\u00DFe" },
         { "lng_codepage=1255\r\n", lng_codepage, u"1255" },
         { "lng_direction=rtl\r\n", lng_direction, u"rtl" },
         { "", lng_direction, u"ltr" },
@@ -195,7 +201,8 @@ TEST(MultiSelectionTitle, FirstPercentDTakesTheCount)
     for (const Case& c : cases) {
         WCHAR out[64];
         FormatMultiSelectionTitle(c.pattern, c.count, out, 64);
-        EXPECT_EQ(std::u16string(out), c.expected) << std::string(c.pattern, c.pattern + std::char_traits<char16_t>::length(c.pattern));
+        EXPECT_EQ(std::u16string(out), c.expected)
+            << std::string(c.pattern, c.pattern + std::char_traits<char16_t>::length(c.pattern));
     }
 }
 

@@ -55,23 +55,48 @@ TEST_F(ConfigTest, TheUsersOwnSkinOrLanguageOfTheSameNameWins)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> user_files;   // below the user's data folder
+        std::vector<std::string> user_files; // below the user's data folder
         std::vector<std::string> user_folders;
         const char16_t *skin, *language;
         std::u16string skin_folder, language_file;
     } cases[] = {
-        { "none of the user's", {}, {}, u"Dark", u"Deutsch",
-          u"\\Program Files\\Velquin\\Skin\\Dark\\", u"\\Program Files\\Velquin\\Language\\Deutsch.vql" },
-        { "both the user's", { "Language/Deutsch.vql" }, { "Skin/Dark" }, u"Dark", u"Deutsch",
-          u"\\Application Data\\Velquin\\Skin\\Dark\\", u"\\Application Data\\Velquin\\Language\\Deutsch.vql" },
-        { "others of the user's", { "Language/Francais.vql" }, { "Skin/Blue" }, u"Dark", u"Deutsch",
-          u"\\Program Files\\Velquin\\Skin\\Dark\\", u"\\Program Files\\Velquin\\Language\\Deutsch.vql" },
+        { "none of the user's",
+          {},
+          {},
+          u"Dark",
+          u"Deutsch",
+          u"\\Program Files\\Velquin\\Skin\\Dark\\",
+          u"\\Program Files\\Velquin\\Language\\Deutsch.vql" },
+        { "both the user's",
+          { "Language/Deutsch.vql" },
+          { "Skin/Dark" },
+          u"Dark",
+          u"Deutsch",
+          u"\\Application Data\\Velquin\\Skin\\Dark\\",
+          u"\\Application Data\\Velquin\\Language\\Deutsch.vql" },
+        { "others of the user's",
+          { "Language/Francais.vql" },
+          { "Skin/Blue" },
+          u"Dark",
+          u"Deutsch",
+          u"\\Program Files\\Velquin\\Skin\\Dark\\",
+          u"\\Program Files\\Velquin\\Language\\Deutsch.vql" },
         // A skin must be a folder and a language a file to count.
-        { "the wrong kinds", { "Skin/Dark" }, { "Language/Deutsch.vql" }, u"Dark", u"Deutsch",
-          u"\\Program Files\\Velquin\\Skin\\Dark\\", u"\\Program Files\\Velquin\\Language\\Deutsch.vql" },
+        { "the wrong kinds",
+          { "Skin/Dark" },
+          { "Language/Deutsch.vql" },
+          u"Dark",
+          u"Deutsch",
+          u"\\Program Files\\Velquin\\Skin\\Dark\\",
+          u"\\Program Files\\Velquin\\Language\\Deutsch.vql" },
         // No name names no folder of the user's, whatever it holds.
-        { "no names", { "Language/.vql" }, { "Skin/Dark" }, u"", u"",
-          u"\\Program Files\\Velquin\\Skin\\\\", u"\\Program Files\\Velquin\\Language\\.vql" },
+        { "no names",
+          { "Language/.vql" },
+          { "Skin/Dark" },
+          u"",
+          u"",
+          u"\\Program Files\\Velquin\\Skin\\\\",
+          u"\\Program Files\\Velquin\\Language\\.vql" },
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(user());

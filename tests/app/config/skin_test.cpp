@@ -67,7 +67,8 @@ TEST(SkinValues, FontsAsTheFileGivesThem)
         { u",,,", 0, u"", false, false },
         { u"size,Face", 0, u"Face", false, false },
         { u"28,Face,truely", 28, u"Face", false, false },
-        { u"28,A face name far longer than thirty-one characters,true", 28, u"A face name far longer than thi", true, false },
+        { u"28,A face name far longer than thirty-one characters,true", 28, u"A face name far longer than thi", true,
+          false },
     };
     for (const Case& c : cases) {
         FontValue font_value = parse_font(c.value);
@@ -98,9 +99,15 @@ TEST(SkinValues, ColoursKeepTheLow24Bits)
         const char16_t* value;
         COLORREF colour;
     } cases[] = {
-        { u"41562", RGB(90, 162, 0) }, { u"16777215", RGB(255, 255, 255) }, { u"4294967295", RGB(255, 255, 255) },
-        { u"16777216", 0 },          { u"abc", 0 },                        { u"", 0 },
-        { u" 255", RGB(255, 0, 0) }, { u"255abc", RGB(255, 0, 0) },        { u"-1", RGB(255, 255, 255) },
+        { u"41562", RGB(90, 162, 0) },
+        { u"16777215", RGB(255, 255, 255) },
+        { u"4294967295", RGB(255, 255, 255) },
+        { u"16777216", 0 },
+        { u"abc", 0 },
+        { u"", 0 },
+        { u" 255", RGB(255, 0, 0) },
+        { u"255abc", RGB(255, 0, 0) },
+        { u"-1", RGB(255, 255, 255) },
         { u"99999999999999999999", 0xFFFFFFFFu & 0x00FFFFFFu & COLORREF(parse_decimal(u"99999999999999999999")) },
     };
     for (const Case& c : cases)
@@ -223,7 +230,7 @@ TEST_F(SkinTest, EmptySkinFolderAndOddFilesAreNoCrash)
         { std::string(10000, '='), RGB(255, 255, 255) },
         { "skin_list_top_color=255" + std::string(10000, ' '), RGB(255, 0, 0) },
         { std::string(8190, 'x') + "skin_list_top_color=255", RGB(255, 255, 255) }, // after byte 8192
-        { "\xFF\xFEs\0k\0i\0n\0", RGB(255, 255, 255) },                              // UTF-16
+        { "\xFF\xFEs\0k\0i\0n\0", RGB(255, 255, 255) },                             // UTF-16
         { "skin_list_top_color =255", RGB(255, 255, 255) },
         { "skin_list_top_color=skin_list_bot_color=255", 0 }, // the value ends at the second "="
     };

@@ -104,7 +104,8 @@ TEST_F(ContactOps, NoContactIdIsRefusedWithoutTouchingTheStore)
         { "DisplayContact", [](long id) { return DisplayContact(u"MainForm", u"Velquin", id); } },
         { "DeleteContact", [](long id) { return DeleteContact(u"MainForm", u"Velquin", id); } },
         { "AddContactToCategory", [](long id) { return AddContactToCategory(nullptr, nullptr, id, u"Favorites"); } },
-        { "RemoveContactFromCategory", [](long id) { return RemoveContactFromCategory(nullptr, nullptr, id, u"Work"); } },
+        { "RemoveContactFromCategory",
+          [](long id) { return RemoveContactFromCategory(nullptr, nullptr, id, u"Work"); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,15 +39,13 @@ TEST_F(SearchStrip, ReleaseSendsTheLetterUnderTheFinger)
 {
     // 478 × 300: cells of 79 × 60; the last row holds Y and Z only.
     const TapCase cases[] = {
-        { 10, 10, 0 },      // A
-        { 473, 10, 5 },     // F, the last pixel of the sixth column
-        { 475, 10, -1 },    // the 4 pixels right of the grid
-        { 477, 250, -1 },
-        { 10, 250, 24 },    // Y
-        { 100, 250, 25 },   // Z
-        { 170, 250, -1 },   // the four empty cells of the last row
-        { 400, 290, -1 },
-        { 300, 130, 15 },   // P: column 3, row 2
+        { 10, 10, 0 },                      // A
+        { 473, 10, 5 },                     // F, the last pixel of the sixth column
+        { 475, 10, -1 },                    // the 4 pixels right of the grid
+        { 477, 250, -1 }, { 10, 250, 24 },  // Y
+        { 100, 250, 25 },                   // Z
+        { 170, 250, -1 },                   // the four empty cells of the last row
+        { 400, 290, -1 }, { 300, 130, 15 }, // P: column 3, row 2
     };
     open();
     for (const TapCase& c : cases) {
@@ -104,8 +102,8 @@ TEST_F(SearchStrip, ALongerAlphabetShowsOnlyTheFirstThirty)
         int x, y, letters, cell;
     };
     const Grid grid[] = {
-        { 473, 299, 32, 29 }, { 474, 0, 32, -1 }, { 0, 300, 32, -1 }, { -1, 0, 32, -1 }, { 0, -1, 32, -1 },
-        { 79, 0, 1, -1 },     { 78, 59, 1, 0 },
+        { 473, 299, 32, 29 }, { 474, 0, 32, -1 }, { 0, 300, 32, -1 }, { -1, 0, 32, -1 },
+        { 0, -1, 32, -1 },    { 79, 0, 1, -1 },   { 78, 59, 1, 0 },
     };
     for (const Grid& g : grid)
         EXPECT_EQ(ContactSearch::CellAt(g.x, g.y, 79, 60, g.letters), g.cell) << g.x << "," << g.y;

@@ -35,7 +35,9 @@ protected:
             std::string commands = m_steps;
             std::size_t at = commands.find("TAP");
             if (at != std::string::npos)
-                commands.replace(at, 3, "tap " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2));
+                commands.replace(at, 3,
+                                 "tap " + std::to_string((r.left + r.right) / 2) + " " +
+                                     std::to_string((r.top + r.bottom) / 2));
             script(commands.c_str());
             return 0;
         };
@@ -126,16 +128,17 @@ TEST_F(ContactWindows, ChangesReachTheLoggedOnWindow)
     long id = -1;
     ASSERT_EQ(FindContactId(nullptr, nullptr, u"Ada", &id), S_OK);
     pump();
-    OK_SEQUENCE((std::vector<vq::test::Expected> {
-                    { "main", PIM_ITEM_CREATED_LOCAL, vq::test::k_posted | vq::test::k_wparam | vq::test::k_lparam,
-                      static_cast<WPARAM>(id), olFolderContacts } }),
+    OK_SEQUENCE((std::vector<vq::test::Expected> { { "main", PIM_ITEM_CREATED_LOCAL,
+                                                     vq::test::k_posted | vq::test::k_wparam | vq::test::k_lparam,
+                                                     static_cast<WPARAM>(id), olFolderContacts } }),
                 "a contact saved by another session");
 
     ASSERT_EQ(DeleteContact(nullptr, nullptr, id), S_OK);
     pump();
-    OK_SEQUENCE((std::vector<vq::test::Expected> {
-                    { "main", PIM_ITEM_DELETED_LOCAL, vq::test::k_posted | vq::test::k_wparam, static_cast<WPARAM>(id), 0 } }),
-                "the contact deleted");
+    OK_SEQUENCE(
+        (std::vector<vq::test::Expected> {
+            { "main", PIM_ITEM_DELETED_LOCAL, vq::test::k_posted | vq::test::k_wparam, static_cast<WPARAM>(id), 0 } }),
+        "the contact deleted");
 }
 
 } // namespace

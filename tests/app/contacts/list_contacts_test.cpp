@@ -176,8 +176,8 @@ TEST_F(ContactsList, CommandsOnNoRowFail)
     open();
     send(CMD_RELOAD);
     ASSERT_EQ(ListContacts::GetCount(), 0);
-    for (WPARAM command : { CMD_DELETE_SELECTED, CMD_DELETE_CHECKED, CMD_ADD_FAVORITE_SELECTED, CMD_ADD_FAVORITE_CHECKED,
-                            CMD_SAVE_TO_SIM_SELECTED, CMD_SAVE_TO_SIM_CHECKED })
+    for (WPARAM command : { CMD_DELETE_SELECTED, CMD_DELETE_CHECKED, CMD_ADD_FAVORITE_SELECTED,
+                            CMD_ADD_FAVORITE_CHECKED, CMD_SAVE_TO_SIM_SELECTED, CMD_SAVE_TO_SIM_CHECKED })
         EXPECT_EQ(send(command), 0) << command;
 }
 
@@ -195,8 +195,9 @@ TEST_F(ContactsList, SingleLineRowsStillSaveTheirNumberToTheSim)
     EXPECT_EQ(send(CMD_SAVE_TO_SIM_CHECKED), 1);
     auto card = vq::sim::Card::open();
     ASSERT_TRUE(card.ok());
-    const std::pair<const char16_t*, const char16_t*> expected[] = {
-        { u"Anna", u"0170111" }, { u"Anna", u"0170111" }, { u"Bert", u"030222" } };
+    const std::pair<const char16_t*, const char16_t*> expected[] = { { u"Anna", u"0170111" },
+                                                                     { u"Anna", u"0170111" },
+                                                                     { u"Bert", u"030222" } };
     for (std::uint32_t i = 0; i < 3; ++i) {
         auto e = card->read(i + 1);
         ASSERT_TRUE(e.ok() && e.value()) << i;
@@ -312,14 +313,11 @@ TEST_F(ContactsList, SelectionModeCommandsAndWhatATapDoesInEach)
         bool notified;
     };
     const Step steps[] = {
-        { CMD_ACTIVATE, 0, 0, true },        // single selection: open the contact
-        { CMD_MULTISELECT_ON, 1, 0, false },
-        { CMD_ACTIVATE, 1, 1, false },       // multi-selection: the check mark toggles
-        { CMD_ACTIVATE, 1, 0, false },
-        { CMD_CHECK_ALL, 1, 2, false },
-        { CMD_RELOAD, 1, 2, false },         // the mode and the marks survive a reload
-        { CMD_ACTIVATE, 1, 1, false },
-        { CMD_MULTISELECT_OFF, 0, 0, false },
+        { CMD_ACTIVATE, 0, 0, true },                                       // single selection: open the contact
+        { CMD_MULTISELECT_ON, 1, 0, false }, { CMD_ACTIVATE, 1, 1, false }, // multi-selection: the check mark toggles
+        { CMD_ACTIVATE, 1, 0, false },       { CMD_CHECK_ALL, 1, 2, false },
+        { CMD_RELOAD, 1, 2, false }, // the mode and the marks survive a reload
+        { CMD_ACTIVATE, 1, 1, false },       { CMD_MULTISELECT_OFF, 0, 0, false },
     };
     for (const Step& s : steps) {
         notes.clear();

@@ -27,7 +27,7 @@ TEST(AboutLayoutTest, RectanglesFollowTheClient)
         Span logoX, bannerX, row6Y;
     } cases[] = {
         { 480, 536, { 208, 272 }, { 50, 430 }, { 491, 536 } },
-        { 481, 588, { 208, 272 }, { 50, 430 }, { 543, 588 } }, // divisions truncate
+        { 481, 588, { 208, 272 }, { 50, 430 }, { 543, 588 } },  // divisions truncate
         { 320, 400, { 128, 192 }, { -30, 350 }, { 355, 400 } }, // narrower than the banner: cut both sides
     };
     for (const Case& c : cases) {

@@ -39,8 +39,14 @@ using Texts = std::vector<std::u16string>;
 
 class OptionsDialog : public DialogTest {
 protected:
-    void set(LPCWSTR name, LPCWSTR text) { ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, text), S_OK); }
-    void set(LPCWSTR name, DWORD value) { ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, value), S_OK); }
+    void set(LPCWSTR name, LPCWSTR text)
+    {
+        ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, text), S_OK);
+    }
+    void set(LPCWSTR name, DWORD value)
+    {
+        ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, name, value), S_OK);
+    }
     std::optional<std::u16string> text(LPCWSTR name)
     {
         WCHAR buffer[300] = {};
@@ -211,7 +217,7 @@ TEST_F(OptionsDialog, OkRewritesWhatIsShown)
     std::filesystem::create_directories(app() + "/Skin/Dark");
     write("Language/English.vql");
     ASSERT_TRUE(vq::mapi::add_message_stores({ u"Work" }).ok());
-    set(u"CurrentSkin", u"da");           // selects Dark
+    set(u"CurrentSkin", u"da");          // selects Dark
     set(u"CurrentLanguage", u"Klingon"); // selects nothing: left as it is
     set(u"ShowContactsImages", 5u);
     set(u"ShowContactsSingleLine", 0u);
@@ -345,10 +351,24 @@ TEST_F(OptionsDialog, OkSaysWhetherAnythingChanged)
         bool changed;
     } cases[] = {
         { "nothing touched", nullptr, false },
-        { "a box ticked and back", [](HWND d) { return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE) + tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE); }, false },
+        { "a box ticked and back",
+          [](HWND d) {
+              return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE) + tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE);
+          },
+          false },
         { "a box ticked", [](HWND d) { return tap_on(d, IDC_OPT_CHE_CONTACTS_SINGLELINE); }, true },
-        { "another skin", [](HWND d) { SendDlgItemMessageW(d, IDC_OPT_CMB_SKIN, CB_SETCURSEL, 0, 0); return std::string(); }, true },
-        { "another browser", [](HWND d) { SetDlgItemTextW(d, IDC_OPT_EDT_BROWSERPATH, u"\\x.exe"); return std::string(); }, true },
+        { "another skin",
+          [](HWND d) {
+              SendDlgItemMessageW(d, IDC_OPT_CMB_SKIN, CB_SETCURSEL, 0, 0);
+              return std::string();
+          },
+          true },
+        { "another browser",
+          [](HWND d) {
+              SetDlgItemTextW(d, IDC_OPT_EDT_BROWSERPATH, u"\\x.exe");
+              return std::string();
+          },
+          true },
     };
     for (const Case& c : cases) {
         bool changed = !c.changed;
@@ -366,8 +386,9 @@ TEST_F(OptionsDialog, LabelsAndBoxesShowTheirTextsWhole)
 {
     use_language("Long", "lng_optionsdlg_lbl_emailaccount=Compte de messagerie :\r\n"
                          "lng_optionsdlg_che_contacts_singleline=Afficher sur une seule ligne.\r\n");
-    const int labels[] = { IDC_OPT_LBL_SKIN, IDC_OPT_LBL_LANGUAGE, IDC_OPT_LBL_CONTACTS, IDC_OPT_LBL_FAVORITES,
-                           IDC_OPT_LBL_EMAILACCOUNT, IDC_OPT_LBL_BROWSERPATH, IDC_OPT_LBL_NAMEFORMAT };
+    const int labels[] = { IDC_OPT_LBL_SKIN,      IDC_OPT_LBL_LANGUAGE,     IDC_OPT_LBL_CONTACTS,
+                           IDC_OPT_LBL_FAVORITES, IDC_OPT_LBL_EMAILACCOUNT, IDC_OPT_LBL_BROWSERPATH,
+                           IDC_OPT_LBL_NAMEFORMAT };
     const int boxes[] = { IDC_OPT_CHE_CONTACTS_SHOWIMAGES, IDC_OPT_CHE_CONTACTS_SINGLELINE,
                           IDC_OPT_CHE_FAVORITES_SHOWIMAGES, IDC_OPT_CHE_FAVORITES_SINGLELINE };
     show(

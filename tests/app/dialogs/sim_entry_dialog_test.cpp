@@ -42,17 +42,18 @@ TEST_F(SimEntryDialog, ExistingEntryIsShownAndRewrittenInPlace)
 {
     ASSERT_EQ(WriteSimEntry(3, u"Old", u"999"), S_OK);
     std::u16string shownName, shownNumber, label, left, right;
-    INT_PTR result = show(3, u"Bob", u"123",
-                          [&](HWND d) {
-                              shownName = text_of(d, IDC_SIM_EDT_NAME);
-                              shownNumber = text_of(d, IDC_SIM_EDT_NUMBER);
-                              label = text_of(d, IDC_SIM_LBL_NUMBER);
-                              left = soft_key(d, 0);
-                              right = soft_key(d, 1);
-                              EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_SIM_EDT_NAME));
-                              return std::string();
-                          },
-                          "softkey left\n");
+    INT_PTR result = show(
+        3, u"Bob", u"123",
+        [&](HWND d) {
+            shownName = text_of(d, IDC_SIM_EDT_NAME);
+            shownNumber = text_of(d, IDC_SIM_EDT_NUMBER);
+            label = text_of(d, IDC_SIM_LBL_NUMBER);
+            left = soft_key(d, 0);
+            right = soft_key(d, 1);
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_SIM_EDT_NAME));
+            return std::string();
+        },
+        "softkey left\n");
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(shownName, u"Bob");
     EXPECT_EQ(shownNumber, u"123");
@@ -71,13 +72,14 @@ TEST_F(SimEntryDialog, NewEntryAfterAnEditStartsEmpty)
 {
     EXPECT_EQ(show(3, u"Bob", u"123", nullptr, "softkey right\n"), 0);
     std::u16string shownName = u"?", shownNumber = u"?";
-    show(0, nullptr, nullptr,
-         [&](HWND d) {
-             shownName = text_of(d, IDC_SIM_EDT_NAME);
-             shownNumber = text_of(d, IDC_SIM_EDT_NUMBER);
-             return std::string();
-         },
-         "softkey right\n");
+    show(
+        0, nullptr, nullptr,
+        [&](HWND d) {
+            shownName = text_of(d, IDC_SIM_EDT_NAME);
+            shownNumber = text_of(d, IDC_SIM_EDT_NUMBER);
+            return std::string();
+        },
+        "softkey right\n");
     EXPECT_EQ(shownName, u"");
     EXPECT_EQ(shownNumber, u"");
 }
@@ -94,12 +96,13 @@ TEST_F(SimEntryDialog, TheNumberTakesWhatAPhoneNumberHolds)
         { "a1b2c(3)-4", u"1234" },
     };
     for (const Case& c : cases) {
-        INT_PTR result = show(0, nullptr, nullptr,
-                              [&](HWND d) {
-                                  return tap_on(d, IDC_SIM_EDT_NAME) + "text Ann+1\n" + tap_on(d, IDC_SIM_EDT_NUMBER) + "text " +
-                                         c.typed + "\n";
-                              },
-                              "softkey left\n");
+        INT_PTR result = show(
+            0, nullptr, nullptr,
+            [&](HWND d) {
+                return tap_on(d, IDC_SIM_EDT_NAME) + "text Ann+1\n" + tap_on(d, IDC_SIM_EDT_NUMBER) + "text " +
+                       c.typed + "\n";
+            },
+            "softkey left\n");
         ASSERT_EQ(result, IDOK) << c.typed;
         auto added = entry(1); // the first free position; each case frees it again
         ASSERT_TRUE(added.has_value()) << c.typed;
@@ -121,7 +124,10 @@ TEST_F(SimEntryDialog, BothEmptyStillAddsAnEntry)
 TEST_F(SimEntryDialog, CancelWritesNothingAfterTyping)
 {
     ASSERT_EQ(WriteSimEntry(3, u"Bob", u"123"), S_OK);
-    EXPECT_EQ(show(3, u"Bob", u"123", [](HWND d) { return tap_on(d, IDC_SIM_EDT_NAME) + "text by\n"; }, "softkey right\n"), 0);
+    EXPECT_EQ(
+        show(
+            3, u"Bob", u"123", [](HWND d) { return tap_on(d, IDC_SIM_EDT_NAME) + "text by\n"; }, "softkey right\n"),
+        0);
     auto e = entry(3);
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->name, u"Bob");
@@ -153,13 +159,15 @@ TEST_F(SimEntryRefused, ANumberLongerThanTheCardKeepsIsToldAndTheTypedTextsStay)
     const std::u16string number(41, u'1'); // the card keeps 40
     // Editing the entry at position 3: OK, and the script ends with the notice on the screen.
     EXPECT_EQ(show(3, u"Bob", number.c_str(), nullptr, "softkey left\n"), 0);
-    EXPECT_EQ(notice(), u"The number " + number + u" was not saved: this SIM card keeps numbers of up to 40 characters.");
+    EXPECT_EQ(notice(),
+              u"The number " + number + u" was not saved: this SIM card keeps numbers of up to 40 characters.");
     EXPECT_FALSE(entry(3).has_value());
     key(VK_RETURN); // that notice answered
     pump();
     // Again: the notice answered, the dialog is there with the texts typed; one digit less fits.
-    EXPECT_EQ(show(3, u"Bob", number.c_str(), [](HWND d) { return tap_on(d, IDC_SIM_EDT_NUMBER); },
-                   "softkey left\nkey Return\nkey Backspace\nsoftkey left\n"),
+    EXPECT_EQ(show(
+                  3, u"Bob", number.c_str(), [](HWND d) { return tap_on(d, IDC_SIM_EDT_NUMBER); },
+                  "softkey left\nkey Return\nkey Backspace\nsoftkey left\n"),
               IDOK);
     auto e = entry(3);
     ASSERT_TRUE(e.has_value());
@@ -180,12 +188,13 @@ TEST_F(SimEntryDialog, TheInputPanelGoesDownWithTheDialog)
 {
     for (const char* close : { "softkey left\n", "softkey right\n", "key Escape\n" }) {
         bool up = false;
-        show(0, nullptr, nullptr,
-             [&](HWND d) {
-                 up = vq::shell::sip_is_up();
-                 return tap_on(d, IDC_SIM_EDT_NUMBER);
-             },
-             close);
+        show(
+            0, nullptr, nullptr,
+            [&](HWND d) {
+                up = vq::shell::sip_is_up();
+                return tap_on(d, IDC_SIM_EDT_NUMBER);
+            },
+            close);
         EXPECT_TRUE(up) << close;
         EXPECT_FALSE(IsWindow(dialog)) << close;
         EXPECT_FALSE(vq::shell::sip_is_up()) << close;
@@ -196,15 +205,16 @@ TEST_F(SimEntryDialog, EitherEditRaisesTheInputPanel)
 {
     for (int id : { IDC_SIM_EDT_NAME, IDC_SIM_EDT_NUMBER }) {
         bool up = false;
-        show(0, nullptr, nullptr,
-             [&](HWND d) {
-                 SetFocus(GetDlgItem(d, id == IDC_SIM_EDT_NAME ? IDC_SIM_EDT_NUMBER : IDC_SIM_EDT_NAME));
-                 vq::shell::set_sip(false);
-                 SetFocus(GetDlgItem(d, id));
-                 up = vq::shell::sip_is_up();
-                 return std::string();
-             },
-             "softkey right\n");
+        show(
+            0, nullptr, nullptr,
+            [&](HWND d) {
+                SetFocus(GetDlgItem(d, id == IDC_SIM_EDT_NAME ? IDC_SIM_EDT_NUMBER : IDC_SIM_EDT_NAME));
+                vq::shell::set_sip(false);
+                SetFocus(GetDlgItem(d, id));
+                up = vq::shell::sip_is_up();
+                return std::string();
+            },
+            "softkey right\n");
         EXPECT_TRUE(up) << id;
     }
 }

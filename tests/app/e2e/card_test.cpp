@@ -194,7 +194,7 @@ TEST_F(Card, AnOpenCardFollowsWhatAnotherProgramDoesToItsContact)
     // The contact changed while its card is open: the card shows the new number, as a card
     // opened afresh on that contact does.
     Process running = start(list_row(0) + "shot " + file("before.png") + "\nsleep 2000\nshot " + file("changed.png") +
-                          "\nsleep 2000\nshot " + file("deleted.png") + "\n");
+                            "\nsleep 2000\nshot " + file("deleted.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "set", adams, "MobileTelephoneNumber", "+1 999" });
     ASSERT_TRUE(wait_for_shot("changed"));

@@ -34,7 +34,8 @@ protected:
 
 TEST_F(Categories, AContactIsInEachCategoryOfItsList)
 {
-    const std::string ann = vcard("Adams", "Ann", "+1 100", "Business"), bea = vcard("Baker", "Bea", "+1 200", "Business,Favorites"),
+    const std::string ann = vcard("Adams", "Ann", "+1 100", "Business"),
+                      bea = vcard("Baker", "Bea", "+1 200", "Business,Favorites"),
                       cid = vcard("Clark", "Cid", "+1 300", "Favorites"), dan = vcard("Diaz", "Dan", "+1 400");
     make_device("device", ann + bea + cid + dan);
     // The references carry the one category they show.
@@ -43,23 +44,27 @@ TEST_F(Categories, AContactIsInEachCategoryOfItsList)
     // Rows of the categories list: All Contacts, No Categories, Business (favourites are not one).
     auto images = shots(category(2) + "shot @business\n" + tab(TAB_FAVORITES) + "shot @favorites\n");
     EXPECT_EQ(differing(images[0], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
-    EXPECT_EQ(differing(images[1], shots(tab(TAB_FAVORITES) + "shot @ref_favorites\n", {}, "favorites")[0], kListArea), 0);
+    EXPECT_EQ(differing(images[1], shots(tab(TAB_FAVORITES) + "shot @ref_favorites\n", {}, "favorites")[0], kListArea),
+              0);
 }
 
 TEST_F(Categories, AddingAFavouriteKeepsTheContactsOtherCategories)
 {
-    const std::string ann = vcard("Adams", "Ann", "+1 100", "Business"), bea = vcard("Baker", "Bea", "+1 200", "Business,Favorites"),
+    const std::string ann = vcard("Adams", "Ann", "+1 100", "Business"),
+                      bea = vcard("Baker", "Bea", "+1 200", "Business,Favorites"),
                       cid = vcard("Clark", "Cid", "+1 300", "Favorites"), dan = vcard("Diaz", "Dan", "+1 400");
     make_device("device", ann + bea + cid + dan);
     make_device("business", ann + vcard("Baker", "Bea", "+1 200", "Business"));
-    make_device("all", vcard("Adams", "Ann", "+1 100", "Favorites") + vcard("Baker", "Bea", "+1 200", "Favorites") + cid +
-                           vcard("Diaz", "Dan", "+1 400", "Favorites"));
+    make_device("all", vcard("Adams", "Ann", "+1 100", "Favorites") + vcard("Baker", "Bea", "+1 200", "Favorites") +
+                           cid + vcard("Diaz", "Dan", "+1 400", "Favorites"));
     // Selected → All, Add to Favorites: every contact is a favourite, Ann and Bea still in Business.
-    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_ALL) + kRightSoftKey +
-                        menu_entry(IDM_CONTACTS_ADD_FAVORITE) + tab(TAB_FAVORITES) + "shot @favorites\n" + tab(TAB_CONTACTS) + kRightSoftKey +
-                        menu_entry(IDM_CONTACTS_SELECTED) + category(2) + "shot @business\n");
+    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_ALL) +
+                        kRightSoftKey + menu_entry(IDM_CONTACTS_ADD_FAVORITE) + tab(TAB_FAVORITES) +
+                        "shot @favorites\n" + tab(TAB_CONTACTS) + kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) +
+                        category(2) + "shot @business\n");
     // Bea, selected on the favourites tab before, is still selected.
-    EXPECT_EQ(differing(images[0], shots(tab(TAB_FAVORITES) + keys("Down") + "shot @ref_all\n", {}, "all")[0], kListArea), 0);
+    EXPECT_EQ(
+        differing(images[0], shots(tab(TAB_FAVORITES) + keys("Down") + "shot @ref_all\n", {}, "all")[0], kListArea), 0);
     EXPECT_EQ(differing(images[1], shots("idle\nshot @ref_business\n", {}, "business")[0], kListArea), 0);
     EXPECT_EQ(categories_of("Adams, Ann"), "Business, Favorites");
     EXPECT_EQ(categories_of("Baker, Bea"), "Business, Favorites");
@@ -72,15 +77,17 @@ TEST_F(Categories, EveryDemoContactBecomesAFavourite)
     // Selected → All, Add to Favorites, Cancel Selection: the favourites tab lists what the
     // contacts tab lists, all sixty (their scroll thumbs alike), though many had categories. The
     // favourites keep the first favourite of before selected, Banerjee, the contacts' fourth row.
-    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_ALL) + kRightSoftKey +
-                        menu_entry(IDM_CONTACTS_ADD_FAVORITE) + kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) +
-                        keys("Down", 3) + "shot @contacts\n" + tab(TAB_FAVORITES) + "shot @favorites\n");
+    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_ALL) +
+                        kRightSoftKey + menu_entry(IDM_CONTACTS_ADD_FAVORITE) + kRightSoftKey +
+                        menu_entry(IDM_CONTACTS_SELECTED) + keys("Down", 3) + "shot @contacts\n" + tab(TAB_FAVORITES) +
+                        "shot @favorites\n");
     EXPECT_EQ(differing(images[0], images[1], kMainList), 0); // the rows and the thumb
 }
 
 TEST_F(Categories, AFavouriteStaysOneInEveryLanguage)
 {
-    const std::string ann = vcard("Adams", "Ann", "+1 100", "Favorites"), bea = vcard("Baker", "Bea", "+1 200", "Favoriten"),
+    const std::string ann = vcard("Adams", "Ann", "+1 100", "Favorites"),
+                      bea = vcard("Baker", "Bea", "+1 200", "Favoriten"),
                       cid = vcard("Clark", "Cid", "+1 300", "Favoris"), dan = vcard("Diaz", "Dan", "+1 400");
     make_device("device", ann + bea + cid + dan);
     // The references' favourites carry the language's own name.

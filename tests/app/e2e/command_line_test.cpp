@@ -48,7 +48,8 @@ TEST_F(CommandLine, HelpAndVersionPrintAndExitWithoutAWindow)
 TEST_F(CommandLine, OtherCommandLinesStillStartTheProgram)
 {
     // Without a display the start fails as it always has: these are no information requests.
-    for (std::vector<std::string> args : { std::vector<std::string> {}, { "-calls" }, { "--helpme" }, { "-help" }, { "version" } }) {
+    for (std::vector<std::string> args :
+         { std::vector<std::string> {}, { "-calls" }, { "--helpme" }, { "-help" }, { "version" } }) {
         vq::test::ProgramResult r = run(args);
         EXPECT_EQ(r.exit_code, 1) << (args.empty() ? "" : args[0]);
         EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;

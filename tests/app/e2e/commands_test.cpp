@@ -28,8 +28,9 @@ TEST_F(Commands, ADeleteAsksAndActsOnlyOnYes)
     const std::string rest = vcard("Baker", "Bea", "+1 200") + vcard("Clark", "Carl", "+1 300");
     make_device("device", vcard("Adams", "Ann", "+1 100") + rest);
     make_device("reference", rest);
-    auto images = shots("idle\nshot @start\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + "shot @question\n" + kNo +
-                        "shot @kept\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + kYes + "shot @deleted\n");
+    auto images = shots("idle\nshot @start\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + "shot @question\n" +
+                        kNo + "shot @kept\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + kYes +
+                        "shot @deleted\n");
     EXPECT_GT(differing(images[0], images[1], kListArea), 10000); // the question over the dimmed list
     EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0);
     auto reference = shots("idle\nshot @reference\n", {}, "reference")[0];
@@ -41,11 +42,12 @@ TEST_F(Commands, SeveralContactsChosenBecomeFavourites)
 {
     const std::string bea = vcard("Baker", "Bea", "+1 200"), dan = vcard("Diaz", "Dan", "+1 400");
     make_device("device", vcard("Adams", "Ann", "+1 100") + bea + vcard("Clark", "Carl", "+1 300") + dan);
-    make_device("reference", vcard("Baker", "Bea", "+1 200", "Favorites") + vcard("Diaz", "Dan", "+1 400", "Favorites"));
+    make_device("reference",
+                vcard("Baker", "Bea", "+1 200", "Favorites") + vcard("Diaz", "Dan", "+1 400", "Favorites"));
     // Selected → Several, the second and fourth rows ticked with a tap each, Add to Favorites.
-    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) + list_row(1) +
-                        list_row(3) + "shot @ticked\n" + kRightSoftKey + "shot @menu\n" + menu_entry(IDM_CONTACTS_ADD_FAVORITE) +
-                        tab(TAB_FAVORITES) + "shot @favorites\n");
+    auto images = shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) +
+                        list_row(1) + list_row(3) + "shot @ticked\n" + kRightSoftKey + "shot @menu\n" +
+                        menu_entry(IDM_CONTACTS_ADD_FAVORITE) + tab(TAB_FAVORITES) + "shot @favorites\n");
     auto reference = shots(tab(TAB_FAVORITES) + "shot @reference\n", {}, "reference")[0];
     EXPECT_EQ(differing(images[2], reference, kListArea), 0);
     // Multiple selection shows the menu's "Cancel Selection" in place of "Selected".
@@ -61,8 +63,9 @@ TEST_F(Commands, CopiesGoFromTheContactsToTheSimAndBack)
     tool({ "sim", "add", "Zoe", "+1 900" });
     // The first contact to the SIM; then, on the SIM tab, Refresh and the first entry (Ann, at
     // the first free location) back; the SIM's Zoe as well.
-    shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SAVE_TO_SIM) + tab(TAB_SIM) + "shot @sim\n" + kRightSoftKey + menu_entry(IDM_SIM_REFRESH) +
-          keys("Down") + kRightSoftKey + menu_entry(IDM_SIM_SAVE_TO_CONTACTS) + tab(TAB_CONTACTS) + "shot @contacts\n");
+    shots(kRightSoftKey + menu_entry(IDM_CONTACTS_SAVE_TO_SIM) + tab(TAB_SIM) + "shot @sim\n" + kRightSoftKey +
+          menu_entry(IDM_SIM_REFRESH) + keys("Down") + kRightSoftKey + menu_entry(IDM_SIM_SAVE_TO_CONTACTS) +
+          tab(TAB_CONTACTS) + "shot @contacts\n");
     auto sim = lines_of(tool({ "sim", "list" }));
     ASSERT_EQ(sim.size(), 2u);
     EXPECT_EQ(sim[0], "1\tZoe\t+1 900");
@@ -114,7 +117,8 @@ TEST_F(Commands, CallAndTextFromTheCallsTabReachThePhoneAndTheOutbox)
     // message take it whole.
     const std::string number = "+1 555 100 " + std::string(53, '2');
     tool({ "call", "missed", number, "--name", "Adams, Ann" });
-    shots(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_CALL) + kRightSoftKey + menu_entry(IDM_CALLS_SEND_SMS) + "sleep 300\n");
+    shots(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_CALL) + kRightSoftKey + menu_entry(IDM_CALLS_SEND_SMS) +
+          "sleep 300\n");
     auto calls = lines_of(tool({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("outgoing\t" + number + "\t", 0), 0u) << calls[0];
@@ -140,8 +144,8 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
     // language list and its entry Deutsch.
     const std::string skin_list = tap_at(310, 105), dark = tap_at(310, 152), language_list = tap_at(310, 171),
                       deutsch = tap_at(310, 218);
-    Process first = start(kRightSoftKey + menu_entry(IDM_CONTACTS_OPTIONS) + skin_list + dark + language_list + deutsch +
-                          kLeftSoftKey + "shot " + file("question.png") + "\nsleep 1500\n" + kYes);
+    Process first = start(kRightSoftKey + menu_entry(IDM_CONTACTS_OPTIONS) + skin_list + dark + language_list +
+                          deutsch + kLeftSoftKey + "shot " + file("question.png") + "\nsleep 1500\n" + kYes);
     ASSERT_TRUE(wait_for_shot("question"));
     write_file(last_script, "idle\nshot " + restarted + "\n");
     ASSERT_EQ(finish(first), 0);
@@ -155,13 +159,14 @@ TEST_F(Commands, TheOptionsChangeTheSkinAndLanguageAfterTheRestart)
 TEST_F(Commands, ExitEndsTheProgramAndAboutShowsItsWindow)
 {
     make_device("device");
-    auto about = shots(kRightSoftKey + keys("Down", menu_place(IDM_CONTACTS_ABOUT).index) + keys("Enter") + "shot @about\n")[0];
+    auto about = shots(kRightSoftKey + keys("Down", menu_place(IDM_CONTACTS_ABOUT).index) + keys("Enter") +
+                       "shot @about\n")[0];
     auto start = shots("idle\nshot @start\n")[0];
     EXPECT_GT(differing(about, start, kBelowStatusBar), 10000);
     EXPECT_EQ(shown_tab(about), -1);
     // Exit: the program ends before the rest of its script.
-    EXPECT_EQ(run(kRightSoftKey + keys("Down", menu_place(IDM_CONTACTS_EXIT).index) + keys("Enter") + "shot " + file("never.png") +
-                  "\n"),
+    EXPECT_EQ(run(kRightSoftKey + keys("Down", menu_place(IDM_CONTACTS_EXIT).index) + keys("Enter") + "shot " +
+                  file("never.png") + "\n"),
               0);
     EXPECT_FALSE(std::filesystem::exists(file("never.png")));
 }
@@ -180,10 +185,10 @@ TEST_F(Commands, TheKeysMoveTheSelectionSwitchTabsAndJumpToLetters)
     tool({ "sim", "insert" });
     for (const char* name : { "Ann", "Bob", "Cid" })
         tool({ "sim", "add", name, "+1 200" });
-    auto images = shots(keys("Down", 2) + "shot @down2\n" + "text c\nidle\nshot @c\n" +
-                        "text e\nidle\nshot @letter\n" + keys("Left") + "shot @still_contacts\n" + keys("Right") +
-                        "text c\nidle\nshot @sim_letter\n" + keys("Right") + "shot @favorites\ntext h\nidle\nshot @typed\n" +
-                        keys("Right", 2) + "shot @calls\n" + keys("Up") + "shot @calls_up\n");
+    auto images = shots(keys("Down", 2) + "shot @down2\n" + "text c\nidle\nshot @c\n" + "text e\nidle\nshot @letter\n" +
+                        keys("Left") + "shot @still_contacts\n" + keys("Right") + "text c\nidle\nshot @sim_letter\n" +
+                        keys("Right") + "shot @favorites\ntext h\nidle\nshot @typed\n" + keys("Right", 2) +
+                        "shot @calls\n" + keys("Up") + "shot @calls_up\n");
     auto start = shots("idle\nshot @start\n")[0];
     // Two Downs move the selection from the first row to the third; the second stays as it was.
     EXPECT_GT(differing(images[0], start, row_band(0)), 1000);
@@ -193,11 +198,11 @@ TEST_F(Commands, TheKeysMoveTheSelectionSwitchTabsAndJumpToLetters)
     auto clark = shots("idle\nshot @clark\n", {}, "from_clark")[0];
     EXPECT_EQ(differing(images[1], clark, kListArea), 0);
     EXPECT_GT(differing(images[2], images[1], kListArea), 1000); // "e": Evans
-    EXPECT_EQ(shown_tab(images[3]), TAB_CONTACTS);                          // no tab left of the first
+    EXPECT_EQ(shown_tab(images[3]), TAB_CONTACTS);               // no tab left of the first
     EXPECT_EQ(shown_tab(images[4]), TAB_SIM);
     EXPECT_EQ(shown_tab(images[5]), TAB_FAVORITES);
     EXPECT_EQ(differing(images[5], images[6], kBelowStatusBar), 0); // typing on the favourites tab does nothing
-    EXPECT_EQ(shown_tab(images[7]), TAB_CALLS);                             // no tab right of the last
+    EXPECT_EQ(shown_tab(images[7]), TAB_CALLS);                     // no tab right of the last
     EXPECT_EQ(differing(images[7], images[8], kBelowStatusBar), 0); // an empty list has nothing to move
     // On the SIM tab "c" selected Cid, the third row.
     auto sim = shots(tab(TAB_SIM) + keys("Down", 2) + "shot @sim_down2\n")[0];
@@ -217,7 +222,8 @@ TEST_F(Commands, EnterChoosesACategoryWhileTheCategoriesAreOpen)
 TEST_F(Commands, OptionsConfirmedWithoutAChangeAskForNoRestart)
 {
     make_device("device");
-    auto images = shots("idle\nshot @start\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_OPTIONS) + kLeftSoftKey + "shot @ok\n");
+    auto images = shots("idle\nshot @start\n" + kRightSoftKey + menu_entry(IDM_CONTACTS_OPTIONS) + kLeftSoftKey +
+                        "shot @ok\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "no restart question";
 }
 

@@ -40,7 +40,7 @@ std::vector<std::string> words(const std::string& text)
     return out;
 }
 
-class DesktopActions : public ProgramTest { };
+class DesktopActions : public ProgramTest {};
 
 TEST_F(DesktopActions, LauncherOpensFilesAndHasATabPerAction)
 {
@@ -71,7 +71,8 @@ TEST_F(DesktopActions, EachActionBringsTheRunningCopyForwardOnItsTab)
         ASSERT_FALSE(command.empty()) << actions[tab];
         EXPECT_EQ(command[0], "velquin") << actions[tab];
         ASSERT_TRUE(wait_for_shot("ready" + std::to_string(tab))) << actions[tab];
-        EXPECT_EQ(shown_tab(shot("ready" + std::to_string(tab))), tab == TAB_CONTACTS ? TAB_CALLS : TAB_CONTACTS) << actions[tab];
+        EXPECT_EQ(shown_tab(shot("ready" + std::to_string(tab))), tab == TAB_CONTACTS ? TAB_CALLS : TAB_CONTACTS)
+            << actions[tab];
         runtime = file("runtime" + std::to_string(tab));
         EXPECT_EQ(run("quit\n", { command.begin() + 1, command.end() }), 0) << actions[tab];
     }

@@ -19,12 +19,13 @@ protected:
     {
         std::filesystem::create_directories(m_dir.file("device"));
         std::filesystem::create_directories(m_dir.file("run"));
-        vq::test::Process program({ .argv = { VQ_VELQUIN_EXE },
-                                    .environment = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + m_dir.file("device"),
-                                                     "VELQUIN_SCRIPT=" + script, "XDG_RUNTIME_DIR=" + m_dir.file("run"),
-                                                     "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + m_dir.file("data") },
-                                    .out = vq::test::Stream::captured(),
-                                    .err = vq::test::Stream::captured() });
+        vq::test::Process program(
+            { .argv = { VQ_VELQUIN_EXE },
+              .environment = { "VELQUIN_DISPLAY=headless", "VELQUIN_DEVICE=" + m_dir.file("device"),
+                               "VELQUIN_SCRIPT=" + script, "XDG_RUNTIME_DIR=" + m_dir.file("run"),
+                               "HOME=" + m_dir.path(), "XDG_DATA_HOME=" + m_dir.file("data") },
+              .out = vq::test::Stream::captured(),
+              .err = vq::test::Stream::captured() });
         return program.wait(std::chrono::seconds(30));
     }
 
@@ -66,7 +67,8 @@ TEST_F(HostileInput, EndpointFolderOpenToOthersIsRefusedAloud)
     EXPECT_NE(r.err.find("mode 0755"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("chmod 700 " + folder), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("kept in " + m_dir.file("run/velquin-" + std::to_string(getuid())) + " instead"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace

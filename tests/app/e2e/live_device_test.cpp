@@ -25,14 +25,15 @@ TEST_F(LiveDevice, ContactsImportedByAnotherProgramShowOnTheContactsAndFavourite
     make_device("reference", before + imported);
     write_file(file("imported.vcf"), imported);
 
-    Process running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" + tab(TAB_FAVORITES) +
-                          "shot " + file("favorites.png") + "\n");
+    Process running = start("idle\nshot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n" +
+                            tab(TAB_FAVORITES) + "shot " + file("favorites.png") + "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "import", file("imported.vcf") });
     ASSERT_EQ(finish(running), 0);
 
     // Clark, selected on the favourites tab before the import, stays selected below Baker.
-    auto reference = shots("idle\nshot @ref_contacts\n" + tab(TAB_FAVORITES) + "key Down\nidle\nshot @ref_favorites\n", {}, "reference");
+    auto reference = shots("idle\nshot @ref_contacts\n" + tab(TAB_FAVORITES) + "key Down\nidle\nshot @ref_favorites\n",
+                           {}, "reference");
     EXPECT_GT(differing(shot("before"), reference[0], kListArea), 1000);
     EXPECT_EQ(differing(shot("after"), reference[0], kListArea), 0);
     EXPECT_EQ(differing(shot("favorites"), reference[1], kListArea), 0);
@@ -43,7 +44,8 @@ TEST_F(LiveDevice, ACallTheDeviceTakesShowsOnTheCallsTabWhenItEnds)
     make_device("device");
     tool({ "call", "outgoing", "+1 100", "--name", "Adams, Ann", "--seconds", "30" });
     tool({ "call", "missed", "+1 200", "--name", "Baker, Bea" });
-    Process running = start(tab(TAB_CALLS) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") + "\n");
+    Process running = start(tab(TAB_CALLS) + "shot " + file("before.png") + "\nsleep 3000\nshot " + file("after.png") +
+                            "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "call", "incoming", "+1 300", "--name", "Clark, Carl" }); // it started after the others
     ASSERT_EQ(finish(running), 0);
@@ -75,7 +77,8 @@ TEST_F(LiveDevice, ACallThePhoneProgramRecordsShowsOnTheCallsTabWithinASecond)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(read_file(file("follow.log")), "mirrored: 1 calls from the phone's history, 0 of them missed\n");
 
-    Process running = start(tab(TAB_CALLS) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") + "\n");
+    Process running = start(tab(TAB_CALLS) + "shot " + file("before.png") + "\nsleep 1000\nshot " + file("after.png") +
+                            "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     history.add("+1 200", true, now - 30, false, 20); // a missed call, newer than the other
     ASSERT_EQ(finish(running), 0);
@@ -103,8 +106,8 @@ TEST_F(LiveDevice, ASimCardTakenOutOrPutInShowsAtTheNextRefresh)
     tool({ "sim", "add", "Ann", "+1 100" });
     // SIM menu → Refresh after each change the test makes to the card.
     const std::string refresh = kRightSoftKey + menu_entry(IDM_SIM_REFRESH);
-    Process running = start(tab(TAB_SIM) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " + file("out.png") +
-                          "\nsleep 1500\n" + refresh + "shot " + file("in.png") + "\n");
+    Process running = start(tab(TAB_SIM) + "shot " + file("card.png") + "\nsleep 1500\n" + refresh + "shot " +
+                            file("out.png") + "\nsleep 1500\n" + refresh + "shot " + file("in.png") + "\n");
     ASSERT_TRUE(wait_for_shot("card"));
     tool({ "sim", "remove" });
     ASSERT_TRUE(wait_for_shot("out"));
@@ -143,7 +146,7 @@ bool store_being_written(const std::string& device)
 {
     sqlite3* db = nullptr;
     bool busy = sqlite3_open((device + "/pim.vol").c_str(), &db) != SQLITE_OK ||
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
+                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK;
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return busy;

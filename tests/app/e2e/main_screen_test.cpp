@@ -67,8 +67,8 @@ protected:
 TEST_F(MainScreen, EveryTabOfTheDemoDeviceShowsItsRows)
 {
     tool({ "init", "--demo" }, "demo");
-    auto images = shots("idle\nshot @contacts\n" + tab(TAB_SIM) + "shot @sim\n" + tab(TAB_FAVORITES) + "shot @favorites\n" + tab(TAB_CALLS) +
-                            "shot @calls\n",
+    auto images = shots("idle\nshot @contacts\n" + tab(TAB_SIM) + "shot @sim\n" + tab(TAB_FAVORITES) +
+                            "shot @favorites\n" + tab(TAB_CALLS) + "shot @calls\n",
                         {}, "demo");
     auto empty = shots("idle\nshot @empty\n")[0];
     for (int t = 0; t < TAB_COUNT; ++t) {
@@ -110,9 +110,9 @@ TEST_F(MainScreen, ANewContactOpensOnlyWhenTheFingerLiftsOnTheButton)
 {
     // Off the button: a place in the list.
     const std::string button = point_text(middle_of(header_button_place(BTN_NEW_CONTACT))), off = "200 300";
-    auto images = shots("idle\nshot @start\npress " + button + "\nmove " + off + "\nrelease " + off + "\nidle\nshot @off\n" +
-                        "press " + button + "\nmove " + off + "\nmove " + button + "\nrelease " + button +
-                        "\nidle\nshot @back\n");
+    auto images = shots("idle\nshot @start\npress " + button + "\nmove " + off + "\nrelease " + off +
+                        "\nidle\nshot @off\n" + "press " + button + "\nmove " + off + "\nmove " + button +
+                        "\nrelease " + button + "\nidle\nshot @back\n");
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0); // released off the button: nothing
     EXPECT_EQ(shown_tab(images[2]), -1);                            // the contact editor covers the screen
     EXPECT_GT(differing(images[0], images[2], kBelowStatusBar), 10000);
@@ -123,8 +123,8 @@ TEST_F(MainScreen, SearchAndCategoriesCloseEachOtherAndTabsCloseEveryPopup)
     tool({ "init", "--demo" }, "demo");
     auto images = shots("idle\nshot @start\n" + kSearchButton + "shot @search\n" + kOpenCategories + kSearchButton +
                             "shot @search_after_categories\n" + kOpenCategories + "shot @categories\n" + kSearchButton +
-                            kOpenCategories + "shot @categories_after_search\n" + tab(TAB_CALLS) + kFilterButton + tab(TAB_CONTACTS) +
-                            "shot @back\n",
+                            kOpenCategories + "shot @categories_after_search\n" + tab(TAB_CALLS) + kFilterButton +
+                            tab(TAB_CONTACTS) + "shot @back\n",
                         {}, "demo");
     EXPECT_GT(differing(images[0], images[1], kListArea), 1000);
     EXPECT_EQ(differing(images[1], images[2], kBelowStatusBar), 0);
@@ -135,7 +135,8 @@ TEST_F(MainScreen, SearchAndCategoriesCloseEachOtherAndTabsCloseEveryPopup)
 
 TEST_F(MainScreen, AChosenCategoryNarrowsTheContactsAndTitlesTheHeader)
 {
-    const std::string business = vcard("Adams", "Ann", "+1 100", "Business") + vcard("Clark", "Carl", "+1 300", "Business");
+    const std::string business = vcard("Adams", "Ann", "+1 100", "Business") +
+                                 vcard("Clark", "Carl", "+1 300", "Business");
     const std::string family = vcard("Baker", "Bea", "+1 200", "Family") + vcard("Evans", "Eve", "+1 500", "Family");
     const std::string none = vcard("Diaz", "Dan", "+1 400") + vcard("Ford", "Fay", "+1 600");
     make_device("all", business + family + none);
@@ -158,8 +159,8 @@ TEST_F(MainScreen, AChosenCategoryNarrowsTheContactsAndTitlesTheHeader)
 TEST_F(MainScreen, AChosenLetterJumpsTheContactsAndTheSimList)
 {
     std::string cards, from_f;
-    const char* const names[] = { "Adams", "Baker", "Clark", "Diaz", "Evans", "Ford",
-                                  "Grant", "Hill",  "Irwin", "Jones", "King", "Lopez" };
+    const char* const names[] = { "Adams", "Baker", "Clark", "Diaz",  "Evans", "Ford",
+                                  "Grant", "Hill",  "Irwin", "Jones", "King",  "Lopez" };
     for (int i = 0; i < 12; ++i) {
         std::string card = vcard(names[i], "Pat", "+1 " + std::to_string(100 + i));
         cards += card;
@@ -192,9 +193,9 @@ TEST_F(MainScreen, EachCallsFilterListsItsKindOfCalls)
     const char* const kinds[] = { "missed", "outgoing", "incoming", "missed", "outgoing", "incoming" };
     for (int i = 0; i < 6; ++i)
         tool({ "call", kinds[i], "+1 55" + std::to_string(i), "--name", kinds[i] + std::to_string(i) });
-    auto images = shots(tab(TAB_CALLS) + "shot @all\n" + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kFilterButton +
-                        filter(CALLS_OUTGOING) + "shot @outgoing\n" + kFilterButton + filter(CALLS_INCOMING) + "shot @incoming\n" +
-                        kFilterButton + filter(CALLS_ALL) +
+    auto images = shots(tab(TAB_CALLS) + "shot @all\n" + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" +
+                        kFilterButton + filter(CALLS_OUTGOING) + "shot @outgoing\n" + kFilterButton +
+                        filter(CALLS_INCOMING) + "shot @incoming\n" + kFilterButton + filter(CALLS_ALL) +
                         "shot @all_again\n");
     EXPECT_EQ(rows_with_text(images[0]), 6);
     // Filter 1 (missed) lists rows 2 and 5 of all calls, 2 (outgoing) rows 1 and 4, 3 (incoming) 0 and 3.
@@ -205,7 +206,7 @@ TEST_F(MainScreen, EachCallsFilterListsItsKindOfCalls)
         const std::vector<COLORREF> inks = { skin.skin_list_primary_font_color, skin.skin_list_secondary_font_color };
         EXPECT_EQ(row_text_differs(images[f], 1, images[0], newest[f] + 3, inks), 0) << f;
         EXPECT_GT(pixels_of(images[f], skin.skin_list_primary_font_color, row_band(1)), 20) << f;
-        EXPECT_GT(differing(images[0], images[f], kHeaderArea), 100) << f;     // the title names the filter
+        EXPECT_GT(differing(images[0], images[f], kHeaderArea), 100) << f; // the title names the filter
     }
     EXPECT_EQ(differing(images[0], images[4], kBelowStatusBar), 0);
 }
@@ -216,15 +217,15 @@ TEST_F(MainScreen, MissedCallsBehindThreeHundredNewerOnesAreShownAndDeleted)
 {
     take_calls("missed", 100);
     take_calls("incoming", 300);
-    auto images = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kDeleteAllCalls + "shot @question\n" +
-                        kNo + "shot @kept\n");
+    auto images = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kDeleteAllCalls +
+                        "shot @question\n" + kNo + "shot @kept\n");
     EXPECT_EQ(rows_with_text(images[0]), kVisibleRows) << "the missed calls are listed";
     EXPECT_GT(differing(images[0], images[1], kListArea), 10000) << "the question over the list";
     EXPECT_EQ(differing(images[0], images[2], kBelowStatusBar), 0) << "No changes nothing";
     EXPECT_EQ(kinds_in_log().size(), 400u);
 
-    auto after = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + kDeleteAllCalls + kYes + "shot @deleted\n" +
-                       kFilterButton + filter(CALLS_INCOMING) + "shot @incoming\n");
+    auto after = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + kDeleteAllCalls + kYes +
+                       "shot @deleted\n" + kFilterButton + filter(CALLS_INCOMING) + "shot @incoming\n");
     EXPECT_EQ(pixels_of(after[0], skin.skin_list_item_selected_color, kListArea), 0) << "no missed call is left";
     EXPECT_EQ(rows_with_text(after[1]), kVisibleRows);
     std::vector<std::string> kinds = kinds_in_log();
@@ -240,12 +241,13 @@ TEST_F(MainScreen, ADeleteAllTheLogRefusesAtOneCallDeletesNone)
     take_calls("incoming", 10);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((device() + "/pim.vol").c_str(), &db), SQLITE_OK);
-    const char* refuse = "CREATE TRIGGER refuse BEFORE DELETE ON cedb_records WHEN EXISTS (SELECT 1 FROM cedb_props"
-                         " WHERE record_oid = old.oid AND tval = '+49 170 5551007') BEGIN SELECT RAISE(ABORT, 'no'); END";
+    const char* refuse =
+        "CREATE TRIGGER refuse BEFORE DELETE ON cedb_records WHEN EXISTS (SELECT 1 FROM cedb_props"
+        " WHERE record_oid = old.oid AND tval = '+49 170 5551007') BEGIN SELECT RAISE(ABORT, 'no'); END";
     ASSERT_EQ(sqlite3_exec(db, refuse, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    auto images = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kDeleteAllCalls + kYes +
-                        "shot @after\n");
+    auto images = shots(tab(TAB_CALLS) + kFilterButton + filter(CALLS_MISSED) + "shot @missed\n" + kDeleteAllCalls +
+                        kYes + "shot @after\n");
     EXPECT_EQ(rows_with_text(images[0]), kVisibleRows) << "the missed calls are listed";
     EXPECT_EQ(differing(images[0], images[1], kBelowStatusBar), 0) << "every missed call is still listed";
     std::vector<std::string> kinds = kinds_in_log();

@@ -17,10 +17,13 @@ std::string integrity(const std::string& path)
     sqlite3* db = nullptr;
     std::string result = "cannot open";
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-            return 0;
-        }, &result, nullptr);
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr);
     sqlite3_close(db);
     return result;
 }
@@ -57,27 +60,42 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
     for (int t = 0; t < 2; ++t) {
         std::string cards;
         for (int i = 0; i < 20; ++i)
-            cards += vcard("Load" + std::to_string(t), "Card" + std::to_string(i), "+1 555 7" + std::to_string(t * 100 + i));
+            cards += vcard("Load" + std::to_string(t), "Card" + std::to_string(i),
+                           "+1 555 7" + std::to_string(t * 100 + i));
         write_file(file("cards" + std::to_string(t) + ".vcf"), cards);
     }
 
     Process program = start_idle_program();
     ASSERT_TRUE(program.started());
     std::vector<std::thread> threads;
-    at_once(8, [&](int t) {
-        for (int i = 0; i < 20; ++i)
-            tool({ "call", "missed", "0800 " + std::to_string(t * 100 + i) });
-    }, threads);
-    at_once(4, [&](int t) {
-        for (int i = 0; i < 10; ++i)
-            tool({ "reg", "set", "HKCU\\Software\\Load\\T" + std::to_string(t), std::string("V") + std::to_string(i),
-                   std::to_string(t * 100 + i), "--dword" });
-    }, threads);
-    at_once(2, [&](int t) {
-        for (int i = 0; i < 5; ++i)
-            tool({ "sim", "add", "Load " + std::to_string(t * 10 + i), "0" + std::to_string(t * 10 + i) });
-    }, threads);
-    at_once(2, [&](int t) { tool({ "contacts", "import", file("cards" + std::to_string(t) + ".vcf") }); }, threads);
+    at_once(
+        8,
+        [&](int t) {
+            for (int i = 0; i < 20; ++i)
+                tool({ "call", "missed", "0800 " + std::to_string(t * 100 + i) });
+        },
+        threads);
+    at_once(
+        4,
+        [&](int t) {
+            for (int i = 0; i < 10; ++i)
+                tool({ "reg", "set", "HKCU\\Software\\Load\\T" + std::to_string(t),
+                       std::string("V") + std::to_string(i), std::to_string(t * 100 + i), "--dword" });
+        },
+        threads);
+    at_once(
+        2,
+        [&](int t) {
+            for (int i = 0; i < 5; ++i)
+                tool({ "sim", "add", "Load " + std::to_string(t * 10 + i), "0" + std::to_string(t * 10 + i) });
+        },
+        threads);
+    at_once(
+        2,
+        [&](int t) {
+            tool({ "contacts", "import", file("cards" + std::to_string(t) + ".vcf") });
+        },
+        threads);
     for (std::thread& t : threads)
         t.join();
     EXPECT_TRUE(program.running()) << "the program ended while the writers wrote";
@@ -88,7 +106,8 @@ TEST_F(ManyWriters, EveryWriteLandsWhileTheProgramRuns)
               std::to_string(missed_before + 160) + "\n");
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(tool({ "reg", "get", "HKCU\\Software\\Load\\T" + std::to_string(t), std::string("V") + std::to_string(i) }),
+            EXPECT_EQ(tool({ "reg", "get", "HKCU\\Software\\Load\\T" + std::to_string(t),
+                             std::string("V") + std::to_string(i) }),
                       std::to_string(t * 100 + i) + "\n");
     EXPECT_EQ(lines_of(tool({ "sim", "list" })).size(), sim_before + 10);
     EXPECT_EQ(lines_of(tool({ "contacts", "list" })).size(), contacts_before + 40);

@@ -41,7 +41,8 @@ TEST_F(Place, AReloadFromAnotherProgramKeepsTheSelectedRowAndTheView)
     make_device("device", numbered_cards(100));
     // Row 41 selected, at the bottom of the view.
     const std::string to_row_41 = "text n\nidle\n" + keys("Down", 42) + keys("Up", 1);
-    Process running = start(to_row_41 + "shot " + file("before.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
+    Process running = start(to_row_41 + "shot " + file("before.png") + "\nsleep 2500\nshot " + file("after.png") +
+                            "\n");
     ASSERT_TRUE(wait_for_shot("before"));
     tool({ "contacts", "set", oid_at(90), "MobileTelephoneNumber", "+1 999" }); // a row out of view
     ASSERT_EQ(finish(running), 0);
@@ -59,8 +60,8 @@ TEST_F(Place, AReloadKeepsTheCheckMarksOfTheRecordsStillThere)
     // changes that of row 4.
     const std::string oid2 = oid_at(2), oid4 = oid_at(4);
     Process running = start(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) +
-                          list_row(1) + list_row(2) + list_row(4) + "shot " + file("ticked.png") + "\nsleep 2500\n" +
-                          kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + kYes + "sleep 300\n");
+                            list_row(1) + list_row(2) + list_row(4) + "shot " + file("ticked.png") + "\nsleep 2500\n" +
+                            kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE) + kYes + "sleep 300\n");
     ASSERT_TRUE(wait_for_shot("ticked"));
     tool({ "contacts", "delete", oid2 });
     tool({ "contacts", "set", oid4, "MobileTelephoneNumber", "+1 999" });
@@ -122,8 +123,8 @@ TEST_F(Place, TheChosenCategoryStaysChosenWhenAnotherComesBeforeIt)
     make_device("personal", vcard("Adams", "Ann", "+1 100", "Personal"));
     // Rows of the categories list: All Contacts, No Categories, Personal, Work; "Personal" chosen,
     // then another program files Baker under "Family", which comes before it.
-    Process running = start(header_button(BTN_CATEGORIES) + keys("Down", 2) + keys("Enter") + "shot " + file("chosen.png") +
-                          "\nsleep 2500\nshot " + file("after.png") + "\n");
+    Process running = start(header_button(BTN_CATEGORIES) + keys("Down", 2) + keys("Enter") + "shot " +
+                            file("chosen.png") + "\nsleep 2500\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("chosen"));
     tool({ "contacts", "set", fields_of(lines_of(tool({ "contacts", "list" })).at(1)).at(0), "Categories", "Family" });
     ASSERT_EQ(finish(running), 0);

@@ -80,8 +80,8 @@ protected:
     }
 
     // Starts velquin headless on a device with `script`.
-    Process start(const std::string& script, const std::vector<std::string>& args = {}, const std::string& on = "device",
-                  const std::string& program = VQ_VELQUIN_EXE)
+    Process start(const std::string& script, const std::vector<std::string>& args = {},
+                  const std::string& on = "device", const std::string& program = VQ_VELQUIN_EXE)
     {
         std::string script_file = file("script" + std::to_string(m_scripts++) + ".txt");
         write_file(script_file, script);
@@ -98,7 +98,8 @@ protected:
                           .err = error_log.empty() ? Stream::inherited() : Stream::appended(error_log),
                           .folder = working_folder };
         command.argv.insert(command.argv.end(), args.begin(), args.end());
-        command.environment.insert(command.environment.end(), environment.begin(), environment.end()); // a test's own settings win
+        command.environment.insert(command.environment.end(), environment.begin(),
+                                   environment.end()); // a test's own settings win
         Process started(command);
         EXPECT_TRUE(started.started()) << program;
         return started;
@@ -229,8 +230,8 @@ protected:
         int found = -1;
         for (int tab = 0; tab < TAB_COUNT; ++tab) {
             const RECT cell = tab_cell(tab);
-            vq::skinbmp::RgbImage current =
-                skin_bitmap(std::string("VQ_") + SkinResources::BitmapName(TABS[tab].currentCellArt) + ".bmp");
+            vq::skinbmp::RgbImage current = skin_bitmap(std::string("VQ_") +
+                                                        SkinResources::BitmapName(TABS[tab].currentCellArt) + ".bmp");
             bool same = current.width == cell.right - cell.left && current.height == cell.bottom - cell.top;
             for (int y = 0; same && y < current.height; y += 3)
                 for (int x = 0; same && x < current.width; x += 3) {
@@ -273,10 +274,10 @@ protected:
     TempDir m_dir;
     int m_scripts = 0;
     std::vector<std::string> environment; // more settings for the programs started
-    std::string runtime;                  // their XDG_RUNTIME_DIR, where copies find each other (empty: the test's folder)
-    std::string working_folder;           // the folder they start in (empty: this process's)
-    std::string error_log;                // the file their stderr goes to (empty: this process's)
-    std::string last_script;              // the script file of the program started last
+    std::string runtime;        // their XDG_RUNTIME_DIR, where copies find each other (empty: the test's folder)
+    std::string working_folder; // the folder they start in (empty: this process's)
+    std::string error_log;      // the file their stderr goes to (empty: this process's)
+    std::string last_script;    // the script file of the program started last
 };
 
 // A vCard 3.0 card with a name, a mobile number and categories (comma-separated, may be empty); its

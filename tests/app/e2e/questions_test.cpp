@@ -22,7 +22,8 @@ protected:
     // answers Yes; the shot of the screen after the answer.
     Image answer_yes_after(const std::string& before, const std::function<void()>& change)
     {
-        Process running = start(before + yes_after_change(file("question.png")) + "shot " + file("answered.png") + "\n");
+        Process running = start(before + yes_after_change(file("question.png")) + "shot " + file("answered.png") +
+                                "\n");
         EXPECT_TRUE(wait_for_shot("question"));
         change();
         EXPECT_EQ(finish(running), 0);
@@ -49,14 +50,16 @@ protected:
     Image plain(const std::string& script) { return shots(script + "shot @plain\n")[0]; }
 };
 
-const std::string kAnnBeaCid = vcard("Adams", "Ann", "+1 100") + vcard("Berg", "Anna", "+1 200") + vcard("Clark", "Cid", "+1 300");
+const std::string kAnnBeaCid = vcard("Adams", "Ann", "+1 100") + vcard("Berg", "Anna", "+1 200") +
+                               vcard("Clark", "Cid", "+1 300");
 
 TEST_F(Questions, DeleteTakesTheContactAskedAboutWhenAnotherChangesMeanwhile)
 {
     make_device("device", kAnnBeaCid);
     const std::string cid = oid_of("Clark, Cid");
-    answer_yes_after(keys("Down") + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE),
-                     [&] { tool({ "contacts", "set", cid, "MobileTelephoneNumber", "+1 301" }); });
+    answer_yes_after(keys("Down") + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE), [&] {
+        tool({ "contacts", "set", cid, "MobileTelephoneNumber", "+1 301" });
+    });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Clark, Cid" }));
 }
 
@@ -64,8 +67,9 @@ TEST_F(Questions, AContactGoneMeanwhileIsLeftAloneAndTheUserTold)
 {
     make_device("device", kAnnBeaCid);
     const std::string anna = oid_of("Berg, Anna");
-    Image answered = answer_yes_after(keys("Down") + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE),
-                                      [&] { tool({ "contacts", "delete", anna }); });
+    Image answered = answer_yes_after(keys("Down") + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE), [&] {
+        tool({ "contacts", "delete", anna });
+    });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Clark, Cid" }));
     EXPECT_GT(differing(answered, plain("idle\n"), kListArea), 10000) << "a notice over the list";
 }
@@ -75,8 +79,9 @@ TEST_F(Questions, ACardsContactGoneMeanwhileIsLeftAloneAndTheUserTold)
     make_device("device", kAnnBeaCid);
     const std::string anna = oid_of("Berg, Anna");
     // Her card's menu → Delete Contact (the second of its two entries).
-    Image answered = answer_yes_after(list_row(1) + kRightSoftKey + menu_row(2, 1),
-                                      [&] { tool({ "contacts", "delete", anna }); });
+    Image answered = answer_yes_after(list_row(1) + kRightSoftKey + menu_row(2, 1), [&] {
+        tool({ "contacts", "delete", anna });
+    });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Clark, Cid" }));
     EXPECT_GT(differing(answered, plain("idle\n"), kListArea), 10000) << "a notice over the list";
 }
@@ -88,7 +93,9 @@ TEST_F(Questions, TheCheckedContactsAskedAboutAreDeletedAfterAReload)
     // Selected → Several, the second and third rows ticked.
     answer_yes_after(kRightSoftKey + menu_entry(IDM_CONTACTS_SELECTED) + menu_entry(IDM_CONTACTS_SEVERAL) +
                          list_row(1) + list_row(2) + kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE),
-                     [&] { tool({ "contacts", "set", ann, "MobileTelephoneNumber", "+1 101" }); });
+                     [&] {
+                         tool({ "contacts", "set", ann, "MobileTelephoneNumber", "+1 101" });
+                     });
     EXPECT_EQ(contacts(), (std::vector<std::string> { "Adams, Ann", "Diaz, Dan" }));
 }
 
@@ -96,8 +103,9 @@ TEST_F(Questions, RemoveFromFavouritesTakesTheFavouriteAskedAbout)
 {
     make_device("device", vcard("Adams", "Ann", "+1 100", "Favorites") + vcard("Berg", "Anna", "+1 200", "Favorites"));
     const std::string ann = oid_of("Adams, Ann");
-    answer_yes_after(tab(TAB_FAVORITES) + keys("Down") + kRightSoftKey + menu_entry(IDM_FAVORITES_REMOVE),
-                     [&] { tool({ "contacts", "set", ann, "MobileTelephoneNumber", "+1 101" }); });
+    answer_yes_after(tab(TAB_FAVORITES) + keys("Down") + kRightSoftKey + menu_entry(IDM_FAVORITES_REMOVE), [&] {
+        tool({ "contacts", "set", ann, "MobileTelephoneNumber", "+1 101" });
+    });
     std::string shown = tool({ "contacts", "show", oid_of("Berg, Anna") });
     EXPECT_EQ(shown.find("Categories"), std::string::npos) << shown;
     EXPECT_NE(tool({ "contacts", "show", ann }).find("Categories\tFavorites"), std::string::npos);
@@ -109,8 +117,9 @@ TEST_F(Questions, DeleteTakesTheCallAskedAboutWhenACallEndsMeanwhile)
     for (const char* name : { "Adams, Ann", "Berg, Anna", "Clark, Cid" })
         tool({ "call", "incoming", "+1 100", "--name", name });
     // The second row: Berg, Anna (the newest call is on top).
-    answer_yes_after(tab(TAB_CALLS) + keys("Down") + kRightSoftKey + menu_entry(IDM_CALLS_DELETE),
-                     [&] { tool({ "call", "missed", "+1 400", "--name", "Diaz, Dan" }); });
+    answer_yes_after(tab(TAB_CALLS) + keys("Down") + kRightSoftKey + menu_entry(IDM_CALLS_DELETE), [&] {
+        tool({ "call", "missed", "+1 400", "--name", "Diaz, Dan" });
+    });
     EXPECT_EQ(column({ "calls", "list" }, 2), (std::vector<std::string> { "Diaz, Dan", "Clark, Cid", "Adams, Ann" }));
 }
 
@@ -119,8 +128,9 @@ TEST_F(Questions, DeleteAllKeepsACallThatCameMeanwhile)
     make_device("device");
     for (const char* name : { "Adams, Ann", "Berg, Anna" })
         tool({ "call", "incoming", "+1 100", "--name", name });
-    answer_yes_after(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_DELETE_ALL),
-                     [&] { tool({ "call", "missed", "+1 400", "--name", "Diaz, Dan" }); });
+    answer_yes_after(tab(TAB_CALLS) + kRightSoftKey + menu_entry(IDM_CALLS_DELETE_ALL), [&] {
+        tool({ "call", "missed", "+1 400", "--name", "Diaz, Dan" });
+    });
     EXPECT_EQ(column({ "calls", "list" }, 2), (std::vector<std::string> { "Diaz, Dan" }));
 }
 

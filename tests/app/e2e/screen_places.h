@@ -21,7 +21,7 @@
 namespace vq::test {
 
 inline const RECT kScreen { 0, 0, vq::display::Options {}.width, vq::display::Options {}.height };
-constexpr int kStatusBar = vq::shell::k_bar_height; // the platform's bar above the program's windows
+constexpr int kStatusBar = vq::shell::k_bar_height;  // the platform's bar above the program's windows
 constexpr int kSoftKeyBar = vq::shell::k_bar_height; // the soft-key bar below them
 // The client area of the program's windows with soft keys (the main form, the card, the menus and
 // message boxes): the screen between the two bars, here in its own coordinates.
@@ -51,8 +51,8 @@ inline const int kVisibleRows = (kMainList.bottom - kMainList.top) / kRowHeight;
 inline const RECT kListArea { kMainList.left, kMainList.top, kMainList.right - kThumbColumnWidth, kMainList.bottom };
 inline const RECT kThumbColumn { kListArea.right, kMainList.top, kMainList.right, kMainList.bottom };
 // Where the thumb itself runs.
-inline const RECT kThumbTrack { kMainList.right - kListGeometry.scrollBarMargin - kListGeometry.scrollBarWidth, kMainList.top,
-                                kMainList.right - kListGeometry.scrollBarMargin, kMainList.bottom };
+inline const RECT kThumbTrack { kMainList.right - kListGeometry.scrollBarMargin - kListGeometry.scrollBarWidth,
+                                kMainList.top, kMainList.right - kListGeometry.scrollBarMargin, kMainList.bottom };
 // Row `k` of the view of a list whose rows start at `top`, the whole row and the row without the
 // thumb's column.
 inline RECT row_at(const RECT& list, int k)
@@ -93,7 +93,8 @@ inline const RECT kCardPhoto = on_screen(kCard.photo);
 inline const RECT kCardPhotoBox = on_screen(kCard.photoBox);
 inline const RECT kCardPageArea = on_screen(kCard.pageArea);
 // The page without its thumb's column.
-inline const RECT kCardPage { kCardPageArea.left, kCardPageArea.top, kCardPageArea.right - kThumbColumnWidth, kCardPageArea.bottom };
+inline const RECT kCardPage { kCardPageArea.left, kCardPageArea.top, kCardPageArea.right - kThumbColumnWidth,
+                              kCardPageArea.bottom };
 inline RECT card_row_place(int k) { return row_at(kCardPageArea, k); }
 inline RECT card_row_band(int k) { return row_at(kCardPage, k); }
 inline RECT card_tab_cell(int tab) { return on_screen(tab == CARD_TAB_CALLS ? kCard.callsTab : kCard.detailsTab); }
@@ -119,13 +120,14 @@ inline RECT soft_key_place(bool left, bool with_panel_button)
 {
     const RECT bar { 0, kScreen.bottom - kSoftKeyBar, kScreen.right, kScreen.bottom };
     const int middle = (bar.left + bar.right) / 2, half = with_panel_button ? vq::shell::k_sip_width / 2 : 0;
-    return left ? RECT { bar.left, bar.top, middle - half, bar.bottom } : RECT { middle + half, bar.top, bar.right, bar.bottom };
+    return left ? RECT { bar.left, bar.top, middle - half, bar.bottom }
+                : RECT { middle + half, bar.top, bar.right, bar.bottom };
 }
 inline RECT panel_button_place()
 {
     const int middle = kScreen.right / 2;
-    return RECT { middle - vq::shell::k_sip_width / 2, kScreen.bottom - kSoftKeyBar, middle + vq::shell::k_sip_width / 2,
-                  kScreen.bottom };
+    return RECT { middle - vq::shell::k_sip_width / 2, kScreen.bottom - kSoftKeyBar,
+                  middle + vq::shell::k_sip_width / 2, kScreen.bottom };
 }
 
 // Where `place` stands when a language written right to left mirrors the screen.

@@ -14,30 +14,31 @@ constexpr char kMissing[] = "no installed font has a glyph";
 
 // Last and first names, one contact each.
 const char* const kPeople[][2] = {
-    { "王", "伟" },                            // Chinese
-    { "佐藤", "さくら" },                      // Japanese
-    { "김", "민준" },                          // Korean
-    { "शर्मा", "प्रिया" },                       // Devanagari
-    { "ใจดี", "สมชาย" },                        // Thai
-    { "الخطيب", "أحمد" },                      // Arabic
-    { "כהן", "שרה" },                          // Hebrew
-    { "Παπαδόπουλος", "Γιώργος" },             // Greek
-    { "Кузнецова", "Ольга" },                  // Cyrillic
-    { "Nguye\u0302\u0303n", "Ngo\u0323c" },    // Latin with combining marks
+    { "王", "伟" },                                 // Chinese
+    { "佐藤", "さくら" },                           // Japanese
+    { "김", "민준" },                               // Korean
+    { "शर्मा", "प्रिया" },                            // Devanagari
+    { "ใจดี", "สมชาย" },                             // Thai
+    { "الخطيب", "أحمد" },                           // Arabic
+    { "כהן", "שרה" },                               // Hebrew
+    { "Παπαδόπουλος", "Γιώργος" },                  // Greek
+    { "Кузнецова", "Ольга" },                       // Cyrillic
+    { "Nguye\u0302\u0303n", "Ngo\u0323c" },         // Latin with combining marks
     { "Lefèvre 🇫🇷", "Mia 👍🏽" },               // a flag, a skin tone
-    { "Family 👨‍👩‍👧", "Home ❤️" },               // a ZWJ family, an emoji asked for with VS16
+    { "Family 👨‍👩‍👧", "Home ❤️" }, // a ZWJ family, an emoji asked for with VS16
 };
 
 // A card of a first name only, listed under it.
 std::string single_name_card(const std::string& name)
 {
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + name + ";;;\r\nFN:" + name + "\r\nTEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n";
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;" + name + ";;;\r\nFN:" + name +
+           "\r\nTEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n";
 }
 
 // A slow drag of five rows up the list from low in its view, and the wait for it to settle.
 const POINT kDragFrom { middle_of(kMainList).x, 480 };
-const std::string kNextRows = "drag " + point_text(kDragFrom) + " " + point_text({ kDragFrom.x, kDragFrom.y - 5 * kRowHeight }) +
-                              " 3000\nwait 4000\n";
+const std::string kNextRows = "drag " + point_text(kDragFrom) + " " +
+                              point_text({ kDragFrom.x, kDragFrom.y - 5 * kRowHeight }) + " 3000\nwait 4000\n";
 
 class Scripts : public ProgramTest {
 protected:
@@ -77,8 +78,9 @@ TEST_F(Scripts, NamesInEveryScriptDrawWithoutABox)
     tool({ "reg", "set", kSettings, "CurrentLanguage", "Ivrit" });
     error_log = file("stderr.txt");
     auto images = shots("idle\nshot @rows0\n" + kNextRows + "shot @rows1\n" + kNextRows + "shot @rows2\n" +
-                        list_row(3) + "shot @card\nkey Escape\nidle\n" + tap(mirrored(tab_cell(TAB_CALLS))) + "shot @calls0\n" +
-                        kNextRows + "shot @calls1\n" + kNextRows + "shot @calls2\n" + kLeftSoftKey + "shot @menu\n");
+                        list_row(3) + "shot @card\nkey Escape\nidle\n" + tap(mirrored(tab_cell(TAB_CALLS))) +
+                        "shot @calls0\n" + kNextRows + "shot @calls1\n" + kNextRows + "shot @calls2\n" + kLeftSoftKey +
+                        "shot @menu\n");
     ASSERT_EQ(images.size(), 8u);
     const std::string errors = read_file(error_log);
     EXPECT_EQ(errors.find(kMissing), std::string::npos) << errors;

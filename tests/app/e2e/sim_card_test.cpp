@@ -65,8 +65,8 @@ TEST_F(SimCard, TheEntryDialogTakesWhatANumberHoldsAndCutsNoCharacterInHalf)
     make_device("device");
     tool({ "sim", "insert", "--names", "4" });
     // Letters other than p and w do not go into the number.
-    auto images = shots(tab(TAB_SIM) + "shot @plain\n" + kNewSimEntry + type_entry("ab😀c", "+49 (170) 555p1*2#w3x") + kOk +
-                        "shot @cut\n" + kNo + "shot @saved\n");
+    auto images = shots(tab(TAB_SIM) + "shot @plain\n" + kNewSimEntry + type_entry("ab😀c", "+49 (170) 555p1*2#w3x") +
+                        kOk + "shot @cut\n" + kNo + "shot @saved\n");
     EXPECT_EQ(sim(), (std::vector<std::string> { "1\tab😀\t+49 170 555p1*2#w3" }));
     EXPECT_GT(differing(images[0], images[1], kListArea), 10000) << "a notice shows the name as the card keeps it";
     EXPECT_EQ(differing(images[0], images[2], kPanelButton), 0) << "the input panel went down with the dialog";

@@ -33,7 +33,7 @@ TEST_F(StartScreen, DefaultSkinPaintsBackgroundTitleAndSoftKeys)
     SkinResources skin;
     ASSERT_TRUE(skin.Load(settings));
     EXPECT_EQ(at(image, middle_of(kMainList).x, kMainList.top), xrgb(skin.skin_list_top_color)); // the empty calls list
-    EXPECT_GT(pixels_of(image, skin.skin_header_font_color, kHeaderArea), 50); // "Calls (All)"
+    EXPECT_GT(pixels_of(image, skin.skin_header_font_color, kHeaderArea), 50);                   // "Calls (All)"
 }
 
 TEST_F(StartScreen, DefaultSkinArtFillsTheHeaderAndTheTabStrip)
@@ -62,9 +62,9 @@ TEST_F(StartScreen, EmptySkinFolderStillShowsHeaderAndStrip)
     Process pid = start(kErrorBoxOk + "shot " + file("c.png") + "\n", { "-sim" }, "device", app + "/velquin");
     ASSERT_EQ(finish(pid), 0);
     auto image = shot("c");
-    EXPECT_EQ(at(image, 240, kStatusBar + 300), 0xFFFFFFu);                      // default list colour
-    EXPECT_GT(pixels_of(image, RGB(51, 51, 51), kHeaderArea), 50);               // "SIM" in the default colour
-    EXPECT_EQ(at(image, 60, kStatusBar + 500), 0xFFFFFFu);                       // strip without art
+    EXPECT_EQ(at(image, 240, kStatusBar + 300), 0xFFFFFFu);        // default list colour
+    EXPECT_GT(pixels_of(image, RGB(51, 51, 51), kHeaderArea), 50); // "SIM" in the default colour
+    EXPECT_EQ(at(image, 60, kStatusBar + 500), 0xFFFFFFu);         // strip without art
 }
 
 // An RLE8 bitmap of about a kilobyte that declares 4096 x 4096 pixels (64 MB once loaded): a few
@@ -104,7 +104,8 @@ TEST_F(StartScreen, ASkinOfBitmapsLargerThanAFewScreensIsRefusedWithTheSkinsErro
     write_file(skins + "/Tiny/Tiny.vqs", "");
     write_file(skins + "/Plain/Plain.vqs", "");
     for (int i = 0; i < SKIN_BITMAP_COUNT; ++i)
-        write_file(skins + "/Tiny/VQ_" + SkinResources::BitmapName(SkinBitmap(i)) + ".bmp", tiny_file_of_a_huge_bitmap());
+        write_file(skins + "/Tiny/VQ_" + SkinResources::BitmapName(SkinBitmap(i)) + ".bmp",
+                   tiny_file_of_a_huge_bitmap());
     auto screen_of = [&](const char16_t* skin) {
         settings(skin, u"English");
         // The shot shows the error box, if any; a tap on its OK button answers it.
@@ -123,15 +124,15 @@ TEST_F(StartScreen, SecondLaunchHandsItsTabToTheFirstAndExits)
         int before, after; // the tab shown
     } cases[] = {
         { {}, { "-calls" }, TAB_CONTACTS, TAB_CALLS },
-        { { "-calls" }, {}, TAB_CALLS, TAB_CONTACTS }, // an empty command line asks for the contacts tab
+        { { "-calls" }, {}, TAB_CALLS, TAB_CONTACTS },          // an empty command line asks for the contacts tab
         { { "-calls" }, { "-nothing" }, TAB_CALLS, TAB_CALLS }, // no switch: the tab stays
     };
     int n = 0;
     for (const Case& c : cases) {
         std::string ready = "ready" + std::to_string(n), after = "after" + std::to_string(n);
         ++n;
-        Process first = start("idle\nshot " + file(ready + ".png") + "\nsleep 2500\nshot " + file(after + ".png") + "\n",
-                            c.first);
+        Process first = start(
+            "idle\nshot " + file(ready + ".png") + "\nsleep 2500\nshot " + file(after + ".png") + "\n", c.first);
         ASSERT_TRUE(wait_for_shot(ready)) << n;
         EXPECT_EQ(shown_tab(shot(ready)), c.before) << n;
         EXPECT_EQ(run("quit\n", c.second), 0) << n;

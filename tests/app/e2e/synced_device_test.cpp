@@ -26,7 +26,8 @@ TEST_F(SyncedDevice, AContactMadeOnOneDeviceShowsInVelquinOnTheOther)
     make_device("phone");
     make_device("reference", shared + made_elsewhere);
     for (const char* on : { "device", "phone" })
-        tool({ "sync", "account", server.url(), "--user", RadicaleServer::user, "--password-file", file("password") }, on);
+        tool({ "sync", "account", server.url(), "--user", RadicaleServer::user, "--password-file", file("password") },
+             on);
     tool({ "sync", "--once" }, "device");
     tool({ "sync", "--once" }, "phone");
     write_file(file("new.vcf"), made_elsewhere);

@@ -68,7 +68,11 @@ TEST_F(VcardOpen, EachFileIsAskedAboutAndImportedOnYes)
     } cases[] = {
         { "yes", { "My Card.vcf" }, { kYesButton }, { "Zzyzx, Quentin" }, kCard },
         { "no", { "My Card.vcf" }, { kNoButton }, {}, "" },
-        { "two files, the first refused", { "a.VCF", "b.vcard" }, { kNoButton, kYesButton }, { "Ybarra, Yolanda" }, kOtherCard },
+        { "two files, the first refused",
+          { "a.VCF", "b.vcard" },
+          { kNoButton, kYesButton },
+          { "Ybarra, Yolanda" },
+          kOtherCard },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -117,8 +121,8 @@ TEST_F(VcardOpen, WhatCouldNotBeImportedIsSaidAndTheRestKept)
         std::string name = "in" + std::to_string(n) + ".vcf";
         if (!c.bytes.empty())
             write_file(file(name), c.bytes);
-        std::vector<Image> images = shots("idle\n" + kYesButton + "idle\nshot @notice" + std::to_string(n) + "\n" + kOkButton +
-                                              "idle\nshot @end" + std::to_string(n) + "\n",
+        std::vector<Image> images = shots("idle\n" + kYesButton + "idle\nshot @notice" + std::to_string(n) + "\n" +
+                                              kOkButton + "idle\nshot @end" + std::to_string(n) + "\n",
                                           { "-calls", file(name) }, on);
         ASSERT_EQ(images.size(), 2u) << c.name;
         EXPECT_TRUE(box_up(images[0])) << c.name << ": a notice says what happened";
@@ -135,9 +139,9 @@ TEST_F(VcardOpen, SecondLaunchHandsItsFileToTheRunningCopy)
     // The second launch starts in another folder and names the file relative to it.
     fs::create_directories(file("elsewhere"));
     write_file(file("elsewhere/My Card.vcf"), kCard);
-    Process first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("asked.png") + "\n" + kYesButton +
-                            "idle\nshot " + file("after.png") + "\n",
-                        { "-calls" });
+    Process first = start("idle\nshot " + file("ready.png") + "\nsleep 2500\nshot " + file("asked.png") + "\n" +
+                              kYesButton + "idle\nshot " + file("after.png") + "\n",
+                          { "-calls" });
     ASSERT_TRUE(wait_for_shot("ready"));
     EXPECT_FALSE(box_up(shot("ready")));
     working_folder = file("elsewhere");
@@ -155,8 +159,8 @@ TEST_F(VcardOpen, AFileHandedOverDuringAnotherQuestionWaitsForItsAnswer)
     write_file(file("My Card.vcf"), kCard);
     const std::string delete_question = kRightSoftKey + menu_entry(IDM_CONTACTS_DELETE);
     Process first = start("idle\n" + delete_question + "shot " + file("question.png") + "\nsleep 2500\nshot " +
-                            file("still.png") + "\n" + kYesButton + "idle\nshot " + file("asked.png") + "\n" + kYesButton +
-                            "idle\nshot " + file("after.png") + "\n");
+                          file("still.png") + "\n" + kYesButton + "idle\nshot " + file("asked.png") + "\n" +
+                          kYesButton + "idle\nshot " + file("after.png") + "\n");
     ASSERT_TRUE(wait_for_shot("question"));
     EXPECT_EQ(run("quit\n", { "My Card.vcf" }), 0);
     ASSERT_EQ(finish(first), 0);

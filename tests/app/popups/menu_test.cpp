@@ -8,8 +8,8 @@
 #include <string>
 
 using namespace vq::test;
-using vq::popups::MenuLayout;
 using vq::popups::menu_layout;
+using vq::popups::MenuLayout;
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST(MenuLayoutTable, RowsListAndBandAtTheBottom)
         int width, height, entries, rows;
         RECT list, band;
     } cases[] = {
-        { 480, 588, 9, 7, { 20, 126, 460, 588 }, { 20, 72, 460, 126 } }, // 8 rows (528) exceed 514
+        { 480, 588, 9, 7, { 20, 126, 460, 588 }, { 20, 72, 460, 126 } },  // 8 rows (528) exceed 514
         { 480, 588, 2, 2, { 20, 456, 460, 588 }, { 20, 402, 460, 456 } }, // 132 tall, bottom-aligned
-        { 480, 536, 9, 7, { 20, 74, 460, 536 }, { 20, 20, 460, 74 } },   // 462 just fits 536 - 74
+        { 480, 536, 9, 7, { 20, 74, 460, 536 }, { 20, 20, 460, 74 } },    // 462 just fits 536 - 74
         { 480, 535, 9, 6, { 20, 139, 460, 535 }, { 20, 85, 460, 139 } },
         { 600, 588, 1, 1, { 80, 522, 520, 588 }, { 80, 468, 520, 522 } },
         { 480, 588, 0, 0, { 20, 588, 460, 588 }, { 20, 534, 460, 588 } },
@@ -99,7 +99,7 @@ TEST_F(MenuTest, TappingAnEntryPostsItsResultThenCloses)
     } cases[] = {
         { 0, { result(0), kClosed }, false },
         { 2, { result(2), kClosed }, false },
-        { kDisabled, {}, true },                      // a disabled entry sends nothing
+        { kDisabled, {}, true },                            // a disabled entry sends nothing
         { kSubmenu, { result(kSubmenu), kClosed }, false }, // the owner opens the submenu itself
     };
     for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST_F(MenuTest, ADragEndingOutsideTheListClosesWithoutAResult)
 TEST_F(MenuTest, APressOutsideTheListIsIgnoredUntilItsRelease)
 {
     open(2);
-    down(240, layout.list.top - 10);       // on the band: no press of the list
-    up(row_point(0).x, row_point(0).y);    // lifted over a row: still no choice
+    down(240, layout.list.top - 10);    // on the band: no press of the list
+    up(row_point(0).x, row_point(0).y); // lifted over a row: still no choice
     OK_SEQUENCE({}, "press outside, release on a row");
     down(10, 10);
     up(10, 10);
@@ -191,7 +191,8 @@ TEST_F(MenuTest, KeysSoftKeysAndActivation)
         { "down down enter", { VK_DOWN, VK_DOWN, VK_RETURN }, { result(2), kClosed } },
         { "up at the top", { VK_UP, VK_RETURN }, { result(0), kClosed } },
         { "right without a submenu", { VK_RIGHT }, {} },
-        { "right on the submenu entry", { VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT },
+        { "right on the submenu entry",
+          { VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT },
           { result(kSubmenu), kClosed } },
         { "left", { VK_LEFT }, { kClosed } },
         { "escape", { VK_ESCAPE }, { kClosed } },

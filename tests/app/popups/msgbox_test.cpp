@@ -5,8 +5,8 @@
 #include <string>
 
 using namespace vq::test;
-using vq::popups::MsgBoxLayout;
 using vq::popups::msgbox_layout;
+using vq::popups::MsgBoxLayout;
 
 namespace {
 
@@ -14,8 +14,8 @@ constexpr int kBoxId = 7014;
 
 Expected answer(LPARAM value)
 {
-    return { "owner", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam, WPARAM(kBoxId) | WPARAM(NC_MSGBOX_ANSWER) << 16,
-             value };
+    return { "owner", MSG_MSGBOX_RESULT, k_posted | k_wparam | k_lparam,
+             WPARAM(kBoxId) | WPARAM(NC_MSGBOX_ANSWER) << 16, value };
 }
 const Expected kClosed = { "box", WM_COMMAND, k_posted | k_wparam, IDOK, 0 };
 
@@ -30,7 +30,12 @@ TEST(MsgBoxLayoutTable, BoxBandsAndButtonsOfA480By588Client)
     } cases[] = {
         { "one button", 0, 0, { 30, 226, 450, 322 }, {}, { 155, 347, 325, 417 }, {} },
         { "ok and cancel", 1, 0, { 30, 226, 450, 322 }, {}, { 45, 347, 215, 417 }, { 265, 347, 435, 417 } },
-        { "yes and no, question icon", 2, 2, { 94, 226, 450, 322 }, { 30, 226, 94, 290 }, { 45, 347, 215, 417 },
+        { "yes and no, question icon",
+          2,
+          2,
+          { 94, 226, 450, 322 },
+          { 30, 226, 94, 290 },
+          { 45, 347, 215, 417 },
           { 265, 347, 435, 417 } },
     };
     for (const Case& c : cases) {
@@ -102,12 +107,16 @@ TEST_F(MsgBoxTest, StylusAndKeysAnswer)
     } cases[] = {
         { "enter at once on yes/no", 2, { { Key, 0, VK_RETURN } }, { answer(0), kClosed } },
         { "right then enter", 2, { { Key, 0, VK_RIGHT }, { Key, 0, VK_RETURN } }, { answer(1), kClosed } },
-        { "up twice then enter", 2, { { Key, 0, VK_UP }, { Key, 0, VK_UP }, { Key, 0, VK_RETURN } },
+        { "up twice then enter",
+          2,
+          { { Key, 0, VK_UP }, { Key, 0, VK_UP }, { Key, 0, VK_RETURN } },
           { answer(0), kClosed } },
         { "tap yes", 2, { { Press, 0, 0 }, { Release, 0, 0 } }, { answer(1), kClosed } },
         { "tap no", 2, { { Press, 1, 0 }, { Release, 1, 0 } }, { answer(0), kClosed } },
         { "yes, slide off, lift", 2, { { Press, 0, 0 }, { Move, -1, 0 }, { Release, -1, 0 } }, {} },
-        { "yes, slide off and back, lift", 2, { { Press, 0, 0 }, { Move, -1, 0 }, { Move, 0, 0 }, { Release, 0, 0 } },
+        { "yes, slide off and back, lift",
+          2,
+          { { Press, 0, 0 }, { Move, -1, 0 }, { Move, 0, 0 }, { Release, 0, 0 } },
           {} },
         { "yes, lift on no", 2, { { Press, 0, 0 }, { Move, 1, 0 }, { Release, 1, 0 } }, {} },
         { "yes, lift outside the box", 2, { { Press, 0, 0 }, { Release, -2, 0 } }, {} },
@@ -123,13 +132,21 @@ TEST_F(MsgBoxTest, StylusAndKeysAnswer)
         for (const Action& a : c.actions) {
             const RECT& b = twoButtons.button[a.button < 0 ? 0 : a.button];
             POINT p = a.button == -1 ? POINT { (twoButtons.button[0].right + twoButtons.button[1].left) / 2, b.top + 5 }
-                      : a.button == -2 ? POINT { 5, 5 }
-                                       : (c.buttons == 0 ? centre(0) : POINT { (b.left + b.right) / 2, b.top + 5 });
+                    : a.button == -2 ? POINT { 5, 5 }
+                                     : (c.buttons == 0 ? centre(0) : POINT { (b.left + b.right) / 2, b.top + 5 });
             switch (a.step) {
-            case Press: down(p.x, p.y); break;
-            case Move: to(p.x, p.y); break;
-            case Release: up(p.x, p.y); break;
-            case Key: key(a.vk); break;
+            case Press:
+                down(p.x, p.y);
+                break;
+            case Move:
+                to(p.x, p.y);
+                break;
+            case Release:
+                up(p.x, p.y);
+                break;
+            case Key:
+                key(a.vk);
+                break;
             }
         }
         OK_SEQUENCE(c.expected, c.what);

@@ -79,9 +79,21 @@ protected:
         ClientToScreen(popup, &p);
         return p;
     }
-    void down(int x, int y) { POINT p = screen(x, y); press(p.x, p.y); }
-    void to(int x, int y) { POINT p = screen(x, y); move(p.x, p.y); }
-    void up(int x, int y) { POINT p = screen(x, y); release(p.x, p.y); }
+    void down(int x, int y)
+    {
+        POINT p = screen(x, y);
+        press(p.x, p.y);
+    }
+    void to(int x, int y)
+    {
+        POINT p = screen(x, y);
+        move(p.x, p.y);
+    }
+    void up(int x, int y)
+    {
+        POINT p = screen(x, y);
+        release(p.x, p.y);
+    }
     RECT client()
     {
         RECT r {};

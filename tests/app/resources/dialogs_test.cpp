@@ -70,7 +70,8 @@ TEST_F(Templates, OptionsListsSortOrKeepTheirOrder)
         EXPECT_EQ(std::u16string(first), id == IDC_OPT_CMB_NAMEFORMAT ? u"Dark" : u"blue") << id;
     }
     SendDlgItemMessageW(d, IDC_OPT_CHE_FAVORITES_SINGLELINE, BM_CLICK, 0, 0);
-    EXPECT_EQ(IsDlgButtonChecked(d, IDC_OPT_CHE_FAVORITES_SINGLELINE), UINT(BST_CHECKED)) << "check boxes tick themselves";
+    EXPECT_EQ(IsDlgButtonChecked(d, IDC_OPT_CHE_FAVORITES_SINGLELINE), UINT(BST_CHECKED))
+        << "check boxes tick themselves";
     EXPECT_EQ(text(d, IDC_OPT_LBL_NAMEFORMAT), u"Name Format:");
 }
 

@@ -34,8 +34,9 @@ TEST_F(Resources, MenuBarLayoutHasTheTwoSoftKeys)
 {
     auto b = resource(MAKEINTRESOURCEW(IDR_MENUBAR), RT_RCDATA);
     ASSERT_EQ(b.size(), 2u * 16);
-    const int expected[16] = { 0,      2, 0xFFFE, 1200, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, 400, 0, 0xFFFF,
-                               0xFFFE, 1201, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, 401, 0, 0xFFFF };
+    const int expected[16] = { 0, 2,      0xFFFE, 1200, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, 400,
+                               0, 0xFFFF, 0xFFFE, 1201, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, 401,
+                               0, 0xFFFF };
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_EQ(word(b, i), expected[i]) << i;
 }

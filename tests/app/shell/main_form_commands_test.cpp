@@ -23,9 +23,9 @@
 namespace {
 
 using vq::test::Expected;
+using vq::test::k_lparam;
 using vq::test::k_posted;
 using vq::test::k_sent;
-using vq::test::k_lparam;
 using vq::test::k_wparam;
 
 class MainFormCommands : public MainFormTest {
@@ -49,7 +49,9 @@ protected:
         watch(form.listFavorites, "favorites");
         watch(form.listCalls, "calls");
         watch(form.listCategories, "categories");
-        only = { WM_COMMAND, MSG_MENU_RESULT, MSG_MSGBOX_RESULT, MSG_RELOAD_CONTACTS, MSG_RELOAD_SIM, MSG_RELOAD_CALLS };
+        only = {
+            WM_COMMAND, MSG_MENU_RESULT, MSG_MSGBOX_RESULT, MSG_RELOAD_CONTACTS, MSG_RELOAD_SIM, MSG_RELOAD_CALLS
+        };
         swallowed = { PIM_ITEM_CREATED_LOCAL,  PIM_ITEM_DELETED_LOCAL,  PIM_ITEM_CHANGED_LOCAL,
                       PIM_ITEM_CREATED_REMOTE, PIM_ITEM_DELETED_REMOTE, PIM_ITEM_CHANGED_REMOTE };
         pump();
@@ -85,10 +87,13 @@ protected:
 };
 
 // The reload of the contacts tab, as the form posts it after a change.
-#define RELOAD_CONTACTS(how)                                                                                           \
-    { "main", MSG_RELOAD_CONTACTS, k_posted }, { "categories", WM_COMMAND, k_sent | k_wparam, CMD_RELOAD },               \
-        { "categories", WM_COMMAND, k_posted | k_wparam, CMD_SET_CATEGORY },                                             \
-        { "contacts", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD }, { "favorites", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD }
+#define RELOAD_CONTACTS(how)                                                                                \
+    { "main", MSG_RELOAD_CONTACTS, k_posted }, { "categories", WM_COMMAND, k_sent | k_wparam, CMD_RELOAD }, \
+        { "categories", WM_COMMAND, k_posted | k_wparam, CMD_SET_CATEGORY },                                \
+        { "contacts", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD },                                        \
+    {                                                                                                       \
+        "favorites", WM_COMMAND, k_posted | k_wparam, CMD_RELOAD                                            \
+    }
 
 TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
 {
@@ -109,8 +114,9 @@ TEST_F(MainFormCommands, DeletingTheSelectedContactAsksThenDeletesThenReloads)
     // MSG_MSGBOX_RESULT(7014, No): nothing; the question is closed, so a late Yes does nothing.
     answer(ID_MSGBOX_DELETE_CONTACT, 0);
     answer(ID_MSGBOX_DELETE_CONTACT, 1);
-    OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted }, { "main", MSG_MSGBOX_RESULT, k_posted } }),
-                "No");
+    OK_SEQUENCE(
+        (std::vector<Expected> { { "main", MSG_MSGBOX_RESULT, k_posted }, { "main", MSG_MSGBOX_RESULT, k_posted } }),
+        "No");
     EXPECT_EQ(ListContacts::GetCount(), 2);
 
     // Asked again; the selection moves on to Bea while the question is open. MSG_MSGBOX_RESULT
@@ -157,7 +163,8 @@ TEST_F(MainFormCommands, AContactDeletedWhileItsQuestionIsOpenIsLeftAloneAndTheU
     MsgBoxParams box = shown();
     EXPECT_EQ(box.boxId, 0);
     EXPECT_EQ(std::u16string(box.caption), u"2 Selected");
-    EXPECT_EQ(std::u16string(box.text), u"Another program changed or deleted 1 of them meanwhile, so those were left alone.");
+    EXPECT_EQ(std::u16string(box.text),
+              u"Another program changed or deleted 1 of them meanwhile, so those were left alone.");
 }
 
 TEST_F(MainFormCommands, SeveralCheckedContactsBecomeFavouritesAndTheOthersDoNot)
@@ -318,9 +325,9 @@ TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)
         EXPECT_EQ(std::u16string(box.caption), u"Velquin") << c.item;
         EXPECT_EQ(std::u16string(box.text), text().Get(c.notice)) << c.item;
         close_box();
-        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted },
-                                             { "main", MSG_MSGBOX_RESULT, k_posted | k_wparam,
-                                               MAKEWPARAM(0, NC_MSGBOX_ANSWER) } }),
+        OK_SEQUENCE((std::vector<Expected> {
+                        { "main", MSG_MENU_RESULT, k_posted },
+                        { "main", MSG_MSGBOX_RESULT, k_posted | k_wparam, MAKEWPARAM(0, NC_MSGBOX_ANSWER) } }),
                     "a notice only");
     }
     // Multiple selection with nothing checked.
@@ -333,8 +340,9 @@ TEST_F(MainFormCommands, EmptyListsGiveTheirNoticesAndSendNothing)
         choose(ID_MENU_CONTACTS, item);
         EXPECT_EQ(std::u16string(shown().text), text().Get(lng_msgbox_nocontactsselected)) << item;
         close_box();
-        OK_SEQUENCE((std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted }, { "main", MSG_MSGBOX_RESULT, k_posted } }),
-                    "nothing checked");
+        OK_SEQUENCE(
+            (std::vector<Expected> { { "main", MSG_MENU_RESULT, k_posted }, { "main", MSG_MSGBOX_RESULT, k_posted } }),
+            "nothing checked");
     }
 }
 
@@ -348,7 +356,9 @@ TEST_F(MainFormCommands, DeleteAllAsksAboutEveryCallOfTheFilterAndSaysHowMany)
     for (int i = 0; i < 305; ++i) {
         vq::phone::Call c;
         c.start = c.end = 130000000000000000ull - std::uint64_t(i) * 600'000'000;
-        c.type = static_cast<std::uint16_t>(i < 3 ? vq::phone::k_type_outgoing : i == 100 ? 77 : vq::phone::k_type_missed);
+        c.type = static_cast<std::uint16_t>(i < 3      ? vq::phone::k_type_outgoing
+                                            : i == 100 ? 77
+                                                       : vq::phone::k_type_missed);
         c.number = u"555";
         calls.push_back(c);
     }

@@ -33,11 +33,16 @@ TEST(MainFormLayoutTable, RectanglesOfA480By536Client)
         const char* name;
         RECT actual, expected;
     } rows[] = {
-        { "header", l.headerRect, { 0, 0, 480, 60 } },      { "left", l.leftButtonRect, { 0, 0, 60, 60 } },
-        { "right", l.rightButtonRect, { 420, 0, 480, 60 } }, { "title", l.titleRect, { 60, 0, 420, 60 } },
-        { "list", l.listRect, { 0, 60, 480, 456 } },         { "search", l.searchRect, { 0, 60, 480, 296 } },
-        { "filter", l.filterRect, { 0, 60, 480, 150 } },     { "strip", l.tabStripRect, { 0, 456, 480, 536 } },
-        { "contacts tab", l.tabRect[TAB_CONTACTS], { 0, 456, 120, 536 } }, { "calls tab", l.tabRect[TAB_CALLS], { 360, 456, 480, 536 } },
+        { "header", l.headerRect, { 0, 0, 480, 60 } },
+        { "left", l.leftButtonRect, { 0, 0, 60, 60 } },
+        { "right", l.rightButtonRect, { 420, 0, 480, 60 } },
+        { "title", l.titleRect, { 60, 0, 420, 60 } },
+        { "list", l.listRect, { 0, 60, 480, 456 } },
+        { "search", l.searchRect, { 0, 60, 480, 296 } },
+        { "filter", l.filterRect, { 0, 60, 480, 150 } },
+        { "strip", l.tabStripRect, { 0, 456, 480, 536 } },
+        { "contacts tab", l.tabRect[TAB_CONTACTS], { 0, 456, 120, 536 } },
+        { "calls tab", l.tabRect[TAB_CALLS], { 360, 456, 480, 536 } },
     };
     for (const Row& r : rows)
         EXPECT_TRUE(same(r.actual, r.expected)) << r.name;
@@ -57,10 +62,17 @@ TEST(CommandLine, SwitchesInTableOrderBySubstring)
         const char16_t* line;
         int tab;
     } cases[] = {
-        { u"", TAB_CONTACTS },           { u"-contacts", TAB_CONTACTS }, { u"-sim", TAB_SIM },
-        { u"-favorites", TAB_FAVORITES }, { u"-calls", TAB_CALLS },      { u"-calls -sim", TAB_SIM },
-        { u"-CALLS", -1 },               { u"-simple", TAB_SIM },        { u"x-callsy", TAB_CALLS },
-        { u"calls", -1 },                { u" ", -1 },
+        { u"", TAB_CONTACTS },
+        { u"-contacts", TAB_CONTACTS },
+        { u"-sim", TAB_SIM },
+        { u"-favorites", TAB_FAVORITES },
+        { u"-calls", TAB_CALLS },
+        { u"-calls -sim", TAB_SIM },
+        { u"-CALLS", -1 },
+        { u"-simple", TAB_SIM },
+        { u"x-callsy", TAB_CALLS },
+        { u"calls", -1 },
+        { u" ", -1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(TabFromCommandLine(c.line), c.tab)
@@ -108,7 +120,7 @@ TEST_F(MainFormTest, SoftKeysFollowTheTabInTheChosenLanguage)
         EXPECT_EQ(soft_key(GetMainMenuBar(), 1), text.Get(c.right)) << c.tab;
     }
     EXPECT_NE(std::u16string(text.Get(lng_menu_main_sim_sk1)), u"Call"); // the translation, not English
-    SelectTab(7); // no such tab: captions stay
+    SelectTab(7);                                                        // no such tab: captions stay
     EXPECT_EQ(GetCurrentTab(), 7);
     EXPECT_EQ(soft_key(GetMainMenuBar(), 0), text.Get(lng_menu_main_contacts_sk1));
 }
@@ -123,8 +135,8 @@ TEST_F(MainFormTest, SelectTabMessageMovesWithoutWrapping)
         LPARAM tab;
         int to;
     } cases[] = {
-        { TAB_CALLS, 1, 0, TAB_CALLS }, { TAB_CONTACTS, 2, 0, TAB_CONTACTS }, { TAB_SIM, 1, 0, TAB_FAVORITES },
-        { TAB_FAVORITES, 2, 0, TAB_SIM }, { TAB_CONTACTS, 0, 3, TAB_CALLS },  { TAB_SIM, 3, 0, TAB_SIM },
+        { TAB_CALLS, 1, 0, TAB_CALLS },   { TAB_CONTACTS, 2, 0, TAB_CONTACTS }, { TAB_SIM, 1, 0, TAB_FAVORITES },
+        { TAB_FAVORITES, 2, 0, TAB_SIM }, { TAB_CONTACTS, 0, 3, TAB_CALLS },    { TAB_SIM, 3, 0, TAB_SIM },
     };
     for (const Case& c : cases) {
         SelectTab(c.from);
@@ -206,9 +218,12 @@ TEST_F(MainFormTest, MenusHoldTheirEntriesInTheLanguageOfTheStart)
         int menuId;
         int submenuAt; // -1: none
     } cases[] = {
-        { &form.contactsMenu, 9, ID_MENU_CONTACTS, 5 },  { &form.contactsSelectMenu, 2, ID_MENU_CONTACTS, -1 },
-        { &form.simMenu, 6, ID_MENU_SIM, 4 },            { &form.simSelectMenu, 2, ID_MENU_SIM, -1 },
-        { &form.favoritesMenu, 2, ID_MENU_FAVORITES, -1 }, { &form.callsMenu, 6, ID_MENU_CALLS, -1 },
+        { &form.contactsMenu, 9, ID_MENU_CONTACTS, 5 },
+        { &form.contactsSelectMenu, 2, ID_MENU_CONTACTS, -1 },
+        { &form.simMenu, 6, ID_MENU_SIM, 4 },
+        { &form.simSelectMenu, 2, ID_MENU_SIM, -1 },
+        { &form.favoritesMenu, 2, ID_MENU_FAVORITES, -1 },
+        { &form.callsMenu, 6, ID_MENU_CALLS, -1 },
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.menu->Count(), c.count) << c.menuId;
@@ -348,7 +363,8 @@ TEST_F(MainFormTest, AChosenCategoryNarrowsTheContactsUntilItIsGone)
 {
     settings(u"Default", u"English");
     vq::test::save_contact({ .first = u"Ann", .last = u"Adams", .fileAs = u"Adams, Ann", .categories = u"Alpha" });
-    long beta = vq::test::save_contact({ .first = u"Bea", .last = u"Baker", .fileAs = u"Baker, Bea", .categories = u"Beta" });
+    long beta = vq::test::save_contact(
+        { .first = u"Bea", .last = u"Baker", .fileAs = u"Baker, Bea", .categories = u"Beta" });
     vq::test::save_contact({ .first = u"Carl", .last = u"Clark", .fileAs = u"Clark, Carl" });
     HWND hwnd = open();
     MainFormState& form = main_form();
@@ -397,10 +413,10 @@ TEST_F(MainFormTest, NotificationsWithAnotherCodeOrFromAnotherTabDoNothing)
         WPARAM wParam;
         LPARAM lParam;
     } cases[] = {
-        { MAKEWPARAM(ID_LIST_CATEGORIES, NC_LETTER_CHOSEN), 2 },  // a known control with another code
+        { MAKEWPARAM(ID_LIST_CATEGORIES, NC_LETTER_CHOSEN), 2 }, // a known control with another code
         { MAKEWPARAM(ID_CONTACT_SEARCH, NC_ITEM_ACTIVATED), 2 },
         { MAKEWPARAM(ID_CALLS_FILTER, NC_ITEM_ACTIVATED), 1 },
-        { MAKEWPARAM(ID_CONTACT_SEARCH, NC_LETTER_CHOSEN), 2 },   // a letter on the favourites tab
+        { MAKEWPARAM(ID_CONTACT_SEARCH, NC_LETTER_CHOSEN), 2 }, // a letter on the favourites tab
     };
     for (const Case& c : cases) {
         PostMessageW(hwnd, WM_COMMAND, c.wParam, c.lParam);

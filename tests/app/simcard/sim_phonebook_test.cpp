@@ -32,10 +32,10 @@ TEST_F(SimPhonebook, ANameIsCutToTheCardButANumberNever)
         SimWriteOutcome outcome;
         const char16_t* stored; // the name on the card, when written
     } cases[] = {
-        { u"Abcd", u"01234567", SimWriteOutcome::Written, u"Abcd" },   // both at the card's lengths
-        { u"Abcdef", u"0123", SimWriteOutcome::Written, u"Abcd" },     // the name cut
+        { u"Abcd", u"01234567", SimWriteOutcome::Written, u"Abcd" }, // both at the card's lengths
+        { u"Abcdef", u"0123", SimWriteOutcome::Written, u"Abcd" },   // the name cut
         { u"ab\U0001F600c", u"1", SimWriteOutcome::Written, u"ab\U0001F600" },
-        { u"abc\U0001F600", u"2", SimWriteOutcome::Written, u"abc" },   // not half a character
+        { u"abc\U0001F600", u"2", SimWriteOutcome::Written, u"abc" },      // not half a character
         { u"Abc", u"012345678", SimWriteOutcome::NumberTooLong, nullptr }, // not written at all
     };
     std::uint32_t location = layout.first_location;

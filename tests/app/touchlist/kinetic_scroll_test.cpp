@@ -49,9 +49,21 @@ protected:
         ClientToScreen(window, &p);
         return p;
     }
-    void down(int x, int y) { POINT p = screen(x, y); press(p.x, p.y); }
-    void to(int x, int y) { POINT p = screen(x, y); move(p.x, p.y); }
-    void up(int x, int y) { POINT p = screen(x, y); release(p.x, p.y); }
+    void down(int x, int y)
+    {
+        POINT p = screen(x, y);
+        press(p.x, p.y);
+    }
+    void to(int x, int y)
+    {
+        POINT p = screen(x, y);
+        move(p.x, p.y);
+    }
+    void up(int x, int y)
+    {
+        POINT p = screen(x, y);
+        release(p.x, p.y);
+    }
 
     TestStyle style;
     std::unique_ptr<TouchList> list;

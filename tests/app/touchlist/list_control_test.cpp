@@ -25,15 +25,9 @@ void fill_rows(ListControl& control, LPARAM)
         control.List()->AddItem(make_row(kNames[i % 5]));
 }
 
-HRESULT start_thread()
-{
-    return g_startResult;
-}
+HRESULT start_thread() { return g_startResult; }
 
-void end_thread()
-{
-    ++g_ended;
-}
+void end_thread() { ++g_ended; }
 
 // The calls list finds a contact only for some rows: here those whose name starts with "A".
 bool resolve_tap(ListControl&, const TOUCH_ITEM& row, LPARAM& lParam)
@@ -44,8 +38,8 @@ bool resolve_tap(ListControl&, const TOUCH_ITEM& row, LPARAM& lParam)
 
 constexpr ListControlHooks kHooks { start_thread, end_thread, fill_rows, nullptr, resolve_tap };
 
-const ListControlDef kNoFlingOverRows = { u"TestNoFlingList", 7100, false, TapAction::Notify, false, ComUse::None,
-                                          false, false, NO_EMPTY_TEXT, ListStyleKind::Plain };
+const ListControlDef kNoFlingOverRows = { u"TestNoFlingList", 7100,  false, TapAction::Notify, false,
+                                          ComUse::None,       false, false, NO_EMPTY_TEXT,     ListStyleKind::Plain };
 
 ListControl g_contacts(LIST_CONTROLS[LIST_CONTACTS_CTRL], kHooks);
 ListControl g_sim(LIST_CONTROLS[LIST_SIM_CTRL], kHooks);
@@ -115,10 +109,26 @@ protected:
         ClientToScreen(current->hwnd, &p);
         return p;
     }
-    void down(int x, int y) { POINT p = screen(x, y); press(p.x, p.y); }
-    void to(int x, int y) { POINT p = screen(x, y); move(p.x, p.y); }
-    void up(int x, int y) { POINT p = screen(x, y); release(p.x, p.y); }
-    void touch(int x, int y) { down(x, y); up(x, y); }
+    void down(int x, int y)
+    {
+        POINT p = screen(x, y);
+        press(p.x, p.y);
+    }
+    void to(int x, int y)
+    {
+        POINT p = screen(x, y);
+        move(p.x, p.y);
+    }
+    void up(int x, int y)
+    {
+        POINT p = screen(x, y);
+        release(p.x, p.y);
+    }
+    void touch(int x, int y)
+    {
+        down(x, y);
+        up(x, y);
+    }
 
     static Notification activated(WORD id, LPARAM lParam) { return { MAKEWPARAM(id, NC_ITEM_ACTIVATED), lParam }; }
     // Whether the fling timer runs (answered by trying to kill it: call it where none should run).
@@ -423,8 +433,8 @@ TEST(ListControl, AlphabetLettersAreTakenOnlyFromInsideTheAlphabet)
         LPARAM position;
         char16_t expected; // 0: no letter
     } cases[] = {
-        { u"#abc", 0, u'#' }, { u"#abc", 3, u'c' }, { u"#abc", 4, 0 }, { u"#abc", -1, 0 },
-        { u"#abc", 1 << 20, 0 }, { u"", 0, 0 }, { nullptr, 0, 0 },
+        { u"#abc", 0, u'#' },    { u"#abc", 3, u'c' }, { u"#abc", 4, 0 }, { u"#abc", -1, 0 },
+        { u"#abc", 1 << 20, 0 }, { u"", 0, 0 },        { nullptr, 0, 0 },
     };
     for (const Case& c : cases) {
         WCHAR letter[2] = { u'?', u'?' };
@@ -469,9 +479,9 @@ TEST_F(ListScenario, TheControlReachesTheScreenThroughItsOffScreenBitmap)
     open(g_contacts);
     POINT p = screen(0, 65);
     HDC dc = GetDC(nullptr);
-    EXPECT_EQ(GetPixel(dc, p.x, p.y), kSeparator);       // row 0's separator
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), kSeparator);           // row 0's separator
     EXPECT_EQ(GetPixel(dc, p.x + 240, p.y - 40), kSelected); // row 0 is selected
-    EXPECT_EQ(GetPixel(dc, p.x + 240, p.y + 40), kTop);  // row 1 on the background
+    EXPECT_EQ(GetPixel(dc, p.x + 240, p.y + 40), kTop);      // row 1 on the background
     ReleaseDC(nullptr, dc);
 }
 

@@ -39,7 +39,8 @@ struct Source {
             row.imageKind = 1;
             row.tag = n % 2;
             row.imageFrame = 1;
-            rows.push_back({ row, n % 3 == 0 ? u"+49 170 whole number " + std::u16string(1, char16_t(u'0' + n)) : u"" });
+            rows.push_back(
+                { row, n % 3 == 0 ? u"+49 170 whole number " + std::u16string(1, char16_t(u'0' + n)) : u"" });
             ++n;
         }
     }
@@ -47,7 +48,10 @@ struct Source {
 
 class SourceMaker final : public TouchRowMaker {
 public:
-    explicit SourceMaker(const Source& source) : m_source(source) { }
+    explicit SourceMaker(const Source& source)
+        : m_source(source)
+    {
+    }
     int Count() const override { return static_cast<int>(m_source.rows.size()); }
     void Make(int index, TOUCH_ITEM& item, std::u16string* value) const override
     {
@@ -56,7 +60,10 @@ public:
             *value = m_source.rows[std::size_t(index)].value;
     }
     std::int32_t Id(int index) const override { return m_source.rows[std::size_t(index)].item.id; }
-    void Text(int index, WCHAR (&text)[128]) const override { CopyText(text, m_source.rows[std::size_t(index)].item.text); }
+    void Text(int index, WCHAR (&text)[128]) const override
+    {
+        CopyText(text, m_source.rows[std::size_t(index)].item.text);
+    }
 
 private:
     const Source& m_source;
@@ -116,19 +123,21 @@ TEST(MadeRows, AnswerAsTheSameRowsKept)
         { "a jump to d", [](TouchList& l) { l.JumpToLetter(u"d"); } },
         { "a jump to a letter no row starts with", [](TouchList& l) { l.JumpToLetter(u"q"); } },
         { "a jump to e, which an accented row starts with", [](TouchList& l) { l.JumpToLetter(u"e"); } },
-        { "check marks set and toggled", [](TouchList& l) {
-             l.SetChecked(1, 1);
-             l.ToggleChecked(4);
-             l.ToggleChecked(1);
-             l.SetChecked(6, 5);
-             l.SetChecked(99, 1);
-         } },
-        { "pictures given to rows", [](TouchList& l) {
-             l.SetItemImage(2, handle(0x9000));
-             l.SetItemImage(5, handle(0x9001));
-             l.SetItemImage(5, handle(0x9002));
-             l.SetItemImage(-1, handle(0x9003));
-         } },
+        { "check marks set and toggled",
+          [](TouchList& l) {
+              l.SetChecked(1, 1);
+              l.ToggleChecked(4);
+              l.ToggleChecked(1);
+              l.SetChecked(6, 5);
+              l.SetChecked(99, 1);
+          } },
+        { "pictures given to rows",
+          [](TouchList& l) {
+              l.SetItemImage(2, handle(0x9000));
+              l.SetItemImage(5, handle(0x9001));
+              l.SetItemImage(5, handle(0x9002));
+              l.SetItemImage(-1, handle(0x9003));
+          } },
         { "a picture given back", [](TouchList& l) { l.SetItemImage(2, handle(0x1002)); } },
         { "every row checked", [](TouchList& l) { l.SetAllChecked(1); } },
         { "a row unchecked of all checked", [](TouchList& l) { l.ToggleChecked(3); } },

@@ -160,19 +160,19 @@ TEST(TouchList, ScrollClampsToTheContent)
         bool absolute;
         int expected;
     } cases[] = {
-        { 3, 396, 0, 50, false, 0 },         // content shorter than the view
-        { 6, 396, 0, 50, false, 0 },         // content exactly as tall as the view
-        { 20, 396, 20, -50, false, 0 },      // relative, past the top
-        { 20, 396, 0, 10000, true, 924 },    // absolute, past the end: 20 * 66 - 396
-        { 20, 396, 900, 30, false, 924 },    // relative, past the end
-        { 20, 396, 100, -30, false, 70 },
-        { 20, 396, 0, -1, true, 0 },
+        { 3, 396, 0, 50, false, 0 },      // content shorter than the view
+        { 6, 396, 0, 50, false, 0 },      // content exactly as tall as the view
+        { 20, 396, 20, -50, false, 0 },   // relative, past the top
+        { 20, 396, 0, 10000, true, 924 }, // absolute, past the end: 20 * 66 - 396
+        { 20, 396, 900, 30, false, 924 }, // relative, past the end
+        { 20, 396, 100, -30, false, 70 }, { 20, 396, 0, -1, true, 0 },
     };
     for (const Case& c : cases) {
         Rows r(c.rows, c.view);
         r.list.Scroll(c.start, true);
         r.list.Scroll(c.amount, c.absolute);
-        EXPECT_EQ(r.list.GetScrollOffset(), c.expected) << c.rows << " rows, start " << c.start << ", amount " << c.amount;
+        EXPECT_EQ(r.list.GetScrollOffset(), c.expected)
+            << c.rows << " rows, start " << c.start << ", amount " << c.amount;
     }
 }
 
@@ -181,8 +181,8 @@ TEST(TouchList, HitTestCountsFromTheContentTopAndKeepsTheSelectionBelowTheRows)
     struct Case {
         int offset, y, selected, expected;
     } cases[] = {
-        { 0, 0, 0, 0 },     { 0, 65, 0, 0 },     { 0, 66, 0, 1 },    { 100, 0, 0, 1 },
-        { 100, 31, 0, 1 },  { 100, 32, 0, 2 },   { 0, 197, 1, 2 },   { 0, 198, 1, 1 }, // below the last row
+        { 0, 0, 0, 0 },    { 0, 65, 0, 0 },   { 0, 66, 0, 1 },  { 100, 0, 0, 1 },
+        { 100, 31, 0, 1 }, { 100, 32, 0, 2 }, { 0, 197, 1, 2 }, { 0, 198, 1, 1 }, // below the last row
         { 0, 5000, 2, 2 },
     };
     for (const Case& c : cases) {
@@ -234,10 +234,11 @@ TEST(TouchList, SelectNextAndPreviousMoveOnOrBringTheSelectionBackIntoView)
         { "selection scrolled out below: the first visible row", next, 0, 9, 0, 0 },
         { "last row: nothing", next, 1120, 19, 19, 1120 },
         { "previous row wholly visible", previous, 0, 2, 1, 0 },
-        { "previous row cut by the top edge: its bottom at the view bottom", previous, 70, 2, 1, 0 }, // 2 * 66 - 200 < 0
-        { "previous row above the view", previous, 330, 5, 4, 130 },                                  // 5 * 66 - 200
-        { "selection cut by the bottom edge stays, bottom aligned", previous, 0, 3, 3, 64 },          // 4 * 66 - 200
-        { "selection scrolled out below: the last whole visible row", previous, 330, 15, 7, 328 },    // f 5, k 3
+        { "previous row cut by the top edge: its bottom at the view bottom", previous, 70, 2, 1,
+          0 },                                                                                     // 2 * 66 - 200 < 0
+        { "previous row above the view", previous, 330, 5, 4, 130 },                               // 5 * 66 - 200
+        { "selection cut by the bottom edge stays, bottom aligned", previous, 0, 3, 3, 64 },       // 4 * 66 - 200
+        { "selection scrolled out below: the last whole visible row", previous, 330, 15, 7, 328 }, // f 5, k 3
         { "first row: nothing", previous, 0, 0, 0, 0 },
     };
     for (const Case& c : cases) {
@@ -261,11 +262,8 @@ TEST(TouchList, JumpToLetterSelectsTheFirstMatchIgnoringCaseAndShowsIt)
         const char16_t* letter;
         int selected, offset;
     } cases[] = {
-        { u"b", 2, 132 },
-        { u"B", 2, 132 },
-        { u"é", 5, 328 }, // as high as the clamping allows: 8 * 66 - 200
-        { u"Z", 6, 328 },
-        { u"q", 0, 0 },   // no match: nothing changes
+        { u"b", 2, 132 }, { u"B", 2, 132 }, { u"é", 5, 328 }, // as high as the clamping allows: 8 * 66 - 200
+        { u"Z", 6, 328 }, { u"q", 0, 0 },                     // no match: nothing changes
     };
     for (const Case& c : cases) {
         list.SetSelection(0);
@@ -283,7 +281,8 @@ TEST(TouchList, JumpToLetterFindsTheLettersOfTheLanguageWithTheirAccents)
     TestStyle style;
     TouchList list(style.style);
     list.SetBounds(RECT { 0, 0, 480, 200 }, 0);
-    for (const char16_t* name : { u"Bob", u"Åberg", u"Adams", u"E\u0301mond", u"Évora", u"Evans", u"\U0001F600 Smiley" })
+    for (const char16_t* name :
+         { u"Bob", u"Åberg", u"Adams", u"E\u0301mond", u"Évora", u"Evans", u"\U0001F600 Smiley" })
         list.AddItem(make_row(name));
     struct Case {
         const char16_t* letter;

@@ -184,8 +184,8 @@ TEST(TouchListPaint, PicturesLandInTheirFrameAndUseTheSelectedImageByKind)
         OneRow r(row, c.selected);
         int p = c.pictureLeft;
         EXPECT_EQ(r.canvas.at(p, 7), c.picture) << c.what;
-        EXPECT_EQ(r.canvas.at(p + 51, 58), c.picture) << c.what;     // P is 52 pixels square
-        EXPECT_EQ(r.canvas.at(p - 1, 30), kImageBack) << c.what;     // inside the frame
+        EXPECT_EQ(r.canvas.at(p + 51, 58), c.picture) << c.what; // P is 52 pixels square
+        EXPECT_EQ(r.canvas.at(p - 1, 30), kImageBack) << c.what; // inside the frame
         EXPECT_EQ(r.canvas.at(c.frameLeft, 30), kImageBorder) << c.what;
         EXPECT_EQ(r.canvas.at(c.frameLeft - 1, 30), c.selected ? kSelected : kBlack) << c.what;
     }
@@ -256,14 +256,14 @@ TEST(TouchListPaint, ScrollThumbStaysInItsTrack)
         int rows, offset;
         std::optional<std::pair<int, int>> thumb; // first and last row of pixels
     } cases[] = {
-        { 6, 0, std::nullopt },           // content exactly as tall as the view
-        { 12, 0, { { 2, 197 } } },        // twice the view: half the track
-        { 12, 396, { { 198, 393 } } },    // at the end: 2 pixels above the bottom
+        { 6, 0, std::nullopt },        // content exactly as tall as the view
+        { 12, 0, { { 2, 197 } } },     // twice the view: half the track
+        { 12, 396, { { 198, 393 } } }, // at the end: 2 pixels above the bottom
         // 392 / (66000 / 396) = 2 pixels, too short to see or to touch: the thumb keeps 24.
         { 1000, 0, { { 2, 25 } } },
         { 1000, 32802, { { 186, 209 } } },
         { 1000, 65604, { { 370, 393 } } },
-        { 10000, 0, { { 2, 25 } } },      // 392 / (660000 / 396) = 0 pixels
+        { 10000, 0, { { 2, 25 } } }, // 392 / (660000 / 396) = 0 pixels
         { 10000, 659604, { { 370, 393 } } },
     };
     for (const Case& c : cases) {

@@ -28,7 +28,8 @@ std::set<std::string> names_in(const std::string& folder)
 
 bool write_text(const std::string& path, const std::string& text, std::string& error)
 {
-    return vq::base::write_replacing(path, [&](int fd) { return vq::base::write_all(fd, text); }, error);
+    return vq::base::write_replacing(
+        path, [&](int fd) { return vq::base::write_all(fd, text); }, error);
 }
 
 } // namespace
@@ -120,12 +121,15 @@ TEST(HostFileWrite, AFailedWriteLeavesTheOldFileAndNoTemporary)
     vq::test::TempDir dir;
     write_file(dir.file("target"), "old text");
     std::string error;
-    bool ok = vq::base::write_replacing(dir.file("target"), [](int fd) {
-        if (!vq::base::write_all(fd, "half of it"))
+    bool ok = vq::base::write_replacing(
+        dir.file("target"),
+        [](int fd) {
+            if (!vq::base::write_all(fd, "half of it"))
+                return false;
+            errno = ENOSPC;
             return false;
-        errno = ENOSPC;
-        return false;
-    }, error);
+        },
+        error);
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find(strerror(ENOSPC)), std::string::npos) << error;
     EXPECT_EQ(read_file(dir.file("target")), "old text");

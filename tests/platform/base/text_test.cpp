@@ -15,7 +15,7 @@ TEST(Text, Utf16ToUtf8)
         { u"abc", "abc" },
         { u"Caf\u00e9 \u20ac", "Caf\xc3\xa9 \xe2\x82\xac" },
         { u"\U0001F600", "\xf0\x9f\x98\x80" },
-        { std::u16string(1, char16_t(0xD83D)), std::nullopt },          // high surrogate alone
+        { std::u16string(1, char16_t(0xD83D)), std::nullopt },            // high surrogate alone
         { std::u16string(u"a") + char16_t(0xDE00) + u"b", std::nullopt }, // low surrogate alone
     };
     for (const Case& c : cases)

@@ -47,8 +47,8 @@ protected:
         return guid;
     }
 
-    HANDLE open(bool sorted, DWORD sort_flags = CEDB_SORT_DESCENDING, LPCWSTR name = u"clog.db", CEPROPID sort_prop = k_start,
-                HANDLE session = nullptr)
+    HANDLE open(bool sorted, DWORD sort_flags = CEDB_SORT_DESCENDING, LPCWSTR name = u"clog.db",
+                CEPROPID sort_prop = k_start, HANDLE session = nullptr)
     {
         CEGUID guid = mount();
         SORTORDERSPECEX sort {};
@@ -179,10 +179,12 @@ TEST_F(Volume, AscendingAndUnsortedOrders)
     };
     // Records without the sort property come after the sorted ones, unless asked for first.
     EXPECT_EQ(oids_of(read_all(open(true, 0))), (std::vector<CEOID> { early, middle, late, bare.value() }));
-    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING))), (std::vector<CEOID> { late, middle, early, bare.value() }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING))),
+              (std::vector<CEOID> { late, middle, early, bare.value() }));
     EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_DESCENDING | CEDB_SORT_UNKNOWNFIRST))),
               (std::vector<CEOID> { bare.value(), late, middle, early }));
-    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_UNKNOWNFIRST))), (std::vector<CEOID> { bare.value(), early, middle, late }));
+    EXPECT_EQ(oids_of(read_all(open(true, CEDB_SORT_UNKNOWNFIRST))),
+              (std::vector<CEOID> { bare.value(), early, middle, late }));
     // A seek into either phase goes on from there.
     HANDLE h = open(true, CEDB_SORT_UNKNOWNFIRST);
     ASSERT_EQ(CeSeekDatabaseEx(h, CEDB_SEEK_CEOID, bare.value(), 1, nullptr), bare.value());
@@ -315,7 +317,8 @@ TEST_F(Volume, AnOrderOfTwoPropertiesReadsEachTypeNewestFirst)
     }
     ASSERT_TRUE(vq::phone::record_calls(calls).ok());
     for (auto& [oid, start] : read_all(open(true))) { // newest first
-        const auto& call = *std::find_if(calls.begin(), calls.end(), [&, s = start](const vq::phone::Call& c) { return c.start == s; });
+        const auto& call = *std::find_if(calls.begin(), calls.end(),
+                                         [&, s = start](const vq::phone::Call& c) { return c.start == s; });
         expected[call.type ? int(*call.type) : -1].push_back(oid);
     }
     auto open_by_type = [&](DWORD type_flags = 0) {
@@ -379,7 +382,8 @@ TEST_F(Volume, AnOrderOfTwoPropertiesReadsEachTypeNewestFirst)
                 return start;
         return std::uint64_t(0);
     };
-    missed.insert(std::find_if(missed.begin(), missed.end(), [&](CEOID o) { return start_of(o) < start_of(moved); }), moved);
+    missed.insert(std::find_if(missed.begin(), missed.end(), [&](CEOID o) { return start_of(o) < start_of(moved); }),
+                  moved);
     EXPECT_EQ(oids_of(read_all(open_by_type())), joined({ 5, 6, 2052, -1 }));
 }
 
@@ -473,7 +477,7 @@ TEST_F(Volume, OneBufferServesAllReadsAndGrowsOnlyWhenNeeded)
         sizes.push_back(size);
     }
     EXPECT_GE(sizes[1], sizes[0] + 800); // 400 characters more
-    EXPECT_EQ(sizes[2], sizes[1]); // a smaller record keeps the grown buffer
+    EXPECT_EQ(sizes[2], sizes[1]);       // a smaller record keeps the grown buffer
     EXPECT_EQ(CeReadRecordPropsEx(h, CEDB_ALLOWREALLOC, &count, nullptr, &buffer, &size, nullptr), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_MORE_ITEMS));
     LocalFree(buffer);
@@ -558,7 +562,9 @@ TEST_F(Volume, ASessionsTransactionKeepsItsChangesAllOrNothing)
     const struct Case {
         const char* what;
         End end;
-    } cases[] = { { "committed", End::commit }, { "rolled back", End::roll_back }, { "closed unended", End::close_the_session } };
+    } cases[] = { { "committed", End::commit },
+                  { "rolled back", End::roll_back },
+                  { "closed unended", End::close_the_session } };
     for (const Case& c : cases) {
         CEOID kept = add(1, u"kept"), deleted = add(2, u"deleted");
         const std::vector<CEOID> before = oids_now();
@@ -673,7 +679,8 @@ TEST_F(Volume, SessionFailures)
         DWORD error;
     } cases[] = {
         { "begin no session", [] { return CeBeginTransaction(nullptr, CEDB_ISOLEVEL_DEFAULT); }, ERROR_INVALID_HANDLE },
-        { "begin a database", [&] { return CeBeginTransaction(database, CEDB_ISOLEVEL_DEFAULT); }, ERROR_INVALID_HANDLE },
+        { "begin a database", [&] { return CeBeginTransaction(database, CEDB_ISOLEVEL_DEFAULT); },
+          ERROR_INVALID_HANDLE },
         { "begin level 0", [&] { return CeBeginTransaction(session, 0); }, ERROR_INVALID_PARAMETER },
         { "begin level 5", [&] { return CeBeginTransaction(session, 5); }, ERROR_INVALID_PARAMETER },
         { "end unbegun", [&] { return CeEndTransaction(session, TRUE); }, ERROR_INVALID_PARAMETER },
@@ -697,7 +704,8 @@ TEST_F(Volume, SessionFailures)
     ASSERT_TRUE(CeMountDBVolEx(&other_guid, other.data(), nullptr, OPEN_ALWAYS));
     HANDLE other_session = CeCreateSession(&other_guid);
     SetLastError(0);
-    EXPECT_EQ(CeOpenDatabaseInSession(other_session, &guid, nullptr, clog.data(), nullptr, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CeOpenDatabaseInSession(other_session, &guid, nullptr, clog.data(), nullptr, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     CloseHandle(other_session);
     CloseHandle(session);

@@ -27,8 +27,10 @@ TEST_F(Button, TapsToggleAnAutoCheckBox)
         EXPECT_EQ(SendMessageW(b, BM_GETCHECK, 0, 0), LRESULT(expected));
     }
     EXPECT_EQ(GetFocus(), b);
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent }, notification("parent", k_id, BN_CLICKED),
-                                         notification("parent", k_id, BN_CLICKED), notification("parent", k_id, BN_CLICKED) }),
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent },
+                                         notification("parent", k_id, BN_CLICKED),
+                                         notification("parent", k_id, BN_CLICKED),
+                                         notification("parent", k_id, BN_CLICKED) }),
                 "three taps");
 }
 

@@ -82,15 +82,15 @@ TEST_F(Combo, FindStringMatchesTheBeginningIgnoringCase)
         LRESULT expected;
     };
     const Case cases[] = {
-        { WPARAM(-1), u"DARK", 1 },   // from the top
-        { 1, u"dark", 2 },            // after the start
-        { 2, u"dark", 1 },            // going round
+        { WPARAM(-1), u"DARK", 1 }, // from the top
+        { 1, u"dark", 2 },          // after the start
+        { 2, u"dark", 1 },          // going round
         { WPARAM(-1), u"blue", 0 },
         { 0, u"BLUE", 4 },
-        { WPARAM(-1), u"ü", 3 },      // letter case of a non-ASCII letter
+        { WPARAM(-1), u"ü", 3 }, // letter case of a non-ASCII letter
         { WPARAM(-1), u"Darkest", CB_ERR },
         { WPARAM(-1), u"lue", CB_ERR }, // inside, not at the beginning
-        { 99, u"Blue", 0 },           // a start past the end searches all
+        { 99, u"Blue", 0 },             // a start past the end searches all
     };
     for (const Case& k : cases)
         EXPECT_EQ(SendMessageW(c, CB_FINDSTRING, k.start, reinterpret_cast<LPARAM>(k.prefix)), k.expected)
@@ -137,8 +137,10 @@ TEST_F(Combo, TapOpensTheListAndATapOnAnEntryChoosesIt)
     EXPECT_EQ(drop_list(), nullptr);
     EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(text(c), u"Light");
-    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent }, notification("parent", k_id, CBN_SETFOCUS),
-                                         notification("parent", k_id, CBN_DROPDOWN), notification("parent", k_id, CBN_CLOSEUP),
+    OK_SEQUENCE((std::vector<Expected> { { "parent", WM_KILLFOCUS, k_sent },
+                                         notification("parent", k_id, CBN_SETFOCUS),
+                                         notification("parent", k_id, CBN_DROPDOWN),
+                                         notification("parent", k_id, CBN_CLOSEUP),
                                          notification("parent", k_id, CBN_SELCHANGE) }),
                 "tap, choose");
 }

@@ -26,8 +26,9 @@ std::u16string item_text(HWND dialog, int id)
 
 } // namespace
 
-const VQ_DLGTEMPLATE k_test_template { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8,
-                                     0, 0, 157, 156, k_items, 5 };
+const VQ_DLGTEMPLATE k_test_template {
+    sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 156, k_items, 5
+};
 
 Dialogs* Dialogs::fixture = nullptr;
 

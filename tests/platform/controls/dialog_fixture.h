@@ -40,8 +40,8 @@ public:
     Values values;
     LPARAM init_param = 0;
     BOOL init_result = TRUE;
-    std::function<void(HWND)> on_init;             // runs at the end of WM_INITDIALOG
-    std::function<bool(HWND, WPARAM)> on_command;  // true: handled, skip the default handling
+    std::function<void(HWND)> on_init;            // runs at the end of WM_INITDIALOG
+    std::function<bool(HWND, WPARAM)> on_command; // true: handled, skip the default handling
 };
 
 } // namespace vq::test

@@ -56,7 +56,9 @@ TEST_F(Dialogs, TapTypeChooseAndConfirm)
 
 TEST_F(Dialogs, CancelSavesNothing)
 {
-    on_init = [this](HWND d) { script((tap_line(d, k_images) + tap_line(d, k_name) + "text x\nkey Escape\n").c_str()); };
+    on_init = [this](HWND d) {
+        script((tap_line(d, k_images) + tap_line(d, k_name) + "text x\nkey Escape\n").c_str());
+    };
     EXPECT_EQ(run(), IDCANCEL);
     EXPECT_FALSE(values.saved);
 }
@@ -101,7 +103,7 @@ TEST_F(Dialogs, InitDialogGetsTheParameterAndItsAnswerPlacesTheFocus)
         int expected;
     };
     const Case cases[] = {
-        { TRUE, 0, k_skin },          // the first tab stop
+        { TRUE, 0, k_skin },           // the first tab stop
         { FALSE, k_number, k_number }, // left where the procedure put it
     };
     for (const Case& c : cases) {
@@ -191,9 +193,10 @@ TEST_F(Dialogs, MessagesToAnEndedDialogAreDropped)
     EXPECT_EQ(GetDlgItemTextW(dialog, k_name, buffer, 8), 0u);
     EXPECT_EQ(buffer[0], 0);
     EXPECT_FALSE(EndDialog(dialog, 1));
-    OK_SEQUENCE(modal_run({ { "dialog", WM_COMMAND, k_sent | k_wparam, IDOK } },
-                          { { "parent", WM_KEYUP, k_posted | k_wparam, VK_RETURN } }), // Enter's key-up reaches the owner
-                "no WM_APP after the end");
+    OK_SEQUENCE(
+        modal_run({ { "dialog", WM_COMMAND, k_sent | k_wparam, IDOK } },
+                  { { "parent", WM_KEYUP, k_posted | k_wparam, VK_RETURN } }), // Enter's key-up reaches the owner
+        "no WM_APP after the end");
 }
 
 TEST_F(Dialogs, ADialogDestroyedUnderItsLoopEndsIt)
@@ -211,7 +214,9 @@ TEST_F(Dialogs, ADialogDestroyedUnderItsLoopEndsIt)
 TEST_F(Dialogs, BadTemplatesFailWithMinusOne)
 {
     const VQ_DLGITEM unknown[] = { { 1, u"NOSUCHCLASS", 0, 0, 4, 4, 50, 9, u"?" } };
-    const VQ_DLGTEMPLATE unknown_class { sizeof(VQ_DLGTEMPLATE), 0, 0, u"x", u"MS Shell Dlg", 8, 0, 0, 100, 100, unknown, 1 };
+    const VQ_DLGTEMPLATE unknown_class {
+        sizeof(VQ_DLGTEMPLATE), 0, 0, u"x", u"MS Shell Dlg", 8, 0, 0, 100, 100, unknown, 1
+    };
     VQ_DLGTEMPLATE wrong_size = k_test_template;
     wrong_size.cbSize = 12;
     VQ_DLGTEMPLATE no_items = k_test_template;
@@ -220,7 +225,9 @@ TEST_F(Dialogs, BadTemplatesFailWithMinusOne)
         const char* name;
         const VQ_DLGTEMPLATE* t;
     };
-    const Case cases[] = { { "unknown class", &unknown_class }, { "wrong size", &wrong_size }, { "items missing", &no_items },
+    const Case cases[] = { { "unknown class", &unknown_class },
+                           { "wrong size", &wrong_size },
+                           { "items missing", &no_items },
                            { "no template", nullptr } };
     for (const Case& c : cases) {
         EXPECT_EQ(run(0, c.t), -1) << c.name;
@@ -242,7 +249,8 @@ TEST_F(Dialogs, TemplatesAreFoundAsDialogResources)
     script("key Enter\n");
     EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101), parent, dialog_proc, 0), IDOK);
     EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(102), parent, dialog_proc, 0), -1) << "none";
-    EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(103), parent, dialog_proc, 0), -1) << "too short";
+    EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(103), parent, dialog_proc, 0), -1)
+        << "too short";
     RegisterModuleResources(nullptr, 0);
 }
 

@@ -96,11 +96,12 @@ TEST_F(Edit, TypingStopsAtTheLimit)
     EXPECT_EQ(SendMessageW(e, EM_GETLIMITTEXT, 0, 0), 5);
     type(u"1234567");
     EXPECT_EQ(text(e), u"12345");
-    OK_SEQUENCE((std::vector<Expected> { notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_CHANGE),
-                                         notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_CHANGE),
-                                         notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_MAXTEXT),
-                                         notification("parent", k_id, EN_MAXTEXT) }),
-                "typing past the limit");
+    OK_SEQUENCE(
+        (std::vector<Expected> { notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_CHANGE),
+                                 notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_CHANGE),
+                                 notification("parent", k_id, EN_CHANGE), notification("parent", k_id, EN_MAXTEXT),
+                                 notification("parent", k_id, EN_MAXTEXT) }),
+        "typing past the limit");
 
     // A selection makes room: two characters replaced by one.
     SendMessageW(e, EM_SETSEL, 0, 2);

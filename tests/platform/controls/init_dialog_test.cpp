@@ -19,14 +19,23 @@ const VQ_DLGITEM* tall_items()
     static VQ_DLGITEM items[k_rows + 1];
     items[0] = { 100, u"STATIC", SS_LEFT, 0, 4, 4, 100, 9, u"Top:" };
     for (int i = 1; i <= k_rows; ++i)
-        items[i] = { static_cast<WORD>(200 + i), u"EDIT", WS_BORDER | WS_TABSTOP, 0, 4, static_cast<short>(4 + 24 * i), 148, 14, nullptr };
+        items[i] = { static_cast<WORD>(200 + i),
+                     u"EDIT",
+                     WS_BORDER | WS_TABSTOP,
+                     0,
+                     4,
+                     static_cast<short>(4 + 24 * i),
+                     148,
+                     14,
+                     nullptr };
     return items;
 }
-const VQ_DLGTEMPLATE k_tall { sizeof(VQ_DLGTEMPLATE), 0, 0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 330, tall_items(), k_rows + 1 };
+const VQ_DLGTEMPLATE k_tall { sizeof(VQ_DLGTEMPLATE), 0,         0, u"Velquin", u"MS Shell Dlg", 8, 0, 0, 157, 330,
+                              tall_items(),           k_rows + 1 };
 
 // The soft-key layout resource: two keys, commands 1200 and 1201.
 const BYTE k_layout[] = {
-    0, 0, 2, 0,                                                        //
+    0,    0,    2,    0,                                               //
     0xFE, 0xFF, 0xB0, 0x04, 4, 0, 16, 0, 0x90, 0x01, 0, 0, 0xFF, 0xFF, // 1200
     0xFE, 0xFF, 0xB1, 0x04, 4, 0, 16, 0, 0x91, 0x01, 0, 0, 0xFF, 0xFF, // 1201
 };

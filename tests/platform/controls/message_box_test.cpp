@@ -29,7 +29,8 @@ protected:
     {
         RECT r;
         GetWindowRect(GetDlgItem(box, id), &r);
-        script(("tap " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + "\n").c_str());
+        script(("tap " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) + "\n")
+                   .c_str());
     }
 
 private:
@@ -82,9 +83,9 @@ TEST_F(MessageBox, OpenedWhileItsOwnerIsCreatedItBlocksOnlyUntilAnswered)
     pump();
     OK_SEQUENCE((std::vector<Expected> {
                     { "main", WM_CREATE, k_sent },
-                    { "parent", WM_USER, k_sent }, // dispatched by the box's loop, not the test's
+                    { "parent", WM_USER, k_sent },               // dispatched by the box's loop, not the test's
                     { "main", WM_APP, k_sent | k_wparam, IDOK }, // MessageBoxW returned IDOK
-                    { "main", WM_SIZE, k_sent },                // and the creation went on
+                    { "main", WM_SIZE, k_sent },                 // and the creation went on
                     { "main", WM_MOVE, k_sent },
                 }),
                 "a message box inside WM_CREATE");

@@ -60,16 +60,13 @@ bool read_window(Uint32* out, int width, int height)
                              SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
 }
 
-void push(SDL_Event e)
-{
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
 std::pair<int, int> window_size()
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(only_window(), &w, &h);
-    return {w, h};
+    return { w, h };
 }
 
 // Every input event the display makes of what is queued. SDL ends each round of polling at a
@@ -91,7 +88,7 @@ std::vector<InputEvent> all_input(Display& display)
 
 SDL_Event ctrl_key(SDL_Keycode key)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
@@ -110,7 +107,9 @@ TEST_F(SdlDisplayTest, RefusesScreensThatCannotBeAWindow)
 {
     struct Case {
         int width, height, zoom;
-    } cases[] = {{0, 640, 1}, {480, -1, 1}, {480, 640, 0}, {480, 640, -2}, {20000, 640, 1}, {480, 9000, 2}};
+    } cases[] = {
+        { 0, 640, 1 }, { 480, -1, 1 }, { 480, 640, 0 }, { 480, 640, -2 }, { 20000, 640, 1 }, { 480, 9000, 2 }
+    };
     for (const Case& c : cases) {
         Options options;
         options.width = c.width;
@@ -162,9 +161,9 @@ TEST_F(SdlDisplayTest, PresentShowsSurfacePixelsZoomed)
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
             s.row(y)[x] = 0x000000;
-    s.row(0)[0] = 0x00FF0000;        // red
-    s.row(1)[2] = 0x0000FF00;        // green
-    s.row(2)[3] = 0x000000FF;        // blue
+    s.row(0)[0] = 0x00FF0000; // red
+    s.row(1)[2] = 0x0000FF00; // green
+    s.row(2)[3] = 0x000000FF; // blue
     display->present();
 
     Uint32 out[8 * 6] = {};
@@ -173,8 +172,8 @@ TEST_F(SdlDisplayTest, PresentShowsSurfacePixelsZoomed)
     struct Case {
         int x, y;
         Uint32 rgb;
-    } cases[] = {{0, 0, 0xFF0000}, {1, 1, 0xFF0000}, {2, 0, 0}, {4, 2, 0x00FF00}, {5, 3, 0x00FF00},
-                 {6, 4, 0x0000FF}, {7, 5, 0x0000FF}, {3, 5, 0}};
+    } cases[] = { { 0, 0, 0xFF0000 }, { 1, 1, 0xFF0000 }, { 2, 0, 0 },        { 4, 2, 0x00FF00 },
+                  { 5, 3, 0x00FF00 }, { 6, 4, 0x0000FF }, { 7, 5, 0x0000FF }, { 3, 5, 0 } };
     for (const Case& c : cases)
         EXPECT_EQ(at(c.x, c.y), c.rgb) << c.x << "," << c.y;
 }
@@ -183,7 +182,7 @@ TEST_F(SdlDisplayTest, PointerIsMappedThroughTheZoomedWindow)
 {
     auto display = open(480, 640, 2);
     ASSERT_TRUE(display);
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = 101;
@@ -201,8 +200,8 @@ TEST_F(SdlDisplayTest, InputThatEndsAWaitIsKeptForNextInput)
     auto display = open();
     ASSERT_TRUE(display);
     InputEvent in;
-    while (display->next_input(in)) { } // whatever the driver had queued at start
-    SDL_Event e{};
+    while (display->next_input(in)) {} // whatever the driver had queued at start
+    SDL_Event e {};
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, "\xC3\xA9z", sizeof e.text.text);
     push(e);
@@ -222,7 +221,7 @@ TEST_F(SdlDisplayTest, WakeFromAnotherThreadEndsAWaitAndIsNoInput)
     auto display = open();
     ASSERT_TRUE(display);
     InputEvent in;
-    while (display->next_input(in)) { }
+    while (display->next_input(in)) {}
     std::uint32_t before = display->now_ms();
     std::thread helper([&] {
         SDL_Delay(30);
@@ -239,7 +238,7 @@ TEST_F(SdlDisplayTest, WakesCoalesceUntilTheLoopSeesOne)
     auto display = open();
     ASSERT_TRUE(display);
     InputEvent in;
-    while (display->next_input(in)) { }
+    while (display->next_input(in)) {}
     for (int i = 0; i < 100; ++i)
         display->wake();
     EXPECT_EQ(pending_user_events(), 1);
@@ -278,8 +277,8 @@ TEST_F(SdlDisplayTest, CloseRequestOfTheWindowReachesTheProgram)
     auto display = open();
     ASSERT_TRUE(display);
     InputEvent in;
-    while (display->next_input(in)) { }
-    SDL_Event e{};
+    while (display->next_input(in)) {}
+    SDL_Event e {};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     e.window.windowID = SDL_GetWindowID(only_window());
@@ -313,9 +312,9 @@ TEST_F(SdlDisplayTest, WithoutAZoomSettingTheSavedZoomElseTheDesktopsScale)
         const char* gdk_scale;
         std::pair<int, int> size;
     } cases[] = {
-        {"the saved zoom", true, "2", {300, 240}},
-        {"the desktop's scale", false, "2", {200, 160}},
-        {"no scale at all", false, nullptr, {100, 80}},
+        { "the saved zoom", true, "2", { 300, 240 } },
+        { "the desktop's scale", false, "2", { 200, 160 } },
+        { "no scale at all", false, nullptr, { 100, 80 } },
     };
     for (const Case& c : cases) {
         if (!c.file)
@@ -338,17 +337,17 @@ TEST_F(SdlDisplayTest, CtrlPlusAndMinusChangeTheZoomWhichIsKept)
         auto display = open(100, 80, 2);
         ASSERT_TRUE(display);
         all_input(*display);
-        SDL_Event typed{};
+        SDL_Event typed {};
         typed.type = SDL_TEXTINPUT;
         SDL_strlcpy(typed.text.text, "-", sizeof typed.text.text);
         push(ctrl_key(SDLK_MINUS));
         push(typed); // the key's own text: not typed into the device
         EXPECT_TRUE(all_input(*display).empty());
-        EXPECT_EQ(window_size(), (std::pair{100, 80}));
+        EXPECT_EQ(window_size(), (std::pair { 100, 80 }));
         push(ctrl_key(SDLK_MINUS)); // no smaller than 1
         push(ctrl_key(SDLK_EQUALS));
         push(ctrl_key(SDLK_KP_PLUS));
-        SDL_Event x_key{};
+        SDL_Event x_key {};
         x_key.type = SDL_KEYDOWN;
         x_key.key.keysym.sym = SDLK_x;
         push(x_key); // another key comes before its text, which is typed as ever
@@ -358,17 +357,17 @@ TEST_F(SdlDisplayTest, CtrlPlusAndMinusChangeTheZoomWhichIsKept)
         ASSERT_EQ(in.size(), 1u);
         EXPECT_EQ(in[0].kind, InputKind::Char);
         EXPECT_EQ(in[0].ch, u'x');
-        EXPECT_EQ(window_size(), (std::pair{300, 240}));
+        EXPECT_EQ(window_size(), (std::pair { 300, 240 }));
         push(ctrl_key(SDLK_0)); // the desktop's zoom
         EXPECT_TRUE(all_input(*display).empty());
-        EXPECT_EQ(window_size(), (std::pair{100, 80}));
+        EXPECT_EQ(window_size(), (std::pair { 100, 80 }));
         push(ctrl_key(SDLK_PLUS));
         EXPECT_TRUE(all_input(*display).empty());
     }
     EXPECT_EQ(read_saved_zoom(saved), 2);
     auto again = open(100, 80, std::nullopt);
     ASSERT_TRUE(again);
-    EXPECT_EQ(window_size(), (std::pair{200, 160}));
+    EXPECT_EQ(window_size(), (std::pair { 200, 160 }));
     std::filesystem::remove(saved);
 }
 
@@ -395,14 +394,15 @@ TEST_F(SdlDisplayTest, AResizedWindowShowsTheScreenWholeCentredAndMapsThePointer
         struct Case {
             int x, y;
             Uint32 rgb;
-        } cases[] = {{0, 0, 0}, {1, 1, 0xFF0000}, {2, 2, 0xFF0000}, {3, 1, 0xFFFFFF}, {7, 5, 0x0000FF},
-                     {8, 6, 0x0000FF}, {9, 6, 0}, {8, 7, 0}, {10, 3, 0}};
+        } cases[] = { { 0, 0, 0 },        { 1, 1, 0xFF0000 }, { 2, 2, 0xFF0000 },
+                      { 3, 1, 0xFFFFFF }, { 7, 5, 0x0000FF }, { 8, 6, 0x0000FF },
+                      { 9, 6, 0 },        { 8, 7, 0 },        { 10, 3, 0 } };
         for (const Case& c : cases)
             EXPECT_EQ(at(c.x, c.y), c.rgb) << c.x << "," << c.y;
 
-        for (auto [wx, wy, dx, dy] : {std::array{1, 1, 0, 0}, std::array{0, 0, 0, 0}, std::array{8, 6, 3, 2},
-                                      std::array{10, 7, 3, 2}, std::array{5, 4, 2, 1}}) {
-            SDL_Event e{};
+        for (auto [wx, wy, dx, dy] : { std::array { 1, 1, 0, 0 }, std::array { 0, 0, 0, 0 }, std::array { 8, 6, 3, 2 },
+                                       std::array { 10, 7, 3, 2 }, std::array { 5, 4, 2, 1 } }) {
+            SDL_Event e {};
             e.type = SDL_MOUSEBUTTONDOWN;
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = wx;
@@ -454,6 +454,6 @@ TEST_F(SdlDisplayTest, TheApplicationWindowsTitleNamesTheWindow)
     ASSERT_TRUE(display);
     display->set_title(u"Velquin \u2013 Calls");
     EXPECT_STREQ(SDL_GetWindowTitle(only_window()), "Velquin \xE2\x80\x93 Calls");
-    display->set_icon(IconImage{2, 2, {1, 2, 3}}); // pixels missing: ignored
-    display->set_icon(IconImage{1, 1, {0xFF0000FF}});
+    display->set_icon(IconImage { 2, 2, { 1, 2, 3 } }); // pixels missing: ignored
+    display->set_icon(IconImage { 1, 1, { 0xFF0000FF } });
 }

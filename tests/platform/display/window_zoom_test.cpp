@@ -44,20 +44,21 @@ TEST(WindowZoom, DesktopScaleFromGdkScaleElseXftDpi)
     } cases[] = {
         { nullptr, "", 1 },
         { "2", "", 2 },
-        { "2", "Xft.dpi:\t96\n", 2 },                  // the session's own setting wins
-        { "1.5", "Xft.dpi:\t192\n", 2 },               // not a whole number: the DPI decides
+        { "2", "Xft.dpi:\t96\n", 2 },    // the session's own setting wins
+        { "1.5", "Xft.dpi:\t192\n", 2 }, // not a whole number: the DPI decides
         { "0", "", 1 },
         { "9", "", 1 },
         { nullptr, "Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2 },
-        { nullptr, "Xft.dpi:  144 \n", 2 },            // 1.5 rounds up
+        { nullptr, "Xft.dpi:  144 \n", 2 }, // 1.5 rounds up
         { nullptr, "Xft.dpi:\t120\n", 1 },
         { nullptr, "Xft.dpi:\t288", 3 },
         { nullptr, "Xft.dpi:\t9999\n", 8 },
         { nullptr, "Xft.dpi:\tlots\n", 1 },
-        { nullptr, "Xterm.Xft.dpi:\t192\n", 1 },       // another program's setting
+        { nullptr, "Xterm.Xft.dpi:\t192\n", 1 }, // another program's setting
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zoom_for_desktop(c.gdk_scale, c.resources), c.zoom) << (c.gdk_scale ? c.gdk_scale : "-") << " " << c.resources;
+        EXPECT_EQ(zoom_for_desktop(c.gdk_scale, c.resources), c.zoom)
+            << (c.gdk_scale ? c.gdk_scale : "-") << " " << c.resources;
 }
 
 TEST(WindowZoom, SettingsFileFollowsXdgConfigHome)

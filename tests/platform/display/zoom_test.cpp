@@ -26,7 +26,8 @@ TEST(Zoom, EveryPixelIsTheSourcePixelUnderItAndNothingOutsideIsWritten)
                 zoom_pixels(vq::gdi::Surface { src.data(), width, height, src_stride }, to.data(), to_stride, zoom);
                 for (int y = 0; y < height * zoom; ++y)
                     for (int x = 0; x < to_stride; ++x) {
-                        const std::uint32_t want = x < width * zoom ? src[(y / zoom) * src_stride + x / zoom] : k_untouched;
+                        const std::uint32_t want = x < width * zoom ? src[(y / zoom) * src_stride + x / zoom]
+                                                                    : k_untouched;
                         ASSERT_EQ(to[y * to_stride + x], want)
                             << "zoom " << zoom << ", " << width << "x" << height << ", at " << x << "," << y;
                     }

@@ -51,10 +51,12 @@ bool FakeUi::run_until(const std::function<bool()>& done, std::chrono::milliseco
 void FakeUi::start()
 {
     m_thread = std::thread([this] {
-        run_until([this] {
-            std::lock_guard lock(m_mutex);
-            return m_stopping;
-        }, std::chrono::hours(1));
+        run_until(
+            [this] {
+                std::lock_guard lock(m_mutex);
+                return m_stopping;
+            },
+            std::chrono::hours(1));
     });
 }
 
@@ -82,13 +84,15 @@ std::uint64_t FakeOps::find(LPCWSTR className, LPCWSTR windowName)
 
 std::int64_t FakeOps::send(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    note("send " + std::to_string(hwnd) + " " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    note("send " + std::to_string(hwnd) + " " + std::to_string(msg) + " " + std::to_string(wParam) + " " +
+         std::to_string(lParam));
     return known(hwnd) ? m_proc(msg, wParam, lParam) : 0;
 }
 
 bool FakeOps::post(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    note("post " + std::to_string(hwnd) + " " + std::to_string(msg) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    note("post " + std::to_string(hwnd) + " " + std::to_string(msg) + " " + std::to_string(wParam) + " " +
+         std::to_string(lParam));
     if (!known(hwnd))
         return false;
     m_proc(msg, wParam, lParam);

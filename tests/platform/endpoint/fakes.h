@@ -48,7 +48,11 @@ struct FakeWindow {
 class FakeOps final : public wm::remote::LocalOps {
 public:
     using Proc = std::function<std::int64_t(UINT msg, WPARAM, LPARAM)>;
-    FakeOps(std::vector<FakeWindow> windows, Proc proc) : m_windows(std::move(windows)), m_proc(std::move(proc)) { }
+    FakeOps(std::vector<FakeWindow> windows, Proc proc)
+        : m_windows(std::move(windows))
+        , m_proc(std::move(proc))
+    {
+    }
 
     std::uint64_t find(LPCWSTR className, LPCWSTR windowName) override;
     std::int64_t send(std::uint64_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;

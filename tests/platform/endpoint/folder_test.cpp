@@ -56,11 +56,44 @@ TEST(EndpointFolder, FolderOthersCouldUseIsRefused)
         std::function<std::string()> make;
         const char* reason; // in the refusal, which also names the folder
     } cases[] = {
-        { "group may enter", [&] { std::string p = base + "/g"; mkdir(p.c_str(), 0750); chmod(p.c_str(), 0750); return p; }, "mode 0750" },
-        { "others may enter", [&] { std::string p = base + "/o"; mkdir(p.c_str(), 0701); chmod(p.c_str(), 0701); return p; }, "mode 0701" },
-        { "others may write", [&] { std::string p = base + "/w"; mkdir(p.c_str(), 0777); chmod(p.c_str(), 01777); return p; }, "mode 1777" },
-        { "symbolic link to a private folder", [&] { std::string p = base + "/link"; symlink((base + "/target").c_str(), p.c_str()); return p; }, "not a folder" },
-        { "plain file", [&] { std::string p = base + "/file"; close(open(p.c_str(), O_CREAT | O_WRONLY, 0600)); return p; }, "not a folder" },
+        { "group may enter",
+          [&] {
+              std::string p = base + "/g";
+              mkdir(p.c_str(), 0750);
+              chmod(p.c_str(), 0750);
+              return p;
+          },
+          "mode 0750" },
+        { "others may enter",
+          [&] {
+              std::string p = base + "/o";
+              mkdir(p.c_str(), 0701);
+              chmod(p.c_str(), 0701);
+              return p;
+          },
+          "mode 0701" },
+        { "others may write",
+          [&] {
+              std::string p = base + "/w";
+              mkdir(p.c_str(), 0777);
+              chmod(p.c_str(), 01777);
+              return p;
+          },
+          "mode 1777" },
+        { "symbolic link to a private folder",
+          [&] {
+              std::string p = base + "/link";
+              symlink((base + "/target").c_str(), p.c_str());
+              return p;
+          },
+          "not a folder" },
+        { "plain file",
+          [&] {
+              std::string p = base + "/file";
+              close(open(p.c_str(), O_CREAT | O_WRONLY, 0600));
+              return p;
+          },
+          "not a folder" },
         { "parent missing", [&] { return base + "/none/velquin"; }, "No such file" },
     };
     for (const auto& c : cases) {
@@ -85,8 +118,8 @@ TEST(EndpointFolder, FolderOfAnotherUserIsRefused)
 TEST(EndpointFolder, OnlyPidNamedSocketsAreListed)
 {
     vq::test::TempDir temp;
-    for (const char* name : { "12.sock", "7.sock", "40.sock", "0.sock", "012.sock", "12.sock.new", "abc.sock",
-                              "12", ".sock", "99999999999999.sock", "-5.sock", "5x.sock" })
+    for (const char* name : { "12.sock", "7.sock", "40.sock", "0.sock", "012.sock", "12.sock.new", "abc.sock", "12",
+                              ".sock", "99999999999999.sock", "-5.sock", "5x.sock" })
         close(open((temp.path() + "/" + name).c_str(), O_CREAT | O_WRONLY, 0600));
     EXPECT_EQ(list_endpoints(temp.path(), 40), (std::vector<pid_t> { 7, 12 }));
     EXPECT_EQ(socket_path(temp.path(), 40), temp.path() + "/40.sock");

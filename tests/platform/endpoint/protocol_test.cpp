@@ -14,13 +14,13 @@ using vq::test::message_request;
 TEST(EndpointProtocol, SendRequestHasTheFixedLittleEndianLayout)
 {
     Bytes expected = {
-        0x56, 0x51, 0x45, 0x50, // magic "VQEP"
-        0x01, 0x00, // version
-        0x02, 0x00, // send
-        0x1C, 0x00, 0x00, 0x00, // payload length 28
-        0x00, 0x10, 0, 0, 0, 0, 0, 0, // hwnd 0x1000
-        0x01, 0x04, 0x00, 0x00, // msg 1025
-        0x07, 0, 0, 0, 0, 0, 0, 0, // wParam 7
+        0x56, 0x51, 0x45, 0x50,                         // magic "VQEP"
+        0x01, 0x00,                                     // version
+        0x02, 0x00,                                     // send
+        0x1C, 0x00, 0x00, 0x00,                         // payload length 28
+        0x00, 0x10, 0,    0,    0,    0,    0,    0,    // hwnd 0x1000
+        0x01, 0x04, 0x00, 0x00,                         // msg 1025
+        0x07, 0,    0,    0,    0,    0,    0,    0,    // wParam 7
         0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, // lParam -2
     };
     EXPECT_EQ(encode_request(message_request(Op::send, 0x1000, 1025, 7, -2)), expected);
@@ -70,14 +70,14 @@ TEST(EndpointProtocol, ValidRequestsParseBackToTheirFields)
 TEST(EndpointProtocol, CopyDataRequestHasItsBytesAfterTheLength)
 {
     Bytes expected = {
-        0x56, 0x51, 0x45, 0x50, // magic
-        0x01, 0x00, // version
-        0x06, 0x00, // copy_data
-        0x17, 0x00, 0x00, 0x00, // payload length 23
-        0x00, 0x10, 0, 0, 0, 0, 0, 0, // hwnd 0x1000
+        0x56, 0x51, 0x45, 0x50,             // magic
+        0x01, 0x00,                         // version
+        0x06, 0x00,                         // copy_data
+        0x17, 0x00, 0x00, 0x00,             // payload length 23
+        0x00, 0x10, 0,    0,    0, 0, 0, 0, // hwnd 0x1000
         0x46, 0x43, 0x51, 0x56, 0, 0, 0, 0, // dwData
-        0x03, 0x00, 0x00, 0x00, // cbData 3
-        'x', 'y', 'z',
+        0x03, 0x00, 0x00, 0x00,             // cbData 3
+        'x',  'y',  'z',
     };
     EXPECT_EQ(encode_request(copy_request(0x1000, 0x56514346, { 'x', 'y', 'z' })), expected);
     EXPECT_LE(expected.size(), max_request_size());
@@ -102,7 +102,8 @@ TEST(EndpointProtocol, MalformedFramesAreInvalid)
 TEST(EndpointProtocol, PostRefusesTheSameMessagesAsSend)
 {
     for (UINT msg : { UINT(WM_CLOSE), UINT(WM_USER - 1), UINT(0xC000) })
-        EXPECT_EQ(parse_request(encode_request(message_request(Op::post, 0x1000, msg, 0, 0))).state, Parsed::invalid) << msg;
+        EXPECT_EQ(parse_request(encode_request(message_request(Op::post, 0x1000, msg, 0, 0))).state, Parsed::invalid)
+            << msg;
 }
 
 TEST(EndpointProtocol, ReplyMustMatchItsRequestAndSize)

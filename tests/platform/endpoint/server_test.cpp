@@ -145,7 +145,8 @@ TEST_F(EndpointServer, MalformedRequestsAreDisconnectedWithoutEffect)
         EXPECT_EQ(read_to_close(conns[i].get()), std::optional<Bytes>(Bytes())) << frames[i].what;
     EXPECT_TRUE(ops.log().empty());
     // The server still answers afterwards.
-    EXPECT_EQ(call_endpoint(path, vq::test::handle_request(Op::alive, 0x1000), nullptr).value, std::optional<std::int64_t>(1));
+    EXPECT_EQ(call_endpoint(path, vq::test::handle_request(Op::alive, 0x1000), nullptr).value,
+              std::optional<std::int64_t>(1));
 }
 
 TEST_F(EndpointServer, SilentPeerDoesNotHoldUpOthers)

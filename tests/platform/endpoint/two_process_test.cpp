@@ -23,8 +23,8 @@ namespace {
 constexpr std::uint64_t k_peer_window = 0x1000;
 constexpr std::uint64_t k_own_window = 0x2000;
 constexpr UINT MSG_SELECT_TAB = 1025; // the peer answers 100 + lParam
-constexpr UINT MSG_PING = 0x404; // both sides: see ping()
-constexpr UINT MSG_DUMP = 0x405; // the peer writes its call log to $XDG_RUNTIME_DIR/peer.log
+constexpr UINT MSG_PING = 0x404;      // both sides: see ping()
+constexpr UINT MSG_DUMP = 0x405;      // the peer writes its call log to $XDG_RUNTIME_DIR/peer.log
 
 // lParam 0 answers 1000; otherwise the window sends MSG_PING with lParam - 1 to the window of
 // the other process and answers its answer + 1. Each step waits on the other process.
@@ -46,23 +46,24 @@ int run_peer()
     vq::test::FakeUi ui;
     Endpoint* self = nullptr;
     vq::test::FakeOps* ops_ptr = nullptr;
-    vq::test::FakeOps ops({ { u"MainForm", u"Velquin", k_peer_window } }, [&](UINT msg, WPARAM, LPARAM l) -> std::int64_t {
-        switch (msg) {
-        case MSG_SELECT_TAB:
-            return 100 + l;
-        case MSG_PING:
-            return ping(*self, u"Parent", u"Test", l);
-        case MSG_DUMP: {
-            std::ofstream out(peer_log_path());
-            auto log = ops_ptr->log();
-            auto threads = ops_ptr->threads();
-            for (std::size_t i = 0; i < log.size(); ++i)
-                out << log[i] << (threads[i] == ui_thread ? "" : " (not on the UI thread)") << "\n";
-            return 1;
-        }
-        }
-        return 0;
-    });
+    vq::test::FakeOps ops(
+        { { u"MainForm", u"Velquin", k_peer_window } }, [&](UINT msg, WPARAM, LPARAM l) -> std::int64_t {
+            switch (msg) {
+            case MSG_SELECT_TAB:
+                return 100 + l;
+            case MSG_PING:
+                return ping(*self, u"Parent", u"Test", l);
+            case MSG_DUMP: {
+                std::ofstream out(peer_log_path());
+                auto log = ops_ptr->log();
+                auto threads = ops_ptr->threads();
+                for (std::size_t i = 0; i < log.size(); ++i)
+                    out << log[i] << (threads[i] == ui_thread ? "" : " (not on the UI thread)") << "\n";
+                return 1;
+            }
+            }
+            return 0;
+        });
     ops_ptr = &ops;
     Endpoint endpoint(ops, ui.dispatch(), [&] { ui.run_pending(); });
     self = &endpoint;
@@ -104,8 +105,9 @@ protected:
     std::string folder;
     vq::test::Process peer;
     // This process's own window, run on this (the test's) thread.
-    vq::test::FakeOps ops { { { u"Parent", u"Test", k_own_window } },
-                            [this](UINT msg, WPARAM, LPARAM l) { return msg == MSG_PING ? ping(self, u"MainForm", u"Velquin", l) : 0; } };
+    vq::test::FakeOps ops { { { u"Parent", u"Test", k_own_window } }, [this](UINT msg, WPARAM, LPARAM l) {
+                               return msg == MSG_PING ? ping(self, u"MainForm", u"Velquin", l) : 0;
+                           } };
     vq::test::FakeUi ui;
     Endpoint self { ops, ui.dispatch(), [this] { ui.run_pending(); } };
 };
@@ -118,7 +120,7 @@ TEST_F(TwoProcesses, SecondInstanceFindsTheRunningCopyAndHandsOver)
     ASSERT_NE(running, nullptr);
     EXPECT_TRUE(is_proxy(running));
     EXPECT_EQ(self.find_window(u"MainForm", u"Other"), nullptr); // both must match
-    EXPECT_EQ(self.find_window(u"Parent", u"Test"), nullptr); // our own process is not asked
+    EXPECT_EQ(self.find_window(u"Parent", u"Test"), nullptr);    // our own process is not asked
     EXPECT_TRUE(self.set_foreground(running, 1));
     EXPECT_EQ(self.send(running, MSG_SELECT_TAB, 0, 3), 103);
     EXPECT_TRUE(self.post(running, MSG_SELECT_TAB + 1, 0, 9));
@@ -130,14 +132,8 @@ TEST_F(TwoProcesses, SecondInstanceFindsTheRunningCopyAndHandsOver)
     EXPECT_EQ(self.send(reinterpret_cast<HWND>(UINT_PTR(0x7F6)), MSG_SELECT_TAB, 0, 1), 0);
 
     const std::vector<std::string> expected = {
-        "find MainForm Velquin",
-        "find MainForm Other",
-        "find Parent Test",
-        "foreground 4096 owned",
-        "send 4096 1025 0 3",
-        "post 4096 1026 0 9",
-        "alive 4096",
-        "send 4096 1029 0 0",
+        "find MainForm Velquin", "find MainForm Other", "find Parent Test", "foreground 4096 owned",
+        "send 4096 1025 0 3",    "post 4096 1026 0 9",  "alive 4096",       "send 4096 1029 0 0",
     };
     EXPECT_EQ(peer_log(running), expected);
 }

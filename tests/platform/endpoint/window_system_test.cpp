@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr UINT MSG_SELECT_TAB = 1025; // answers 100 + lParam on the UI thread, -1 elsewhere
-constexpr UINT MSG_NOTE = 0x410; // posted: remembered
-constexpr UINT MSG_LAST_NOTE = 0x411; // answers the lParam of the last MSG_NOTE
+constexpr UINT MSG_SELECT_TAB = 1025;     // answers 100 + lParam on the UI thread, -1 elsewhere
+constexpr UINT MSG_NOTE = 0x410;          // posted: remembered
+constexpr UINT MSG_LAST_NOTE = 0x411;     // answers the lParam of the last MSG_NOTE
 constexpr UINT MSG_IS_FOREGROUND = 0x412; // answers whether the window is the foreground one
 // WM_COPYDATA answers the text it carries (UTF-16, terminated) as tag * 1000 + its length, on the
 // UI thread with wParam 0; -1 otherwise.
@@ -72,7 +72,8 @@ int run_running_instance()
 {
     alarm(30);
     g_ui_thread = std::this_thread::get_id();
-    vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, false));
+    vq::wm::start(
+        std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, false));
     vq::wm::remote::start();
     if (!register_class(u"MainForm") || !register_class(u"Cover"))
         return 1;
@@ -88,7 +89,8 @@ int run_running_instance()
     return 0;
 }
 
-const vq::test::RegisterChildRole running_instance_role("window", [](const std::string&) { return run_running_instance(); });
+const vq::test::RegisterChildRole running_instance_role("window",
+                                                        [](const std::string&) { return run_running_instance(); });
 
 class SecondInstance : public ::testing::Test {
 protected:
@@ -97,7 +99,8 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         peer = vq::test::start_peer("window", vq::wm::remote::default_folder());
         ASSERT_TRUE(peer.started()) << "the running instance did not come up";
-        vq::wm::start(std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
+        vq::wm::start(
+            std::make_unique<vq::display::HeadlessDisplay>(480, 640, std::vector<vq::display::ScriptCommand> {}, true));
         vq::wm::remote::start();
     }
     void TearDown() override
@@ -121,7 +124,8 @@ TEST_F(SecondInstance, FindsTheRunningCopyBringsItForwardAndSelectsATab)
     EXPECT_TRUE(IsWindow(running));
 
     EXPECT_EQ(SendMessageW(running, MSG_IS_FOREGROUND, 0, 0), 0);
-    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | FOREGROUND_WITH_OWNED)));
+    EXPECT_TRUE(
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(running) | FOREGROUND_WITH_OWNED)));
     EXPECT_EQ(SendMessageW(running, MSG_IS_FOREGROUND, 0, 0), 1);
 
     EXPECT_EQ(SendMessageW(running, MSG_SELECT_TAB, 0, 3), 103);
@@ -163,7 +167,8 @@ TEST_F(SecondInstance, CopiedDataReachesTheRunningCopyAndOnlyWhenSent)
     std::u16string path = u"/home/user/Contacts \u00E9t\u00E9.vcf";
     COPYDATASTRUCT data { 7, DWORD((path.size() + 1) * 2), path.data() };
     // The sender's own handle means nothing over there: it arrives as 0.
-    EXPECT_EQ(SendMessageW(running, WM_COPYDATA, WPARAM(0x1000), reinterpret_cast<LPARAM>(&data)), LRESULT(7000 + path.size()));
+    EXPECT_EQ(SendMessageW(running, WM_COPYDATA, WPARAM(0x1000), reinterpret_cast<LPARAM>(&data)),
+              LRESULT(7000 + path.size()));
 
     COPYDATASTRUCT too_long { 7, VQ_COPYDATA_MAX + 2, path.data() };
     COPYDATASTRUCT no_bytes { 7, 4, nullptr };

@@ -13,7 +13,10 @@ namespace {
 // Closes a handle at the end of a scope.
 struct Handle {
     HANDLE h;
-    explicit Handle(HANDLE handle) : h(handle) {}
+    explicit Handle(HANDLE handle)
+        : h(handle)
+    {
+    }
     ~Handle()
     {
         if (h != INVALID_HANDLE_VALUE)
@@ -34,9 +37,9 @@ TEST_F(DeviceTest, CreateDispositions)
     struct Case {
         DWORD disposition;
         bool exists;
-        DWORD error;        // after the call: failure code, or the last error of a success
+        DWORD error; // after the call: failure code, or the last error of a success
         bool opened;
-        const char* after;  // the file's content afterwards; null: no file
+        const char* after; // the file's content afterwards; null: no file
     } cases[] = {
         { CREATE_NEW, false, ERROR_SUCCESS, true, "" },
         { CREATE_NEW, true, ERROR_FILE_EXISTS, false, "old" },
@@ -90,7 +93,8 @@ TEST_F(DeviceTest, OpenFailures)
     for (const Case& c : cases) {
         Handle file(open(c.path, GENERIC_READ, FILE_SHARE_READ, c.disposition));
         EXPECT_FALSE(file.valid());
-        EXPECT_EQ(GetLastError(), c.error) << (c.path ? std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)) : "null");
+        EXPECT_EQ(GetLastError(), c.error)
+            << (c.path ? std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)) : "null");
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("outside.txt")));
 }
@@ -102,21 +106,19 @@ TEST_F(DeviceTest, SharingModesBetweenHandles)
         DWORD access1, share1, access2, share2;
         bool second_opens;
     } cases[] = {
-        { R, 0, R, SR | SW, false },      // without sharing: a second open is refused
-        { R, SR, R, SR, true },
-        { R, SR, W, SR | SW, false },     // the first does not share writing
-        { R, SR | SW, W, SR, true },
-        { W, SR, R, SR, false },          // the second does not let the first write
-        { W, SR, R, SR | SW, true },
-        { R | W, SR | SW, R | W, SR | SW, true },
-        { 0, 0, R | W, 0, true },         // a handle without access conflicts with nothing
+        { R, 0, R, SR | SW, false },                               // without sharing: a second open is refused
+        { R, SR, R, SR, true },      { R, SR, W, SR | SW, false }, // the first does not share writing
+        { R, SR | SW, W, SR, true }, { W, SR, R, SR, false },      // the second does not let the first write
+        { W, SR, R, SR | SW, true }, { R | W, SR | SW, R | W, SR | SW, true },
+        { 0, 0, R | W, 0, true }, // a handle without access conflicts with nothing
     };
     write_file(root() + "/s.txt", "data");
     for (const Case& c : cases) {
         Handle first(open(u"\\s.txt", c.access1, c.share1, OPEN_EXISTING));
         ASSERT_TRUE(first.valid());
         Handle second(open(u"\\s.txt", c.access2, c.share2, OPEN_EXISTING));
-        EXPECT_EQ(second.valid(), c.second_opens) << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2;
+        EXPECT_EQ(second.valid(), c.second_opens)
+            << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2;
         if (!c.second_opens) {
             EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
         }
@@ -183,12 +185,13 @@ TEST_F(DeviceTest, FilePointerMoves)
         { -20, FILE_CURRENT, INVALID_SET_FILE_POINTER, ERROR_NEGATIVE_SEEK },
         { 0, FILE_CURRENT, 15, ERROR_SUCCESS }, // the failed move left the position alone
         { -1, FILE_END, 99, ERROR_SUCCESS },
-        { 50, FILE_END, 150, ERROR_SUCCESS },   // past the end is allowed
+        { 50, FILE_END, 150, ERROR_SUCCESS }, // past the end is allowed
         { 0, 3, INVALID_SET_FILE_POINTER, ERROR_INVALID_PARAMETER },
     };
     for (const Case& c : cases) {
         SetLastError(12345);
-        EXPECT_EQ(SetFilePointer(file.h, c.distance, nullptr, c.method), c.result) << c.distance << " from " << c.method;
+        EXPECT_EQ(SetFilePointer(file.h, c.distance, nullptr, c.method), c.result)
+            << c.distance << " from " << c.method;
         EXPECT_EQ(GetLastError(), c.error) << c.distance << " from " << c.method;
     }
     // A 64-bit move through the high part.

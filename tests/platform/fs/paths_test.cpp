@@ -60,7 +60,11 @@ TEST_F(DeviceTest, DevicePathsMapIntoTheirMount)
         if (c.base == Base::none)
             EXPECT_TRUE(host.path.empty()) << label;
         else
-            EXPECT_EQ(host.path, (c.base == Base::root ? root() : c.base == Base::app ? app() : user()) + c.rest) << label;
+            EXPECT_EQ(host.path, (c.base == Base::root  ? root()
+                                  : c.base == Base::app ? app()
+                                                        : user()) +
+                                     c.rest)
+                << label;
     }
 }
 
@@ -80,7 +84,8 @@ namespace {
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
     {
         if (const char* old = std::getenv(name))
             m_old = old;

@@ -10,7 +10,8 @@ namespace vq::corpus {
 inline std::uint32_t direct_color(int x, int y)
 {
     return (static_cast<std::uint32_t>((x * 37 + y * 11) & 0xFF) << 16) |
-           (static_cast<std::uint32_t>((x * 5 + y * 53 + 17) & 0xFF) << 8) | static_cast<std::uint32_t>((x * 91 ^ y * 7) & 0xFF);
+           (static_cast<std::uint32_t>((x * 5 + y * 53 + 17) & 0xFF) << 8) |
+           static_cast<std::uint32_t>((x * 91 ^ y * 7) & 0xFF);
 }
 
 // A smooth picture, for lossy formats.
@@ -23,8 +24,8 @@ inline std::uint8_t alpha_at(int x, int y) { return static_cast<std::uint8_t>((x
 
 inline std::uint32_t palette_color(int i)
 {
-    return (static_cast<std::uint32_t>((i * 47 + 3) & 0xFF) << 16) | (static_cast<std::uint32_t>((i * 83 + 5) & 0xFF) << 8) |
-           static_cast<std::uint32_t>((i * 19 + 7) & 0xFF);
+    return (static_cast<std::uint32_t>((i * 47 + 3) & 0xFF) << 16) |
+           (static_cast<std::uint32_t>((i * 83 + 5) & 0xFF) << 8) | static_cast<std::uint32_t>((i * 19 + 7) & 0xFF);
 }
 
 // Palette index of a paletted picture with n colours (every pixel changes).

@@ -16,7 +16,7 @@ namespace {
 std::vector<std::uint8_t> read(const char* folder, const char* name)
 {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path() / folder / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 std::vector<std::uint8_t> corpus(const char* name) { return read("corpus", name); }
 
@@ -28,7 +28,7 @@ constexpr std::size_t k_small_block = 1 << 20;
 TEST(DecodeBound, APictureLargerThanItsBytesCanHoldIsRefusedBeforeItsPixels)
 {
     for (const char* name :
-         {"bad_rle8_more_than_it_holds.bmp", "bad_png_more_than_it_holds.png", "bad_jpeg_more_than_it_holds.jpg"}) {
+         { "bad_rle8_more_than_it_holds.bmp", "bad_png_more_than_it_holds.png", "bad_jpeg_more_than_it_holds.jpg" }) {
         const auto bytes = corpus(name);
         ASSERT_FALSE(bytes.empty()) << name;
         vq::gdi::Refusal refusal;
@@ -44,7 +44,7 @@ TEST(DecodeBound, APictureLargerThanItsBytesCanHoldIsRefusedBeforeItsPixels)
 // A caller whose use needs fewer pixels is told the picture is too large for it, in numbers.
 TEST(DecodeBound, APictureLargerThanItsUseNeedsIsRefusedAsTooLarge)
 {
-    for (const char* name : {"v3_24.bmp", "v3_rle8.bmp", "png_rgb.png", "jpeg_rgb.jpg"}) {
+    for (const char* name : { "v3_24.bmp", "v3_rle8.bmp", "png_rgb.png", "jpeg_rgb.jpg" }) {
         const auto bytes = corpus(name);
         const auto whole = vq::gdi::decode_picture(bytes);
         ASSERT_TRUE(whole.has_value()) << name;
@@ -54,7 +54,8 @@ TEST(DecodeBound, APictureLargerThanItsUseNeedsIsRefusedAsTooLarge)
         EXPECT_FALSE(vq::gdi::decode_picture(bytes, &refusal, pixels - 1).has_value()) << name;
         EXPECT_TRUE(refusal.too_large) << name;
         EXPECT_NE(refusal.why.find("more than the " + std::to_string(pixels - 1) + " it may have here"),
-                  std::string::npos) << name << ": " << refusal.why;
+                  std::string::npos)
+            << name << ": " << refusal.why;
     }
 }
 
@@ -66,9 +67,9 @@ TEST(DecodeBound, APictureAsDenseAsItsFormatAllowsDecodes)
         int width, height;
         std::uint32_t color; // 0xRRGGBB, everywhere
     } cases[] = {
-        {"rle8_flat.bmp", 4096, 64, vq::corpus::palette_color(0)},
-        {"png_flat.png", 4096, 4096, 0x000000},
-        {"jpeg_flat.jpg", 4096, 4096, 0x808080},
+        { "rle8_flat.bmp", 4096, 64, vq::corpus::palette_color(0) },
+        { "png_flat.png", 4096, 4096, 0x000000 },
+        { "jpeg_flat.jpg", 4096, 4096, 0x808080 },
     };
     for (const auto& c : cases) {
         const auto bytes = read("dense", c.file);

@@ -26,7 +26,7 @@ fs::path corpus_dir() { return fs::path(__FILE__).parent_path() / "corpus"; }
 std::vector<std::uint8_t> read_file(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::uint32_t quantise(std::uint32_t rgb, int rbits, int gbits, int bbits)
@@ -48,10 +48,22 @@ struct Valid {
 };
 
 Reference direct() { return direct_color; }
-Reference indexed(int n) { return [n](int x, int y) { return palette_color(index_at(x, y, n)); }; }
-Reference runs(int n) { return [n](int x, int y) { return palette_color(run_index_at(x, y, n)); }; }
-Reference bits555() { return [](int x, int y) { return quantise(direct_color(x, y), 5, 5, 5); }; }
-Reference bits565() { return [](int x, int y) { return quantise(direct_color(x, y), 5, 6, 5); }; }
+Reference indexed(int n)
+{
+    return [n](int x, int y) { return palette_color(index_at(x, y, n)); };
+}
+Reference runs(int n)
+{
+    return [n](int x, int y) { return palette_color(run_index_at(x, y, n)); };
+}
+Reference bits555()
+{
+    return [](int x, int y) { return quantise(direct_color(x, y), 5, 5, 5); };
+}
+Reference bits565()
+{
+    return [](int x, int y) { return quantise(direct_color(x, y), 5, 6, 5); };
+}
 
 // The delta file: bottom row two pixels of colour 1, a delta to (4, 1), two of colour 2, a new line,
 // six of colour 3, end; everything else black.
@@ -69,58 +81,58 @@ std::uint32_t rle_delta(int x, int y)
 const int W = k_width, H = k_height;
 
 const Valid k_valid[] = {
-    {"core_1.bmp", W, H, indexed(2)},
-    {"core_2.bmp", W, H, indexed(4)},
-    {"core_4.bmp", W, H, indexed(16)},
-    {"core_8.bmp", W, H, indexed(256)},
-    {"core_24.bmp", W, H, direct()},
-    {"v3_1.bmp", W, H, indexed(2)},
-    {"v3_2.bmp", W, H, indexed(4)},
-    {"v3_2_short_palette.bmp", W, H, indexed(3)},
-    {"v3_4.bmp", W, H, indexed(16)},
-    {"v3_8.bmp", W, H, indexed(256)},
-    {"v3_8_short_palette.bmp", W, H, indexed(5)},
-    {"v3_8_top_down.bmp", W, H, indexed(256)},
-    {"v3_16.bmp", W, H, bits555()},
-    {"v3_16_565.bmp", W, H, bits565()},
-    {"v3_24.bmp", W, H, direct()},
-    {"v3_24_top_down.bmp", W, H, direct()},
-    {"v3_32.bmp", W, H, direct()},
-    {"v3_32_bitfields.bmp", W, H, direct()},
-    {"v3_rle8.bmp", W, H, runs(7)},
-    {"v3_rle4.bmp", W, H, runs(11)},
-    {"v3_rle8_absolute.bmp", W, H, indexed(7)},
-    {"v3_rle4_absolute.bmp", W, H, indexed(11)},
-    {"v3_rle8_delta.bmp", 6, 4, rle_delta},
-    {"v4_24.bmp", W, H, direct()},
-    {"v4_16_565.bmp", W, H, bits565()},
-    {"v5_32_bitfields.bmp", W, H, direct()},
-    {"v5_8.bmp", W, H, indexed(256)},
-    {"os2_1.bmp", W, H, indexed(2)},
-    {"os2_2.bmp", W, H, indexed(4)},
-    {"os2_4.bmp", W, H, indexed(16)},
-    {"os2_8.bmp", W, H, indexed(256)},
-    {"os2_24.bmp", W, H, direct()},
-    {"os2_short_8.bmp", W, H, indexed(256)},
-    {"os2_short_24.bmp", W, H, direct()},
-    {"os2_rle8.bmp", W, H, runs(7)},
-    {"os2_rle4.bmp", W, H, runs(11)},
-    {"os2_rle24.bmp", W, H, run_color},
-    {"os2_rle24_absolute.bmp", W, H, direct()},
-    {"png_rgb.png", W, H, direct()},
-    {"png_rgba.png", W, H, direct(), 0, true},
-    {"png_palette.png", W, H, indexed(16)},
-    {"png_gray.png", W, H, [](int x, int y) { return gray((direct_color(x, y) >> 8) & 0xFF); }},
-    {"png_rgb16.png", W, H, direct()},
-    {"png_interlaced.png", W, H, direct()},
-    {"jpeg_rgb.jpg", 16, 16, smooth_color, 8},
-    {"jpeg_gray.jpg", 16, 16, [](int x, int y) { return gray((smooth_color(x, y) >> 8) & 0xFF); }, 8},
+    { "core_1.bmp", W, H, indexed(2) },
+    { "core_2.bmp", W, H, indexed(4) },
+    { "core_4.bmp", W, H, indexed(16) },
+    { "core_8.bmp", W, H, indexed(256) },
+    { "core_24.bmp", W, H, direct() },
+    { "v3_1.bmp", W, H, indexed(2) },
+    { "v3_2.bmp", W, H, indexed(4) },
+    { "v3_2_short_palette.bmp", W, H, indexed(3) },
+    { "v3_4.bmp", W, H, indexed(16) },
+    { "v3_8.bmp", W, H, indexed(256) },
+    { "v3_8_short_palette.bmp", W, H, indexed(5) },
+    { "v3_8_top_down.bmp", W, H, indexed(256) },
+    { "v3_16.bmp", W, H, bits555() },
+    { "v3_16_565.bmp", W, H, bits565() },
+    { "v3_24.bmp", W, H, direct() },
+    { "v3_24_top_down.bmp", W, H, direct() },
+    { "v3_32.bmp", W, H, direct() },
+    { "v3_32_bitfields.bmp", W, H, direct() },
+    { "v3_rle8.bmp", W, H, runs(7) },
+    { "v3_rle4.bmp", W, H, runs(11) },
+    { "v3_rle8_absolute.bmp", W, H, indexed(7) },
+    { "v3_rle4_absolute.bmp", W, H, indexed(11) },
+    { "v3_rle8_delta.bmp", 6, 4, rle_delta },
+    { "v4_24.bmp", W, H, direct() },
+    { "v4_16_565.bmp", W, H, bits565() },
+    { "v5_32_bitfields.bmp", W, H, direct() },
+    { "v5_8.bmp", W, H, indexed(256) },
+    { "os2_1.bmp", W, H, indexed(2) },
+    { "os2_2.bmp", W, H, indexed(4) },
+    { "os2_4.bmp", W, H, indexed(16) },
+    { "os2_8.bmp", W, H, indexed(256) },
+    { "os2_24.bmp", W, H, direct() },
+    { "os2_short_8.bmp", W, H, indexed(256) },
+    { "os2_short_24.bmp", W, H, direct() },
+    { "os2_rle8.bmp", W, H, runs(7) },
+    { "os2_rle4.bmp", W, H, runs(11) },
+    { "os2_rle24.bmp", W, H, run_color },
+    { "os2_rle24_absolute.bmp", W, H, direct() },
+    { "png_rgb.png", W, H, direct() },
+    { "png_rgba.png", W, H, direct(), 0, true },
+    { "png_palette.png", W, H, indexed(16) },
+    { "png_gray.png", W, H, [](int x, int y) { return gray((direct_color(x, y) >> 8) & 0xFF); } },
+    { "png_rgb16.png", W, H, direct() },
+    { "png_interlaced.png", W, H, direct() },
+    { "jpeg_rgb.jpg", 16, 16, smooth_color, 8 },
+    { "jpeg_gray.jpg", 16, 16, [](int x, int y) { return gray((smooth_color(x, y) >> 8) & 0xFF); }, 8 },
 };
 
 int channel_error(std::uint32_t a, std::uint32_t b)
 {
     int worst = 0;
-    for (int shift : {0, 8, 16})
+    for (int shift : { 0, 8, 16 })
         worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return worst;
 }
@@ -184,22 +196,22 @@ TEST(GdiDecoders, RefusedBmpFilesSayWhy)
         const char* file;
         const char* reason; // a part of it
     } cases[] = {
-        {"bad_embedded_jpeg.bmp", "holds a JPEG picture, which is not drawn from a BMP file: save it as a plain BMP"},
-        {"bad_embedded_png.bmp", "holds a PNG picture, which is not drawn from a BMP file: save it as a plain BMP"},
-        {"bad_64_bits.bmp", "64 bits per pixel, which are not supported: save it with 32 or 24"},
-        {"bad_os2_huffman.bmp", "Huffman 1D compression, which is not supported"},
-        {"bad_rle24_wrong_depth.bmp", "bits per pixel do not go with its compression"},
-        {"bad_rle24_truncated.bmp", "ends before its end mark"},
-        {"bad_rle24_run_cut.bmp", "ends inside a run"},
-        {"bad_rle_absolute_past_end.bmp", "ends inside a block of pixels"},
-        {"bad_rle_top_down.bmp", "top-down"},
-        {"bad_magic.bmp", "not a BMP file"},
-        {"bad_header_size.bmp", "header is of a size no BMP header has"},
-        {"bad_compression_unknown.bmp", "compression is not a BMP's"},
-        {"bad_truncated_rows.bmp", "pixel data is cut short"},
-        {"bad_truncated_palette.bmp", "palette is cut short"},
-        {"bad_absurd_size.bmp", "larger than a bitmap may be"},
-        {"bad_bitfields_gappy_mask.bmp", "not one run of bits"},
+        { "bad_embedded_jpeg.bmp", "holds a JPEG picture, which is not drawn from a BMP file: save it as a plain BMP" },
+        { "bad_embedded_png.bmp", "holds a PNG picture, which is not drawn from a BMP file: save it as a plain BMP" },
+        { "bad_64_bits.bmp", "64 bits per pixel, which are not supported: save it with 32 or 24" },
+        { "bad_os2_huffman.bmp", "Huffman 1D compression, which is not supported" },
+        { "bad_rle24_wrong_depth.bmp", "bits per pixel do not go with its compression" },
+        { "bad_rle24_truncated.bmp", "ends before its end mark" },
+        { "bad_rle24_run_cut.bmp", "ends inside a run" },
+        { "bad_rle_absolute_past_end.bmp", "ends inside a block of pixels" },
+        { "bad_rle_top_down.bmp", "top-down" },
+        { "bad_magic.bmp", "not a BMP file" },
+        { "bad_header_size.bmp", "header is of a size no BMP header has" },
+        { "bad_compression_unknown.bmp", "compression is not a BMP's" },
+        { "bad_truncated_rows.bmp", "pixel data is cut short" },
+        { "bad_truncated_palette.bmp", "palette is cut short" },
+        { "bad_absurd_size.bmp", "larger than a bitmap may be" },
+        { "bad_bitfields_gappy_mask.bmp", "not one run of bits" },
     };
     for (const auto& c : cases) {
         vq::gdi::Refusal refusal;
@@ -220,18 +232,18 @@ TEST(GdiDecoders, EveryTruncationOfAnUncompressedBmpFails)
 // The loader's in-memory core: a valid file becomes a bitmap of its size and pixels, a broken one nothing.
 TEST(GdiDecoders, BytesBecomeABitmapOrNothing)
 {
-    for (const char* name : {"v3_8.bmp", "png_rgb.png", "v3_rle4.bmp"}) {
+    for (const char* name : { "v3_8.bmp", "png_rgb.png", "v3_rle4.bmp" }) {
         const auto bytes = read_file(corpus_dir() / name);
         HBITMAP bitmap = vq::gdi::bitmap_from_bytes(bytes);
         ASSERT_NE(bitmap, nullptr) << name;
-        BITMAP info{};
+        BITMAP info {};
         ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
         EXPECT_EQ(info.bmWidth, W) << name;
         EXPECT_EQ(info.bmHeight, H) << name;
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, bitmap);
         const auto picture = vq::gdi::decode_picture(bytes);
-        for (POINT p : {POINT{0, 0}, POINT{W - 1, 0}, POINT{5, 3}, POINT{W - 1, H - 1}}) {
+        for (POINT p : { POINT { 0, 0 }, POINT { W - 1, 0 }, POINT { 5, 3 }, POINT { W - 1, H - 1 } }) {
             const std::uint32_t px = picture->pixels[static_cast<std::size_t>(p.y) * W + p.x];
             EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(px >> 16, px >> 8, px)) << name;
         }
@@ -239,13 +251,13 @@ TEST(GdiDecoders, BytesBecomeABitmapOrNothing)
         DeleteDC(dc);
         DeleteObject(bitmap);
     }
-    for (const char* name : {"bad_truncated_rows.bmp", "bad_png_crc.png", "bad_unknown_format.bin"})
+    for (const char* name : { "bad_truncated_rows.bmp", "bad_png_crc.png", "bad_unknown_format.bin" })
         EXPECT_EQ(vq::gdi::bitmap_from_bytes(read_file(corpus_dir() / name)), nullptr) << name;
 }
 
 TEST(GdiDecoders, BitmapFromPictureCompositesAlphaOverBlack)
 {
-    vq::gdi::Picture picture{2, 1, {0x80FF0000u, 0xFF00FF00u}, true};
+    vq::gdi::Picture picture { 2, 1, { 0x80FF0000u, 0xFF00FF00u }, true };
     HBITMAP bitmap = vq::gdi::bitmap_from_picture(picture);
     ASSERT_NE(bitmap, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);

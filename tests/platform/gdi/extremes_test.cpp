@@ -10,8 +10,11 @@ TEST(GdiExtremes, HugeCoordinatesDrawNothingAndNeverOverflow)
     HDC dc = canvas.dc();
     vq::test::Canvas source(4, 4, RGB(0, 0, 0));
     const int far = INT_MAX - 1, near = INT_MIN + 1;
-    const RECT rects[] = {{far, far, INT_MAX, INT_MAX}, {near, near, near + 5, near + 5}, {far - 3, 0, INT_MAX, 8},
-                          {INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1}, {near, 10, far, 20}};
+    const RECT rects[] = { { far, far, INT_MAX, INT_MAX },
+                           { near, near, near + 5, near + 5 },
+                           { far - 3, 0, INT_MAX, 8 },
+                           { INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1 },
+                           { near, 10, far, 20 } };
     HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
     HGDIOBJ old_pen = SelectObject(dc, pen);
     for (const RECT& r : rects) {
@@ -33,8 +36,8 @@ TEST(GdiExtremes, HugeCoordinatesDrawNothingAndNeverOverflow)
         LineTo(dc, r.left, r.bottom / 2);
         Rectangle(dc, r.left, r.top, r.right, r.bottom);
         RoundRect(dc, r.left, r.top, r.right, r.bottom, INT_MAX, INT_MAX);
-        TRIVERTEX v[2] = {{r.left, r.top, 0, 0, 0, 0}, {r.right, r.bottom, 0xFF00, 0xFF00, 0xFF00, 0}};
-        GRADIENT_RECT mesh{0, 1};
+        TRIVERTEX v[2] = { { r.left, r.top, 0, 0, 0, 0 }, { r.right, r.bottom, 0xFF00, 0xFF00, 0xFF00, 0 } };
+        GRADIENT_RECT mesh { 0, 1 };
         GradientFill(dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
         SetPixel(dc, r.left, r.top, 0);
     }

@@ -9,7 +9,7 @@ namespace {
 
 LOGFONTW describe(int height, const char16_t* face, int weight = FW_MEDIUM, bool italic = false)
 {
-    LOGFONTW lf{};
+    LOGFONTW lf {};
     lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfItalic = italic ? 1 : 0;
@@ -35,15 +35,15 @@ TEST(GdiFont, FaceWeightAndSlantPickTheFile)
         bool italic;
         const char* file;
     } cases[] = {
-        {u"DejaVu Sans", FW_MEDIUM, false, "DejaVuSans.ttf"},
-        {u"DejaVu Sans", FW_SEMIBOLD, false, "DejaVuSans-Bold.ttf"},
-        {u"DejaVu Sans", FW_MEDIUM, true, "DejaVuSans-Oblique.ttf"},
-        {u"DejaVu Serif", FW_BOLD, false, "DejaVuSerif-Bold.ttf"},
-        {u"dejavu sans mono", FW_MEDIUM, false, "DejaVuSansMono.ttf"},
+        { u"DejaVu Sans", FW_MEDIUM, false, "DejaVuSans.ttf" },
+        { u"DejaVu Sans", FW_SEMIBOLD, false, "DejaVuSans-Bold.ttf" },
+        { u"DejaVu Sans", FW_MEDIUM, true, "DejaVuSans-Oblique.ttf" },
+        { u"DejaVu Serif", FW_BOLD, false, "DejaVuSerif-Bold.ttf" },
+        { u"dejavu sans mono", FW_MEDIUM, false, "DejaVuSansMono.ttf" },
         // Unknown and empty faces fall back to the system sans face, silently.
-        {u"HelveticaNeue LT 55 Roman", FW_MEDIUM, false, "DejaVuSans.ttf"},
-        {u"Tahoma", FW_SEMIBOLD, false, "DejaVuSans-Bold.ttf"},
-        {u"", FW_MEDIUM, false, "DejaVuSans.ttf"},
+        { u"HelveticaNeue LT 55 Roman", FW_MEDIUM, false, "DejaVuSans.ttf" },
+        { u"Tahoma", FW_SEMIBOLD, false, "DejaVuSans-Bold.ttf" },
+        { u"", FW_MEDIUM, false, "DejaVuSans.ttf" },
     };
     for (const Case& c : cases) {
         LOGFONTW lf = describe(28, c.face, c.weight, c.italic);
@@ -62,7 +62,7 @@ TEST(GdiFont, FaceNameIsCutToThirtyOneCharacters)
         lf.lfFaceName[i] = u'x'; // no terminator at all
     HFONT font = CreateFontIndirectW(&lf);
     ASSERT_NE(font, nullptr);
-    LOGFONTW back{};
+    LOGFONTW back {};
     ASSERT_EQ(GetObjectW(font, sizeof back, &back), static_cast<int>(sizeof back));
     EXPECT_EQ(std::u16string(back.lfFaceName), std::u16string(31, u'x'));
     EXPECT_EQ(back.lfCharSet, EASTEUROPE_CHARSET);
@@ -72,16 +72,16 @@ TEST(GdiFont, FaceNameIsCutToThirtyOneCharacters)
 
 TEST(GdiFont, PositiveHeightIsTheCellHeightAndInkStaysInTheCell)
 {
-    for (int height : {12, 26, 28, 42}) {
+    for (int height : { 12, 26, 28, 42 }) {
         LOGFONTW lf = describe(height, u"DejaVu Sans");
         HFONT font = CreateFontIndirectW(&lf);
         vq::test::Canvas canvas(200, 80);
         HGDIOBJ old = SelectObject(canvas.dc(), font);
-        TEXTMETRICW tm{};
+        TEXTMETRICW tm {};
         ASSERT_TRUE(GetTextMetricsW(canvas.dc(), &tm));
         EXPECT_EQ(tm.tmHeight, height);
         EXPECT_EQ(tm.tmAscent + tm.tmDescent, height);
-        SIZE extent{};
+        SIZE extent {};
         ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), u"\u00C9gjp|", 5, &extent));
         EXPECT_EQ(extent.cy, height);
         SetBkMode(canvas.dc(), TRANSPARENT);
@@ -115,8 +115,8 @@ TEST(GdiFont, DrawingTheSameTextAgainRasterisesNothing)
     vq::test::Canvas canvas(300, 40);
     HGDIOBJ old = SelectObject(canvas.dc(), font);
     auto* f = vq::gdi::lookup<vq::gdi::Font>(font);
-    const char16_t* rows[] = {u"Anna Smith", u"+44 20 7946 0018", u"Zo\u00EB \u0141ukasz"};
-    RECT r{0, 0, 300, 40};
+    const char16_t* rows[] = { u"Anna Smith", u"+44 20 7946 0018", u"Zo\u00EB \u0141ukasz" };
+    RECT r { 0, 0, 300, 40 };
     for (const char16_t* text : rows)
         DrawTextW(canvas.dc(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     const int after_first = f->rasterised();

@@ -25,7 +25,8 @@ void put(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int n)
 
 TEST(IcoDecode, TheLargestImageComesOutTopRowFirst)
 {
-    for (const auto& order : { std::vector<IcoImage> { k_one, k_three_by_two }, std::vector<IcoImage> { k_three_by_two, k_one } }) {
+    for (const auto& order :
+         { std::vector<IcoImage> { k_one, k_three_by_two }, std::vector<IcoImage> { k_three_by_two, k_one } }) {
         auto p = vq::gdi::decode_ico(ico_file(order));
         ASSERT_TRUE(p);
         EXPECT_EQ(p->width, 3);

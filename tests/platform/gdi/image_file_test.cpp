@@ -41,7 +41,7 @@ std::string one_bit_bmp(int w, int h)
     return f;
 }
 
-class ImageFile : public DeviceTest { };
+class ImageFile : public DeviceTest {};
 
 TEST_F(ImageFile, LoadsEachFormatByDevicePathAndRefusesTheRest)
 {
@@ -66,7 +66,8 @@ TEST_F(ImageFile, LoadsEachFormatByDevicePathAndRefusesTheRest)
     };
     for (const Case& c : cases) {
         HBITMAP bitmap = SHLoadImageFile(c.path);
-        EXPECT_EQ(bitmap != nullptr, c.loads) << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)).c_str();
+        EXPECT_EQ(bitmap != nullptr, c.loads)
+            << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)).c_str();
         if (bitmap) {
             EXPECT_GT(size_of(bitmap).cx, 0);
             DeleteObject(bitmap);
@@ -117,7 +118,8 @@ TEST_F(ImageFile, APictureOfMoreThanFourScreensIsRefusedAsTooLarge)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("cannot draw \\more.bmp: it is " + std::to_string(w + 1) + " x " + std::to_string(h)),
-              std::string::npos) << said;
+              std::string::npos)
+        << said;
     SetLastError(0);
     EXPECT_EQ(SHLoadImageFile(u"\\missing.bmp"), nullptr);
     EXPECT_NE(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY)) << "a missing file is not too large";
@@ -127,7 +129,8 @@ TEST_F(ImageFile, BitmapResourcesAreWholeBmpFiles)
 {
     std::string bytes = vq::test::read_file(corpus("core_24.bmp").string());
     const VQ_RESOURCE table[] = {
-        { RT_BITMAP, MAKEINTRESOURCEW(200), reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()) },
+        { RT_BITMAP, MAKEINTRESOURCEW(200), reinterpret_cast<const BYTE*>(bytes.data()),
+          static_cast<DWORD>(bytes.size()) },
         { RT_BITMAP, MAKEINTRESOURCEW(201), reinterpret_cast<const BYTE*>(bytes.data()), 10 },
     };
     RegisterModuleResources(table, 2);

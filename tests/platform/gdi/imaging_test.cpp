@@ -14,7 +14,7 @@ namespace {
 std::vector<BYTE> corpus(const char* name)
 {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "corpus" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 // A 24-bit bottom-up BMP of the given rows (top row first), built in memory.
@@ -45,10 +45,10 @@ struct Imaging {
 TEST(GdiImaging, ImagesFromStreamsReportTheirSize)
 {
     Imaging imaging;
-    for (const char* name : {"jpeg_rgb.jpg", "png_rgba.png", "v3_24.bmp"}) {
+    for (const char* name : { "jpeg_rgb.jpg", "png_rgba.png", "v3_24.bmp" }) {
         IImage* image = imaging.from_bytes(corpus(name));
         ASSERT_NE(image, nullptr) << name;
-        ImageInfo info{};
+        ImageInfo info {};
         EXPECT_EQ(image->GetImageInfo(&info), S_OK);
         EXPECT_EQ(info.Width, std::string(name) == "jpeg_rgb.jpg" ? 16u : 13u) << name;
         EXPECT_EQ(info.Height, std::string(name) == "jpeg_rgb.jpg" ? 16u : 7u) << name;
@@ -64,7 +64,10 @@ TEST(GdiImaging, ImagesComeFromAnyStreamFromItsPosition)
 {
     class Unseekable final : public IStream {
     public:
-        explicit Unseekable(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
+        explicit Unseekable(std::vector<BYTE> bytes)
+            : m_bytes(std::move(bytes))
+        {
+        }
         ULONG AddRef() override { return ++m_refs; }
         ULONG Release() override { return --m_refs; }
         HRESULT Read(void* buffer, ULONG size, ULONG* read) override
@@ -121,7 +124,7 @@ TEST(GdiImaging, BadStreamsAndArgumentsFailCleanly)
     IImage* thumb = reinterpret_cast<IImage*>(1);
     EXPECT_EQ(good->GetThumbnail(0, 52, &thumb), E_INVALIDARG);
     EXPECT_EQ(thumb, nullptr);
-    RECT r{0, 0, 4, 4};
+    RECT r { 0, 0, 4, 4 };
     EXPECT_EQ(good->Draw(nullptr, &r, nullptr), E_INVALIDARG);
     good->Release();
 }
@@ -131,12 +134,12 @@ TEST(GdiImaging, ThumbnailsAverageTheAreaTheyCover)
 {
     Imaging imaging;
     const COLORREF k = RGB(0, 0, 0), w = RGB(255, 255, 255);
-    IImage* image = imaging.from_bytes(make_bmp(4, 4, {k, w, k, w, w, k, w, k, k, w, k, w, w, k, w, k}));
+    IImage* image = imaging.from_bytes(make_bmp(4, 4, { k, w, k, w, w, k, w, k, k, w, k, w, w, k, w, k }));
     ASSERT_NE(image, nullptr);
     IImage* thumb = nullptr;
     ASSERT_EQ(image->GetThumbnail(2, 2, &thumb), S_OK);
     vq::test::Canvas canvas(2, 2, RGB(9, 9, 9));
-    RECT r{0, 0, 2, 2};
+    RECT r { 0, 0, 2, 2 };
     ASSERT_EQ(thumb->Draw(canvas.dc(), &r, nullptr), S_OK);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
@@ -154,7 +157,7 @@ TEST(GdiImaging, KeptThumbnailsAreFoundByPictureAndSize)
     Imaging imaging;
     auto pixels_of = [](IImage* thumb, int side) {
         vq::test::Canvas canvas(side, side, RGB(9, 9, 9));
-        RECT r{0, 0, side, side};
+        RECT r { 0, 0, side, side };
         EXPECT_EQ(thumb->Draw(canvas.dc(), &r, nullptr), S_OK);
         std::vector<COLORREF> out;
         for (int y = 0; y < side; ++y)
@@ -178,7 +181,7 @@ TEST(GdiImaging, KeptThumbnailsAreFoundByPictureAndSize)
     const auto other = thumbnail(make_bmp(8, 8, marked), 2);
     EXPECT_NE(other, first);
     EXPECT_NEAR(GetRValue(other[0]), (255 + 15 * 100) / 16, 1); // a 4 x 4 block averaged
-    const auto larger = thumbnail(make_bmp(8, 8, marked), 4); // each pixel averages 2 x 2
+    const auto larger = thumbnail(make_bmp(8, 8, marked), 4);   // each pixel averages 2 x 2
     ASSERT_EQ(larger.size(), 16u);
     EXPECT_NEAR(GetRValue(larger[0]), (255 + 3 * 100) / 4, 1);
     EXPECT_EQ(larger[1], RGB(100, 100, 100));
@@ -228,12 +231,12 @@ TEST(GdiImaging, ThumbnailsKeepProportionsWithTransparentMargins)
     IImage* image = imaging.from_bytes(make_bmp(8, 4, std::vector<COLORREF>(32, red)));
     IImage* thumb = nullptr;
     ASSERT_EQ(image->GetThumbnail(4, 4, &thumb), S_OK);
-    ImageInfo info{};
+    ImageInfo info {};
     thumb->GetImageInfo(&info);
     EXPECT_EQ(info.Width, 4u);
     EXPECT_EQ(info.Height, 4u);
     vq::test::Canvas canvas(4, 4, RGB(255, 255, 255));
-    RECT r{0, 0, 4, 4};
+    RECT r { 0, 0, 4, 4 };
     thumb->Draw(canvas.dc(), &r, nullptr);
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(canvas.at(x, 0), RGB(255, 255, 255)) << x;
@@ -249,26 +252,26 @@ TEST(GdiImaging, DrawScalesIntoTheTargetAndClips)
 {
     Imaging imaging;
     const COLORREF a = RGB(10, 20, 30), b = RGB(200, 100, 0);
-    IImage* image = imaging.from_bytes(make_bmp(2, 1, {a, b}));
+    IImage* image = imaging.from_bytes(make_bmp(2, 1, { a, b }));
     vq::test::Canvas canvas(6, 3, RGB(255, 255, 255));
-    RECT r{1, 1, 5, 3};
+    RECT r { 1, 1, 5, 3 };
     ASSERT_EQ(image->Draw(canvas.dc(), &r, nullptr), S_OK);
     EXPECT_EQ(canvas.at(1, 1), a);
     EXPECT_EQ(canvas.at(4, 2), b);
     EXPECT_EQ(canvas.at(0, 0), RGB(255, 255, 255));
     EXPECT_EQ(canvas.at(5, 1), RGB(255, 255, 255));
     // Only the second pixel, drawn into the whole canvas and beyond it.
-    RECT source{1, 0, 2, 1}, huge{-10, -10, 20, 20};
+    RECT source { 1, 0, 2, 1 }, huge { -10, -10, 20, 20 };
     ASSERT_EQ(image->Draw(canvas.dc(), &huge, &source), S_OK);
     EXPECT_EQ(canvas.count_not(b), 0);
-    RECT outside{5, 5, 9, 9};
+    RECT outside { 5, 5, 9, 9 };
     EXPECT_EQ(image->Draw(canvas.dc(), &huge, &outside), E_INVALIDARG);
     image->Release();
 }
 
 TEST(GdiImaging, MemStreamsSeekAndReadToTheEnd)
 {
-    const BYTE bytes[] = {1, 2, 3, 4, 5};
+    const BYTE bytes[] = { 1, 2, 3, 4, 5 };
     IStream* s = SHCreateMemStream(bytes, 5);
     std::uint64_t pos = 0;
     EXPECT_EQ(s->Seek(0, STREAM_SEEK_END, &pos), S_OK);

@@ -7,13 +7,12 @@
 
 namespace {
 
-std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_largest { 0 };
 
 void* allocate(std::size_t size)
 {
     std::size_t seen = g_largest.load(std::memory_order_relaxed);
-    while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
+    while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {}
     return std::malloc(size ? size : 1);
 }
 

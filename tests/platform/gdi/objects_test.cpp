@@ -16,7 +16,7 @@ TEST(GdiHandles, DeletedHandleIsRefusedEvenAfterItsSlotIsReused)
     EXPECT_NE(reused, brush);
     EXPECT_FALSE(DeleteObject(brush));
     EXPECT_EQ(SelectObject(canvas.dc(), brush), nullptr);
-    RECT r{0, 0, 4, 4};
+    RECT r { 0, 0, 4, 4 };
     EXPECT_EQ(FillRect(canvas.dc(), &r, brush), 0);
     EXPECT_EQ(canvas.at(0, 0), RGB(255, 255, 255));
     EXPECT_TRUE(DeleteObject(reused));
@@ -26,15 +26,20 @@ TEST(GdiHandles, WrongTypeAndForgedHandlesAreRefused)
 {
     Canvas canvas(2, 2);
     HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
-    BITMAP info{};
+    BITMAP info {};
     EXPECT_EQ(GetObjectW(brush, sizeof info, &info), 0);
     EXPECT_EQ(SelectObject(canvas.dc(), canvas.dc()), nullptr);
     EXPECT_EQ(FillRect(canvas.dc(), nullptr, brush), 0);
     EXPECT_FALSE(BitBlt(reinterpret_cast<HDC>(brush), 0, 0, 1, 1, canvas.dc(), 0, 0, SRCCOPY));
     EXPECT_FALSE(DeleteDC(reinterpret_cast<HDC>(brush)));
     EXPECT_FALSE(DeleteObject(canvas.dc())); // a DC goes through DeleteDC
-    const std::uintptr_t forged[] = {0, 1, 0x10, 0xFFFFFFFF, 0xDEADBEEF0, ~std::uintptr_t{0},
-                                     reinterpret_cast<std::uintptr_t>(brush) ^ (std::uintptr_t{1} << 32)};
+    const std::uintptr_t forged[] = { 0,
+                                      1,
+                                      0x10,
+                                      0xFFFFFFFF,
+                                      0xDEADBEEF0,
+                                      ~std::uintptr_t { 0 },
+                                      reinterpret_cast<std::uintptr_t>(brush) ^ (std::uintptr_t { 1 } << 32) };
     for (std::uintptr_t v : forged) {
         auto h = reinterpret_cast<HGDIOBJ>(v);
         EXPECT_EQ(GetObjectType(h), 0u) << v;
@@ -82,7 +87,7 @@ TEST(GdiObjects, GetObjectDescribesBitmapsAndDibSections)
 {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP compatible = CreateCompatibleBitmap(dc, 7, 3);
-    BITMAP info{};
+    BITMAP info {};
     ASSERT_EQ(GetObjectW(compatible, sizeof info, &info), static_cast<int>(sizeof info));
     EXPECT_EQ(info.bmWidth, 7);
     EXPECT_EQ(info.bmHeight, 3);
@@ -91,8 +96,8 @@ TEST(GdiObjects, GetObjectDescribesBitmapsAndDibSections)
     EXPECT_EQ(GetObjectW(compatible, sizeof info - 1, &info), 0);
 
     // A bottom-up section: the first row in memory is the bottom row of the picture.
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFO bi {};
+    bi.bmiHeader = { sizeof(BITMAPINFOHEADER), 2, 3, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
     void* bits = nullptr;
     HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(section, nullptr);
@@ -128,11 +133,14 @@ TEST(GdiObjects, BadSizesAndFormatsGiveNoBitmap)
         LONG width, height;
         WORD bits;
         DWORD compression;
-    } cases[] = {{4, 4, 8, BI_RGB}, {4, 4, 32, BI_RLE8}, {0, 4, 32, BI_RGB}, {4, INT32_MIN, 32, BI_RGB},
-                 {70000, 70000, 32, BI_RGB}};
+    } cases[] = { { 4, 4, 8, BI_RGB },
+                  { 4, 4, 32, BI_RLE8 },
+                  { 0, 4, 32, BI_RGB },
+                  { 4, INT32_MIN, 32, BI_RGB },
+                  { 70000, 70000, 32, BI_RGB } };
     for (const Case& c : cases) {
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+        BITMAPINFO bi {};
+        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0 };
         void* bits = reinterpret_cast<void*>(1);
         EXPECT_EQ(CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.width << "x" << c.height;
         EXPECT_EQ(bits, nullptr);
@@ -142,7 +150,7 @@ TEST(GdiObjects, BadSizesAndFormatsGiveNoBitmap)
 
 TEST(GdiObjects, StockObjectsAreSharedAndSurviveDeletion)
 {
-    const int brushes[] = {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH};
+    const int brushes[] = { WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH };
     for (int index : brushes) {
         HGDIOBJ stock = GetStockObject(index);
         ASSERT_NE(stock, nullptr);
@@ -153,7 +161,7 @@ TEST(GdiObjects, StockObjectsAreSharedAndSurviveDeletion)
     EXPECT_EQ(GetObjectType(GetStockObject(NULL_PEN)), static_cast<DWORD>(OBJ_PEN));
     EXPECT_EQ(GetStockObject(99), nullptr);
     Canvas canvas(2, 2);
-    RECT r{0, 0, 2, 2};
+    RECT r { 0, 0, 2, 2 };
     FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(canvas.at(1, 1), RGB(0, 0, 0));
     FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
@@ -178,16 +186,16 @@ TEST(GdiObjects, SixteenAndTwentyFourBitSectionsShareTheirBitsWithGdi)
         WORD bits;
         LONG height; // negative: top-down
         int stride;
-    } cases[] = {{16, -2, 8}, {16, 2, 8}, {24, 2, 12}, {24, -2, 12}};
+    } cases[] = { { 16, -2, 8 }, { 16, 2, 8 }, { 24, 2, 12 }, { 24, -2, 12 } };
     for (const Case& c : cases) {
         HDC dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, c.height, 1, c.bits, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO bi {};
+        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), 3, c.height, 1, c.bits, BI_RGB, 0, 0, 0, 0, 0 };
         void* raw = nullptr;
         HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &raw, nullptr, 0);
         ASSERT_NE(section, nullptr) << c.bits;
         auto* bytes = static_cast<std::uint8_t*>(raw);
-        BITMAP info{};
+        BITMAP info {};
         GetObjectW(section, sizeof info, &info);
         EXPECT_EQ(info.bmBitsPixel, c.bits);
         EXPECT_EQ(info.bmWidthBytes, c.stride);

@@ -25,7 +25,7 @@ std::vector<Tap> taps_of(int i, int from, int to)
     for (int s = static_cast<int>(std::floor(a)); s < b && s < from; ++s) {
         const double part = std::min<double>(b, s + 1) - std::max<double>(a, s);
         if (part > 1e-9)
-            taps.push_back({s, static_cast<float>(part / (b - a))});
+            taps.push_back({ s, static_cast<float>(part / (b - a)) });
     }
     return taps;
 }
@@ -72,7 +72,8 @@ TEST(GdiResample, AreaAveragingGivesThePlainDefinitionsBits)
 {
     struct Size {
         int sw, sh, dw, dh;
-    } sizes[] = {{64, 64, 52, 52}, {96, 80, 52, 52}, {7, 5, 19, 23}, {52, 52, 52, 52}, {33, 1, 4, 1}, {1, 9, 6, 2}};
+    } sizes[] = { { 64, 64, 52, 52 }, { 96, 80, 52, 52 }, { 7, 5, 19, 23 },
+                  { 52, 52, 52, 52 }, { 33, 1, 4, 1 },    { 1, 9, 6, 2 } };
     std::mt19937 random(5);
     for (const Size& z : sizes) {
         vq::gdi::Picture picture;
@@ -80,7 +81,9 @@ TEST(GdiResample, AreaAveragingGivesThePlainDefinitionsBits)
         picture.height = z.sh;
         picture.has_alpha = true;
         for (int i = 0; i < z.sw * z.sh; ++i) {
-            const std::uint32_t alpha = std::array<std::uint32_t, 4>{0, 255, 128, static_cast<std::uint32_t>(random() & 0xFF)}[random() % 4];
+            const std::uint32_t alpha = std::array<std::uint32_t, 4> {
+                0, 255, 128, static_cast<std::uint32_t>(random() & 0xFF)
+            }[random() % 4];
             picture.pixels.push_back(alpha << 24 | static_cast<std::uint32_t>(random() & 0xFFFFFF));
         }
         const vq::gdi::Picture out = vq::gdi::resample_area(picture, z.dw, z.dh);
@@ -88,7 +91,8 @@ TEST(GdiResample, AreaAveragingGivesThePlainDefinitionsBits)
         ASSERT_EQ(out.height, z.dh);
         for (int y = 0; y < z.dh; ++y)
             for (int x = 0; x < z.dw; ++x)
-                ASSERT_EQ(out.pixels[static_cast<std::size_t>(y) * z.dw + x], reference_pixel(picture, z.dw, z.dh, x, y))
+                ASSERT_EQ(out.pixels[static_cast<std::size_t>(y) * z.dw + x],
+                          reference_pixel(picture, z.dw, z.dh, x, y))
                     << z.sw << "x" << z.sh << " to " << z.dw << "x" << z.dh << " at " << x << "," << y;
     }
 }

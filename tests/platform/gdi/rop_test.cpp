@@ -19,23 +19,23 @@ struct RopCase {
 };
 
 const RopCase k_rop_cases[] = {
-    {"SRCCOPY", SRCCOPY, true, [](COLORREF, COLORREF s, COLORREF) { return s; }},
-    {"SRCAND", SRCAND, true, [](COLORREF d, COLORREF s, COLORREF) { return d & s; }},
-    {"SRCPAINT", SRCPAINT, true, [](COLORREF d, COLORREF s, COLORREF) { return d | s; }},
-    {"SRCINVERT", SRCINVERT, true, [](COLORREF d, COLORREF s, COLORREF) { return d ^ s; }},
-    {"PATCOPY", PATCOPY, false, [](COLORREF, COLORREF, COLORREF p) { return p; }},
-    {"PATINVERT", PATINVERT, false, [](COLORREF d, COLORREF, COLORREF p) { return d ^ p; }},
-    {"DSTINVERT", DSTINVERT, false, [](COLORREF d, COLORREF, COLORREF) { return d ^ 0xFFFFFF; }},
-    {"BLACKNESS", BLACKNESS, false, [](COLORREF, COLORREF, COLORREF) { return COLORREF{0}; }},
-    {"WHITENESS", WHITENESS, false, [](COLORREF, COLORREF, COLORREF) { return COLORREF{0xFFFFFF}; }},
+    { "SRCCOPY", SRCCOPY, true, [](COLORREF, COLORREF s, COLORREF) { return s; } },
+    { "SRCAND", SRCAND, true, [](COLORREF d, COLORREF s, COLORREF) { return d & s; } },
+    { "SRCPAINT", SRCPAINT, true, [](COLORREF d, COLORREF s, COLORREF) { return d | s; } },
+    { "SRCINVERT", SRCINVERT, true, [](COLORREF d, COLORREF s, COLORREF) { return d ^ s; } },
+    { "PATCOPY", PATCOPY, false, [](COLORREF, COLORREF, COLORREF p) { return p; } },
+    { "PATINVERT", PATINVERT, false, [](COLORREF d, COLORREF, COLORREF p) { return d ^ p; } },
+    { "DSTINVERT", DSTINVERT, false, [](COLORREF d, COLORREF, COLORREF) { return d ^ 0xFFFFFF; } },
+    { "BLACKNESS", BLACKNESS, false, [](COLORREF, COLORREF, COLORREF) { return COLORREF { 0 }; } },
+    { "WHITENESS", WHITENESS, false, [](COLORREF, COLORREF, COLORREF) { return COLORREF { 0xFFFFFF }; } },
 };
 
 } // namespace
 
 TEST(GdiRop, EveryOperationIsItsBitwiseFormula)
 {
-    const COLORREF values[][3] = {{RGB(0x0F, 0xF0, 0x5A), RGB(0x33, 0xCC, 0xA5), RGB(0x81, 0x18, 0x7E)},
-                                  {RGB(0xFF, 0x00, 0x12), RGB(0x00, 0xFF, 0x34), RGB(0x56, 0x78, 0x9A)}};
+    const COLORREF values[][3] = { { RGB(0x0F, 0xF0, 0x5A), RGB(0x33, 0xCC, 0xA5), RGB(0x81, 0x18, 0x7E) },
+                                   { RGB(0xFF, 0x00, 0x12), RGB(0x00, 0xFF, 0x34), RGB(0x56, 0x78, 0x9A) } };
     for (const RopCase& c : k_rop_cases) {
         for (const auto& v : values) {
             Canvas dst(3, 2, v[0]), src(3, 2, v[1]);
@@ -66,13 +66,13 @@ TEST(GdiRop, MaskThenImageDrawsTransparently)
 {
     const COLORREF background = RGB(10, 200, 30), ink = RGB(250, 5, 128);
     Canvas target(4, 1, background), mask(4, 1, k_white), image(4, 1, k_black);
-    for (int x : {1, 2}) {
+    for (int x : { 1, 2 }) {
         mask.set(x, 0, k_black);
         image.set(x, 0, ink);
     }
     BitBlt(target.dc(), 0, 0, 4, 1, mask.dc(), 0, 0, SRCAND);
     BitBlt(target.dc(), 0, 0, 4, 1, image.dc(), 0, 0, SRCPAINT);
-    const COLORREF expected[] = {background, ink, ink, background};
+    const COLORREF expected[] = { background, ink, ink, background };
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(target.at(x, 0), expected[x]) << x;
 }
@@ -80,14 +80,14 @@ TEST(GdiRop, MaskThenImageDrawsTransparently)
 TEST(GdiRop, PatternBrushTilesFromTheDcOrigin)
 {
     Canvas tile(2, 2);
-    const COLORREF colors[2][2] = {{RGB(1, 0, 0), RGB(2, 0, 0)}, {RGB(3, 0, 0), RGB(4, 0, 0)}};
+    const COLORREF colors[2][2] = { { RGB(1, 0, 0), RGB(2, 0, 0) }, { RGB(3, 0, 0), RGB(4, 0, 0) } };
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             tile.set(x, y, colors[y][x]);
     HBRUSH brush = CreatePatternBrush(tile.bitmap());
     ASSERT_NE(brush, nullptr);
     Canvas canvas(5, 5);
-    RECT r{1, 1, 5, 4};
+    RECT r { 1, 1, 5, 4 };
     FillRect(canvas.dc(), &r, brush);
     for (int y = 1; y < 4; ++y)
         for (int x = 1; x < 5; ++x)
@@ -124,7 +124,7 @@ TEST(GdiRop, ZeroOrNegativeSizesDrawNothingAndFail)
     EXPECT_FALSE(PatBlt(dst.dc(), 0, 0, -1, 3, BLACKNESS));
     EXPECT_FALSE(StretchBlt(dst.dc(), 0, 0, 3, 3, src.dc(), 0, 0, 0, 3, SRCCOPY));
     EXPECT_FALSE(BitBlt(dst.dc(), 0, 0, 3, 3, nullptr, 0, 0, SRCCOPY));
-    RECT inverted{3, 3, 0, 0};
+    RECT inverted { 3, 3, 0, 0 };
     EXPECT_EQ(FillRect(dst.dc(), &inverted, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
     EXPECT_EQ(dst.count_not(k_white), 0);
 }
@@ -135,7 +135,7 @@ TEST(GdiRop, OverlappingBlitOnOneBitmapMovesPixelsIntact)
     for (int x = 0; x < 5; ++x)
         canvas.set(x, 0, RGB(x, 0, 0));
     BitBlt(canvas.dc(), 1, 0, 4, 1, canvas.dc(), 0, 0, SRCCOPY); // shift right by one
-    const int expected[] = {0, 0, 1, 2, 3};
+    const int expected[] = { 0, 0, 1, 2, 3 };
     for (int x = 0; x < 5; ++x)
         EXPECT_EQ(canvas.at(x, 0), RGB(expected[x], 0, 0)) << x;
 }
@@ -149,7 +149,7 @@ TEST(GdiRop, WholeRowsMoveAsABlockBetweenAndWithinBitmaps)
     struct Move {
         bool same_bitmap;
         int dst_y, src_y, rows;
-    } moves[] = {{false, 2, 0, 5}, {false, 0, 1, 3}, {true, 2, 0, 3}, {true, 0, 2, 3}};
+    } moves[] = { { false, 2, 0, 5 }, { false, 0, 1, 3 }, { true, 2, 0, 3 }, { true, 0, 2, 3 } };
     for (const Move& m : moves) {
         Canvas src(w, h), other(w, h);
         for (int y = 0; y < h; ++y)
@@ -202,7 +202,7 @@ TEST(GdiRop, SpansOfEveryLengthCopyAndFillExactlyTheirPixels)
             Canvas copied(k_width, 1, k_white), filled(k_width, 1, k_white), patterned(k_width, 1, k_white),
                 tiles(k_width, 1, k_white);
             ASSERT_TRUE(BitBlt(copied.dc(), start, 0, length, 1, src.dc(), 0, 0, SRCCOPY));
-            const RECT r{start, 0, start + length, 1};
+            const RECT r { start, 0, start + length, 1 };
             ASSERT_TRUE(FillRect(filled.dc(), &r, brush));
             ASSERT_TRUE(FillRect(tiles.dc(), &r, tiled));
             HGDIOBJ old = SelectObject(patterned.dc(), brush);
@@ -210,10 +210,12 @@ TEST(GdiRop, SpansOfEveryLengthCopyAndFillExactlyTheirPixels)
             SelectObject(patterned.dc(), old);
             for (int x = 0; x < k_width; ++x) {
                 const bool inside = x >= start && x < start + length;
-                ASSERT_EQ(copied.at(x, 0), inside ? source_colour(x - start) : k_white) << start << "+" << length << " at " << x;
+                ASSERT_EQ(copied.at(x, 0), inside ? source_colour(x - start) : k_white)
+                    << start << "+" << length << " at " << x;
                 ASSERT_EQ(filled.at(x, 0), inside ? k_fill : k_white) << start << "+" << length << " at " << x;
                 ASSERT_EQ(patterned.at(x, 0), inside ? k_fill : k_white) << start << "+" << length << " at " << x;
-                ASSERT_EQ(tiles.at(x, 0), inside ? RGB(40 * (x % 5), 7, 9) : k_white) << start << "+" << length << " at " << x;
+                ASSERT_EQ(tiles.at(x, 0), inside ? RGB(40 * (x % 5), 7, 9) : k_white)
+                    << start << "+" << length << " at " << x;
             }
         }
     DeleteObject(tiled);

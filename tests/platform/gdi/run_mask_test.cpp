@@ -17,29 +17,29 @@ struct RunCase {
     std::u16string text;
     int weight;
     bool italic;
-    RECT bound;  // ExtTextOutW's ETO_CLIPPED rectangle; empty: not clipped
+    RECT bound;   // ExtTextOutW's ETO_CLIPPED rectangle; empty: not clipped
     bool masked;  // the second drawing uses a mask
     bool layered; // ... with layers (pixels inked twice); false: not checked
 };
 
 const RunCase k_runs[] = {
-    {"a name", u"Bartholomew Fitzgerald", FW_BOLD, false, {}, true, false},
-    {"a number", u"+44 20 7946 0018", FW_NORMAL, false, {}, true, false},
-    {"accents and Cyrillic", u"Dariusz \u0141ukasiewicz \u0418\u0432\u0430\u043D", FW_NORMAL, false, {}, true, false},
-    {"oblique, glyphs reaching over their neighbours", u"fffjffj //// WAVAW", FW_NORMAL, true, {}, true, false},
-    {"clipped through the middle of glyphs", u"Chloe Dubois", FW_BOLD, false, {13, 9, 71, 23}, true, false},
-    {"clipped before the last glyph's pen", u"Emma Johansson", FW_NORMAL, false, {0, 0, 60, 40}, true, false},
-    {"clipped at the left, top and bottom", u"Chloe Dubois", FW_BOLD, false, {13, 9, 300, 23}, true, false},
+    { "a name", u"Bartholomew Fitzgerald", FW_BOLD, false, {}, true, false },
+    { "a number", u"+44 20 7946 0018", FW_NORMAL, false, {}, true, false },
+    { "accents and Cyrillic", u"Dariusz \u0141ukasiewicz \u0418\u0432\u0430\u043D", FW_NORMAL, false, {}, true, false },
+    { "oblique, glyphs reaching over their neighbours", u"fffjffj //// WAVAW", FW_NORMAL, true, {}, true, false },
+    { "clipped through the middle of glyphs", u"Chloe Dubois", FW_BOLD, false, { 13, 9, 71, 23 }, true, false },
+    { "clipped before the last glyph's pen", u"Emma Johansson", FW_NORMAL, false, { 0, 0, 60, 40 }, true, false },
+    { "clipped at the left, top and bottom", u"Chloe Dubois", FW_BOLD, false, { 13, 9, 300, 23 }, true, false },
     // right: set to cut the last glyph's ink just after its pen (the mask is used, then clipped)
-    {"clipped through the last glyph", u"Farid Haddad", FW_BOLD, false, {0, 0, -1, 40}, true, false},
-    {"only spaces", u"    ", FW_NORMAL, false, {}, false, false},
-    {"one mark twice on one letter", u"e\u0301\u0301", FW_NORMAL, false, {}, true, true},
-    {"one mark twice, clipped through it", u"e\u0301\u0301", FW_NORMAL, false, {0, 0, 12, 40}, true, true},
+    { "clipped through the last glyph", u"Farid Haddad", FW_BOLD, false, { 0, 0, -1, 40 }, true, false },
+    { "only spaces", u"    ", FW_NORMAL, false, {}, false, false },
+    { "one mark twice on one letter", u"e\u0301\u0301", FW_NORMAL, false, {}, true, true },
+    { "one mark twice, clipped through it", u"e\u0301\u0301", FW_NORMAL, false, { 0, 0, 12, 40 }, true, true },
 };
 
 HFONT make_font(int weight, bool italic)
 {
-    LOGFONTW lf{};
+    LOGFONTW lf {};
     lf.lfHeight = 24;
     lf.lfWeight = weight;
     lf.lfItalic = italic;
@@ -53,13 +53,13 @@ HFONT make_font(int weight, bool italic)
 void draw(Canvas& canvas, HFONT font, RunCase c)
 {
     if (c.bound.right == -1) {
-        SIZE before{};
+        SIZE before {};
         HGDIOBJ old = SelectObject(canvas.dc(), font);
         GetTextExtentPoint32W(canvas.dc(), c.text.c_str(), static_cast<int>(c.text.size()) - 1, &before);
         SelectObject(canvas.dc(), old);
         c.bound.right = 4 + before.cx + 4;
     }
-    RECT band{0, 12, canvas.width(), 20};
+    RECT band { 0, 12, canvas.width(), 20 };
     HBRUSH brush = CreateSolidBrush(RGB(90, 162, 0));
     FillRect(canvas.dc(), &band, brush);
     DeleteObject(brush);

@@ -17,7 +17,8 @@ struct Tools {
     HPEN pen;
     HBRUSH brush;
     HGDIOBJ old_pen, old_brush;
-    Tools(HDC d, int style, bool hollow = false) : dc(d)
+    Tools(HDC d, int style, bool hollow = false)
+        : dc(d)
     {
         pen = CreatePen(style, 1, k_red);
         brush = hollow ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)) : CreateSolidBrush(k_blue);
@@ -41,11 +42,11 @@ TEST(GdiLines, TheEndPointIsNotDrawn)
         POINT from, to;
         std::vector<POINT> drawn;
     } cases[] = {
-        {{0, 1}, {4, 1}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
-        {{4, 1}, {0, 1}, {{4, 1}, {3, 1}, {2, 1}, {1, 1}}},
-        {{2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
-        {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-        {{1, 1}, {1, 1}, {}},
+        { { 0, 1 }, { 4, 1 }, { { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 } } },
+        { { 4, 1 }, { 0, 1 }, { { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 } } },
+        { { 2, 0 }, { 2, 3 }, { { 2, 0 }, { 2, 1 }, { 2, 2 } } },
+        { { 0, 0 }, { 3, 3 }, { { 0, 0 }, { 1, 1 }, { 2, 2 } } },
+        { { 1, 1 }, { 1, 1 }, {} },
     };
     for (const Case& c : cases) {
         Canvas canvas(6, 5);
@@ -72,14 +73,14 @@ TEST(GdiLines, DashedPenLeavesGapsNullPenDrawsNothing)
         switches += x > 0 && (canvas.at(x, 1) == k_red) != (canvas.at(x - 1, 1) == k_red) ? 1 : 0;
     }
     EXPECT_EQ(canvas.at(0, 1), k_red);
-    EXPECT_GT(on, 30);  // mostly drawn
-    EXPECT_LT(on, 60);  // with gaps
+    EXPECT_GT(on, 30); // mostly drawn
+    EXPECT_LT(on, 60); // with gaps
     EXPECT_GE(switches, 3);
     EXPECT_EQ(canvas.count_not(k_white), on); // nothing off the line
 
     canvas.clear(k_white);
     Tools none(canvas.dc(), PS_NULL);
-    POINT previous{};
+    POINT previous {};
     MoveToEx(canvas.dc(), 0, 0, nullptr);
     LineTo(canvas.dc(), 50, 2);
     MoveToEx(canvas.dc(), 5, 6, &previous);
@@ -96,18 +97,22 @@ TEST(GdiLines, StraightDashesKeepTheirPhaseThroughTheClip)
 {
     constexpr int w = 70, h = 70;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0x00FFFFFF);
-    vq::gdi::Region visible(RECT{0, 0, w, h});
-    visible.subtract(RECT{10, 0, 13, h});
-    visible.subtract(RECT{0, 30, w, 32});
-    visible.subtract(RECT{20, 4, 25, 9});
-    visible.subtract(RECT{38, 50, 46, 55});
-    HDC dc = vq::gdi::create_surface_dc(vq::gdi::Surface{pixels.data(), w, h, w}, POINT{0, 0}, visible);
+    vq::gdi::Region visible(RECT { 0, 0, w, h });
+    visible.subtract(RECT { 10, 0, 13, h });
+    visible.subtract(RECT { 0, 30, w, 32 });
+    visible.subtract(RECT { 20, 4, 25, 9 });
+    visible.subtract(RECT { 38, 50, 46, 55 });
+    HDC dc = vq::gdi::create_surface_dc(vq::gdi::Surface { pixels.data(), w, h, w }, POINT { 0, 0 }, visible);
     ASSERT_NE(dc, nullptr);
     HPEN pen = CreatePen(PS_DASH, 1, k_red);
     HGDIOBJ old = SelectObject(dc, pen);
     struct Line {
         POINT from, to;
-    } const lines[] = {{{2, 5}, {67, 5}}, {{67, 8}, {2, 8}}, {{-30, 12}, {100, 12}}, {{40, 3}, {40, 66}}, {{44, 66}, {44, 3}}};
+    } const lines[] = { { { 2, 5 }, { 67, 5 } },
+                        { { 67, 8 }, { 2, 8 } },
+                        { { -30, 12 }, { 100, 12 } },
+                        { { 40, 3 }, { 40, 66 } },
+                        { { 44, 66 }, { 44, 3 } } };
     std::vector<bool> expected(pixels.size());
     for (const Line& l : lines) {
         MoveToEx(dc, l.from.x, l.from.y, nullptr);
@@ -122,7 +127,8 @@ TEST(GdiLines, StraightDashesKeepTheirPhaseThroughTheClip)
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * w + x] != 0x00FFFFFFu, expected[static_cast<std::size_t>(y) * w + x])
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * w + x] != 0x00FFFFFFu,
+                      expected[static_cast<std::size_t>(y) * w + x])
                 << x << "," << y;
     SelectObject(dc, old);
     DeleteObject(pen);
@@ -159,11 +165,11 @@ TEST(GdiShapes, RoundRectCutsItsCornersSymmetrically)
     Canvas canvas(30, 30);
     Tools tools(canvas.dc(), PS_SOLID);
     EXPECT_TRUE(RoundRect(canvas.dc(), 5, 5, 25, 25, 8, 8));
-    EXPECT_EQ(canvas.at(5, 5), k_white);      // the corner is outside
-    EXPECT_EQ(canvas.at(15, 5), k_red);       // the top edge
-    EXPECT_EQ(canvas.at(5, 15), k_red);       // the left edge
-    EXPECT_EQ(canvas.at(15, 15), k_blue);     // the inside
-    EXPECT_EQ(canvas.at(15, 25), k_white);    // bottom is exclusive
+    EXPECT_EQ(canvas.at(5, 5), k_white);   // the corner is outside
+    EXPECT_EQ(canvas.at(15, 5), k_red);    // the top edge
+    EXPECT_EQ(canvas.at(5, 15), k_red);    // the left edge
+    EXPECT_EQ(canvas.at(15, 15), k_blue);  // the inside
+    EXPECT_EQ(canvas.at(15, 25), k_white); // bottom is exclusive
     RECT ink = canvas.ink(k_white);
     EXPECT_EQ(ink.left, 5);
     EXPECT_EQ(ink.top, 5);
@@ -178,7 +184,7 @@ TEST(GdiShapes, RoundRectCutsItsCornersSymmetrically)
     for (int y = 6; y < 24; ++y)
         for (int x = 6; x < 24; ++x)
             if (canvas.at(x, y) == k_blue) {
-                for (POINT d : {POINT{1, 0}, POINT{-1, 0}, POINT{0, 1}, POINT{0, -1}})
+                for (POINT d : { POINT { 1, 0 }, POINT { -1, 0 }, POINT { 0, 1 }, POINT { 0, -1 } })
                     EXPECT_NE(canvas.at(x + d.x, y + d.y), k_white) << x << "," << y;
             }
 }

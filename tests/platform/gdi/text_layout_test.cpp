@@ -15,13 +15,17 @@ constexpr COLORREF k_white = RGB(255, 255, 255);
 
 class ScriptCanvas : public vq::test::FontCanvas {
 public:
-    ScriptCanvas(int w, int h) : FontCanvas(w, h, 26) { SetBkMode(dc(), TRANSPARENT); }
+    ScriptCanvas(int w, int h)
+        : FontCanvas(w, h, 26)
+    {
+        SetBkMode(dc(), TRANSPARENT);
+    }
     vq::gdi::Font& font() const { return *vq::gdi::lookup<vq::gdi::Font>(font_handle()); }
     // DrawTextW of one line over the whole canvas, after clearing it.
     void draw(const std::u16string& text, UINT format = DT_SINGLELINE | DT_VCENTER)
     {
         clear(k_white);
-        RECT r{0, 0, width(), height()};
+        RECT r { 0, 0, width(), height() };
         DrawTextW(dc(), text.c_str(), static_cast<int>(text.size()), &r, format);
     }
     std::vector<COLORREF> pixels() const
@@ -34,7 +38,10 @@ public:
     }
 };
 
-std::string file_name(const vq::gdi::Face* face) { return std::filesystem::path(face->file().path).filename().string(); }
+std::string file_name(const vq::gdi::Face* face)
+{
+    return std::filesystem::path(face->file().path).filename().string();
+}
 
 // The same glyphs of the same faces at the same places.
 void expect_same_glyphs(const vq::gdi::TextLayout& a, const vq::gdi::TextLayout& b, const char* what)
@@ -61,18 +68,18 @@ TEST(GdiTextLayout, RightToLeftLinesDrawInVisualOrder)
         std::u32string visual; // forced left to right
         bool right_to_left;
     } cases[] = {
-        {"Hebrew", U"שלום", U"\u202Dםולש\u202C", true},
-        {"Hebrew with digits and Latin", U"שרה 42 ABC", U"\u202DABC 42 הרש\u202C", true},
-        {"Latin around Hebrew", U"Call שרה now", U"\u202DCall הרש now\u202C", false},
+        { "Hebrew", U"שלום", U"\u202Dםולש\u202C", true },
+        { "Hebrew with digits and Latin", U"שרה 42 ABC", U"\u202DABC 42 הרש\u202C", true },
+        { "Latin around Hebrew", U"Call שרה now", U"\u202DCall הרש now\u202C", false },
         // Arabic joined: teh, yeh and beh take their final, medial and initial forms (an isolated
         // letter is its own form).
-        {"Arabic", U"بيت", U"\u202D\uFE96\uFEF4\uFE91\u202C", true},
-        {"Arabic name, file-as order", U"الخطيب, أحمد",
-         U"\u202D\uFEAA\uFEE4\uFEA3\u0623 ,\uFE90\uFEF4\uFEC4\uFEA8\uFEDF\u0627\u202C", true},
-        {"an explicit override", U"\u202Eabc\u202C", U"\u202Dcba\u202C", false},
-        {"a right-to-left embedding", U"x \u202B1 2\u202C", U"\u202Dx 2 1\u202C", false},
-        {"a right-to-left isolate", U"Call \u2067שרה 42\u2069 now", U"\u202DCall 42 הרש now\u202C", false},
-        {"an isolate passed over for the direction", U"\u2066abc\u2069 שלום", U"\u202Dםולש abc\u202C", true},
+        { "Arabic", U"بيت", U"\u202D\uFE96\uFEF4\uFE91\u202C", true },
+        { "Arabic name, file-as order", U"الخطيب, أحمد",
+          U"\u202D\uFEAA\uFEE4\uFEA3\u0623 ,\uFE90\uFEF4\uFEC4\uFEA8\uFEDF\u0627\u202C", true },
+        { "an explicit override", U"\u202Eabc\u202C", U"\u202Dcba\u202C", false },
+        { "a right-to-left embedding", U"x \u202B1 2\u202C", U"\u202Dx 2 1\u202C", false },
+        { "a right-to-left isolate", U"Call \u2067שרה 42\u2069 now", U"\u202DCall 42 הרש now\u202C", false },
+        { "an isolate passed over for the direction", U"\u2066abc\u2069 שלום", U"\u202Dםולש abc\u202C", true },
     };
     ScriptCanvas canvas(300, 40);
     for (const Case& c : cases) {
@@ -100,7 +107,7 @@ TEST(GdiTextLayout, TheChosenFaceKeepsItsOwnAdvancesForLatin)
 {
     ScriptCanvas canvas(10, 10);
     vq::gdi::Font& font = canvas.font();
-    for (std::u32string text : {U"AVATAR Tomás fi ffl", U"Γιώργος Παπαδόπουλος", U"Кузнецова, Ольга"}) {
+    for (std::u32string text : { U"AVATAR Tomás fi ffl", U"Γιώργος Παπαδόπουλος", U"Кузнецова, Ольга" }) {
         auto layout = font.layout(text);
         ASSERT_EQ(layout->glyphs.size(), text.size());
         int pen = 0;
@@ -122,17 +129,17 @@ TEST(GdiTextLayout, FallbackFontsDrawWhatTheSkinFaceLacks)
         std::u32string text;
         const char* face; // the file drawing the script's first character
     } cases[] = {
-        {"Chinese", U"王, 伟", "NotoSansCJK-Regular.ttc"},
-        {"Japanese", U"東京タクシー", "NotoSansCJK-Regular.ttc"},
-        {"Korean", U"김, 민준", "NotoSansCJK-Regular.ttc"},
-        {"Devanagari", U"शर्मा, प्रिया", "Lohit-Devanagari.ttf"},
-        {"Bengali", U"বন্দ্যোপাধ্যায়", "Lohit-Bengali.ttf"},
-        {"Tamil", U"தமிழ்", "Lohit-Tamil.ttf"},
-        {"Thai", U"สมชาย ใจดี", "Loma.ttf"},
-        {"Greek", U"Ελένη", "DejaVuSans.ttf"},
-        {"Hebrew", U"כהן", "DejaVuSans.ttf"},
-        {"Latin with combining marks", U"Nguye\u0302\u0303n", "DejaVuSans.ttf"},
-        {"emoji with a skin tone", U"\U0001F44D\U0001F3FD", "NotoColorEmoji.ttf"},
+        { "Chinese", U"王, 伟", "NotoSansCJK-Regular.ttc" },
+        { "Japanese", U"東京タクシー", "NotoSansCJK-Regular.ttc" },
+        { "Korean", U"김, 민준", "NotoSansCJK-Regular.ttc" },
+        { "Devanagari", U"शर्मा, प्रिया", "Lohit-Devanagari.ttf" },
+        { "Bengali", U"বন্দ্যোপাধ্যায়", "Lohit-Bengali.ttf" },
+        { "Tamil", U"தமிழ்", "Lohit-Tamil.ttf" },
+        { "Thai", U"สมชาย ใจดี", "Loma.ttf" },
+        { "Greek", U"Ελένη", "DejaVuSans.ttf" },
+        { "Hebrew", U"כהן", "DejaVuSans.ttf" },
+        { "Latin with combining marks", U"Nguye\u0302\u0303n", "DejaVuSans.ttf" },
+        { "emoji with a skin tone", U"\U0001F44D\U0001F3FD", "NotoColorEmoji.ttf" },
     };
     ScriptCanvas canvas(10, 10);
     for (const Case& c : cases) {
@@ -180,11 +187,11 @@ TEST(GdiTextLayout, ClustersShapeAsTheirFontSays)
         const char* name;
         std::u32string text;
     } sequences[] = {
-        {"skin tone", U"\U0001F44D\U0001F3FD"},
-        {"family joined by ZWJ", U"\U0001F468\u200D\U0001F469\u200D\U0001F467"},
-        {"flag", U"\U0001F1EB\U0001F1F7"},
-        {"keycap", U"1\uFE0F\u20E3"},
-        {"heart asked for as emoji", U"\u2764\uFE0F"},
+        { "skin tone", U"\U0001F44D\U0001F3FD" },
+        { "family joined by ZWJ", U"\U0001F468\u200D\U0001F469\u200D\U0001F467" },
+        { "flag", U"\U0001F1EB\U0001F1F7" },
+        { "keycap", U"1\uFE0F\u20E3" },
+        { "heart asked for as emoji", U"\u2764\uFE0F" },
     };
     for (const Emoji& e : sequences) {
         auto layout = font.layout(e.text);
@@ -209,8 +216,7 @@ TEST(GdiTextLayout, EmojiAreDrawnInColour)
     EXPECT_GT(coloured, 200);
     canvas.draw(u"Ok \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7");
     EXPECT_EQ(canvas.pixels(), first);
-    ASSERT_NE(canvas.font().run_mask(*canvas.font().layout(U"Ok \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7")),
-              nullptr);
+    ASSERT_NE(canvas.font().run_mask(*canvas.font().layout(U"Ok \U0001F44D\U0001F3FD \U0001F1EB\U0001F1F7")), nullptr);
 }
 
 // A cut line keeps its start and ends in the dots: a right-to-left one is drawn at the right with

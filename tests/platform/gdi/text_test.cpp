@@ -16,14 +16,15 @@ constexpr COLORREF k_green = RGB(0, 200, 0);
 // so the background box of what DrawTextW drew is the exact text cell.
 class TextCanvas : public vq::test::FontCanvas {
 public:
-    TextCanvas(int w, int h, int height = 20) : FontCanvas(w, h, height)
+    TextCanvas(int w, int h, int height = 20)
+        : FontCanvas(w, h, height)
     {
         SetBkColor(dc(), k_green);
         SetBkMode(dc(), OPAQUE);
     }
     int extent(const std::u16string& s) const
     {
-        SIZE size{};
+        SIZE size {};
         GetTextExtentPoint32W(dc(), s.c_str(), static_cast<int>(s.size()), &size);
         return size.cx;
     }
@@ -86,7 +87,7 @@ TEST(GdiText, EtoOpaqueWithNoTextFillsTheRectangle)
 {
     TextCanvas canvas(10, 10);
     SetBkMode(canvas.dc(), TRANSPARENT);
-    RECT r{2, 3, 6, 8};
+    RECT r { 2, 3, 6, 8 };
     EXPECT_TRUE(ExtTextOutW(canvas.dc(), 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr));
     EXPECT_EQ(canvas.count_not(k_white), 4 * 5);
     EXPECT_EQ(canvas.cell().left, 2);
@@ -99,7 +100,7 @@ TEST(GdiText, EtoClippedKeepsInkInsideTheRectangle)
 {
     TextCanvas canvas(100, 40);
     SetBkMode(canvas.dc(), TRANSPARENT);
-    RECT r{10, 10, 25, 20};
+    RECT r { 10, 10, 25, 20 };
     ExtTextOutW(canvas.dc(), 5, 5, ETO_CLIPPED, &r, u"WWWW", 4, nullptr);
     RECT ink = canvas.cell();
     EXPECT_GE(ink.left, 10);
@@ -116,7 +117,7 @@ TEST(GdiText, ExtentIsTheSumOfTheAdvances)
     EXPECT_GT(a, 0);
     EXPECT_EQ(canvas.extent(u"Anna Smith"), a + b);
     EXPECT_GT(canvas.extent(u"WWW"), canvas.extent(u"iii"));
-    SIZE size{1, 1};
+    SIZE size { 1, 1 };
     EXPECT_TRUE(GetTextExtentPoint32W(canvas.dc(), u"", 0, &size));
     EXPECT_EQ(size.cx, 0);
     EXPECT_FALSE(GetTextExtentPoint32W(canvas.dc(), nullptr, 3, &size));
@@ -142,11 +143,11 @@ TEST(GdiDrawText, AlignmentPlacesTheCell)
     struct Case {
         UINT format;
         const char* name;
-    } cases[] = {{DT_LEFT, "left"}, {DT_CENTER, "center"}, {DT_RIGHT, "right"}};
+    } cases[] = { { DT_LEFT, "left" }, { DT_CENTER, "center" }, { DT_RIGHT, "right" } };
     const std::u16string text = u"Call";
     for (const Case& c : cases) {
         TextCanvas canvas(200, 60);
-        RECT r{10, 5, 190, 55};
+        RECT r { 10, 5, 190, 55 };
         DrawTextW(canvas.dc(), text.c_str(), -1, &r, c.format | DT_SINGLELINE | DT_VCENTER);
         const int w = canvas.extent(text);
         RECT cell = canvas.cell();
@@ -161,10 +162,10 @@ TEST(GdiDrawText, AlignmentPlacesTheCell)
 TEST(GdiDrawText, EndEllipsisNeverOverflowsTheRectangle)
 {
     const std::u16string text = u"Bartholomew Fitzgerald-Montgomery";
-    for (int width : {300, 120, 40, 12, 3, 0}) {
+    for (int width : { 300, 120, 40, 12, 3, 0 }) {
         TextCanvas canvas(320, 30);
         SetBkMode(canvas.dc(), TRANSPARENT);
-        RECT r{4, 0, 4 + width, 30};
+        RECT r { 4, 0, 4 + width, 30 };
         DrawTextW(canvas.dc(), text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         RECT ink = canvas.ink(k_white);
         if (ink.right > ink.left) {
@@ -174,7 +175,7 @@ TEST(GdiDrawText, EndEllipsisNeverOverflowsTheRectangle)
     }
     // Too long: the drawn cell is the longest prefix plus "..." that fits.
     TextCanvas canvas(320, 30);
-    RECT r{0, 0, 120, 30};
+    RECT r { 0, 0, 120, 30 };
     DrawTextW(canvas.dc(), text.c_str(), -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
     const int drawn = canvas.cell().right;
     EXPECT_LE(drawn, 120);
@@ -193,14 +194,14 @@ TEST(GdiDrawText, WordBreakWrapsAtSpacesAndCutsAtTheBottom)
     TextCanvas canvas(200, 200);
     const std::u16string text = u"one two three four five six";
     const int width = canvas.extent(u"one two") + 2;
-    RECT calc{0, 0, width, 0};
+    RECT calc { 0, 0, width, 0 };
     const int height = DrawTextW(canvas.dc(), text.c_str(), -1, &calc, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_EQ(canvas.count_not(k_white), 0); // DT_CALCRECT draws nothing
-    EXPECT_EQ(height, 4 * 20);              // "one two" / "three" / "four five" / "six"
+    EXPECT_EQ(height, 4 * 20);               // "one two" / "three" / "four five" / "six"
     EXPECT_EQ(calc.bottom, 4 * 20);
     EXPECT_LE(calc.right, width);
 
-    RECT r{0, 0, width, 50}; // room for two and a half lines
+    RECT r { 0, 0, width, 50 }; // room for two and a half lines
     DrawTextW(canvas.dc(), text.c_str(), -1, &r, DT_WORDBREAK | DT_LEFT);
     EXPECT_LE(canvas.cell().bottom, 50);
     EXPECT_LE(canvas.cell().right, width);
@@ -212,7 +213,7 @@ TEST(GdiDrawText, CenteredWrappedLinesAreEachCentred)
 {
     TextCanvas canvas(300, 100);
     SetBkMode(canvas.dc(), TRANSPARENT);
-    RECT r{0, 0, 300, 100};
+    RECT r { 0, 0, 300, 100 };
     const std::u16string text = u"No Contacts to display.";
     DrawTextW(canvas.dc(), text.c_str(), -1, &r, DT_WORDBREAK | DT_CENTER);
     RECT ink = canvas.ink(k_white);
@@ -225,11 +226,11 @@ TEST(GdiDrawText, LongWordsBreakBetweenCharactersAndLineFeedsBreakLines)
 {
     TextCanvas canvas(100, 200);
     const int width = canvas.extent(u"abcd");
-    RECT calc{0, 0, width, 0};
+    RECT calc { 0, 0, width, 0 };
     EXPECT_EQ(DrawTextW(canvas.dc(), u"abcdefghij", -1, &calc, DT_WORDBREAK | DT_CALCRECT), 3 * 20);
-    RECT lines{0, 0, 100, 0};
+    RECT lines { 0, 0, 100, 0 };
     EXPECT_EQ(DrawTextW(canvas.dc(), u"a\r\nb\nc", -1, &lines, DT_CALCRECT), 3 * 20);
-    RECT single{0, 0, 100, 0};
+    RECT single { 0, 0, 100, 0 };
     EXPECT_EQ(DrawTextW(canvas.dc(), u"a\nb", -1, &single, DT_SINGLELINE | DT_CALCRECT), 20);
     EXPECT_EQ(single.right, canvas.extent(u"a\nb"));
 }
@@ -237,12 +238,12 @@ TEST(GdiDrawText, LongWordsBreakBetweenCharactersAndLineFeedsBreakLines)
 TEST(GdiDrawText, BadArgumentsDrawNothing)
 {
     TextCanvas canvas(20, 20);
-    RECT r{0, 0, 20, 20};
+    RECT r { 0, 0, 20, 20 };
     EXPECT_EQ(DrawTextW(canvas.dc(), nullptr, 4, &r, 0), 0);
     EXPECT_EQ(DrawTextW(canvas.dc(), u"x", 1, nullptr, 0), 0);
     EXPECT_EQ(DrawTextW(nullptr, u"x", 1, &r, 0), 0);
     EXPECT_EQ(DrawTextW(canvas.dc(), u"x", -5, &r, 0), 0);
-    RECT inverted{20, 20, 0, 0};
+    RECT inverted { 20, 20, 0, 0 };
     DrawTextW(canvas.dc(), u"xyz", -1, &inverted, DT_SINGLELINE);
     EXPECT_EQ(canvas.count_not(k_white), 0);
 }

@@ -13,9 +13,10 @@ namespace {
 struct Screen {
     std::vector<std::uint32_t> pixels;
     vq::gdi::Surface surface;
-    Screen(int w, int h, std::uint32_t fill) : pixels(static_cast<std::size_t>(w) * h, fill)
+    Screen(int w, int h, std::uint32_t fill)
+        : pixels(static_cast<std::size_t>(w) * h, fill)
     {
-        surface = vq::gdi::Surface{pixels.data(), w, h, w};
+        surface = vq::gdi::Surface { pixels.data(), w, h, w };
     }
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * surface.width + x]; }
 };
@@ -25,11 +26,11 @@ struct Screen {
 TEST(GdiWindowDc, DrawsAtItsOriginOnlyInsideTheVisibleRegion)
 {
     Screen screen(6, 4, 0x00FFFFFF);
-    vq::gdi::Region visible(RECT{1, 1, 6, 4});
-    visible.subtract(RECT{3, 2, 4, 3}); // a sibling covers one pixel
-    HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT{1, 1}, visible);
+    vq::gdi::Region visible(RECT { 1, 1, 6, 4 });
+    visible.subtract(RECT { 3, 2, 4, 3 }); // a sibling covers one pixel
+    HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT { 1, 1 }, visible);
     ASSERT_NE(dc, nullptr);
-    RECT all{-10, -10, 100, 100};
+    RECT all { -10, -10, 100, 100 };
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) {
@@ -51,7 +52,7 @@ TEST(GdiWindowDc, DrawsAtItsOriginOnlyInsideTheVisibleRegion)
 TEST(GdiWindowDc, RegionBeyondTheSurfaceIsCutToIt)
 {
     Screen screen(3, 3, 0);
-    HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT{-1, -1}, vq::gdi::Region(RECT{-50, -50, 50, 50}));
+    HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT { -1, -1 }, vq::gdi::Region(RECT { -50, -50, 50, 50 }));
     EXPECT_TRUE(PatBlt(dc, -100, -100, 300, 300, WHITENESS));
     EXPECT_TRUE(PatBlt(dc, 2147483000, 2147483000, 2000, 2000, BLACKNESS)); // saturates, no overflow
     for (std::uint32_t p : screen.pixels)
@@ -62,7 +63,7 @@ TEST(GdiWindowDc, RegionBeyondTheSurfaceIsCutToIt)
 TEST(GdiWindowDc, CopiesBetweenWindowAndMemoryDcs)
 {
     Screen screen(4, 4, 0x00102030);
-    HDC window = vq::gdi::create_surface_dc(screen.surface, POINT{2, 2}, vq::gdi::Region(RECT{2, 2, 4, 4}));
+    HDC window = vq::gdi::create_surface_dc(screen.surface, POINT { 2, 2 }, vq::gdi::Region(RECT { 2, 2, 4, 4 }));
     vq::test::Canvas canvas(2, 2, RGB(0xAA, 0xBB, 0xCC));
     EXPECT_TRUE(BitBlt(window, 0, 0, 2, 2, canvas.dc(), 0, 0, SRCCOPY));
     EXPECT_EQ(screen.at(3, 3), 0x00AABBCCu);
@@ -76,10 +77,10 @@ TEST(GdiWindowDc, CopiesBetweenWindowAndMemoryDcs)
 TEST(GdiPng, WritesTheSurfaceAndReadsBackTheSamePixels)
 {
     Screen screen(3, 2, 0x00000000);
-    screen.pixels = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456, 0x00FFFFFF, 0x00000000};
+    screen.pixels = { 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456, 0x00FFFFFF, 0x00000000 };
     auto path = std::filesystem::temp_directory_path() / "vq_gdi_png_test.png";
     ASSERT_TRUE(vq::gdi::write_png(screen.surface, path.c_str()));
-    png_image image{};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
     image.format = PNG_FORMAT_RGB;
@@ -99,7 +100,7 @@ TEST(GdiPng, UnwritablePathFailsAndLeavesNoFile)
     Screen screen(2, 2, 0);
     EXPECT_FALSE(vq::gdi::write_png(screen.surface, "/nonexistent-dir/shot.png"));
     EXPECT_FALSE(vq::gdi::write_png(screen.surface, nullptr));
-    vq::gdi::Surface empty{};
+    vq::gdi::Surface empty {};
     auto path = std::filesystem::temp_directory_path() / "vq_gdi_empty.png";
     EXPECT_FALSE(vq::gdi::write_png(empty, path.c_str()));
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -108,25 +109,27 @@ TEST(GdiPng, UnwritablePathFailsAndLeavesNoFile)
 // Text, stretched blits and gradients respect a hole in the visible region as fills do.
 TEST(GdiWindowDc, EveryKindOfDrawingSkipsACoveredHole)
 {
-    const RECT hole{10, 4, 30, 16};
+    const RECT hole { 10, 4, 30, 16 };
     vq::test::Canvas source(3, 3, RGB(0, 0, 0));
     auto draw = [&](HDC dc, int kind) {
-        RECT all{0, 0, 40, 20};
+        RECT all { 0, 0, 40, 20 };
         switch (kind) {
         case 0:
             SetBkColor(dc, RGB(0, 0, 0));
             SetBkMode(dc, OPAQUE);
             DrawTextW(dc, u"WWWWWWWWWW", -1, &all, DT_SINGLELINE | DT_VCENTER);
             break;
-        case 1: StretchBlt(dc, 0, 0, 40, 20, source.dc(), 0, 0, 3, 3, SRCCOPY); break;
+        case 1:
+            StretchBlt(dc, 0, 0, 40, 20, source.dc(), 0, 0, 3, 3, SRCCOPY);
+            break;
         case 2: {
-            TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {40, 20, 0x1000, 0x1000, 0x1000, 0}};
-            GRADIENT_RECT mesh{0, 1};
+            TRIVERTEX v[2] = { { 0, 0, 0, 0, 0, 0 }, { 40, 20, 0x1000, 0x1000, 0x1000, 0 } };
+            GRADIENT_RECT mesh { 0, 1 };
             GradientFill(dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
             break;
         }
         case 3: {
-            BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, 0};
+            BLENDFUNCTION blend { AC_SRC_OVER, 0, 128, 0 };
             AlphaBlend(dc, 0, 0, 40, 20, source.dc(), 0, 0, 3, 3, blend);
             break;
         }
@@ -134,9 +137,9 @@ TEST(GdiWindowDc, EveryKindOfDrawingSkipsACoveredHole)
     };
     for (int kind = 0; kind < 4; ++kind) {
         Screen screen(40, 20, 0x00FFFFFF);
-        vq::gdi::Region visible(RECT{0, 0, 40, 20});
+        vq::gdi::Region visible(RECT { 0, 0, 40, 20 });
         visible.subtract(hole);
-        HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT{0, 0}, visible);
+        HDC dc = vq::gdi::create_surface_dc(screen.surface, POINT { 0, 0 }, visible);
         draw(dc, kind);
         int inside = 0, outside = 0;
         for (int y = 0; y < 20; ++y)

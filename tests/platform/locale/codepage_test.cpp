@@ -72,7 +72,8 @@ TEST_F(LocaleTest, Utf16ToBytesMarksWhatTheCodePageLacks)
     char out[16] = {};
     BOOL used = TRUE;
     EXPECT_EQ(WideCharToMultiByte(1250, 0, u"\u0105b", -1, out, 16, nullptr, &used), 3);
-    EXPECT_EQ(std::string(out), "\xb9" "b");
+    EXPECT_EQ(std::string(out), "\xb9"
+                                "b");
     EXPECT_FALSE(used);
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"a\u0416", 2, out, 16, "*", &used), 2);
     EXPECT_EQ(std::string(out, 2), "a*");

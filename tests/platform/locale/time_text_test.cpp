@@ -43,14 +43,10 @@ TEST_F(LocaleTest, ClockTextFollowsLocaleAndZoneAtTheInstant)
         const FILETIME* when;
         std::u16string expected;
     } cases[] = {
-        { "Europe/Berlin", "en_US", &k_summer, u"3:05 PM" },
-        { "Europe/Berlin", "en_US", &k_winter, u"2:05 PM" },
-        { "Europe/Berlin", "de_DE", &k_summer, u"15:05" },
-        { "Europe/Berlin", "de_DE", &k_winter, u"14:05" },
-        { "America/New_York", "en_US", &k_summer, u"9:05 AM" },
-        { "America/New_York", "en_US", &k_winter, u"8:05 AM" },
-        { "America/New_York", "de_DE", &k_summer, u"09:05" },
-        { "America/New_York", "de_DE", &k_winter, u"08:05" },
+        { "Europe/Berlin", "en_US", &k_summer, u"3:05 PM" },    { "Europe/Berlin", "en_US", &k_winter, u"2:05 PM" },
+        { "Europe/Berlin", "de_DE", &k_summer, u"15:05" },      { "Europe/Berlin", "de_DE", &k_winter, u"14:05" },
+        { "America/New_York", "en_US", &k_summer, u"9:05 AM" }, { "America/New_York", "en_US", &k_winter, u"8:05 AM" },
+        { "America/New_York", "de_DE", &k_summer, u"09:05" },   { "America/New_York", "de_DE", &k_winter, u"08:05" },
     };
     for (const auto& c : cases) {
         use(c.zone, c.locale);

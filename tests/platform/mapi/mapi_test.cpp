@@ -103,6 +103,7 @@ TEST_F(Mapi, AMessageFileThatIsNotADatabaseFailsAndIsLeftAlone)
     IMAPISession* session = nullptr;
     EXPECT_EQ(MAPILogonEx(0, nullptr, nullptr, 0, &session), MAPI_E_LOGON_FAILED);
     std::u16string line = u"-service \"SMS\" -to \"\\\"A\\\" <1>\"";
-    EXPECT_FALSE(CreateProcessW(u"tmail.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        CreateProcessW(u"tmail.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(vq::test::read_file(root() + "/messages.db"), junk);
 }

@@ -25,8 +25,8 @@ TEST(TelUri, TheNumberAsDialled)
         { u"+1 (555) 010-0.42", "tel:+1555010042" },
         { u"*100#", "tel:*100%23" },
         { u"030 5550 1414", "tel:03055501414" },
-        { u"0 +1 2", "tel:012" },          // a '+' only leads
-        { u"1-800-FLOWERS", "tel:1800" },   // letters are no digits to dial
+        { u"0 +1 2", "tel:012" },         // a '+' only leads
+        { u"1-800-FLOWERS", "tel:1800" }, // letters are no digits to dial
         { u"+ -", std::nullopt },
         { u"call me", std::nullopt },
     };

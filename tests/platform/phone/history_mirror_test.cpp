@@ -59,9 +59,9 @@ protected:
 TEST_F(HistoryMirror, EachEndedCallOnceWithItsKindAndTimes)
 {
     PhoneHistoryStore store(history());
-    store.add("+49 170 5550101", true, 1'700'000'000);                 // taken
-    store.add("+49 170 5550102", true, 1'700'000'100, false, 20);      // rang, not taken
-    store.add("+49 170 5550103", false, 1'700'000'200, false, 30);     // placed, not taken: still outgoing
+    store.add("+49 170 5550101", true, 1'700'000'000);                  // taken
+    store.add("+49 170 5550102", true, 1'700'000'100, false, 20);       // rang, not taken
+    store.add("+49 170 5550103", false, 1'700'000'200, false, 30);      // placed, not taken: still outgoing
     store.add("+49 170 5550104", true, 1'700'000'300, true, 60, false); // still going on
     store.exec("INSERT INTO calls (target, inbound, start, answered, \"end\") VALUES"
                " ('+1 5', 1, '2023-11-14T22:25:00Z', '1970-01-01T00:00:00Z', '2023-11-14T22:25:30Z')," // unset = epoch

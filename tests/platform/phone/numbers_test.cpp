@@ -22,12 +22,12 @@ TEST(PhoneNumbers, MatchAsTheRegionDialsThem)
         { "de_DE", u"888", u"888", true },
         { "de_DE", u"888", u"0170 555 0888", false }, // a short code is no long number that ends in it
         { "de_DE", u"0170 5550101", u"0170 5550102", false },
-        { "de_DE", u"*100#", u"*100 #", true },         // a service code is its text, blanks aside
+        { "de_DE", u"*100#", u"*100 #", true }, // a service code is its text, blanks aside
         { "de_DE", u"*100#", u"100", false },
         { "de_DE", u"06 55 50 50 05", u"+33 6 55 50 50 05", false }, // read as a German number
         { "fr_FR", u"06 55 50 50 05", u"+33 6 55 50 50 05", true },
         { "en_US", u"0170 5550101", u"+49 170 5550101", false },
-        { "de", u"0170 5550101", u"+49 170 5550101", false },   // no country, no national numbers
+        { "de", u"0170 5550101", u"+49 170 5550101", false }, // no country, no national numbers
         { "de", u"+49 170 5550101", u"+49 170 555 0101", true },
         { "de_DE", u"", u"", false },
     };

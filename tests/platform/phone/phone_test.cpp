@@ -37,8 +37,9 @@ protected:
     }
     void watch_active_calls()
     {
-        ASSERT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, k_phone_key, u"Active Call Count", nullptr,
-                                      [this](DWORD v) { m_seen.push_back(v); }, m_queue.dispatcher(), m_watch),
+        ASSERT_EQ(vq::registry::watch(
+                      HKEY_LOCAL_MACHINE, k_phone_key, u"Active Call Count", nullptr,
+                      [this](DWORD v) { m_seen.push_back(v); }, m_queue.dispatcher(), m_watch),
                   S_OK);
     }
     std::vector<vq::phone::Call> calls()

@@ -253,18 +253,20 @@ void make_second_version_store(const std::string& path)
     std::string details = "CREATE TABLE pim_details(oid INTEGER PRIMARY KEY, anniversary REAL, kept_lines BLOB";
     for (int i = vq::pim::k_listed_count; i < vq::pim::k_field_count; ++i)
         details += std::string(", ") + vq::pim::fields()[i].column + " TEXT NOT NULL DEFAULT ''";
-    std::string sql = "UPDATE schema_version SET version = 2;"
-                      "ALTER TABLE pim_contacts ADD COLUMN import_id INTEGER;" +
-        details + ");"
-                  "CREATE TABLE pim_imports(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER NOT NULL,"
-                  " first_oid INTEGER NOT NULL DEFAULT 0, last_oid INTEGER NOT NULL DEFAULT 0);"
-                  // Contacts named by nothing but an address, a nickname, an IM address.
-                  "INSERT INTO pim_contacts(sort_key, oid, file_as, email1) VALUES(x'01', 8, '', 'zed@x.example');"
-                  "INSERT INTO pim_contacts(sort_key, oid, file_as, im1) VALUES(x'02', 9, '', 'xmpp:amy@chat.example');"
-                  "INSERT INTO pim_contacts(sort_key, oid, file_as) VALUES(x'03', 10, '');"
-                  "INSERT INTO pim_details(oid, nickname, kept_lines) VALUES(10, 'Bobby', CAST('X-OLD:1' || char(10) AS BLOB));"
-                  "INSERT INTO pim_settings VALUES('collation', 'en_US');"
-                  "UPDATE pim_settings SET value = '10' WHERE name = 'last_oid';";
+    std::string sql =
+        "UPDATE schema_version SET version = 2;"
+        "ALTER TABLE pim_contacts ADD COLUMN import_id INTEGER;" +
+        details +
+        ");"
+        "CREATE TABLE pim_imports(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER NOT NULL,"
+        " first_oid INTEGER NOT NULL DEFAULT 0, last_oid INTEGER NOT NULL DEFAULT 0);"
+        // Contacts named by nothing but an address, a nickname, an IM address.
+        "INSERT INTO pim_contacts(sort_key, oid, file_as, email1) VALUES(x'01', 8, '', 'zed@x.example');"
+        "INSERT INTO pim_contacts(sort_key, oid, file_as, im1) VALUES(x'02', 9, '', 'xmpp:amy@chat.example');"
+        "INSERT INTO pim_contacts(sort_key, oid, file_as) VALUES(x'03', 10, '');"
+        "INSERT INTO pim_details(oid, nickname, kept_lines) VALUES(10, 'Bobby', CAST('X-OLD:1' || char(10) AS BLOB));"
+        "INSERT INTO pim_settings VALUES('collation', 'en_US');"
+        "UPDATE pim_settings SET value = '10' WHERE name = 'last_oid';";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
@@ -298,9 +300,15 @@ TEST(NumberKey, IsTheLastFiveSignsOfTheNumber)
         const char16_t* number;
         const char16_t* key;
     } cases[] = {
-        { u"+49 (30) 123-45", u"12345" }, { u"030/123.4567", u"34567" }, { u"888", u"888" },
-        { u"*100#", u"*100#" },            { u"0170\u00A05550101", u"50101" }, { u"---", u"" },
-        { u"", u"" },                       { u"1\U0001F4DE2345", u"\U0001F4DE2345" }, { u"12\U0001F4DE-34", u"12\U0001F4DE34" },
+        { u"+49 (30) 123-45", u"12345" },
+        { u"030/123.4567", u"34567" },
+        { u"888", u"888" },
+        { u"*100#", u"*100#" },
+        { u"0170\u00A05550101", u"50101" },
+        { u"---", u"" },
+        { u"", u"" },
+        { u"1\U0001F4DE2345", u"\U0001F4DE2345" },
+        { u"12\U0001F4DE-34", u"12\U0001F4DE34" },
     };
     for (const Case& c : cases)
         EXPECT_TRUE(vq::pim::number_key(c.number) == c.key) << vq::base::utf16_to_utf8(c.number);
@@ -311,12 +319,13 @@ std::vector<std::u16string> keys_of(vq::store::Store& db, std::int64_t oid)
 {
     std::vector<std::u16string> keys;
     EXPECT_TRUE(db.read([&]() -> vq::store::Status {
-        auto query = db.prepare("SELECT key FROM pim_number_keys WHERE contact = ? ORDER BY key");
-        if (!query.ok())
-            return query.status();
-        query->bind(1, oid);
-        return vq::store::for_each_row(query.value(), [&](const vq::store::Statement& r) { keys.push_back(r.text16(0)); });
-    }).ok());
+                      auto query = db.prepare("SELECT key FROM pim_number_keys WHERE contact = ? ORDER BY key");
+                      if (!query.ok())
+                          return query.status();
+                      query->bind(1, oid);
+                      return vq::store::for_each_row(
+                          query.value(), [&](const vq::store::Statement& r) { keys.push_back(r.text16(0)); });
+                  }).ok());
     return keys;
 }
 
@@ -326,16 +335,15 @@ TEST_F(FirstVersionDevice, UpgradedNumbersAreFoundByTheirKeys)
 {
     const std::string path = root() + "/pim.vol";
     make_first_version_store(path);
-    const char16_t* numbers[] = { u"030/123-45 67", u"040 555.08/08", u"+49\u00A030 12345", u"*100#",
-                                  u"888",           u"---",              u"1\U0001F4DE2345",    u"55\\123",
-                                  u"" };
+    const char16_t* numbers[] = { u"030/123-45 67", u"040 555.08/08",   u"+49\u00A030 12345", u"*100#", u"888",
+                                  u"---",           u"1\U0001F4DE2345", u"55\\123",           u"" };
     const char* columns[] = { "mobile", "business", "home", "business2", "home2" };
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
         for (int i = 0; i < int(std::size(numbers)); ++i) {
             std::string sql = "INSERT INTO pim_contacts(sort_key, oid, file_as, " + std::string(columns[i % 5]) +
-                ") VALUES(x'10', " + std::to_string(100 + i) + ", 'Number " + std::to_string(i) + "', ?)";
+                              ") VALUES(x'10', " + std::to_string(100 + i) + ", 'Number " + std::to_string(i) + "', ?)";
             sqlite3_stmt* put = nullptr;
             ASSERT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &put, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
             std::string utf8 = vq::base::utf16_to_utf8(numbers[i]);

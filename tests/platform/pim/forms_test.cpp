@@ -173,7 +173,8 @@ TEST_F(Forms, CancelAndABadBirthdayLeaveTheStoreAsItWas)
     changes.clear();
     Ref<IItem> item;
     ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, item.out()), S_OK);
-    ASSERT_EQ(open(item.p, false, [&](HWND f) { script((tap(f, vq::pim::k_value_id) + "text Changed\nkey Escape\n").c_str()); }),
+    ASSERT_EQ(open(item.p, false,
+                   [&](HWND f) { script((tap(f, vq::pim::k_value_id) + "text Changed\nkey Escape\n").c_str()); }),
               S_OK);
     // A date that does not exist: the form says so and stays open; then Cancel.
     ASSERT_EQ(open(item.p, false,

@@ -18,7 +18,11 @@ struct Ref {
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& o) noexcept : p(o.p) { o.p = nullptr; }
+    Ref(Ref&& o) noexcept
+        : p(o.p)
+    {
+        o.p = nullptr;
+    }
     ~Ref()
     {
         if (p)

@@ -278,8 +278,9 @@ protected:
         Ref<IPOutlookItemCollection> items;
         EXPECT_EQ(app->GetDefaultFolder(olFolderContacts, folder.out()), S_OK);
         EXPECT_EQ(folder->get_Items(items.out()), S_OK);
-        if (columns)
+        if (columns) {
             EXPECT_EQ(items->SetColumns(columns), S_OK);
+        }
         return items;
     }
     // The texts of item `index`: its oid, names, company, first number set, categories.
@@ -292,9 +293,9 @@ protected:
         c->get_Oid(&oid);
         std::vector<std::u16string> texts { vq::base::utf8_to_utf16(std::to_string(oid)) };
         using Get = HRESULT (IContact::*)(BSTR*);
-        for (Get get : { &IContact::get_FileAs, &IContact::get_FirstName, &IContact::get_LastName,
-                         &IContact::get_CompanyName, &IContact::get_MobileTelephoneNumber,
-                         &IContact::get_Categories }) {
+        for (Get get :
+             { &IContact::get_FileAs, &IContact::get_FirstName, &IContact::get_LastName, &IContact::get_CompanyName,
+               &IContact::get_MobileTelephoneNumber, &IContact::get_Categories }) {
             BSTR text = nullptr;
             texts.push_back((c.p->*get)(&text) == S_OK ? take(text) : u"(failed)");
         }

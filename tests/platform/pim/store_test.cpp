@@ -341,9 +341,15 @@ TEST_F(Store, FindMatchingContactComparesFileAsIgnoringCase)
         const char16_t* text;
         long found; // -1: none
     } cases[] = {
-        { u"Martin, Élodie", elodie },   { u"MARTIN, éLODIE", elodie }, { u"Martin, Elodie", -1 }, // accents count
-        { u"müller, anna", mueller },    { u"Muller, Anna", muller },   { u"Müller, Annabel", annabel },
-        { u"Müller, Ann", -1 },          { u"Müller,Anna", -1 },        { u"Martin", -1 },
+        { u"Martin, Élodie", elodie },
+        { u"MARTIN, éLODIE", elodie },
+        { u"Martin, Elodie", -1 }, // accents count
+        { u"müller, anna", mueller },
+        { u"Muller, Anna", muller },
+        { u"Müller, Annabel", annabel },
+        { u"Müller, Ann", -1 },
+        { u"Müller,Anna", -1 },
+        { u"Martin", -1 },
         { u"", -1 },
     };
     for (const Case& c : cases) {
@@ -356,7 +362,8 @@ TEST_F(Store, FindMatchingContactComparesFileAsIgnoringCase)
             continue;
         }
         ASSERT_EQ(hr, S_OK) << *vq::text::to_utf8(c.text);
-        EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(c.found)) << *vq::text::to_utf8(c.text);
+        EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(c.found))
+            << *vq::text::to_utf8(c.text);
     }
     Ref<IItem> item;
     EXPECT_EQ(FindMatchingContact(app.p, nullptr, FMCF_FINDFILEAS, item.out(), nullptr), E_INVALIDARG);
@@ -402,7 +409,7 @@ TEST_F(Store, FindMatchingContactFindsANumberHoweverItIsWritten)
         const char16_t* number;
         long found; // -1: none
     } cases[] = {
-        { u"0170 5550101", anna },    { u"0170-555 01 01", anna },  { u"+49 (170) 555 0101", anna },
+        { u"0170 5550101", anna },    { u"0170-555 01 01", anna }, { u"+49 (170) 555 0101", anna },
         { u"+49 40 5550808", hanna }, { u"888", shortcode },       { u"+49 170 5550888", ends_so },
         { u"*100#", mailbox },        { u"0170 5550102", -1 },     { u"100", -1 },
         { u"5550101", -1 }, // the same last digits, another number in Germany
@@ -415,7 +422,8 @@ TEST_F(Store, FindMatchingContactFindsANumberHoweverItIsWritten)
             continue;
         }
         ASSERT_EQ(hr, S_OK) << *vq::text::to_utf8(c.number);
-        EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(c.found)) << *vq::text::to_utf8(c.number);
+        EXPECT_EQ(static_cast<vq::pim::ContactObject*>(item.p)->record().oid, CEOID(c.found))
+            << *vq::text::to_utf8(c.number);
     }
     vq::locale::set_device_locale("");
 }
@@ -454,7 +462,8 @@ TEST_F(CorruptStore, LogonFailsWithAStatus)
     // The code's words for the user name the file and the way back.
     WCHAR words[1024];
     ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(hr), 0, words,
-                             1024, nullptr), 0u);
+                             1024, nullptr),
+              0u);
     const std::string text = vq::text::to_utf8(words).value_or("");
     EXPECT_NE(text.find("store " + root() + "/pim.vol is damaged"), std::string::npos) << text;
     EXPECT_NE(text.find(".recover"), std::string::npos) << text;

@@ -11,10 +11,11 @@ using namespace vq::test;
 namespace {
 
 // Two whole cards, one with a malformed line (9), one with nothing to keep (from line 15).
-const char k_two_good_one_bad[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna\r\nTEL;TYPE=CELL:+49 170 1\r\nEND:VCARD\r\n"
-                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Broken;Card\r\nno colon here\r\nEND:VCARD\r\n"
-                                  "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nEND:VCARD\r\n"
-                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nobody\r\nEND:VCARD\r\n";
+const char k_two_good_one_bad[] =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Berg;Anna\r\nTEL;TYPE=CELL:+49 170 1\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Broken;Card\r\nno colon here\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nobody\r\nEND:VCARD\r\n";
 
 class VCardFile : public PimTest {
 protected:

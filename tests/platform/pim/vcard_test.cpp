@@ -96,7 +96,10 @@ TEST(VCardRead, EveryFieldHasItsProperty)
         { "3.0", "ADR;TYPE=home:;;1 Main St;Town;ST;12345;Land\r\n", Field::home_country, u"Land" },
         { "4.0", "ADR;TYPE=work:;;2 Side St;City;;999;\r\n", Field::business_postal_code, u"999" },
         { "3.0", "ADR;TYPE=POSTAL:;;3 Back Ln;Village;Shire;;\r\n", Field::other_region, u"Shire" },
-        { "2.1", "ADR;HOME;CHARSET=ISO-8859-1:;;Stra\xDF" "e 1;M\xFCnchen;;;\r\n", Field::home_city, u"München" },
+        { "2.1",
+          "ADR;HOME;CHARSET=ISO-8859-1:;;Stra\xDF"
+          "e 1;M\xFCnchen;;;\r\n",
+          Field::home_city, u"München" },
         { "3.0", "X-SPOUSE:Jane\r\n", Field::spouse, u"Jane" },
         { "4.0", "RELATED;TYPE=spouse;VALUE=text:Jane\r\n", Field::spouse, u"Jane" },
         { "3.0", "X-CHILDREN:Tom\\, Ann\r\n", Field::children, u"Tom, Ann" },
@@ -122,8 +125,11 @@ TEST(VCardRead, BirthdaysInTheirWritings)
         const char* value;
         bool stored;
     };
-    const Case cases[] = { { "1975-12-24", true }, { "19751224", true }, { "1975-12-24T10:00:00Z", true },
-                           { "--1224", false }, { "1975\\1224", false } }; // a backslash is no part of a date
+    const Case cases[] = { { "1975-12-24", true },
+                           { "19751224", true },
+                           { "1975-12-24T10:00:00Z", true },
+                           { "--1224", false },
+                           { "1975\\1224", false } }; // a backslash is no part of a date
     for (const auto& c : cases) {
         auto result = vcard::read(named_card("4.0", std::string("BDAY:") + c.value + "\r\n"));
         ASSERT_EQ(result.cards.size(), 1u) << c.value;
@@ -201,12 +207,17 @@ TEST(VCardRead, BoundsHoldForLinesCardsAndTheInput)
         many_notes += "NOTE:" + std::string(40, 'n') + "\r\n";
     const Case cases[] = {
         { "a long line", card("3.0", "FN:Kept\r\nNOTE:" + long_value + "\r\n") + good, 2, { "a line longer than" } },
-        { "a long folded line", card("3.0", "FN:Kept\r\nNOTE:" + long_value.substr(0, 50) + "\r\n " + long_value.substr(50) + "\r\n") + good,
-          2, { "a line longer than" } },
+        { "a long folded line",
+          card("3.0", "FN:Kept\r\nNOTE:" + long_value.substr(0, 50) + "\r\n " + long_value.substr(50) + "\r\n") + good,
+          2,
+          { "a line longer than" } },
         { "a long line outside a card", long_value + "\r\n" + good, 1, { "text outside" } },
         { "a large card", card("3.0", "FN:Big\r\n" + many_notes) + good, 1, { "a card larger than" } },
         { "more input than allowed", good + std::string(5000, '\n'), 1, { "the input is larger than" } },
-        { "more UTF-16 input than allowed", utf16_le(good + std::string(3000, '\n')), 1, { "the input is larger than" } },
+        { "more UTF-16 input than allowed",
+          utf16_le(good + std::string(3000, '\n')),
+          1,
+          { "the input is larger than" } },
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);

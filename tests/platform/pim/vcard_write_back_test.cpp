@@ -68,37 +68,96 @@ TEST_F(VCardWriteBack, AnEditChangesOnlyTheLinesOfItsFields)
         std::vector<std::string> present, absent;
     };
     const Case cases[] = {
-        { "a typed e-mail address", "3.0", "EMAIL;TYPE=work:a@x.example\r\n",
-          [](Contact& c) { c[Field::email1] = u"b@x.example"; }, { "EMAIL;TYPE=work:b@x.example" }, {} },
-        { "a nickname cleared", "4.0", "NICKNAME:Zozo,Zee\r\n", [](Contact& c) { c[Field::nickname].clear(); }, {},
+        { "a typed e-mail address",
+          "3.0",
+          "EMAIL;TYPE=work:a@x.example\r\n",
+          [](Contact& c) { c[Field::email1] = u"b@x.example"; },
+          { "EMAIL;TYPE=work:b@x.example" },
+          {} },
+        { "a nickname cleared",
+          "4.0",
+          "NICKNAME:Zozo,Zee\r\n",
+          [](Contact& c) { c[Field::nickname].clear(); },
+          {},
           { "NICKNAME:Zozo,Zee" } },
-        { "a list of nicknames", "4.0", "NICKNAME:Zozo\r\n", [](Contact& c) { c[Field::nickname] = u"Zozo,Zee"; },
-          { "NICKNAME:Zozo,Zee" }, {} },
-        { "the city of a post-office box", "3.0", "ADR;TYPE=HOME:PO Box 7;;;Austin;TX;12345;USA\r\n",
-          [](Contact& c) { c[Field::home_city] = u"Dallas"; }, { "ADR;TYPE=HOME:PO Box 7;;;Dallas;TX;12345;USA" }, {} },
-        { "the street after an extended part", "3.0", "ADR;TYPE=WORK:;Suite 100;222 Broadway;New York;NY;10038;USA\r\n",
+        { "a list of nicknames",
+          "4.0",
+          "NICKNAME:Zozo\r\n",
+          [](Contact& c) { c[Field::nickname] = u"Zozo,Zee"; },
+          { "NICKNAME:Zozo,Zee" },
+          {} },
+        { "the city of a post-office box",
+          "3.0",
+          "ADR;TYPE=HOME:PO Box 7;;;Austin;TX;12345;USA\r\n",
+          [](Contact& c) { c[Field::home_city] = u"Dallas"; },
+          { "ADR;TYPE=HOME:PO Box 7;;;Dallas;TX;12345;USA" },
+          {} },
+        { "the street after an extended part",
+          "3.0",
+          "ADR;TYPE=WORK:;Suite 100;222 Broadway;New York;NY;10038;USA\r\n",
           [](Contact& c) { c[Field::business_street] = u"Suite 100\n1 Wall St"; },
-          { "ADR;TYPE=WORK:;Suite 100;1 Wall St;New York;NY;10038;USA" }, {} },
-        { "an address's label, no longer true", "4.0", "ADR;TYPE=home;LABEL=\"1 A St\\nB\":;;1 A St;B;;;\r\n",
-          [](Contact& c) { c[Field::home_city] = u"C"; }, { "ADR;TYPE=home:;;1 A St;C;;;" }, {} },
-        { "a first name, and the name made of it", "3.0", "FN:Anna Berg\r\n", [](Contact& c) { c[Field::first_name] = u"Anne"; },
-          { "N:Berg;Anne;;;", "FN:Anne Berg" }, { "FN:Anna Berg" } },
-        { "a category added", "3.0", "CATEGORIES:Friends\\, Family,Work\r\n",
-          [](Contact& c) { c[Field::categories] = u"Work, Favorites"; }, { "CATEGORIES:Work,Favorites,Friends\\, Family" }, {} },
-        { "the mobile of an untyped number gone", "3.0", "TEL:111\r\nTEL;TYPE=CELL:222\r\n",
-          [](Contact& c) { c[Field::mobile].clear(); }, { "TEL;TYPE=WORK:111" }, { "TEL;TYPE=CELL:222", "TEL:111" } },
-        { "the work number before a second one gone", "3.0", "TEL;TYPE=WORK:1\r\nTEL;TYPE=WORK:2\r\n",
-          [](Contact& c) { c[Field::business].clear(); }, { "TEL;TYPE=WORK;X-SLOT=2:2" }, { "TEL;TYPE=WORK:1" } },
-        { "a number written as a URI", "4.0", "TEL;VALUE=uri;TYPE=cell:tel:+1-555-8\r\n",
-          [](Contact& c) { c[Field::mobile] = u"+1-555-9"; }, { "TEL;VALUE=uri;TYPE=cell:tel:+1-555-9" }, {} },
-        { "an older writer's IM address", "3.0", "X-JABBER;TYPE=HOME:a@j.example\r\n",
-          [](Contact& c) { c[Field::im1] = u"xmpp:b@j.example"; }, { "X-JABBER;TYPE=HOME:b@j.example" }, {} },
-        { "an IM address of another service", "3.0", "X-JABBER:a@j.example\r\n",
-          [](Contact& c) { c[Field::im1] = u"sip:c@v.example"; }, { "IMPP:sip:c@v.example" }, { "X-JABBER:a@j.example" } },
-        { "a file-as name of the company's, named anew", "3.0", "ORG:ACME\r\nX-ABShowAs:COMPANY\r\n",
-          [](Contact& c) { c[Field::file_as] = u"Acme (old)"; }, { "X-FILE-AS:Acme (old)", "ORG:ACME" }, { "X-ABShowAs:COMPANY" } },
-        { "a birthday moved", "4.0", "BDAY:19751224\r\n", [](Contact& c) { c.birthday = vcard::date_of(1975, 12, 25); },
-          { "BDAY:19751225" }, {} },
+          { "ADR;TYPE=WORK:;Suite 100;1 Wall St;New York;NY;10038;USA" },
+          {} },
+        { "an address's label, no longer true",
+          "4.0",
+          "ADR;TYPE=home;LABEL=\"1 A St\\nB\":;;1 A St;B;;;\r\n",
+          [](Contact& c) { c[Field::home_city] = u"C"; },
+          { "ADR;TYPE=home:;;1 A St;C;;;" },
+          {} },
+        { "a first name, and the name made of it",
+          "3.0",
+          "FN:Anna Berg\r\n",
+          [](Contact& c) { c[Field::first_name] = u"Anne"; },
+          { "N:Berg;Anne;;;", "FN:Anne Berg" },
+          { "FN:Anna Berg" } },
+        { "a category added",
+          "3.0",
+          "CATEGORIES:Friends\\, Family,Work\r\n",
+          [](Contact& c) { c[Field::categories] = u"Work, Favorites"; },
+          { "CATEGORIES:Work,Favorites,Friends\\, Family" },
+          {} },
+        { "the mobile of an untyped number gone",
+          "3.0",
+          "TEL:111\r\nTEL;TYPE=CELL:222\r\n",
+          [](Contact& c) { c[Field::mobile].clear(); },
+          { "TEL;TYPE=WORK:111" },
+          { "TEL;TYPE=CELL:222", "TEL:111" } },
+        { "the work number before a second one gone",
+          "3.0",
+          "TEL;TYPE=WORK:1\r\nTEL;TYPE=WORK:2\r\n",
+          [](Contact& c) { c[Field::business].clear(); },
+          { "TEL;TYPE=WORK;X-SLOT=2:2" },
+          { "TEL;TYPE=WORK:1" } },
+        { "a number written as a URI",
+          "4.0",
+          "TEL;VALUE=uri;TYPE=cell:tel:+1-555-8\r\n",
+          [](Contact& c) { c[Field::mobile] = u"+1-555-9"; },
+          { "TEL;VALUE=uri;TYPE=cell:tel:+1-555-9" },
+          {} },
+        { "an older writer's IM address",
+          "3.0",
+          "X-JABBER;TYPE=HOME:a@j.example\r\n",
+          [](Contact& c) { c[Field::im1] = u"xmpp:b@j.example"; },
+          { "X-JABBER;TYPE=HOME:b@j.example" },
+          {} },
+        { "an IM address of another service",
+          "3.0",
+          "X-JABBER:a@j.example\r\n",
+          [](Contact& c) { c[Field::im1] = u"sip:c@v.example"; },
+          { "IMPP:sip:c@v.example" },
+          { "X-JABBER:a@j.example" } },
+        { "a file-as name of the company's, named anew",
+          "3.0",
+          "ORG:ACME\r\nX-ABShowAs:COMPANY\r\n",
+          [](Contact& c) { c[Field::file_as] = u"Acme (old)"; },
+          { "X-FILE-AS:Acme (old)", "ORG:ACME" },
+          { "X-ABShowAs:COMPANY" } },
+        { "a birthday moved",
+          "4.0",
+          "BDAY:19751224\r\n",
+          [](Contact& c) { c.birthday = vcard::date_of(1975, 12, 25); },
+          { "BDAY:19751225" },
+          {} },
     };
     for (const auto& k : cases) {
         vcard::Card c = read_one(card(k.version, "N:Berg;Anna;;;\r\n" + k.body + "X-AFTER:1\r\n"));
@@ -107,11 +166,14 @@ TEST_F(VCardWriteBack, AnEditChangesOnlyTheLinesOfItsFields)
         std::string written = vcard::write(c);
         std::vector<std::string> out = vq::test::vcard_lines_of(written);
         for (const auto& line : { std::string("VERSION:") + k.version, std::string("X-AFTER:1") })
-            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n" << written;
+            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n"
+                                                                          << written;
         for (const auto& line : k.present)
-            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n" << written;
+            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n"
+                                                                          << written;
         for (const auto& line : k.absent)
-            EXPECT_EQ(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n" << written;
+            EXPECT_EQ(std::find(out.begin(), out.end(), line), out.end()) << k.what << ": " << line << " in\n"
+                                                                          << written;
         // What is written reads back as the contact it was written from.
         vcard::Card back = read_one(written);
         for (int f = 0; f < k_field_count; ++f)
@@ -154,8 +216,8 @@ TEST_F(VCardWriteBack, ALongNameAfterAPictureStaysALineOfItsOwn)
 {
     std::vector<std::uint8_t> png = { 0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3 };
     const std::string name(90, 'A'); // a property of a name of its own, kept
-    vcard::Card c = read_one(card("3.0", "N:Pic;Pat;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:" + base64_encode(png) + "\r\n" + name +
-                                             ":kept\r\n"));
+    vcard::Card c = read_one(
+        card("3.0", "N:Pic;Pat;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:" + base64_encode(png) + "\r\n" + name + ":kept\r\n"));
     for (int version : { 0, 4 }) {
         vcard::Card back = read_one(vcard::write(c, version));
         EXPECT_EQ(back.picture, png) << version;
@@ -175,10 +237,12 @@ TEST_F(VCardWriteBack, A21CardComesBackIn30sForm)
         { "bare types", "TEL;HOME;VOICE:040 1", "TEL;TYPE=HOME;TYPE=VOICE:040 1" },
         { "quoted-printable in a character set", "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=ISO-8859-1:M=FCller=0D=0Ax",
           "NOTE:M\xC3\xBCller\\nx" },
-        { "a kept line in Shift_JIS", "SOUND;X-IRMC-N;CHARSET=SHIFT_JIS:\x8E\x52\x93\x63", "SOUND;TYPE=X-IRMC-N:\xE5\xB1\xB1\xE7\x94\xB0" },
+        { "a kept line in Shift_JIS", "SOUND;X-IRMC-N;CHARSET=SHIFT_JIS:\x8E\x52\x93\x63",
+          "SOUND;TYPE=X-IRMC-N:\xE5\xB1\xB1\xE7\x94\xB0" },
         { "a backslash that escapes nothing", "X-PATH:C:\\temp", "X-PATH:C:\\\\temp" },
         { "an escaped semicolon", "X-PAIR:a\\;b", "X-PAIR:a\\;b" },
-        { "a post-office box", "ADR;HOME:PO Box 7;;;Austin;TX;12345;USA", "ADR;TYPE=HOME:PO Box 7;;;Austin;TX;12345;USA" },
+        { "a post-office box", "ADR;HOME:PO Box 7;;;Austin;TX;12345;USA",
+          "ADR;TYPE=HOME:PO Box 7;;;Austin;TX;12345;USA" },
         { "8-bit text in the device's code page", "X-MOOD:caf\xE9", "X-MOOD:caf\xC3\xA9" },
     };
     for (const auto& k : cases) {
@@ -186,7 +250,8 @@ TEST_F(VCardWriteBack, A21CardComesBackIn30sForm)
         for (int version : { 0, 3, 4 }) {
             std::string written = vcard::write(c, version);
             std::vector<std::string> out = vq::test::vcard_lines_of(written);
-            EXPECT_NE(std::find(out.begin(), out.end(), version == 4 ? "VERSION:4.0" : "VERSION:3.0"), out.end()) << k.what;
+            EXPECT_NE(std::find(out.begin(), out.end(), version == 4 ? "VERSION:4.0" : "VERSION:3.0"), out.end())
+                << k.what;
             EXPECT_EQ(written.find("CHARSET"), std::string::npos) << k.what << " in\n" << written;
             vcard::Card back = read_one(written);
             for (int f = 0; f < k_field_count; ++f)
@@ -195,7 +260,9 @@ TEST_F(VCardWriteBack, A21CardComesBackIn30sForm)
             // The card's own lines are the fields' and kept lines' as they are written (4.0 takes
             // the kept ones as they are).
             if (version != 4) {
-                EXPECT_NE(std::find(out.begin(), out.end(), k.line30), out.end()) << k.what << ": " << k.line30 << " in\n" << written;
+                EXPECT_NE(std::find(out.begin(), out.end(), k.line30), out.end())
+                    << k.what << ": " << k.line30 << " in\n"
+                    << written;
             }
         }
     }
@@ -207,7 +274,8 @@ TEST_F(VCardWriteBack, AnotherVersionsLinesKeepTheirPlaces)
 {
     const std::string twice = "ANNIVERSARY:19630101\r\nANNIVERSARY:19700101\r\nRELATED;TYPE=child;VALUE=text:Ann\r\n"
                               "RELATED;TYPE=child;VALUE=text:Bo\r\n";
-    const std::string twice3 = "X-ANNIVERSARY:1963-01-01\r\nX-ANNIVERSARY:1970-01-01\r\nX-CHILDREN:Ann\r\nX-CHILDREN:Bo\r\n";
+    const std::string twice3 =
+        "X-ANNIVERSARY:1963-01-01\r\nX-ANNIVERSARY:1970-01-01\r\nX-CHILDREN:Ann\r\nX-CHILDREN:Bo\r\n";
     for (const auto& [version, body, other] : { std::tuple { "4.0", twice, 3 }, std::tuple { "3.0", twice3, 4 } }) {
         vcard::Card c = read_one(card(version, "N:Two;Ty;;;\r\n" + body));
         vcard::Card back = read_one(vcard::write(c, other));

@@ -39,10 +39,10 @@ TEST(CommandLine, JoinedItemsSplitBackIntoThemselves)
         { { u"-contacts", u"/home/ann/My Contacts.vcf" }, u"-contacts \"/home/ann/My Contacts.vcf\"" },
         { { u"" }, u"\"\"" },
         { { u"a", u"", u"b" }, u"a \"\" b" },
-        { { u"C:\\dir\\" }, u"C:\\dir\\" },            // no quotes needed: backslashes stay
-        { { u"dir with\\" }, u"\"dir with\\\\\"" },     // a last run is doubled before the closing quote
+        { { u"C:\\dir\\" }, u"C:\\dir\\" },         // no quotes needed: backslashes stay
+        { { u"dir with\\" }, u"\"dir with\\\\\"" }, // a last run is doubled before the closing quote
         { { u"say \"hi\"" }, u"\"say \\\"hi\\\"\"" },
-        { { u"a\\\"b" }, u"\"a\\\\\\\"b\"" },           // backslash, quote: 3 backslashes then the quote
+        { { u"a\\\"b" }, u"\"a\\\\\\\"b\"" }, // backslash, quote: 3 backslashes then the quote
         { { u"tab\there" }, u"\"tab\there\"" },
         { { u"\"" }, u"\"\\\"\"" },
     };

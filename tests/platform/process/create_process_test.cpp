@@ -28,8 +28,10 @@ protected:
         std::filesystem::create_directory(m_bin.file("bin"));
         // A stand-in for the desktop's opener that writes down what it was given.
         std::string opener = m_bin.file("bin/xdg-open");
-        vq::test::write_file(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened_log() + ".tmp\"\n"
-                                     "mv \"" + opened_log() + ".tmp\" \"" + opened_log() + "\"\n");
+        vq::test::write_file(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened_log() +
+                                         ".tmp\"\n"
+                                         "mv \"" +
+                                         opened_log() + ".tmp\" \"" + opened_log() + "\"\n");
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         setenv("PATH", (m_bin.file("bin") + ":" + m_saved_path).c_str(), 1);
     }

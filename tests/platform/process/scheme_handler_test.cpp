@@ -71,29 +71,34 @@ TEST_F(SchemeHandler, TheChoiceFollowsTheMimeAppsRules)
         const char* expected;
     } cases[] = {
         { "no entry takes the type", { { "usr/share/applications/other.desktop", k_other } }, "none" },
-        { "an entry that lists the type", { { "opt/share/applications/dial.desktop", dialer() } },
+        { "an entry that lists the type",
+          { { "opt/share/applications/dial.desktop", dialer() } },
           "opt/share/applications/dial.desktop" },
         { "an entry in a subfolder, its id with '-'",
           { { "usr/share/applications/kde/dial.desktop", dialer() },
             { "home/config/mimeapps.list", "[Default Applications]\nx-scheme-handler/tel=kde-dial.desktop\n" } },
           "usr/share/applications/kde/dial.desktop" },
         { "the user's default over an entry that lists the type",
-          { { "usr/share/applications/a.desktop", dialer() }, { "usr/share/applications/b.desktop", dialer() },
+          { { "usr/share/applications/a.desktop", dialer() },
+            { "usr/share/applications/b.desktop", dialer() },
             { "home/config/mimeapps.list", "[Default Applications]\nx-scheme-handler/tel=b.desktop;a.desktop\n" } },
           "usr/share/applications/b.desktop" },
         { "a default that is not installed gives way to the next list's",
-          { { "usr/share/applications/a.desktop", dialer() }, { "usr/share/applications/b.desktop", dialer() },
+          { { "usr/share/applications/a.desktop", dialer() },
+            { "usr/share/applications/b.desktop", dialer() },
             { "home/config/mimeapps.list", "[Default Applications]\nx-scheme-handler/tel=gone.desktop\n" },
             { "etc/xdg/mimeapps.list", "[Default Applications]\nx-scheme-handler/tel=b.desktop\n" } },
           "usr/share/applications/b.desktop" },
         { "the desktop's own list before the plain one",
-          { { "usr/share/applications/a.desktop", dialer() }, { "usr/share/applications/b.desktop", dialer() },
+          { { "usr/share/applications/a.desktop", dialer() },
+            { "usr/share/applications/b.desktop", dialer() },
             { "home/config/mimeapps.list", "[Default Applications]\nx-scheme-handler/tel=a.desktop\n" },
             { "home/config/gnome-mimeapps.list", "[Default Applications]\nx-scheme-handler/tel=b.desktop\n" } },
           "usr/share/applications/b.desktop" },
         { "an added association for an entry that does not list the type",
           { { "usr/share/applications/other.desktop", k_other },
-            { "home/share/applications/mimeapps.list", "[Added Associations]\nx-scheme-handler/tel=other.desktop;\n" } },
+            { "home/share/applications/mimeapps.list",
+              "[Added Associations]\nx-scheme-handler/tel=other.desktop;\n" } },
           "usr/share/applications/other.desktop" },
         { "a removed association",
           { { "usr/share/applications/dial.desktop", dialer() },
@@ -104,7 +109,8 @@ TEST_F(SchemeHandler, TheChoiceFollowsTheMimeAppsRules)
             { "home/share/applications/dial.desktop", dialer("Hidden=true\n") } },
           "none" },
         { "an entry whose TryExec program is missing",
-          { { "usr/share/applications/dial.desktop", dialer("TryExec=/nonexistent/dial\n") } }, "none" },
+          { { "usr/share/applications/dial.desktop", dialer("TryExec=/nonexistent/dial\n") } },
+          "none" },
         { "an entry that cannot take the URI",
           { { "usr/share/applications/dial.desktop",
               "[Desktop Entry]\nType=Application\nExec=dial\nMimeType=x-scheme-handler/tel;\n" } },
@@ -127,7 +133,8 @@ TEST(DesktopEntry, ExecMakesTheCommandLineForAUri)
     } cases[] = {
         { "dial %u", std::vector<std::string> { "dial", "tel:+1" } },
         { "\"/opt/My Phone/dial\" --call=%u", std::vector<std::string> { "/opt/My Phone/dial", "--call=tel:+1" } },
-        { "dial %i %c %k %%x %d %U", std::vector<std::string> { "dial", "--icon", "phone", "Phone", "ENTRY", "%x", "tel:+1" } },
+        { "dial %i %c %k %%x %d %U",
+          std::vector<std::string> { "dial", "--icon", "phone", "Phone", "ENTRY", "%x", "tel:+1" } },
         // The string escape \\ comes first; then, inside quotes, a backslash takes the next character.
         { "dial \"say \\\\\"hi\\\\\" \\\\$1\" %u", std::vector<std::string> { "dial", "say \"hi\" $1", "tel:+1" } },
         { "dial\\s%u", std::vector<std::string> { "dial", "tel:+1" } },
@@ -138,7 +145,8 @@ TEST(DesktopEntry, ExecMakesTheCommandLineForAUri)
     vq::test::TempDir dir;
     for (const Case& c : cases) {
         std::string path = dir.file("e.desktop");
-        write_file(path, std::string("[Desktop Entry]\nType=Application\nName=Phone\nIcon=phone\nExec=") + c.exec + "\n");
+        write_file(path,
+                   std::string("[Desktop Entry]\nType=Application\nName=Phone\nIcon=phone\nExec=") + c.exec + "\n");
         auto entry = vq::process::read_desktop_entry(path);
         ASSERT_TRUE(entry) << c.exec;
         auto argv = vq::process::command_for_uri(*entry, "tel:+1");

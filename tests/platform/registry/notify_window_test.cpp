@@ -60,7 +60,9 @@ protected:
 
 TEST_F(NotifyWindowTest, AnotherProcessesChangesArriveAsPostedMessages)
 {
-    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, cookie, nullptr, &m_notify), S_OK);
+    ASSERT_EQ(
+        RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, cookie, nullptr, &m_notify),
+        S_OK);
     ASSERT_NE(m_notify, nullptr);
     vq::test::Process child = vq::test::spawn_child("registry.call", root());
     ASSERT_TRUE(child.started());
@@ -76,7 +78,9 @@ TEST_F(NotifyWindowTest, AnotherProcessesChangesArriveAsPostedMessages)
 
 TEST_F(NotifyWindowTest, OwnChangesArriveAndClosingStopsThem)
 {
-    ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, cookie, nullptr, &m_notify), S_OK);
+    ASSERT_EQ(
+        RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, cookie, nullptr, &m_notify),
+        S_OK);
     ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, phone, active, 3), S_OK);
     EXPECT_TRUE(loop_until(1));
     EXPECT_EQ(g_received, (std::vector<Received> { { msg_call_count, 3, LPARAM(cookie) } }));
@@ -93,9 +97,12 @@ TEST_F(NotifyWindowTest, OwnChangesArriveAndClosingStopsThem)
 TEST_F(NotifyWindowTest, BadArguments)
 {
     HREGNOTIFY notify = reinterpret_cast<HREGNOTIFY>(1);
-    EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, nullptr, msg_call_count, 0, nullptr, &notify), E_INVALIDARG);
-    EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, 0, nullptr, nullptr), E_INVALIDARG);
-    EXPECT_EQ(RegistryNotifyWindow(nullptr, phone, active, m_window, msg_call_count, 0, nullptr, &notify), E_INVALIDARG);
+    EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, nullptr, msg_call_count, 0, nullptr, &notify),
+              E_INVALIDARG);
+    EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, phone, active, m_window, msg_call_count, 0, nullptr, nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(RegistryNotifyWindow(nullptr, phone, active, m_window, msg_call_count, 0, nullptr, &notify),
+              E_INVALIDARG);
     EXPECT_EQ(notify, nullptr);
     EXPECT_EQ(RegistryCloseNotification(nullptr), E_INVALIDARG);
     EXPECT_EQ(RegistryCloseNotification(reinterpret_cast<HREGNOTIFY>(0x7777)), E_INVALIDARG);

@@ -32,9 +32,9 @@ TEST_F(DeviceTest, SettingsValuesReadBackAsWritten)
         const char16_t* text; // null: a DWORD
         DWORD dword;
     } values[] = {
-        { u"CurrentLanguage", u"English", 0 },   { u"CurrentSkin", u"Dark", 0 },
-        { u"ShowContactsImages", nullptr, 1 },    { u"ShowContactsSingleLine", nullptr, 0 },
-        { u"ShowFavoritesImages", nullptr, 1 },   { u"ShowFavoritesSingleLine", nullptr, 1 },
+        { u"CurrentLanguage", u"English", 0 },       { u"CurrentSkin", u"Dark", 0 },
+        { u"ShowContactsImages", nullptr, 1 },       { u"ShowContactsSingleLine", nullptr, 0 },
+        { u"ShowFavoritesImages", nullptr, 1 },      { u"ShowFavoritesSingleLine", nullptr, 1 },
         { u"CurrentEmailAccount", u"Work mail", 0 }, { u"DefaultBrowserPath", u"/usr/bin/true", 0 },
         { u"NameFormat", nullptr, 0xFFFFFFFF },
     };
@@ -97,10 +97,9 @@ TEST_F(DeviceTest, MissingKeysAndValues)
         const char16_t* value;
         HRESULT expected;
     } cases[] = {
-        { u"A\\B", u"v", S_OK },
-        { u"A\\B", u"w", not_found },  // missing value
-        { u"A\\C", u"v", not_found },  // missing key
-        { u"A", u"v", not_found },     // the parent exists, the value is not there
+        { u"A\\B", u"v", S_OK },         { u"A\\B", u"w", not_found }, // missing value
+        { u"A\\C", u"v", not_found },                                  // missing key
+        { u"A", u"v", not_found },                                     // the parent exists, the value is not there
         { u"A\\B\\C", u"v", not_found },
     };
     for (const Case& c : cases) {
@@ -210,7 +209,8 @@ TEST_F(DeviceTest, LimitsHoldAtSetAndTheirEdgesReadBack)
     std::vector<WCHAR> buffer(32768);
     for (const Case& c : cases) {
         HRESULT set = RegistrySetString(HKEY_CURRENT_USER, c.key.c_str(), c.name.c_str(), c.text.c_str());
-        HRESULT got = RegistryGetString(HKEY_CURRENT_USER, c.key.c_str(), c.name.c_str(), buffer.data(), UINT(buffer.size()));
+        HRESULT got = RegistryGetString(HKEY_CURRENT_USER, c.key.c_str(), c.name.c_str(), buffer.data(),
+                                        UINT(buffer.size()));
         if (c.kept) {
             EXPECT_EQ(set, S_OK) << c.what;
             EXPECT_EQ(got, S_OK) << c.what;
@@ -241,7 +241,8 @@ TEST_F(DeviceTest, CorruptRegistryFileFailsClearlyAndIsKept)
     const std::string garbage(8192, '\x5a');
     vq::test::write_file(root() + "/registry.db", garbage);
     DWORD v = 0;
-    EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v), HRESULT_FROM_WIN32(ERROR_BADDB));
+    EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v),
+              HRESULT_FROM_WIN32(ERROR_BADDB));
     EXPECT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"K", u"v", 1), HRESULT_FROM_WIN32(ERROR_BADDB));
     EXPECT_EQ(vq::test::read_file(root() + "/registry.db"), garbage);
 }
@@ -253,7 +254,9 @@ TEST_F(DeviceTest, LockedRegistryFailsAsBusyAndKeepsTheOtherWritersData)
     // longer than the store's busy timeout.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((root() + "/registry.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE reg_values SET data = 7 WHERE fold = 'v'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE reg_values SET data = 7 WHERE fold = 'v'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
     EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"K", u"v", 2), HRESULT_FROM_WIN32(ERROR_BUSY));
     // Readers are not blocked; they see the last committed value.
     DWORD v = 0;
@@ -270,7 +273,8 @@ TEST_F(DeviceTest, DeviceFolderThatCannotBeMadeFailsEveryCall)
     vq::test::write_file(root() + "/plain-file", "x");
     vq::fs::set_device_root(root() + "/plain-file/device");
     DWORD v = 0;
-    EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v), HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+    EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Active Call Count", &v),
+              HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
     EXPECT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"K", u"v", 1), HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
     EXPECT_EQ(vq::test::read_file(root() + "/plain-file"), "x");
 }

@@ -26,8 +26,8 @@ protected:
               const NOTIFICATIONCONDITION* condition = nullptr)
     {
         int id = 0;
-        HRESULT hr = vq::registry::watch(root, key, value, condition, [&seen](DWORD v) { seen.push_back(v); },
-                                         m_queue.dispatcher(), id);
+        HRESULT hr = vq::registry::watch(
+            root, key, value, condition, [&seen](DWORD v) { seen.push_back(v); }, m_queue.dispatcher(), id);
         EXPECT_EQ(hr, S_OK);
         m_ids.push_back(id);
         return id;
@@ -190,7 +190,10 @@ TEST_F(WatchTest, BadWatchArguments)
     NOTIFICATIONCONDITION bad_type { REG_COMPARISONTYPE(12), 0, { .dw = 0 } }; // no such comparison
     NOTIFICATIONCONDITION no_text { REG_CT_CONTAINS, 0, { .psz = nullptr } };
     EXPECT_EQ(vq::registry::watch(nullptr, phone, active, nullptr, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
-    EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, u"a\\\\b", active, nullptr, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
-    EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, phone, active, &bad_type, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
-    EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, phone, active, &no_text, ignore, m_queue.dispatcher(), id), E_INVALIDARG);
+    EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, u"a\\\\b", active, nullptr, ignore, m_queue.dispatcher(), id),
+              E_INVALIDARG);
+    EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, phone, active, &bad_type, ignore, m_queue.dispatcher(), id),
+              E_INVALIDARG);
+    EXPECT_EQ(vq::registry::watch(HKEY_LOCAL_MACHINE, phone, active, &no_text, ignore, m_queue.dispatcher(), id),
+              E_INVALIDARG);
 }

@@ -110,7 +110,8 @@ TEST_F(Sim, NamesAndNumbersWithinTheCardsLengths)
     };
     for (const auto& c : cases)
         EXPECT_EQ(add(c.name, c.number), c.result) << c.name.size() << " " << c.number.size();
-    EXPECT_EQ(contents(1, 250), (std::vector<std::u16string> { std::u16string(14, u'n') + u"=" + std::u16string(40, u'1'), u"=" }));
+    EXPECT_EQ(contents(1, 250),
+              (std::vector<std::u16string> { std::u16string(14, u'n') + u"=" + std::u16string(40, u'1'), u"=" }));
 }
 
 TEST_F(Sim, AFullCardRefusesAnAddAndChangesNothing)
@@ -144,8 +145,8 @@ TEST_F(Sim, LocationFailures)
         { "another storage", SimDeletePhonebookEntry(m_sim, SIM_PBSTORAGE_FIXEDDIALING, 1) },
         { "no session", SimDeletePhonebookEntry(nullptr, SIM_PBSTORAGE_SIM, 1) },
     };
-    HRESULT expected[] = { SIM_E_NOTFOUND, SIM_E_NOTFOUND, SIM_E_INVALIDINDEX, SIM_E_INVALIDINDEX, SIM_E_BADPARAM,
-                           SIM_E_BADPARAM };
+    HRESULT expected[] = { SIM_E_NOTFOUND,     SIM_E_NOTFOUND, SIM_E_INVALIDINDEX,
+                           SIM_E_INVALIDINDEX, SIM_E_BADPARAM, SIM_E_BADPARAM };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].result, expected[i]) << cases[i].what;
     EXPECT_TRUE(contents(1, 10).empty());

@@ -156,12 +156,14 @@ TEST(ChangeFeed, OldRowsArePrunedWhileSequenceKeepsRising)
     vq::test::TempDir dir;
     auto store = open_store(dir.file("feed.db"));
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->write([&]() -> Status {
-        for (int i = 0; i < 3000; ++i)
-            if (Status s = vq::store::record_change(*store, "t", "i", i, std::nullopt); !s.ok())
-                return s;
-        return {};
-    }).ok());
+    ASSERT_TRUE(store
+                    ->write([&]() -> Status {
+                        for (int i = 0; i < 3000; ++i)
+                            if (Status s = vq::store::record_change(*store, "t", "i", i, std::nullopt); !s.ok())
+                                return s;
+                        return {};
+                    })
+                    .ok());
     Result<std::vector<Change>> rows = vq::store::changes_after(*store, 0);
     ASSERT_TRUE(rows.ok());
     ASSERT_FALSE(rows.value().empty());

@@ -153,12 +153,14 @@ void make_big_store(const std::string& path)
 {
     auto store = open_notes(path);
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->write([&] {
-        for (int i = 0; i < 2000; ++i)
-            if (Status s = add_note(*store, std::string(1000, char('a' + i % 26))); !s.ok())
-                return s;
-        return Status();
-    }).ok());
+    ASSERT_TRUE(store
+                    ->write([&] {
+                        for (int i = 0; i < 2000; ++i)
+                            if (Status s = add_note(*store, std::string(1000, char('a' + i % 26))); !s.ok())
+                                return s;
+                        return Status();
+                    })
+                    .ok());
 }
 
 // Overwrites 4 KB in the middle of the file, as a failing disk or a stray writer would.
@@ -188,14 +190,16 @@ TEST(Store, DamagedStoreFailsToOpenAndIsLeftAsItWas)
         std::function<std::string(const std::string&)> damage; // the bytes it leaves
     } cases[] = {
         { "4 KB of noise in the middle", damage_middle },
-        { "cut to half", [](const std::string& path) {
-             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-             return vq::test::read_file(path);
-         } },
-        { "cut to its first two pages", [](const std::string& path) {
-             std::filesystem::resize_file(path, 8192);
-             return vq::test::read_file(path);
-         } },
+        { "cut to half",
+          [](const std::string& path) {
+              std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+              return vq::test::read_file(path);
+          } },
+        { "cut to its first two pages",
+          [](const std::string& path) {
+              std::filesystem::resize_file(path, 8192);
+              return vq::test::read_file(path);
+          } },
     };
     for (const Case& c : cases) {
         std::string path = dir.file("damaged.db");
@@ -327,16 +331,19 @@ TEST(Store, TablesCheckedApartAreCheckedBeforeTheFirstWrite)
     {
         auto store = open_notes(path);
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->write([&]() -> Status {
-            if (Status made = store->exec("CREATE TABLE pictures(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"
-                                          "CREATE TABLE store_checked_apart(name TEXT PRIMARY KEY);"
-                                          "INSERT INTO store_checked_apart VALUES('pictures');"
-                                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
-                                          " INSERT INTO pictures(data) SELECT randomblob(5000) FROM n");
-                !made.ok())
-                return made;
-            return add_note(*store, "first");
-        }).ok());
+        ASSERT_TRUE(store
+                        ->write([&]() -> Status {
+                            if (Status made = store->exec(
+                                    "CREATE TABLE pictures(id INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+                                    "CREATE TABLE store_checked_apart(name TEXT PRIMARY KEY);"
+                                    "INSERT INTO store_checked_apart VALUES('pictures');"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                    " INSERT INTO pictures(data) SELECT randomblob(5000) FROM n");
+                                !made.ok())
+                                return made;
+                            return add_note(*store, "first");
+                        })
+                        .ok());
     }
     vq::test::write_file(path, vq::test::read_file(path)); // by another program: no check knows it
     {
@@ -395,9 +402,15 @@ std::string victim_in(const vq::test::TempDir& dir)
 void plant(Decoy decoy, const std::string& victim, const std::string& at)
 {
     switch (decoy) {
-    case Decoy::symbolic_link: std::filesystem::create_symlink(victim, at); break;
-    case Decoy::pipe: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
-    case Decoy::hard_link: std::filesystem::create_hard_link(victim, at); break;
+    case Decoy::symbolic_link:
+        std::filesystem::create_symlink(victim, at);
+        break;
+    case Decoy::pipe:
+        ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+        break;
+    case Decoy::hard_link:
+        std::filesystem::create_hard_link(victim, at);
+        break;
     }
 }
 
@@ -421,7 +434,8 @@ TEST(Store, SideFilesThatAreNoPlainFilesAreRefused)
             Result<std::shared_ptr<Store>> store = Store::open(path);
             ASSERT_FALSE(store.ok()) << what;
             EXPECT_EQ(store.status().fault(), Fault::cannot_open) << what;
-            EXPECT_NE(store.status().message().find(side), std::string::npos) << what << ": " << store.status().message();
+            EXPECT_NE(store.status().message().find(side), std::string::npos)
+                << what << ": " << store.status().message();
             std::filesystem::remove(side);
         }
     }
@@ -440,10 +454,12 @@ TEST(Store, CommitSignalNeverWritesThroughALink)
         std::string victim = victim_in(dir);
         std::filesystem::remove(Store::signal_path(path));
         plant(decoy, victim, Store::signal_path(path));
-        EXPECT_TRUE(store->write([&] {
-            store->mark_changed();
-            return add_note(*store, "signalled");
-        }).ok());
+        EXPECT_TRUE(store
+                        ->write([&] {
+                            store->mark_changed();
+                            return add_note(*store, "signalled");
+                        })
+                        .ok());
         EXPECT_EQ(count_notes(*store), 1);
         EXPECT_EQ(vq::test::read_file(victim), "keep me") << int(decoy);
     }
@@ -550,7 +566,9 @@ TEST(Store, WriteFailsAsBusyWhileAnotherConnectionHoldsTheLock)
     // Another writer (a raw connection, as another process would have) holds the write lock.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO notes (body) VALUES ('theirs')", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO notes (body) VALUES ('theirs')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
 
     bool body_ran = false;
     Status status = store->write([&] {
@@ -573,10 +591,12 @@ TEST(Store, BusyStatementCacheHandsOutASecondStatement)
     vq::test::TempDir dir;
     auto store = open_notes(dir.file("c.db"));
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->write([&] {
-        Status s = add_note(*store, "a");
-        return s.ok() ? add_note(*store, "b") : s;
-    }).ok());
+    ASSERT_TRUE(store
+                    ->write([&] {
+                        Status s = add_note(*store, "a");
+                        return s.ok() ? add_note(*store, "b") : s;
+                    })
+                    .ok());
     // The same query open twice at once (a nested loop) must not reset the outer one.
     const char* sql = "SELECT body FROM notes ORDER BY id";
     Result<Statement> outer = store->prepare(sql);
@@ -685,12 +705,14 @@ TEST(Store, CommitMarksDifferExactlyWhenSomethingWasCommittedInBetween)
     ASSERT_TRUE(store);
     auto mark = [&] {
         vq::store::CommitMark m;
-        EXPECT_TRUE(store->read([&]() -> Status {
-            auto taken = store->commit_mark();
-            if (taken.ok())
-                m = taken.value();
-            return taken.status();
-        }).ok());
+        EXPECT_TRUE(store
+                        ->read([&]() -> Status {
+                            auto taken = store->commit_mark();
+                            if (taken.ok())
+                                m = taken.value();
+                            return taken.status();
+                        })
+                        .ok());
         return m;
     };
     EXPECT_FALSE(store->commit_mark().ok()) << "outside a transaction";

@@ -12,8 +12,9 @@ using vq::test::HttpStub;
 using vq::test::RadicaleServer;
 using vq::test::SyncTest;
 
-vq::sync::Result<vq::sync::FoundBook> discover(const std::string& url, const std::string& password = RadicaleServer::password,
-                                           const std::string& ca_file = "")
+vq::sync::Result<vq::sync::FoundBook> discover(const std::string& url,
+                                               const std::string& password = RadicaleServer::password,
+                                               const std::string& ca_file = "")
 {
     auto parsed = vq::sync::account_url(url);
     if (!parsed.ok())
@@ -29,7 +30,8 @@ TEST_F(SyncTest, ServerRootPrincipalAndBookUrlAllLeadToOneBook)
     ASSERT_TRUE(made.ok()) << made.status().message();
     EXPECT_TRUE(made->created);
     EXPECT_EQ(made->name, "Contacts");
-    for (const std::string& given : std::vector<std::string> { m_server.url(), m_server.url() + "alice/", made->url.text() }) {
+    for (const std::string& given :
+         std::vector<std::string> { m_server.url(), m_server.url() + "alice/", made->url.text() }) {
         SCOPED_TRACE(given);
         auto found = discover(given);
         ASSERT_TRUE(found.ok()) << found.status().message();
@@ -44,28 +46,33 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
         return HttpStub::answer(200, "text/html", "<html><body>Welcome</body></html>");
     });
     HttpStub plain_webdav([](const vq::test::HttpExchange& r) {
-        return HttpStub::answer(207, "application/xml",
-                                "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/</href><propstat><prop>"
-                                "<resourcetype><collection/></resourcetype></prop><status>HTTP/1.1 200 OK</status></propstat>"
-                                "</response></multistatus>");
+        return HttpStub::answer(
+            207, "application/xml",
+            "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/</href><propstat><prop>"
+            "<resourcetype><collection/></resourcetype></prop><status>HTTP/1.1 200 OK</status></propstat>"
+            "</response></multistatus>");
     });
     // A principal on another host would be sent the password; 127.0.0.2 is this machine, but
     // another host by name, and nothing listens there.
     std::string elsewhere_href = "http://127.0.0.2:" + std::to_string(vq::test::free_loopback_port()) + "/alice/";
     HttpStub elsewhere([&](const vq::test::HttpExchange&) {
-        return HttpStub::answer(207, "application/xml",
-                                "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/</href><propstat><prop>"
-                                "<resourcetype><collection/></resourcetype><current-user-principal><href>" +
-                                    elsewhere_href +
-                                    "</href></current-user-principal></prop><status>HTTP/1.1 200 OK</status></propstat>"
-                                    "</response></multistatus>");
+        return HttpStub::answer(
+            207, "application/xml",
+            "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/</href><propstat><prop>"
+            "<resourcetype><collection/></resourcetype><current-user-principal><href>" +
+                elsewhere_href +
+                "</href></current-user-principal></prop><status>HTTP/1.1 200 OK</status></propstat>"
+                "</response></multistatus>");
     });
     // Another port of the same host is another server: it gets no request, and no password.
-    HttpStub other_port([](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus/>"); });
+    HttpStub other_port(
+        [](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus/>"); });
     HttpStub redirecting([&](const vq::test::HttpExchange&) {
-        return "HTTP/1.1 301 Moved\r\nLocation: " + other_port.url() + "dav/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 301 Moved\r\nLocation: " + other_port.url() +
+               "dav/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     });
-    HttpStub garbage([](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus"); });
+    HttpStub garbage(
+        [](const vq::test::HttpExchange&) { return HttpStub::answer(207, "application/xml", "<multistatus"); });
     std::string closed = "http://127.0.0.1:" + std::to_string(vq::test::free_loopback_port()) + "/";
     struct Case {
         std::string url;
@@ -77,14 +84,17 @@ TEST_F(SyncTest, EachWrongSetUpSaysWhatIsWrong)
         { m_server.url(), "wrong", Trouble::auth, "refused the user name or password (HTTP 401)" },
         { m_server.url() + "alice/nothing-here/", RadicaleServer::password, Trouble::not_found, "no such address" },
         { closed, RadicaleServer::password, Trouble::network, "cannot reach" },
-        { web_page.url(), RadicaleServer::password, Trouble::not_carddav, "is not a CardDAV server: PROPFIND was answered with HTTP 200 text/html" },
+        { web_page.url(), RadicaleServer::password, Trouble::not_carddav,
+          "is not a CardDAV server: PROPFIND was answered with HTTP 200 text/html" },
         { plain_webdav.url(), RadicaleServer::password, Trouble::not_carddav, "has no CardDAV address book" },
         { garbage.url(), RadicaleServer::password, Trouble::protocol, "XML cannot be read" },
         { elsewhere.url(), RadicaleServer::password, Trouble::config, "principal on another server" },
-        { "https://127.0.0.1:" + std::to_string(m_server.port()) + "/", RadicaleServer::password, Trouble::tls, "no TLS connection" },
+        { "https://127.0.0.1:" + std::to_string(m_server.port()) + "/", RadicaleServer::password, Trouble::tls,
+          "no TLS connection" },
         { "http://contacts.example.org/", RadicaleServer::password, Trouble::config, "password in the clear" },
         { "http://127.attacker.example/", RadicaleServer::password, Trouble::config, "password in the clear" },
-        { redirecting.url(), RadicaleServer::password, Trouble::config, "is redirected to " + other_port.url() + "dav/, another server" },
+        { redirecting.url(), RadicaleServer::password, Trouble::config,
+          "is redirected to " + other_port.url() + "dav/, another server" },
         { "ftp://127.0.0.1/", RadicaleServer::password, Trouble::config, "not an http or https URL" },
     };
     for (const Case& k : cases) {
@@ -109,7 +119,8 @@ TEST(SyncTls, CertificateIsVerifiedUnlessTheAccountTrustsItsAuthority)
     auto refused = discover(server.url());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.status().trouble(), Trouble::tls) << refused.status().message();
-    EXPECT_NE(refused.status().message().find("certificate does not verify"), std::string::npos) << refused.status().message();
+    EXPECT_NE(refused.status().message().find("certificate does not verify"), std::string::npos)
+        << refused.status().message();
 
     auto trusted = discover(server.url(), RadicaleServer::password, tls.certificate);
     ASSERT_TRUE(trusted.ok()) << trusted.status().message();

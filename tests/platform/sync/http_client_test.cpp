@@ -31,7 +31,8 @@ TEST(SyncHttp, ARequestEndsByItsDeadline)
     auto answer = http.send({ "GET", slow.url(), {}, {} });
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.status().trouble(), vq::sync::Trouble::network);
-    EXPECT_NE(answer.status().message().find("was not answered within 1 s"), std::string::npos) << answer.status().message();
+    EXPECT_NE(answer.status().message().find("was not answered within 1 s"), std::string::npos)
+        << answer.status().message();
 }
 
 TEST(SyncHttp, ARequestEndsWhenAStopIsAskedFor)
@@ -56,8 +57,8 @@ TEST(SyncHttp, AListingIsReadAsItArrives)
 {
     std::string listing = "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\">";
     for (int i = 0; i < 20; ++i)
-        listing += "<response><href>/book/" + std::to_string(i) + ".vcf</href><propstat><prop><getetag>\"e" + std::to_string(i) +
-            "\"</getetag></prop><status>HTTP/1.1 200 OK</status></propstat></response>";
+        listing += "<response><href>/book/" + std::to_string(i) + ".vcf</href><propstat><prop><getetag>\"e" +
+                   std::to_string(i) + "\"</getetag></prop><status>HTTP/1.1 200 OK</status></propstat></response>";
     listing += "</multistatus>";
     std::string answer = HttpStub::answer(207, "application/xml", listing);
     HttpStub slow([&](const vq::test::HttpExchange&) { return vq::test::HttpReply(answer, 1ms); });
@@ -71,7 +72,8 @@ TEST(SyncHttp, AListingIsReadAsItArrives)
                             sent_at_first = slow.dripped();
                         hrefs.push_back(e.href);
                         return vq::sync::Status();
-                    }).ok());
+                    })
+                    .ok());
     ASSERT_EQ(hrefs.size(), 20u);
     EXPECT_EQ(hrefs[19], "/book/19.vcf");
     EXPECT_LT(sent_at_first, answer.size() / 2) << "the first card was handed over only after half the answer";

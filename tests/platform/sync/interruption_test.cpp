@@ -50,26 +50,26 @@ public:
 
     FaultyProxy(int upstream, std::function<bool(const HttpExchange&)> kind, Pick pick)
         : m_stub([=, this](const HttpExchange& r) {
-              int nth = 0;
-              {
-                  std::lock_guard guard(m_lock);
-                  if (kind(r))
-                      nth = ++m_count;
-              }
-              Fault f = m_enabled && nth ? pick(r, nth) : Fault::none;
-              if (f == Fault::answer_503)
-                  return HttpStub::answer(503, "text/plain", "busy");
-              if (f == Fault::close)
-                  return std::string();
-              if (f == Fault::kill_before) {
-                  kill_child(); // the request never reaches the server
-                  return std::string();
-              }
-              std::string answer = HttpStub::forward(upstream, r);
-              if (f == Fault::kill_after)
-                  kill_child();
-              return f == Fault::kill_after ? std::string() : answer;
-          })
+            int nth = 0;
+            {
+                std::lock_guard guard(m_lock);
+                if (kind(r))
+                    nth = ++m_count;
+            }
+            Fault f = m_enabled && nth ? pick(r, nth) : Fault::none;
+            if (f == Fault::answer_503)
+                return HttpStub::answer(503, "text/plain", "busy");
+            if (f == Fault::close)
+                return std::string();
+            if (f == Fault::kill_before) {
+                kill_child(); // the request never reaches the server
+                return std::string();
+            }
+            std::string answer = HttpStub::forward(upstream, r);
+            if (f == Fault::kill_after)
+                kill_child();
+            return f == Fault::kill_after ? std::string() : answer;
+        })
     {
     }
 
@@ -97,7 +97,8 @@ protected:
     {
         auto a = account();
         for (int i = 0; i < n; ++i)
-            add("A", u"Person", u"N" + std::u16string(1, char16_t(u'A' + i / 26)) + std::u16string(1, char16_t(u'a' + i % 26)),
+            add("A", u"Person",
+                u"N" + std::u16string(1, char16_t(u'A' + i / 26)) + std::u16string(1, char16_t(u'a' + i % 26)),
                 u"+1 555 " + std::u16string(1, char16_t(u'0' + i % 10)));
         ASSERT_TRUE(sync("A", a).ok());
         ASSERT_EQ(m_server.stored_cards().size(), size_t(n));
@@ -107,7 +108,8 @@ protected:
     int sync_in_child(FaultyProxy& proxy, const std::string& device, const std::string& book)
     {
         on(device);
-        vq::test::Process child = vq::test::spawn_child("sync", m_dir.file("device-" + device) + "\n" + book + "\n" + password_file());
+        vq::test::Process child = vq::test::spawn_child("sync", m_dir.file("device-" + device) + "\n" + book + "\n" +
+                                                                    password_file());
         proxy.child = child.pid(); // the proxy's thread kills it by its number
         int code = child.wait().exit_code;
         proxy.child = -1;
@@ -121,10 +123,10 @@ protected:
         vq::sync::SyncState state(*db);
         size_t n = 0;
         EXPECT_TRUE(db->read([&] {
-            auto items = state.items();
-            n = items.ok() ? items->size() : 0;
-            return items.status();
-        }).ok());
+                          auto items = state.items();
+                          n = items.ok() ? items->size() : 0;
+                          return items.status();
+                      }).ok());
         return n;
     }
 
@@ -154,9 +156,8 @@ TEST_F(Interrupted, DownloadCutShortKeepsWholeBatchesAndFinishesNextTime)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::string device = std::string("B-") + k.name;
-        FaultyProxy proxy(m_server.port(), is_multiget, [&](const HttpExchange&, int nth) {
-            return nth == 2 ? k.fault : FaultyProxy::Fault::none;
-        });
+        FaultyProxy proxy(m_server.port(), is_multiget,
+                          [&](const HttpExchange&, int nth) { return nth == 2 ? k.fault : FaultyProxy::Fault::none; });
         auto b = account(proxy.url());
         proxy.enable(true);
         if (k.in_child) {
@@ -191,13 +192,12 @@ TEST_F(Interrupted, UploadCutShortNeitherLosesNorDoublesACard)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::string device = "U" + std::to_string(++round);
-        FaultyProxy proxy(m_server.port(), is_put, [&](const HttpExchange&, int nth) {
-            return nth == 5 ? k.fault : FaultyProxy::Fault::none;
-        });
+        FaultyProxy proxy(m_server.port(), is_put,
+                          [&](const HttpExchange&, int nth) { return nth == 5 ? k.fault : FaultyProxy::Fault::none; });
         // Names of this case's own: cards equal to another case's would be linked to those.
         for (int i = 0; i < 12; ++i)
-            add(device, u"Up" + std::u16string(1, char16_t(u'0' + round)), u"Load" + std::u16string(1, char16_t(u'a' + i)),
-                u"+1 " + std::u16string(1, char16_t(u'0' + i % 10)));
+            add(device, u"Up" + std::u16string(1, char16_t(u'0' + round)),
+                u"Load" + std::u16string(1, char16_t(u'a' + i)), u"+1 " + std::u16string(1, char16_t(u'0' + i % 10)));
         auto through = account(proxy.url());
         proxy.enable(true);
         size_t before = m_server.stored_cards().size();

@@ -29,14 +29,17 @@ protected:
     {
         std::optional<std::int64_t> m;
         EXPECT_TRUE(db->read([&] {
-            auto r = state->mark_of(oid);
-            m = r.ok() ? r.value() : std::nullopt;
-            return r.status();
-        }).ok());
+                          auto r = state->mark_of(oid);
+                          m = r.ok() ? r.value() : std::nullopt;
+                          return r.status();
+                      }).ok());
         return m;
     }
 
-    void clear() { ASSERT_TRUE(db->write([&] { return state->clear_mark(oid, std::nullopt); }).ok()); }
+    void clear()
+    {
+        ASSERT_TRUE(db->write([&] { return state->clear_mark(oid, std::nullopt); }).ok());
+    }
 
     std::shared_ptr<vq::store::Store> db;
     std::unique_ptr<vq::sync::SyncState> state;
@@ -82,10 +85,10 @@ TEST_F(SyncMarks, AnImportsContactsAreMarkedWhenItCommits)
     auto marked = [&] {
         size_t n = 0;
         EXPECT_TRUE(db->read([&] {
-            auto marks = state->marks_after({ 0, 0 }, 100000);
-            n = marks.ok() ? marks.value().size() : 0;
-            return marks.status();
-        }).ok());
+                          auto marks = state->marks_after({ 0, 0 }, 100000);
+                          n = marks.ok() ? marks.value().size() : 0;
+                          return marks.status();
+                      }).ok());
         return n;
     };
     clear();
@@ -131,10 +134,10 @@ TEST_F(SyncMarks, LostTriggersAreMadeAgainWithAReview)
     auto review = [&] {
         bool needed = false;
         EXPECT_TRUE(db->read([&] {
-            auto r = state->needs_review();
-            needed = r.ok() && r.value();
-            return r.status();
-        }).ok());
+                          auto r = state->needs_review();
+                          needed = r.ok() && r.value();
+                          return r.status();
+                      }).ok());
         return needed;
     };
     ASSERT_TRUE(review()) << "the first triggers";

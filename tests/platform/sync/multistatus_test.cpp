@@ -78,7 +78,8 @@ TEST(SyncUrl, LoopbackAddressesAreThoseOfTheLoopbackInterface)
 {
     for (const char* ip : { "127.0.0.1", "127.255.0.9", "::1", "::ffff:127.0.0.1" })
         EXPECT_TRUE(vq::sync::loopback_address(ip)) << ip;
-    for (const char* ip : { "0.0.0.0", "10.0.0.1", "192.0.2.1", "::ffff:10.0.0.1", "fe80::1", "::", "", "localhost", "127.attacker.example" })
+    for (const char* ip : { "0.0.0.0", "10.0.0.1", "192.0.2.1", "::ffff:10.0.0.1", "fe80::1", "::", "", "localhost",
+                            "127.attacker.example" })
         EXPECT_FALSE(vq::sync::loopback_address(ip)) << ip;
 }
 
@@ -91,10 +92,8 @@ TEST(SyncUrl, RequestsFollowOnlyToTheSameOrigin)
         bool follows;
     };
     const Case cases[] = {
-        { "https://dav.example.org/other/", true },
-        { "https://dav.example.org:443/other/", true },
-        { "https://dav.example.org:8443/alice/", false },
-        { "http://dav.example.org/alice/", false },
+        { "https://dav.example.org/other/", true },       { "https://dav.example.org:443/other/", true },
+        { "https://dav.example.org:8443/alice/", false }, { "http://dav.example.org/alice/", false },
         { "https://other.example.org/alice/", false },
     };
     for (const Case& k : cases)
@@ -115,7 +114,8 @@ TEST(SyncMultistatus, ReadsResponsesWhateverThePrefixes)
  <d:response><d:href>/book/gone.vcf</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>
  <d:sync-token>http://example.org/sync/7</d:sync-token>
 </d:multistatus>)";
-    const char* default_ns = R"(<multistatus xmlns="DAV:"><response><href>/book/a.vcf</href><propstat><prop><getetag>"e1"</getetag></prop><status>HTTP/1.1 200 OK</status></propstat></response><response><href>/book/gone.vcf</href><status>HTTP/1.1 404 Not Found</status></response><sync-token>http://example.org/sync/7</sync-token></multistatus>)";
+    const char* default_ns =
+        R"(<multistatus xmlns="DAV:"><response><href>/book/a.vcf</href><propstat><prop><getetag>"e1"</getetag></prop><status>HTTP/1.1 200 OK</status></propstat></response><response><href>/book/gone.vcf</href><status>HTTP/1.1 404 Not Found</status></response><sync-token>http://example.org/sync/7</sync-token></multistatus>)";
     for (const char* body : { prefixed, default_ns }) {
         auto m = vq::sync::parse_multistatus(body);
         ASSERT_TRUE(m.ok()) << m.status().message();

@@ -17,7 +17,7 @@ TEST(SyncPassword, FileMustBeTheUsersAlone)
         const char* name;
         std::string content;
         mode_t mode;
-        uid_t owner; // 0: the user running the test
+        uid_t owner;          // 0: the user running the test
         const char* expected; // the password, or a word of the refusal
         bool ok;
     };

@@ -20,7 +20,10 @@ namespace vq::test {
 
 class SyncTest : public ::testing::Test {
 protected:
-    SyncTest() : m_server(m_dir.file("radicale")) {}
+    SyncTest()
+        : m_server(m_dir.file("radicale"))
+    {
+    }
 
     void SetUp() override
     {
@@ -70,7 +73,8 @@ protected:
         return sync::sync_account(a, options, report ? *report : local);
     }
 
-    static vq::pim::Contact person(const std::u16string& first, const std::u16string& last, const std::u16string& mobile)
+    static vq::pim::Contact person(const std::u16string& first, const std::u16string& last,
+                                   const std::u16string& mobile)
     {
         vq::pim::Contact c;
         c[vq::pim::Field::first_name] = first;
@@ -79,7 +83,8 @@ protected:
         return c;
     }
 
-    CEOID add(const std::string& device, const std::u16string& first, const std::u16string& last, const std::u16string& mobile)
+    CEOID add(const std::string& device, const std::u16string& first, const std::u16string& last,
+              const std::u16string& mobile)
     {
         return add(device, person(first, last, mobile));
     }

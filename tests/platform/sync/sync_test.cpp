@@ -41,7 +41,8 @@ TEST_F(SyncTest, TwoDevicesConvergeThroughAdditionsChangesAndDeletes)
     EXPECT_EQ(rb.uploaded, 1);
     EXPECT_EQ(rb.deleted_there, 1);
     EXPECT_EQ(contacts("A"), contacts("B"));
-    EXPECT_EQ(contacts("A"), (std::vector<std::string> { "Berg, Anna | +49 170 9 | ", "Costa, Bruno | +39 2 | ", "Eck, Dora | +43 4 | " }));
+    EXPECT_EQ(contacts("A"), (std::vector<std::string> { "Berg, Anna | +49 170 9 | ", "Costa, Bruno | +39 2 | ",
+                                                         "Eck, Dora | +43 4 | " }));
     EXPECT_EQ(m_server.stored_cards().size(), 3u);
 
     // In step: another round moves nothing.
@@ -194,7 +195,8 @@ TEST_F(SyncTest, ACardTheServerCannotGiveIsNamedAndTheRunGoesOn)
     ASSERT_TRUE(book.list([&](vq::sync::RemoteEtag&& e) {
                         hrefs.push_back(e.href);
                         return vq::sync::Status();
-                    }).ok());
+                    })
+                    .ok());
     ASSERT_EQ(hrefs.size(), 5u);
     const std::string bad = hrefs[2];
     vq::test::HttpStub proxy([&](const vq::test::HttpExchange& r) -> vq::test::HttpReply {
@@ -245,7 +247,8 @@ TEST_F(SyncTest, PicturesTravelAndTheirRemovalToo)
     on("A");
     vq::pim::Contact c;
     c[Field::first_name] = u"Pia";
-    const std::vector<std::uint8_t> png = { 0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 1, 2, 3 };
+    const std::vector<std::uint8_t> png = { 0x89, 'P', 'N', 'G', 13,  10,  26, 10, 0, 0,
+                                            0,    13,  'I', 'H', 'D', 'R', 1,  2,  3 };
     ASSERT_TRUE(vq::pim::save_contact(*pim(), c, &png).ok());
     ASSERT_TRUE(sync("A", a).ok());
     ASSERT_TRUE(sync("B", b).ok());
@@ -275,7 +278,8 @@ TEST_F(SyncTest, EtagComparisonFindsWhatSyncCollectionWouldHave)
         bool use_sync_collection;
         bool forget_token;
     };
-    for (const Case& k : { Case { "without sync-collection", false, false }, Case { "with a forgotten token", true, true } }) {
+    for (const Case& k :
+         { Case { "without sync-collection", false, false }, Case { "with a forgotten token", true, true } }) {
         SCOPED_TRACE(k.name);
         std::string a_name = std::string("A-") + k.name, b_name = std::string("B-") + k.name;
         auto book = account();
@@ -348,7 +352,8 @@ TEST_F(SyncTest, SyncCollectionIsUsedWhereverTheServerAnswersIt)
             reports += report;
             listings += r.method() == "PROPFIND" && r.head.find("Depth: 1") != std::string::npos;
             if (report && !k.answers_report)
-                return vq::test::HttpStub::answer(207, "application/xml", "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" />");
+                return vq::test::HttpStub::answer(207, "application/xml",
+                                                  "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" />");
             std::string answer = vq::test::HttpStub::forward(m_server.port(), r);
             return rewritten(rewritten(answer, "<report>", ""), "</report>", "");
         });
@@ -394,19 +399,26 @@ TEST_F(SyncTest, ChangesMadeWhileTheMarksWereLostAreFoundByTheReview)
     on("A");
     auto db = pim();
     ASSERT_TRUE(db->write([&] {
-        return db->exec(("DROP TRIGGER sync_mark_pim_contacts_update; DROP TRIGGER sync_mark_pim_contacts_delete;"
-                         "DROP TRIGGER sync_mark_pim_details_update;"
-                         "UPDATE pim_contacts SET mobile = '+49 170 7' WHERE oid = " + std::to_string(anna) + ";"
-                         "UPDATE pim_details SET job_title = 'Chief' WHERE oid = " + std::to_string(dino) + ";"
-                         "DELETE FROM pim_contacts WHERE oid = " + std::to_string(bruno))
-                            .c_str());
-    }).ok());
+                      return db->exec(
+                          ("DROP TRIGGER sync_mark_pim_contacts_update; DROP TRIGGER sync_mark_pim_contacts_delete;"
+                           "DROP TRIGGER sync_mark_pim_details_update;"
+                           "UPDATE pim_contacts SET mobile = '+49 170 7' WHERE oid = " +
+                           std::to_string(anna) +
+                           ";"
+                           "UPDATE pim_details SET job_title = 'Chief' WHERE oid = " +
+                           std::to_string(dino) +
+                           ";"
+                           "DELETE FROM pim_contacts WHERE oid = " +
+                           std::to_string(bruno))
+                              .c_str());
+                  }).ok());
     vq::sync::SyncReport ra;
     ASSERT_TRUE(sync("A", a, &ra).ok());
     EXPECT_EQ(ra.uploaded, 2) << "Anna and Dino; Carla is as she was synced";
     EXPECT_EQ(ra.deleted_there, 1);
     ASSERT_TRUE(sync("B", b).ok());
-    EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Berg, Anna | +49 170 7 | ", "Ek, Carla |  | ", "Ek, Dino |  | " }));
+    EXPECT_EQ(contacts("B"),
+              (std::vector<std::string> { "Berg, Anna | +49 170 7 | ", "Ek, Carla |  | ", "Ek, Dino |  | " }));
     auto dino_on_b = vq::pim::load_contact(*pim(), find("B", u"Ek, Dino"));
     ASSERT_TRUE(dino_on_b.ok());
     EXPECT_EQ(dino_on_b.value()[Field::job_title], u"Chief");
@@ -428,7 +440,8 @@ TEST_F(SyncTest, AnotherBookGetsEveryContactInOneRun)
                          std::string(vq::sync::k_xml_head) + "<D:mkcol" + vq::sync::k_namespaces +
                              "><D:set><D:prop><D:resourcetype><D:collection/><C:addressbook/></D:resourcetype>"
                              "</D:prop></D:set></D:mkcol>");
-    ASSERT_TRUE(made.ok() && made->status == 201) << (made.ok() ? std::to_string(made->status) : made.status().message());
+    ASSERT_TRUE(made.ok() && made->status == 201)
+        << (made.ok() ? std::to_string(made->status) : made.status().message());
     auto second = account(second_url);
     ASSERT_EQ(second.book, second_url);
 
@@ -466,9 +479,10 @@ TEST_F(SyncTest, AnImportUnderWayGoesUpWholeOnceCommitted)
     on("A");
     auto db = pim();
     ASSERT_TRUE(db->write([&] {
-        return db->exec("DROP TRIGGER sync_mark_pim_contacts_insert; DROP TRIGGER sync_mark_pim_details_insert;"
-                        "DROP TRIGGER sync_mark_pim_pictures_insert");
-    }).ok());
+                      return db->exec(
+                          "DROP TRIGGER sync_mark_pim_contacts_insert; DROP TRIGGER sync_mark_pim_details_insert;"
+                          "DROP TRIGGER sync_mark_pim_pictures_insert");
+                  }).ok());
     // A picture of enough bytes that the import writes its contact before the commit: one card,
     // which the server takes far sooner than the hundreds of small ones that would do the same.
     std::vector<std::uint8_t> picture(4u << 20, 0x5A);
@@ -482,13 +496,13 @@ TEST_F(SyncTest, AnImportUnderWayGoesUpWholeOnceCommitted)
     ASSERT_TRUE(import.ok()) << import.status().message();
     ASSERT_TRUE(import.value()->add(std::move(imported)).ok());
     ASSERT_TRUE(db->read([&]() -> vq::store::Status {
-        auto rows = db->prepare("SELECT count(*) FROM pim_contacts");
-        if (!rows.ok())
-            return rows.status();
-        auto row = rows->step();
-        EXPECT_EQ(row.ok() && row.value() ? rows->int64(0) : 0, 2) << "the import wrote its row";
-        return rows->run();
-    }).ok());
+                      auto rows = db->prepare("SELECT count(*) FROM pim_contacts");
+                      if (!rows.ok())
+                          return rows.status();
+                      auto row = rows->step();
+                      EXPECT_EQ(row.ok() && row.value() ? rows->int64(0) : 0, 2) << "the import wrote its row";
+                      return rows->run();
+                  }).ok());
 
     vq::sync::SyncReport during;
     ASSERT_TRUE(sync("A", a, &during).ok());
@@ -497,10 +511,10 @@ TEST_F(SyncTest, AnImportUnderWayGoesUpWholeOnceCommitted)
     on("A");
     vq::sync::SyncState state(*db);
     ASSERT_TRUE(db->read([&] {
-        auto items = state.items();
-        EXPECT_EQ(items.ok() ? items.value().size() : 0u, 1u) << "Anna's only";
-        return items.status();
-    }).ok());
+                      auto items = state.items();
+                      EXPECT_EQ(items.ok() ? items.value().size() : 0u, 1u) << "Anna's only";
+                      return items.status();
+                  }).ok());
 
     ASSERT_TRUE(import.value()->commit().ok());
     vq::sync::SyncReport after;

@@ -162,10 +162,10 @@ TEST_F(Activation, HandlersThatHideOrDestroyDuringActivation)
 {
     struct Case {
         const char* what;
-        const char* in;  // the window whose WM_ACTIVATE acts
-        WORD state;      // ... when it gets this state
+        const char* in; // the window whose WM_ACTIVATE acts
+        WORD state;     // ... when it gets this state
         const char* victim;
-        bool destroy;    // else hide
+        bool destroy; // else hide
         const char* foreground;
     };
     const Case cases[] = {

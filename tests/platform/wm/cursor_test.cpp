@@ -4,7 +4,7 @@
 namespace vq::test {
 namespace {
 
-class Cursors : public Platform { };
+class Cursors : public Platform {};
 
 const BYTE k_frame[] = { 'B', 'M' }; // the frames are only looked up, not drawn
 

@@ -176,8 +176,7 @@ TEST_F(Paint, AWindowRaisedAboveAnotherPaintsWhatWasCovered)
     const Case cases[] = {
         { "a press on its uncovered part", [this](HWND) { tap(50, 150); } },
         { "ShowWindow(SW_SHOW) of the visible window", [](HWND w) { ShowWindow(w, SW_SHOW); } },
-        { "SetWindowPos(HWND_TOP)",
-          [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); } },
+        { "SetWindowPos(HWND_TOP)", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); } },
         { "SetFocus on its child", [](HWND w) { SetFocus(GetWindow(w, GW_CHILD)); } },
     };
     for (const Case& c : cases) {

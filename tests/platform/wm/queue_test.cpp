@@ -5,7 +5,7 @@
 namespace vq::test {
 namespace {
 
-class Queue : public Platform { };
+class Queue : public Platform {};
 
 constexpr UINT k_ping = WM_USER + 1;
 
@@ -126,7 +126,8 @@ TEST_F(Queue, MessagesToDestroyedWindowsAreDropped)
     DestroyWindow(a);
     clear();
     pump();
-    OK_SEQUENCE((std::vector<Expected> { { "b", k_ping, k_posted | k_wparam, 2, 0 } }), "post to a window destroyed since");
+    OK_SEQUENCE((std::vector<Expected> { { "b", k_ping, k_posted | k_wparam, 2, 0 } }),
+                "post to a window destroyed since");
     EXPECT_FALSE(PostMessageW(a, k_ping, 3, 0));
     EXPECT_FALSE(PostMessageW(nullptr, k_ping, 3, 0));
     EXPECT_EQ(SendMessageW(a, k_ping, 0, 0), 0);

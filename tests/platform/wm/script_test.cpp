@@ -104,7 +104,10 @@ LRESULT CALLBACK script_window(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-        std::snprintf(line, sizeof line, "%s %d,%d t=%u", msg == WM_LBUTTONDOWN ? "down" : msg == WM_MOUSEMOVE ? "move" : "up",
+        std::snprintf(line, sizeof line, "%s %d,%d t=%u",
+                      msg == WM_LBUTTONDOWN ? "down"
+                      : msg == WM_MOUSEMOVE ? "move"
+                                            : "up",
                       GET_X_LPARAM(l), GET_Y_LPARAM(l), GetTickCount());
         g_events.push_back(line);
         return 0;
@@ -154,7 +157,7 @@ TEST(ScriptRun, DragMovesInTenMillisecondStepsAndWaitRunsTimers)
     EXPECT_EQ(run("drag 10 100 10 160 30\ntext hi\nwait 30\n"), 0);
     std::vector<std::string> expected {
         "down 10,48 t=0", "move 10,68 t=10", "move 10,88 t=20", "timer t=25", "move 10,108 t=30",
-        "up 10,108 t=30", "char h",         "char i",          "timer t=50", // wait 30: 30 -> 60
+        "up 10,108 t=30", "char h",          "char i",          "timer t=50", // wait 30: 30 -> 60
     };
     EXPECT_EQ(g_events, expected);
 }
@@ -242,7 +245,8 @@ TEST(ScriptRun, AShotWritesNoFileButItsOwn)
     EXPECT_EQ(run("shot " + shot + "\n"), 0);
     EXPECT_EQ(run("shot " + link + "\n"), 2);
     std::ifstream in(victim);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "keep me") << "the shot wrote into the linked file";
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "keep me")
+        << "the shot wrote into the linked file";
     EXPECT_TRUE(std::filesystem::is_symlink(shot + ".part"));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(shot)));
     EXPECT_TRUE(std::filesystem::is_symlink(link));

@@ -12,7 +12,7 @@ namespace {
 
 // The layout resource: menu id 0, two buttons of seven words each.
 const BYTE k_layout[] = {
-    0, 0, 2, 0,                                                              //
+    0,    0,    2,    0,                                               //
     0xFE, 0xFF, 0xB0, 0x04, 4, 0, 16, 0, 0x90, 0x01, 0, 0, 0xFF, 0xFF, // 1200, string 400
     0xFE, 0xFF, 0xB1, 0x04, 4, 0, 16, 0, 0x91, 0x01, 0, 0, 0xFF, 0xFF, // 1201, string 401
 };

@@ -4,7 +4,7 @@
 namespace vq::test {
 namespace {
 
-class Timers : public Platform { };
+class Timers : public Platform {};
 
 TEST_F(Timers, ATimerFiresOncePerPeriodOnTheVirtualClock)
 {

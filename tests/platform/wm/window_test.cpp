@@ -6,7 +6,7 @@
 namespace vq::test {
 namespace {
 
-class Windows : public Platform { };
+class Windows : public Platform {};
 
 TEST_F(Windows, CreatingAVisibleTopLevelWindow)
 {
@@ -67,8 +67,10 @@ TEST_F(Windows, AWindowMayDestroyItselfInsideWhatItIsSent)
         { "WM_SIZE of SetWindowPos", WM_SIZE, false, [](HWND w) { MoveWindow(w, 0, 60, 50, 50, TRUE); } },
         { "WM_MOVE of SetWindowPos", WM_MOVE, false, [](HWND w) { MoveWindow(w, 5, 65, 10, 10, TRUE); } },
         { "WM_SHOWWINDOW of SWP_SHOWWINDOW", WM_SHOWWINDOW, false,
-          [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW);
-                       SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); } },
+          [](HWND w) {
+              SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW);
+              SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+          } },
     };
     HWND parent = create("parent", WS_VISIBLE, 0, 52, 480, 588);
     for (const Case& c : cases) {

@@ -22,8 +22,8 @@ protected:
         m_dir = fs::temp_directory_path() / ("vq_skinbmp_cli_" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
         // 2 x 1: an opaque red pixel and a fully transparent one.
-        std::uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 0};
-        png_image png{};
+        std::uint8_t pixels[] = { 255, 0, 0, 255, 0, 0, 255, 0 };
+        png_image png {};
         png.version = PNG_IMAGE_VERSION;
         png.width = 2;
         png.height = 1;
@@ -48,7 +48,7 @@ protected:
     RgbImage bmp(const char* name) const
     {
         auto bytes = read_file(path(name));
-        auto decoded = decode_bmp(bytes.value.value_or(Bytes{}));
+        auto decoded = decode_bmp(bytes.value.value_or(Bytes {}));
         return decoded ? decoded.value->image : RgbImage();
     }
 
@@ -58,17 +58,17 @@ protected:
 TEST_F(Cli, EachModeWritesItsFiles)
 {
     ASSERT_EQ(run({ "flat", path("art.png"), path("flat.bmp"), "00FF00" }), 0) << messages();
-    EXPECT_EQ(bmp("flat.bmp").pixels, (std::vector<Rgb>{{255, 0, 0}, {0, 255, 0}}));
+    EXPECT_EQ(bmp("flat.bmp").pixels, (std::vector<Rgb> { { 255, 0, 0 }, { 0, 255, 0 } }));
 
     ASSERT_EQ(run({ "masked", path("art.png"), path("img.bmp"), path("mask.bmp") }), 0) << messages();
-    EXPECT_EQ(bmp("img.bmp").pixels, (std::vector<Rgb>{{255, 0, 0}, {0, 0, 0}}));
-    EXPECT_EQ(bmp("mask.bmp").pixels, (std::vector<Rgb>{{0, 0, 0}, {255, 255, 255}}));
+    EXPECT_EQ(bmp("img.bmp").pixels, (std::vector<Rgb> { { 255, 0, 0 }, { 0, 0, 0 } }));
+    EXPECT_EQ(bmp("mask.bmp").pixels, (std::vector<Rgb> { { 0, 0, 0 }, { 255, 255, 255 } }));
 
     ASSERT_EQ(run({ "indexed", path("art.png"), path("eight.bmp") }), 0) << messages();
     auto eight = decode_bmp(*read_file(path("eight.bmp")).value);
     ASSERT_TRUE(eight);
     EXPECT_EQ(eight.value->bits_per_pixel, 8);
-    EXPECT_EQ(eight.value->image.pixels, (std::vector<Rgb>{{255, 0, 0}, {255, 255, 255}}));
+    EXPECT_EQ(eight.value->image.pixels, (std::vector<Rgb> { { 255, 0, 0 }, { 255, 255, 255 } }));
 
     ASSERT_EQ(run({ "icon", path("app.ico"), path("art.png"), path("art.png") }), 0) << messages();
     EXPECT_TRUE(fs::exists(path("app.ico")));
@@ -81,13 +81,13 @@ TEST_F(Cli, BadInputGivesAMessageAndLeavesNoOutput)
         int status;
         const char* message;
     } cases[] = {
-        {{"flat", path("missing.png"), path("out.bmp")}, 1, "missing.png"},
-        {{"flat", path("art.png"), path("out.bmp"), "12345"}, 1, "not a colour"},
-        {{"flat", path("art.png"), path("no/such/dir/out.bmp")}, 1, "cannot create"},
-        {{"masked", path("art.png"), path("out.bmp")}, 2, "usage"},
-        {{"stretch", path("art.png"), path("out.bmp")}, 2, "usage"},
-        {{"icon", path("out.bmp"), path("missing.png")}, 1, "missing.png"},
-        {{}, 2, "usage"},
+        { { "flat", path("missing.png"), path("out.bmp") }, 1, "missing.png" },
+        { { "flat", path("art.png"), path("out.bmp"), "12345" }, 1, "not a colour" },
+        { { "flat", path("art.png"), path("no/such/dir/out.bmp") }, 1, "cannot create" },
+        { { "masked", path("art.png"), path("out.bmp") }, 2, "usage" },
+        { { "stretch", path("art.png"), path("out.bmp") }, 2, "usage" },
+        { { "icon", path("out.bmp"), path("missing.png") }, 1, "missing.png" },
+        { {}, 2, "usage" },
     };
     for (const Case& c : cases) {
         const std::string args = ::testing::PrintToString(c.args);
@@ -107,4 +107,4 @@ TEST_F(Cli, AFailedRunKeepsThePreviousOutput)
     EXPECT_EQ(read_file(path("keep.bmp")).value, before.value);
 }
 
-}  // namespace
+} // namespace

@@ -14,20 +14,20 @@ RgbaImage square(int size, std::uint8_t alpha)
 {
     RgbaImage img(size, size);
     for (Rgba& p : img.pixels)
-        p = {10, 20, 30, alpha};
+        p = { 10, 20, 30, alpha };
     return img;
 }
 
 TEST(Ico, DirectoryListsEveryImageWithItsSizeAndPlace)
 {
-    auto ico = encode_ico({square(64, 255), square(32, 255), square(16, 255)});
+    auto ico = encode_ico({ square(64, 255), square(32, 255), square(16, 255) });
     ASSERT_TRUE(ico) << ico.error;
     const Bytes& b = *ico.value;
     EXPECT_EQ(u16(b, 0), 0u);
     EXPECT_EQ(u16(b, 2), 1u);
     ASSERT_EQ(u16(b, 4), 3u);
     std::size_t expected_offset = 6 + 3 * 16;
-    int sizes[] = {64, 32, 16};
+    int sizes[] = { 64, 32, 16 };
     for (int i = 0; i < 3; ++i) {
         std::size_t e = 6 + 16 * i;
         int s = sizes[i];
@@ -51,26 +51,26 @@ TEST(Ico, DirectoryListsEveryImageWithItsSizeAndPlace)
 TEST(Ico, AndMaskIsSetExactlyWhereThePixelIsFullyTransparent)
 {
     RgbaImage img = square(16, 255);
-    img.at(0, 0).a = 0;     // top-left: transparent
-    img.at(15, 15).a = 0;   // bottom-right: transparent
-    img.at(1, 0).a = 1;     // nearly transparent still counts as drawn
-    auto ico = encode_ico({img});
+    img.at(0, 0).a = 0;   // top-left: transparent
+    img.at(15, 15).a = 0; // bottom-right: transparent
+    img.at(1, 0).a = 1;   // nearly transparent still counts as drawn
+    auto ico = encode_ico({ img });
     ASSERT_TRUE(ico) << ico.error;
     const Bytes& b = *ico.value;
-    std::size_t mask = 6 + 16 + 40 + 16 * 16 * 4;  // rows bottom-up, 4 bytes each
-    EXPECT_EQ(b[mask + 0], 0x00);                  // bottom row, x 0..7
-    EXPECT_EQ(b[mask + 1], 0x01);                  // bottom row, x 15
-    EXPECT_EQ(b[mask + 15 * 4], 0x80);             // top row, x 0 only
+    std::size_t mask = 6 + 16 + 40 + 16 * 16 * 4; // rows bottom-up, 4 bytes each
+    EXPECT_EQ(b[mask + 0], 0x00);                 // bottom row, x 0..7
+    EXPECT_EQ(b[mask + 1], 0x01);                 // bottom row, x 15
+    EXPECT_EQ(b[mask + 15 * 4], 0x80);            // top row, x 0 only
     // Colour plane: the top-left pixel is the last row's first BGRA quad.
     std::size_t top_left = 6 + 16 + 40 + 15 * 16 * 4;
-    EXPECT_EQ((Bytes{b.begin() + top_left, b.begin() + top_left + 4}), (Bytes{30, 20, 10, 0}));
+    EXPECT_EQ((Bytes { b.begin() + top_left, b.begin() + top_left + 4 }), (Bytes { 30, 20, 10, 0 }));
 }
 
 TEST(Ico, RefusesImpossibleIcons)
 {
     EXPECT_FALSE(encode_ico({}));
-    EXPECT_FALSE(encode_ico({square(257, 255)}));
-    EXPECT_FALSE(encode_ico({RgbaImage(0, 0)}));
+    EXPECT_FALSE(encode_ico({ square(257, 255) }));
+    EXPECT_FALSE(encode_ico({ RgbaImage(0, 0) }));
 }
 
-}  // namespace
+} // namespace

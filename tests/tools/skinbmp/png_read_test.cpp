@@ -13,14 +13,15 @@ namespace {
 
 std::string temp_path(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / (std::string("vq_png_") + std::to_string(::getpid()) + name)).string();
+    return (std::filesystem::temp_directory_path() / (std::string("vq_png_") + std::to_string(::getpid()) + name))
+        .string();
 }
 
 TEST(ReadPng, ReturnsStraightRgbaTopRowFirst)
 {
-    std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 128,   // top row
-                             0, 0, 255, 0, 9, 8, 7, 255};      // bottom row
-    png_image png{};
+    std::uint8_t pixels[] = { 255, 0, 0,   255, 0, 255, 0, 128,   // top row
+                              0,   0, 255, 0,   9, 8,   7, 255 }; // bottom row
+    png_image png {};
     png.version = PNG_IMAGE_VERSION;
     png.width = 2;
     png.height = 2;
@@ -33,8 +34,8 @@ TEST(ReadPng, ReturnsStraightRgbaTopRowFirst)
     ASSERT_TRUE(img) << img.error;
     ASSERT_EQ(img.value->width, 2);
     ASSERT_EQ(img.value->height, 2);
-    EXPECT_EQ(img.value->at(1, 0), (Rgba{0, 255, 0, 128}));
-    EXPECT_EQ(img.value->at(1, 1), (Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(img.value->at(1, 0), (Rgba { 0, 255, 0, 128 }));
+    EXPECT_EQ(img.value->at(1, 1), (Rgba { 9, 8, 7, 255 }));
     EXPECT_EQ(img.value->at(0, 1).a, 0);
 }
 
@@ -42,7 +43,7 @@ TEST(ReadPng, MissingOrBrokenFilesGiveAnErrorNamingTheFile)
 {
     std::string broken = temp_path("broken.png");
     std::ofstream(broken, std::ios::binary) << "\x89PNG\r\n\x1a\nnot really";
-    for (const std::string& path : {temp_path("missing.png"), broken}) {
+    for (const std::string& path : { temp_path("missing.png"), broken }) {
         auto img = read_png(path);
         EXPECT_FALSE(img) << path;
         EXPECT_NE(img.error.find(path), std::string::npos) << img.error;
@@ -50,4 +51,4 @@ TEST(ReadPng, MissingOrBrokenFilesGiveAnErrorNamingTheFile)
     std::filesystem::remove(broken);
 }
 
-}  // namespace
+} // namespace

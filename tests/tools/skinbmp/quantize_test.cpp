@@ -10,14 +10,17 @@ using namespace vq::skinbmp;
 
 namespace {
 
-Rgb resolved(const IndexedImage& q, int x, int y) { return q.palette[q.indices[static_cast<std::size_t>(y) * q.width + x]]; }
+Rgb resolved(const IndexedImage& q, int x, int y)
+{
+    return q.palette[q.indices[static_cast<std::size_t>(y) * q.width + x]];
+}
 
 TEST(Quantize, ArtWithUpTo256ColoursKeepsEveryColourExactly)
 {
     RgbImage img(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            img.at(x, y) = {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 77};
+            img.at(x, y) = { static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 77 };
     IndexedImage q = quantize(img);
     EXPECT_EQ(q.palette.size(), 256u);
     for (int y = 0; y < 16; ++y)
@@ -31,8 +34,8 @@ TEST(Quantize, RichGradientGetsAPaletteOf256WithSmallError)
     RgbImage img(380, 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 380; ++x)
-            img.at(x, y) = {static_cast<std::uint8_t>(59 - x / 12 + y), static_cast<std::uint8_t>(142 - x / 6),
-                            static_cast<std::uint8_t>(240 - x / 8 - y)};
+            img.at(x, y) = { static_cast<std::uint8_t>(59 - x / 12 + y), static_cast<std::uint8_t>(142 - x / 6),
+                             static_cast<std::uint8_t>(240 - x / 8 - y) };
     IndexedImage q = quantize(img);
     ASSERT_LE(q.palette.size(), 256u);
     ASSERT_GT(q.palette.size(), 200u);
@@ -40,7 +43,7 @@ TEST(Quantize, RichGradientGetsAPaletteOf256WithSmallError)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 380; ++x) {
             Rgb a = img.at(x, y), b = resolved(q, x, y);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max({ worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) });
         }
     EXPECT_LE(worst, 6);
 }
@@ -49,10 +52,10 @@ TEST(Quantize, SingleColourGivesOneEntry)
 {
     RgbImage img(5, 3);
     for (Rgb& p : img.pixels)
-        p = {1, 2, 3};
+        p = { 1, 2, 3 };
     IndexedImage q = quantize(img);
     ASSERT_EQ(q.palette.size(), 1u);
-    EXPECT_EQ(std::set<std::uint8_t>(q.indices.begin(), q.indices.end()), std::set<std::uint8_t>{0});
+    EXPECT_EQ(std::set<std::uint8_t>(q.indices.begin(), q.indices.end()), std::set<std::uint8_t> { 0 });
 }
 
-}  // namespace
+} // namespace

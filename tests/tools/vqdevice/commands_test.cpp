@@ -44,8 +44,9 @@ TEST_F(Tool, ContactsSetChangesOneFieldAndKeepsTheOthers)
     }
     EXPECT_TRUE(titled);
     EXPECT_EQ(rest, expected);
-    for (const std::vector<std::string>& bad : { std::vector<std::string> { "contacts", "set", oid, "NoSuchField", "x" },
-                                                 std::vector<std::string> { "contacts", "set", "abc", "JobTitle", "x" } })
+    for (const std::vector<std::string>& bad :
+         { std::vector<std::string> { "contacts", "set", oid, "NoSuchField", "x" },
+           std::vector<std::string> { "contacts", "set", "abc", "JobTitle", "x" } })
         EXPECT_EQ(run(bad).status, 2) << bad[3];
     EXPECT_EQ(run({ "contacts", "set", "99999", "JobTitle", "x" }).status, 1);
 }
@@ -92,7 +93,9 @@ TEST_F(Tool, HelpPrintsUsageAndSucceeds)
         { { "-h" }, { "usage: vqdevice", "contacts import FILE.vcf" }, {} },
         { { "contacts", "import", "--help" }, { "contacts import FILE.vcf" }, { "contacts export", "sim" } },
         { { "contacts", "show", "12", "--help" }, { "contacts show OID" }, { "contacts import" } },
-        { { "contacts", "--help" }, { "contacts list", "contacts show", "contacts delete", "contacts export" }, { "sim" } },
+        { { "contacts", "--help" },
+          { "contacts list", "contacts show", "contacts delete", "contacts export" },
+          { "sim" } },
         { { "call", "--help" }, { "call incoming|outgoing|missed" }, { "calls list" } },
         { { "init", "--help" }, { "init [--demo]" }, { "call incoming" } },
     };

@@ -23,7 +23,7 @@ std::string cards(int count)
     for (int i = 0; i < count; ++i) {
         std::string n = std::to_string(i);
         text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last" + n + ";First\r\nFN:First Last" + n +
-            "\r\nTEL;TYPE=CELL:+1 555 " + n + "\r\nEMAIL:p" + n + "@example.org\r\nEND:VCARD\r\n";
+                "\r\nTEL;TYPE=CELL:+1 555 " + n + "\r\nEMAIL:p" + n + "@example.org\r\nEND:VCARD\r\n";
     }
     return text;
 }
@@ -42,10 +42,8 @@ TEST_F(Tool, ImportRefusesWhatIsNoVCardFile)
         std::string path;
         const char* why;
     } cases[] = {
-        { "/dev/zero", "is not a regular file" },
-        { fifo, "is not a regular file" },
-        { m_dir.path(), "is not a regular file" },
-        { huge, "is larger than the 2048 MiB" },
+        { "/dev/zero", "is not a regular file" },    { fifo, "is not a regular file" },
+        { m_dir.path(), "is not a regular file" },   { huge, "is larger than the 2048 MiB" },
         { m_dir.file("absent.vcf"), "cannot read" },
     };
     for (const auto& c : cases) {
@@ -98,9 +96,12 @@ TEST_F(Tool, ANulInAValueIsReportedAndReplacedAlone)
         { "FileAs", "Nul, Nina" },
         { "FirstName", "Nina" },
         { "LastName", "Nul" },
-        { "Body", "before\xEF\xBF\xBD" "after" },
-        { "Kept", "X-RAW:a\xEF\xBF\xBD" "b" },
-        { "Kept", "NOTE:one\xEF\xBF\xBD" "two" },
+        { "Body", "before\xEF\xBF\xBD"
+                  "after" },
+        { "Kept", "X-RAW:a\xEF\xBF\xBD"
+                  "b" },
+        { "Kept", "NOTE:one\xEF\xBF\xBD"
+                  "two" },
     };
     EXPECT_EQ(fields, expected);
 }
@@ -116,7 +117,8 @@ TEST_F(Tool, TheSummaryCountsImportedWarnedAndRefusedCards)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "3 contacts imported (1 kept with warnings), 1 card refused\n");
     EXPECT_NE(r.err.find("mixed.vcf:1: text outside"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("mixed.vcf:16: a card with no name, number or address; the card is refused"), std::string::npos)
+    EXPECT_NE(r.err.find("mixed.vcf:16: a card with no name, number or address; the card is refused"),
+              std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("mixed.vcf:23: a picture whose base64 is broken"), std::string::npos) << r.err;
     EXPECT_EQ(lines_of(ok({ "contacts", "list" })).size(), 3u);

@@ -31,7 +31,8 @@ TEST_F(PhoneFollow, AThousandCallsAreMirroredOnceWithTheMissedOnesCounted)
             store.add("+49 170 555" + std::to_string(1000 + i), i % 3 != 0, 1'700'000'000 + 600 * i, i % 3 != 2);
         store.exec("COMMIT");
     }
-    EXPECT_EQ(ok({ "phone", "follow", "--once" }), "mirrored: 1000 calls from the phone's history, 333 of them missed\n");
+    EXPECT_EQ(ok({ "phone", "follow", "--once" }),
+              "mirrored: 1000 calls from the phone's history, 333 of them missed\n");
     EXPECT_EQ(ok({ "phone", "follow", "--once" }), "mirrored: 0 calls from the phone's history, 0 of them missed\n");
     auto calls = lines_of(ok({ "calls", "list" }));
     ASSERT_EQ(calls.size(), 1000u);
@@ -50,7 +51,8 @@ TEST_F(PhoneFollow, AHistoryThatIsNotOneIsRefusedAndNothingIsWritten)
     } cases[] = {
         { "missing", "", "does not exist (the phone program has recorded no call yet)" },
         { "a text file", "Anna 10:00 incoming\n", "is damaged or no database" },
-        { "an empty database", std::string("SQLite format 3\0", 16) + std::string(84, '\0'), "is damaged or no database" },
+        { "an empty database", std::string("SQLite format 3\0", 16) + std::string(84, '\0'),
+          "is damaged or no database" },
     };
     std::string before = snapshot();
     for (const Case& c : cases) {

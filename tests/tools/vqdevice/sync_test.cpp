@@ -43,7 +43,10 @@ bool eventually(const std::function<bool()>& done)
 
 class SyncTool : public ::testing::Test {
 protected:
-    SyncTool() : m_server(m_dir.file("radicale")) {}
+    SyncTool()
+        : m_server(m_dir.file("radicale"))
+    {
+    }
 
     void SetUp() override
     {
@@ -57,8 +60,8 @@ protected:
 
     // vqdevice on `name`, started with `env` over this process's environment and `input` on its
     // stdin; its output goes to files read by finish().
-    vq::test::Process start(const std::string& name, std::vector<std::string> args, const std::vector<std::string>& env = {},
-                            const std::string& input = "")
+    vq::test::Process start(const std::string& name, std::vector<std::string> args,
+                            const std::vector<std::string>& env = {}, const std::string& input = "")
     {
         args.insert(args.begin(), { VQ_VQDEVICE_EXE, "--device", device(name) });
         vq::test::write_file(m_dir.file("in"), input);
@@ -97,8 +100,8 @@ protected:
 
     void set_account(const std::string& name, const std::string& url = "")
     {
-        ok(name, { "sync", "account", url.empty() ? m_server.url() : url, "--user", RadicaleServer::user, "--password-file",
-                   password_file() });
+        ok(name, { "sync", "account", url.empty() ? m_server.url() : url, "--user", RadicaleServer::user,
+                   "--password-file", password_file() });
     }
 
     // The device's contacts as "file-as<TAB>number" lines, sorted (oids differ between devices).
@@ -160,7 +163,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             std::string first = k_first[i % std::size(k_first)], last = prefix + std::to_string(i);
             text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first + " " + last +
-                "\r\nTEL;TYPE=CELL:+1 555 " + std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
+                    "\r\nTEL;TYPE=CELL:+1 555 " + std::to_string(1000 + i) + "\r\nEND:VCARD\r\n";
         }
         return text;
     }
@@ -173,18 +176,23 @@ TEST_F(SyncTool, TwoDevicesSetUpWithTheToolConverge)
 {
     ok("A", { "init", "--demo" });
     ok("B", { "init" });
-    Outcome made = run("A", { "sync", "account", m_server.url(), "--user", "alice", "--password-file", password_file() });
+    Outcome made = run("A",
+                       { "sync", "account", m_server.url(), "--user", "alice", "--password-file", password_file() });
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_NE(made.out.find("address book \"Contacts\" at " + m_server.url() + "alice/"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("address book \"Contacts\" at " + m_server.url() + "alice/"), std::string::npos)
+        << made.out;
     EXPECT_NE(made.out.find("(made now)"), std::string::npos);
     set_account("B");
 
-    EXPECT_EQ(ok("A", { "sync", "--once" }), "synced: 0 from the server, 60 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
-    EXPECT_EQ(ok("B", { "sync", "--once" }), "synced: 60 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
+    EXPECT_EQ(ok("A", { "sync", "--once" }),
+              "synced: 0 from the server, 60 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
+    EXPECT_EQ(ok("B", { "sync", "--once" }),
+              "synced: 60 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts\n");
     EXPECT_EQ(contacts("A"), contacts("B"));
     EXPECT_EQ(contacts("B").size(), 60u);
     // Every field in its place on the other device: a second work or home number stays the second.
-    auto on_a = vq::test::lines_of(ok("A", { "contacts", "list" })), on_b = vq::test::lines_of(ok("B", { "contacts", "list" }));
+    auto on_a = vq::test::lines_of(ok("A", { "contacts", "list" })),
+         on_b = vq::test::lines_of(ok("B", { "contacts", "list" }));
     ASSERT_EQ(on_a.size(), on_b.size());
     auto fields = [&](const std::string& device, const std::string& row) {
         std::vector<std::string> shown;
@@ -219,7 +227,8 @@ TEST_F(SyncTool, ARichCardTravelsWholeBothWays)
     };
     ASSERT_TRUE(has(on_a, "FileAs\tDoe, John"));
     ASSERT_TRUE(has(on_a, "KEPT\tX-CUSTOM-FLAG;X-PARAM=1:something"));
-    ASSERT_EQ(std::count_if(on_a.begin(), on_a.end(), [](const std::string& l) { return l.rfind("KEPT\t", 0) == 0; }), 11)
+    ASSERT_EQ(std::count_if(on_a.begin(), on_a.end(), [](const std::string& l) { return l.rfind("KEPT\t", 0) == 0; }),
+              11)
         << "the card's lines that no field holds";
     ok("A", { "sync", "--once" });
     ok("B", { "sync", "--once" });
@@ -262,14 +271,16 @@ TEST_F(SyncTool, ARichCardTravelsWholeBothWays)
     ASSERT_TRUE(db.ok());
     for (const char* table : { "pim_details", "pim_pictures" }) {
         int rows = -1;
-        ASSERT_TRUE(db.value()->read([&]() -> vq::store::Status {
-            auto count = db.value()->prepare(std::string("SELECT count(*) FROM ") + table);
-            if (!count.ok())
-                return count.status();
-            auto row = count->step();
-            rows = row.ok() && row.value() ? int(count->int64(0)) : -1;
-            return count->run();
-        }).ok());
+        ASSERT_TRUE(db.value()
+                        ->read([&]() -> vq::store::Status {
+                            auto count = db.value()->prepare(std::string("SELECT count(*) FROM ") + table);
+                            if (!count.ok())
+                                return count.status();
+                            auto row = count->step();
+                            rows = row.ok() && row.value() ? int(count->int64(0)) : -1;
+                            return count->run();
+                        })
+                        .ok());
         EXPECT_EQ(rows, 0) << table;
     }
 }
@@ -296,9 +307,10 @@ TEST_F(SyncTool, ConflictIsSaidInTheOutput)
     ok("A", { "sync", "--once" });
     Outcome b = run("B", { "sync", "--once" });
     EXPECT_EQ(b.status, 0) << b.err;
-    EXPECT_NE(b.out.find("1 conflicts\nconflict: \"Solo0, Anna\" was changed here and on the server: the server's version is "
-                         "kept, and this device's version is a new contact in category Conflicts\n"),
-              std::string::npos)
+    EXPECT_NE(
+        b.out.find("1 conflicts\nconflict: \"Solo0, Anna\" was changed here and on the server: the server's version is "
+                   "kept, and this device's version is a new contact in category Conflicts\n"),
+        std::string::npos)
         << b.out;
     EXPECT_EQ(contacts("B"), (std::vector<std::string> { "Solo0, Anna\t+1 A", "Solo0, Anna\t+1 B" }));
 }
@@ -306,7 +318,8 @@ TEST_F(SyncTool, ConflictIsSaidInTheOutput)
 TEST_F(SyncTool, WrongSetUpsAreRefusedClearlyAndKeepNothing)
 {
     ok("A", { "init" });
-    vq::test::HttpStub web([](const vq::test::HttpExchange&) { return vq::test::HttpStub::answer(200, "text/html", "<html/>"); });
+    vq::test::HttpStub web(
+        [](const vq::test::HttpExchange&) { return vq::test::HttpStub::answer(200, "text/html", "<html/>"); });
     vq::test::write_file(m_dir.file("wrong"), "not the password\n");
     chmod(m_dir.file("wrong").c_str(), 0600);
     vq::test::write_file(m_dir.file("open"), std::string(RadicaleServer::password) + "\n");
@@ -480,8 +493,10 @@ TEST_F(SyncTool, ASlowServerHoldsNoStop)
         return vq::test::HttpReply(vq::test::HttpStub::answer(207, "application/xml", std::string(100, ' ')), 500ms);
     });
     ok("A", { "init" });
-    for (auto [name, value] : { std::pair<std::string, std::string> { "Url", slow.url() }, { "AddressBook", slow.url() + "book/" },
-                                { "User", "alice" }, { "PasswordFile", password_file() } })
+    for (auto [name, value] : { std::pair<std::string, std::string> { "Url", slow.url() },
+                                { "AddressBook", slow.url() + "book/" },
+                                { "User", "alice" },
+                                { "PasswordFile", password_file() } })
         ok("A", { "reg", "set", "HKCU\\Accounts\\CardDAV", name, value });
     for (const char* mode : { "--watch", "--once" }) {
         SCOPED_TRACE(mode);
@@ -508,8 +523,9 @@ TEST_F(SyncTool, AWatchNamesACardItCannotTakeOnce)
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:unknown-charset\r\nN:Set;Cas;;;\r\nFN:Cas Set\r\n"
                        "NOTE;CHARSET=X-NO-SUCH-SET:text\r\nEND:VCARD\r\n";
     std::string put = vq::test::HttpStub::forward(
-        m_server.port(), { "PUT " + path + "unknown-charset.vcf HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic "
-                           "YWxpY2U6Y29ycmVjdCBob3JzZQ==\r\nContent-Type: text/vcard\r\nContent-Length: " +
+        m_server.port(), { "PUT " + path +
+                               "unknown-charset.vcf HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic "
+                               "YWxpY2U6Y29ycmVjdCBob3JzZQ==\r\nContent-Type: text/vcard\r\nContent-Length: " +
                                std::to_string(card.size()) + "\r\n\r\n",
                            card });
     ASSERT_EQ(put.find(" 201 Created\r\n"), 8u) << put;
@@ -530,7 +546,8 @@ TEST_F(SyncTool, AWatchNamesACardItCannotTakeOnce)
     EXPECT_EQ(watched.status, 0) << watched.err;
     std::vector<std::string> lines = vq::test::lines_of(watched.out);
     ASSERT_EQ(lines.size(), 2u) << watched.out;
-    EXPECT_EQ(lines[0], "synced: 0 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts");
+    EXPECT_EQ(lines[0],
+              "synced: 0 from the server, 0 to the server, 0 deleted here, 0 deleted on the server, 0 conflicts");
     EXPECT_NE(lines[1].find("unknown-charset.vcf cannot be read"), std::string::npos) << lines[1];
 }
 
@@ -541,7 +558,8 @@ TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
         set_account(name);
     }
     vq::test::Process watcher = start("B", { "sync", "--watch", "--interval", "1" });
-    ASSERT_TRUE(eventually([&] { return vq::test::read_file(m_dir.file("out")).find("synced:") != std::string::npos; }));
+    ASSERT_TRUE(
+        eventually([&] { return vq::test::read_file(m_dir.file("out")).find("synced:") != std::string::npos; }));
 
     // Made on B while the watch runs: uploaded without anyone asking.
     vq::fs::set_device_root(device("B"));
@@ -573,20 +591,23 @@ TEST_F(SyncTool, WatchFollowsLocalAndRemoteChanges)
 // A desktop session of its own: a private session bus with an unlocked keyring on it.
 class SecretService {
 public:
-    explicit SecretService(const std::string& folder) : m_folder(folder)
+    explicit SecretService(const std::string& folder)
+        : m_folder(folder)
     {
         std::filesystem::create_directories(folder + "/run");
         chmod((folder + "/run").c_str(), 0700);
         m_address = "unix:path=" + folder + "/bus";
-        m_bus = vq::test::start_logged({ "dbus-daemon", "--session", "--nofork", "--address=" + m_address }, folder + "/bus.log");
+        m_bus = vq::test::start_logged({ "dbus-daemon", "--session", "--nofork", "--address=" + m_address },
+                                       folder + "/bus.log");
         if (!eventually([&] { return std::filesystem::exists(folder + "/bus"); }))
             return;
         vq::test::write_file(folder + "/unlock", "keyring password");
-        m_keyring = vq::test::Process({ .argv = { "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets" },
-                                        .environment = environment(),
-                                        .in = vq::test::Stream::file(folder + "/unlock"),
-                                        .out = vq::test::Stream::file(folder + "/keyring.log"),
-                                        .err = vq::test::Stream::as_output() });
+        m_keyring = vq::test::Process(
+            { .argv = { "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets" },
+              .environment = environment(),
+              .in = vq::test::Stream::file(folder + "/unlock"),
+              .out = vq::test::Stream::file(folder + "/keyring.log"),
+              .err = vq::test::Stream::as_output() });
         m_ready = eventually([&] {
             vq::test::ProgramResult asked = vq::test::run_program(
                 "dbus-send",
@@ -627,8 +648,8 @@ TEST_F(SyncTool, PasswordKeptByTheSecretService)
 
     SecretService desktop(m_dir.file("desktop"));
     ASSERT_TRUE(desktop.ready()) << vq::test::read_file(m_dir.file("desktop/keyring.log"));
-    Outcome made = run("A", { "sync", "account", m_server.url(), "--user", "alice", "--secret-service" }, desktop.environment(),
-                       std::string(RadicaleServer::password) + "\n");
+    Outcome made = run("A", { "sync", "account", m_server.url(), "--user", "alice", "--secret-service" },
+                       desktop.environment(), std::string(RadicaleServer::password) + "\n");
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(ok("A", { "reg", "get", "HKCU\\Accounts\\CardDAV", "PasswordStore" }), "secret-service\n");
     EXPECT_EQ(vq::test::read_file(device("A") + "/registry.db").find(RadicaleServer::password), std::string::npos);

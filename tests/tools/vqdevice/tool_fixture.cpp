@@ -63,8 +63,11 @@ std::string Tool::ok(const std::vector<std::string>& args, const std::string& on
 std::string Tool::snapshot()
 {
     std::string all;
-    for (auto cmd : { std::vector<std::string> { "calls", "list" }, { "sim", "list" }, { "accounts", "list" },
-                      { "outbox", "list" }, { "contacts", "list" },
+    for (auto cmd : { std::vector<std::string> { "calls", "list" },
+                      { "sim", "list" },
+                      { "accounts", "list" },
+                      { "outbox", "list" },
+                      { "contacts", "list" },
                       { "reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count" } })
         all += run(cmd).out + "|";
     return all;

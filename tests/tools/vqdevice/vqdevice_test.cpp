@@ -53,8 +53,10 @@ TEST_F(Tool, NewDeviceHoldsTheProgramsInstalledSettings)
         const char* name;
         const char* shown;
     } values[] = {
-        { "CurrentSkin", "Default\n" },     { "CurrentLanguage", "English\n" },
-        { "ShowContactsImages", "1\n" },    { "ShowFavoritesImages", "1\n" },
+        { "CurrentSkin", "Default\n" },
+        { "CurrentLanguage", "English\n" },
+        { "ShowContactsImages", "1\n" },
+        { "ShowFavoritesImages", "1\n" },
     };
     for (const Value& v : values)
         EXPECT_EQ(ok({ "reg", "get", key, v.name }), v.shown) << v.name;
@@ -135,7 +137,8 @@ TEST_F(Tool, MessagesSentOnTheDeviceShowInTheOutbox)
     ok({ "init" });
     vq::fs::set_device_root(device());
     std::u16string line = u"-service \"SMS\" -to \"\\\"Anna\\\" <+49 170 1>\"";
-    ASSERT_TRUE(CreateProcessW(u"tmail.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(
+        CreateProcessW(u"tmail.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
     vq::fs::set_device_root("");
     auto messages = lines_of(ok({ "outbox", "list" }));
     ASSERT_EQ(messages.size(), 1u);
@@ -192,7 +195,9 @@ TEST_F(Tool, BadInputIsRefusedAndWritesNothing)
 
 TEST_F(Tool, AMissingDeviceIsAnError)
 {
-    for (auto args : { std::vector<std::string> { "calls", "list" }, { "sim", "list" }, { "call", "incoming", "1" },
+    for (auto args : { std::vector<std::string> { "calls", "list" },
+                       { "sim", "list" },
+                       { "call", "incoming", "1" },
                        { "reg", "get", "HKLM\\A", "B" } }) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 1) << args[0];
@@ -206,9 +211,13 @@ TEST_F(Tool, AMissingDeviceIsAnError)
 TEST_F(Tool, ReadingCommandsInAFolderWithoutStoresSayThereIsNoDeviceAndMakeNothing)
 {
     const std::string exported = m_dir.file("out.vcf");
-    for (auto args : { std::vector<std::string> { "contacts", "list" }, { "contacts", "show", "1" },
-                       { "contacts", "export", exported }, { "reg", "get", "HKLM\\A", "B" }, { "calls", "list" },
-                       { "outbox", "list" }, { "accounts", "list" } }) {
+    for (auto args : { std::vector<std::string> { "contacts", "list" },
+                       { "contacts", "show", "1" },
+                       { "contacts", "export", exported },
+                       { "reg", "get", "HKLM\\A", "B" },
+                       { "calls", "list" },
+                       { "outbox", "list" },
+                       { "accounts", "list" } }) {
         const std::string what = args[0] + " " + args[1];
         std::filesystem::remove_all(device());
         std::filesystem::create_directories(device());
@@ -247,7 +256,8 @@ RegisterChildRole read_as_nobody_role("tool.read_as_nobody", [](const std::strin
     if (setgid(65534) != 0 || setuid(65534) != 0)
         return 2;
     ProgramResult list = run_program(VQ_VQDEVICE_EXE, { "--device", device, "contacts", "list" }, {});
-    ProgramResult exported = run_program(VQ_VQDEVICE_EXE, { "--device", device, "contacts", "export", device + "/out.vcf" }, {});
+    ProgramResult exported = run_program(VQ_VQDEVICE_EXE,
+                                         { "--device", device, "contacts", "export", device + "/out.vcf" }, {});
     std::fprintf(stderr, "%s%s", list.err.c_str(), exported.err.c_str());
     write_file(device + "/listed.txt", list.out);
     return list.exit_code == 0 && exported.exit_code == 0 ? 0 : 3;
@@ -278,8 +288,10 @@ TEST_F(Tool, DemoContactsSurviveVCardRoundTrips)
         for (const char* needle : { "CATEGORIES:Business,Favorites", "BDAY", "IMPP:xmpp:", "NOTE:Met at the conference",
                                     "\\nLikes tea\\; call", "URL:https://", "ORG:", "TEL;TYPE=", "EMAIL:" })
             EXPECT_NE(a.find(needle), std::string::npos) << needle;
-        EXPECT_NE(a.find(*version == '4' ? "PHOTO:data:image/png;base64," : "PHOTO;ENCODING=b;TYPE=PNG:"), std::string::npos);
-        EXPECT_NE(a.find(*version == '4' ? "PHOTO:data:image/jpeg;base64," : "PHOTO;ENCODING=b;TYPE=JPEG:"), std::string::npos);
+        EXPECT_NE(a.find(*version == '4' ? "PHOTO:data:image/png;base64," : "PHOTO;ENCODING=b;TYPE=PNG:"),
+                  std::string::npos);
+        EXPECT_NE(a.find(*version == '4' ? "PHOTO:data:image/jpeg;base64," : "PHOTO;ENCODING=b;TYPE=JPEG:"),
+                  std::string::npos);
         for (const auto& line : lines_of(a))
             EXPECT_LE(line.size(), 76u) << line; // 75 octets and the CR
         auto names = [](const std::vector<std::string>& lines) {
@@ -309,25 +321,25 @@ TEST_F(Tool, ImportTakesOldAndNewCardsAndSkipsMalformedLines)
     std::string file = m_dir.file("in.vcf");
     {
         std::ofstream f(file, std::ios::binary);
-        f << "BEGIN:VCARD\r\n"                                                        // 1
-             "VERSION:2.1\r\n"                                                        // 2
-             "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6=\r\n"     // 3
-             "rg\r\n"                                                                 // 4
-             "TEL;WORK;VOICE:+49 30 1\r\n"                                            // 5
-             "TEL;CELL:+49 170 2\r\n"                                                 // 6
-             "X-FUNNY-THING:skipped\r\n"                                              // 7
-             "END:VCARD\r\n"                                                          // 8
-             "BEGIN:VCARD\r\n"                                                        // 9
-             "VERSION:3.0\r\n"                                                        // 10
-             "N:Broken;Card\r\n"                                                      // 11
-             "this line has no colon\r\n"                                             // 12
-             "END:VCARD\r\n"                                                          // 13
-             "BEGIN:VCARD\n"                                                          // 14
-             "VERSION:4.0\n"                                                          // 15
-             "FN:Ms. Lee\n"                                                           // 16
-             "N:Lee;Ann;;;\n"                                                         // 17
-             "TEL;VALUE=uri;TYPE=\"home,voice\":tel:+1-555-3\n"                       // 18
-             "END:VCARD\n";                                                           // 19
+        f << "BEGIN:VCARD\r\n"                                                    // 1
+             "VERSION:2.1\r\n"                                                    // 2
+             "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6=\r\n" // 3
+             "rg\r\n"                                                             // 4
+             "TEL;WORK;VOICE:+49 30 1\r\n"                                        // 5
+             "TEL;CELL:+49 170 2\r\n"                                             // 6
+             "X-FUNNY-THING:skipped\r\n"                                          // 7
+             "END:VCARD\r\n"                                                      // 8
+             "BEGIN:VCARD\r\n"                                                    // 9
+             "VERSION:3.0\r\n"                                                    // 10
+             "N:Broken;Card\r\n"                                                  // 11
+             "this line has no colon\r\n"                                         // 12
+             "END:VCARD\r\n"                                                      // 13
+             "BEGIN:VCARD\n"                                                      // 14
+             "VERSION:4.0\n"                                                      // 15
+             "FN:Ms. Lee\n"                                                       // 16
+             "N:Lee;Ann;;;\n"                                                     // 17
+             "TEL;VALUE=uri;TYPE=\"home,voice\":tel:+1-555-3\n"                   // 18
+             "END:VCARD\n";                                                       // 19
     }
     Outcome r = run({ "contacts", "import", file });
     EXPECT_EQ(r.status, 1);
@@ -375,7 +387,8 @@ TEST_F(Tool, ExportWritesNoFileButItsOwn)
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string> { "device", "err", "link.vcf", "out", "out.vcf", "out.vcf.part", "victim.txt" }));
+    EXPECT_EQ(names,
+              (std::set<std::string> { "device", "err", "link.vcf", "out", "out.vcf", "out.vcf.part", "victim.txt" }));
 }
 
 TEST_F(Tool, ExportIntoAPipeWritesThroughItAndLeavesThePipe)
@@ -495,7 +508,12 @@ TEST_F(Tool, SimRemoveTakesOutOnlyASoundCard)
         { "a pipe", [&] { ASSERT_EQ(mkfifo(card.c_str(), 0600), 0); }, "it is a pipe" },
         { "a text", [&] { write_file(card, std::string(8192, 'x')); }, "not a database" },
         { "another store", [&] { std::filesystem::copy_file(device() + "/registry.db", card); }, "no SIM card" },
-        { "a write-protected card", [&] { write_file(card, sound); chmod(card.c_str(), 0444); }, "write-protected" },
+        { "a write-protected card",
+          [&] {
+              write_file(card, sound);
+              chmod(card.c_str(), 0444);
+          },
+          "write-protected" },
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(card);
@@ -522,8 +540,10 @@ TEST_F(Tool, DamagedStoreIsReportedAndNeverWritten)
     std::string path = device() + "/pim.vol";
     const std::string bytes = vq::test::damage_table(path, "pim_contacts");
     vq::test::write_file(m_dir.file("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:New;Card\r\nEND:VCARD\r\n");
-    for (auto args : { std::vector<std::string> { "contacts", "list" }, { "contacts", "import", m_dir.file("one.vcf") },
-                       { "call", "incoming", "123" }, { "calls", "list" } }) {
+    for (auto args : { std::vector<std::string> { "contacts", "list" },
+                       { "contacts", "import", m_dir.file("one.vcf") },
+                       { "call", "incoming", "123" },
+                       { "calls", "list" } }) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
         EXPECT_NE(r.err.find(path + " is damaged"), std::string::npos) << r.err;
@@ -543,7 +563,8 @@ TEST_F(Tool, DamagedPicturesAreFoundBeforeTheFirstWrite)
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_NE(listed.out.find("Berg, Anna"), std::string::npos);
     vq::test::write_file(m_dir.file("one.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:New;Card\r\nEND:VCARD\r\n");
-    for (auto args : { std::vector<std::string> { "contacts", "import", m_dir.file("one.vcf") }, { "call", "incoming", "123" } }) {
+    for (auto args :
+         { std::vector<std::string> { "contacts", "import", m_dir.file("one.vcf") }, { "call", "incoming", "123" } }) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
         EXPECT_NE(r.err.find(path + " is damaged"), std::string::npos) << r.err;

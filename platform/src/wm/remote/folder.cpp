@@ -70,7 +70,8 @@ bool open_private_folder(const std::string& path, std::string* why)
     if (st.st_mode & 077) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-        return refuse(std::string("is open to other users (mode ") + mode + "): make it private with chmod 700 " + path);
+        return refuse(std::string("is open to other users (mode ") + mode + "): make it private with chmod 700 " +
+                      path);
     }
     return true;
 }

@@ -54,7 +54,10 @@ private:
 // Reads from a span whose length the caller has already checked.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) { }
+    explicit Reader(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
     std::uint16_t u16() { return std::uint16_t(get(2)); }
     std::uint32_t u32() { return std::uint32_t(get(4)); }
     std::uint64_t u64() { return get(8); }
@@ -216,7 +219,10 @@ Parsed parse_request(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-std::size_t max_request_size() { return k_header_size + std::max(k_max_find_payload, k_copy_data_fixed + VQ_COPYDATA_MAX); }
+std::size_t max_request_size()
+{
+    return k_header_size + std::max(k_max_find_payload, k_copy_data_fixed + VQ_COPYDATA_MAX);
+}
 
 std::vector<std::uint8_t> encode_reply(Op op, std::int64_t value)
 {

@@ -41,7 +41,8 @@ public:
     std::int64_t copy_data(std::uint64_t hwnd, std::uint64_t tag, std::span<const std::uint8_t> data) override
     {
         // The sender's window means nothing here; the receiver may not keep the pointer.
-        COPYDATASTRUCT copy { ULONG_PTR(tag), DWORD(data.size()), data.empty() ? nullptr : const_cast<std::uint8_t*>(data.data()) };
+        COPYDATASTRUCT copy { ULONG_PTR(tag), DWORD(data.size()),
+                              data.empty() ? nullptr : const_cast<std::uint8_t*>(data.data()) };
         return SendMessageW(local_handle(hwnd), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
     }
 };

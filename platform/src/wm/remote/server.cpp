@@ -31,8 +31,8 @@ std::int64_t execute(LocalOps& ops, const Request& r)
 {
     switch (r.op) {
     case Op::find:
-        return std::int64_t(ops.find(r.class_name ? r.class_name->c_str() : nullptr,
-                                     r.window_name ? r.window_name->c_str() : nullptr));
+        return std::int64_t(
+            ops.find(r.class_name ? r.class_name->c_str() : nullptr, r.window_name ? r.window_name->c_str() : nullptr));
     case Op::send:
         return ops.send(r.hwnd, r.msg, WPARAM(r.wparam), LPARAM(r.lparam));
     case Op::post:
@@ -149,7 +149,8 @@ void Server::loop()
         for (const auto& c : conns) {
             fds.push_back({ c.waiting ? -1 : c.fd.get(), POLLIN, 0 });
             if (!c.waiting) {
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(c.deadline - now, Clock::duration::zero()));
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    std::max(c.deadline - now, Clock::duration::zero()));
                 wait_ms = wait_ms < 0 ? int(left.count()) : std::min(wait_ms, int(left.count()));
             }
         }
@@ -203,7 +204,8 @@ void Server::loop()
                 if (it == conns.end())
                     continue;
                 auto reply = encode_reply(it->op, value);
-                [[maybe_unused]] auto sent = ::send(it->fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                [[maybe_unused]] auto sent = ::send(it->fd.get(), reply.data(), reply.size(),
+                                                    MSG_NOSIGNAL | MSG_DONTWAIT);
                 closed.push_back(id);
             }
         }
