@@ -102,16 +102,19 @@ const ContactRows::Block* ContactRows::block_of(size_t row) const
 store::Status ContactRows::read_block(Block& block, size_t first, size_t end) const
 {
     const size_t rows = end - first, none = m_first_set.size();
-    std::vector<std::vector<std::string>> texts(rows);
+    // The texts as they come, and where each row's are: a row looked up alone comes after the scan.
+    std::string arrived;
+    std::vector<std::pair<size_t, size_t>> spans(rows * m_later_read);
     std::vector<std::uint8_t> kinds(rows, static_cast<std::uint8_t>(none));
     std::vector<bool> found(rows);
     auto take_row = [&](const store::Statement& r, size_t at) {
         int column = 1;
-        texts[at].clear();
         for (size_t slot = 0; slot < m_later_read; ++slot) {
             if (m_first_set_later && slot == m_later_read - 1)
                 kinds[at] = static_cast<std::uint8_t>(r.int64(column++));
-            texts[at].emplace_back(r.text_view(column++));
+            const std::string_view text = r.text_view(column++);
+            spans[at * m_later_read + slot] = { arrived.size(), text.size() };
+            arrived += text;
         }
         found[at] = true;
     };
@@ -156,15 +159,16 @@ store::Status ContactRows::read_block(Block& block, size_t first, size_t end) co
     });
     if (!s.ok())
         return s;
+    if (arrived.size() > std::numeric_limits<std::uint32_t>::max())
+        return store::Status(store::Fault::full, "contacts too long to list");
     block.texts.clear();
+    block.texts.reserve(arrived.size());
     block.ends.clear();
-    block.ends.reserve(rows * m_later_read);
-    for (size_t k = 0; k < rows; ++k)
-        for (size_t slot = 0; slot < m_later_read; ++slot) {
-            if (found[k])
-                block.texts += texts[k][slot];
-            block.ends.push_back(static_cast<std::uint32_t>(block.texts.size()));
-        }
+    block.ends.reserve(spans.size());
+    for (const auto& [at, length] : spans) {
+        block.texts.append(arrived, at, length);
+        block.ends.push_back(static_cast<std::uint32_t>(block.texts.size()));
+    }
     if (m_first_set_later)
         block.first_kind = std::move(kinds);
     return {};
