@@ -16,7 +16,7 @@ public:
     Contact& record();
     Session& session() { return *m_session; }
     // The picture Save will write (nullopt: leave the stored one).
-    void set_pending_picture(std::vector<std::uint8_t> bytes) { m_picture = std::move(bytes); }
+    void set_pending_picture(std::optional<std::vector<std::uint8_t>> bytes) { m_picture = std::move(bytes); }
     const std::optional<std::vector<std::uint8_t>>& pending_picture() const { return m_picture; }
 
     ULONG AddRef() override { return add_ref(); }

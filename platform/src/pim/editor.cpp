@@ -178,7 +178,7 @@ bool save(HWND form, EditorState& s)
         }
     }
     Contact before = s.contact->record();
-    std::optional<std::vector<std::uint8_t>> pending_before; // put back if the save fails
+    std::optional<std::vector<std::uint8_t>> pending_before; // put back if the save fails, or none
     if (const auto& pending = s.contact->pending_picture())
         pending_before.emplace(*pending);
     s.contact->record() = changed;
@@ -186,8 +186,7 @@ bool save(HWND form, EditorState& s)
         s.contact->set_pending_picture(std::move(*bytes));
     if (FAILED(s.contact->Save())) {
         s.contact->record() = std::move(before);
-        if (pending_before)
-            s.contact->set_pending_picture(std::move(*pending_before));
+        s.contact->set_pending_picture(std::move(pending_before));
         MessageBoxW(form, u"The contact could not be saved. Try again in a moment.", u"Contact", MB_OK | MB_ICONERROR);
         return false;
     }

@@ -7,6 +7,8 @@
 #include "support/harness.h"
 #include "support/temp_dir.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -254,6 +256,41 @@ TEST_F(Forms, TheFormScrollsToFieldsBelowTheScreen)
     BSTR s = nullptr;
     back->get_Body(&s);
     EXPECT_EQ(take(s), u"Seen!");
+}
+
+// A save another program's lock refuses takes back the picture it was to write: once the user
+// goes back to the stored picture, the next save writes none.
+TEST_F(Forms, APictureChosenForARefusedSaveIsNotWrittenByTheNextSave)
+{
+    long oid = new_contact(u"Anna");
+    Ref<IItem> item;
+    ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, item.out()), S_OK);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((device() + "/pim.vol").c_str(), &other), SQLITE_OK);
+    int step = 0;
+    ASSERT_EQ(open(item.p, false,
+                   [&](HWND f) {
+                       if (step++ == 0) {
+                           ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+                           SendDlgItemMessageW(f, vq::pim::k_id_picture, CB_SETCURSEL, 1, 0); // face.png
+                           // OK, refused once the store's wait is over; Enter closes the box that says so.
+                           script("key Enter\nkey Enter\nwait 100\n");
+                           SetTimer(owner, k_drive_timer, 50, nullptr);
+                           return;
+                       }
+                       sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+                       SendDlgItemMessageW(f, vq::pim::k_id_picture, CB_SETCURSEL, 0, 0); // the stored one
+                       script("key Enter\n");
+                   }),
+              S_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(step, 2);
+    Ref<IItem> back;
+    ASSERT_EQ(app->GetItemFromOidEx(CEOID(oid), 0, back.out()), S_OK);
+    IStream* picture = nullptr;
+    EXPECT_EQ(back->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &picture), E_FAIL) << "a picture was written";
+    if (picture)
+        picture->Release();
 }
 
 } // namespace
