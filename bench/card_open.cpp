@@ -1,17 +1,18 @@
-// Opening the contact card: a contact with 18 details rows and a picture, from OpenContactCard to
-// the painted card with both lists loaded, over a call log of 1,000 and of 100,000 records; and
-// the resident memory that 1,000 opens and closes leave behind compared with 10.
+// Opening the contact card: a realistic contact with a camera photo and three or four numbers, in
+// a book of 1,000 realistic cards (bench/support), from OpenContactCard to the painted card with
+// both lists loaded, over a realistic call log of 1,000 and of 100,000 records; and the resident
+// memory that 1,000 opens and closes leave behind compared with 10.
 #include "figures.h"
-#include "support/bmp_file.h"
+#include "realistic_calls.h"
+#include "realistic_cards.h"
 
 #include "card/ContactCardForm.h"
 #include "common/Messages.h"
 #include "config/AppSettings.h"
-#include "contacts/PoomSession.h"
-#include "contacts/StoreRefs.h"
 #include "display/headless.h"
 #include "fs/device.h"
 #include "phone/call_log.h"
+#include "pim/records.h"
 #include "resources/Resources.h"
 #include "shell/MainForm.h"
 #include "shell/WinMain.h"
@@ -22,9 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -33,64 +36,23 @@
 
 namespace {
 
-constexpr std::uint64_t k_second = 10'000'000;
+constexpr std::size_t k_book = 1000;
 
-// A 24-bit bottom-up BMP of a camera-sized picture, which the card scales to 80 x 80.
-std::vector<BYTE> picture_bmp(int width, int height)
+// The card to open: the first of the realistic cards after the book's with a photo and at least
+// three numbers, as a well-kept card is.
+std::size_t card_to_open()
 {
-    return vq::test::bmp24_file(width, height, [&](int x, int y) {
-        const int row = height - 1 - y; // the file's row, from the bottom
-        return vq::test::Rgb { BYTE(x + row), BYTE(row), BYTE(x) };
-    });
-}
-
-// The contact of every details row: five numbers (five call rows and a text message row), three
-// e-mail and three instant-message addresses, web page, categories, notes, birthday, and the two
-// fixed rows.
-long add_contact()
-{
-    PoomSession s;
-    if (FAILED(s.Open(nullptr, nullptr)))
-        return -1;
-    Held<IContact> c;
-    if (FAILED(s.app->CreateItem(olContactItem, &c.p)))
-        return -1;
-    c.p->put_FileAs(u"Berg, Anna");
-    c.p->put_MobileTelephoneNumber(u"+49 170 1234567");
-    c.p->put_BusinessTelephoneNumber(u"+49 30 1234567");
-    c.p->put_HomeTelephoneNumber(u"+49 30 7654321");
-    c.p->put_Business2TelephoneNumber(u"+49 30 1111111");
-    c.p->put_Home2TelephoneNumber(u"+49 30 2222222");
-    c.p->put_Email1Address(u"anna@example.org");
-    c.p->put_Email2Address(u"a.berg@work.example");
-    c.p->put_Email3Address(u"ab@old.example");
-    c.p->put_WebPage(u"www.example.org/anna");
-    c.p->put_Categories(u"Favorites");
-    c.p->put_Body(u"Met at the fair; likes long walks and short meetings.");
-    c.p->put_Birthday(27387.0); // 24 December 1974
-    Held<IItem> item;
-    if (FAILED(c.p->QueryInterface(&item.p)))
-        return -1;
-    const std::pair<CEPROPID, const char16_t*> addresses[] = { { PIMPR_IM1_ADDRESS, u"anna@im.example" },
-                                                               { PIMPR_IM2_ADDRESS, u"anna2@im.example" },
-                                                               { PIMPR_IM3_ADDRESS, u"anna3@im.example" } };
-    for (const auto& [id, text] : addresses) {
-        CEPROPVAL v {};
-        v.propid = id;
-        v.val.lpwstr = const_cast<LPWSTR>(text);
-        item.p->SetProps(0, 1, &v);
+    for (std::size_t index = k_book;; ++index) {
+        const vq::pim::NewRecord card = vq::bench::realistic_card(index);
+        const auto numbers = std::count_if(std::begin(vq::pim::k_numbers), std::end(vq::pim::k_numbers),
+                                           [&](vq::pim::Field f) { return !card.contact[f].empty(); });
+        if (card.picture && numbers >= 3)
+            return index;
     }
-    std::vector<BYTE> picture = picture_bmp(320, 240);
-    item.p->SetPicture(picture.data(), static_cast<UINT>(picture.size()));
-    if (FAILED(c.p->Save()))
-        return -1;
-    long oid = -1;
-    c.p->get_Oid(&oid);
-    return oid;
 }
 
-// A device of its own: the contact, and a call log of `calls` records of which every tenth of the
-// newest 300 is with the contact.
+// A device of its own: a book of realistic cards, the card to open, and a realistic call log of
+// `calls` records of which every tenth is with that card's first number, under its name.
 struct Device {
     explicit Device(std::size_t calls)
     {
@@ -100,19 +62,25 @@ struct Device {
         vq::fs::set_app_folder(VQ_BENCH_APP_DIR);
         RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentSkin", u"Default");
         RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentLanguage", u"English");
-        contact = add_contact();
+        std::vector<vq::pim::NewRecord> card { vq::bench::realistic_card(card_to_open()) };
+        auto db = vq::pim::open_pim();
+        if (!vq::bench::fill_contacts(k_book) || !db.ok() || !vq::pim::save_contacts(*db.value(), card).ok())
+            return;
+        contact = static_cast<long>(card[0].contact.oid);
+        const vq::pim::Contact& person = card[0].contact;
+        const auto number = std::find_if(std::begin(vq::pim::k_numbers), std::end(vq::pim::k_numbers),
+                                         [&](vq::pim::Field f) { return !person[f].empty(); });
         std::vector<vq::phone::Call> log;
         const std::uint64_t newest = 134'000'000'000'000'000ull;
         for (std::size_t i = 0; i < calls; ++i) {
-            vq::phone::Call c;
-            c.start = newest - i * 60 * k_second;
-            c.end = c.start + (i % 600) * k_second;
-            c.type = static_cast<std::uint16_t>(4 + i % 3);
-            c.number = u"+49 170 1234567";
-            c.name = i % 10 == 0 ? u"Berg, Anna" : u"Somebody Else";
+            vq::phone::Call c = vq::bench::realistic_call(i, newest);
+            if (i % 10 == 0) {
+                c.number = person[*number];
+                c.name = person[vq::pim::Field::file_as];
+            }
             log.push_back(std::move(c));
         }
-        ok = contact != -1 && vq::phone::create_call_log().ok() && vq::phone::record_calls(log).ok();
+        ok = vq::phone::create_call_log().ok() && vq::phone::record_calls(log).ok();
     }
     ~Device() { std::filesystem::remove_all(root); }
     std::string root;

@@ -1,15 +1,15 @@
 // The contacts list inside the running program, with pictures: one fling frame from the fling
 // timer's tick to the presented screen, on the headless display's virtual clock; and a reload of
-// the list from stores of 1,000 and 100,000 contacts, each with a picture, per contact.
+// the list from stores of 1,000 and 100,000 realistic contacts, every tenth with a camera photo,
+// per contact.
 #include "figures.h"
+#include "realistic_cards.h"
 
 #include "common/Messages.h"
 #include "config/AppSettings.h"
 #include "contacts/ListContactsCtrl.h"
 #include "display/headless.h"
 #include "fs/device.h"
-#include "gdi/window_dc.h"
-#include "pim/records.h"
 #include "resources/Resources.h"
 #include "shell/MainForm.h"
 #include "shell/WinMain.h"
@@ -23,8 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,27 +30,9 @@
 namespace {
 
 constexpr int k_sizes[] = { 1000, 100000 };
-constexpr int k_picture_kinds = 8;
-
-// 64 x 64 PNG pictures of a few colours, as a camera or the editor would leave them in the store.
-std::vector<std::vector<std::uint8_t>> make_pictures(const std::filesystem::path& folder)
-{
-    std::vector<std::vector<std::uint8_t>> pictures;
-    std::vector<std::uint32_t> pixels(64 * 64);
-    for (int k = 0; k < k_picture_kinds; ++k) {
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                pixels[y * 64 + x] = std::uint32_t(k * 30) << 16 | std::uint32_t(x * 4) << 8 | std::uint32_t(y * 4);
-        const std::filesystem::path file = folder / ("picture" + std::to_string(k) + ".png");
-        vq::gdi::write_png(vq::gdi::Surface { pixels.data(), 64, 64, 64 }, file.c_str());
-        std::ifstream in(file, std::ios::binary);
-        pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return pictures;
-}
 
 // A device folder per store size, made once per run: the default skin and English, pictures on in
-// the contacts list, and `contacts` contacts with a name, a number or two and a picture each.
+// the contacts list, and `contacts` realistic cards.
 std::map<int, std::string> g_devices;
 
 const std::string& device(int contacts)
@@ -66,24 +46,7 @@ const std::string& device(int contacts)
     RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentSkin", u"Default");
     RegistrySetString(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"CurrentLanguage", u"English");
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, SETTINGS_KEY, u"ShowContactsImages", 1);
-    const auto pictures = make_pictures(root);
-    const char16_t* firsts[] = { u"Anna", u"Bruno", u"Élodie", u"Иван", u"Zoë", u"Li", u"Søren", u"Margarethe" };
-    std::vector<vq::pim::NewRecord> records(static_cast<std::size_t>(contacts));
-    for (int i = 0; i < contacts; ++i) {
-        vq::pim::Contact& c = records[i].contact;
-        c[vq::pim::Field::first_name] = firsts[i % std::size(firsts)];
-        c[vq::pim::Field::last_name] = u"Family" + std::u16string(1, char16_t(u'A' + i % 26)) +
-                                       std::u16string(1, char16_t(u'a' + i / 26 % 26)) + u"name";
-        std::u16string number = u"+44 20 7946 ";
-        for (int n = i, d = 0; d < 4; ++d, n /= 10)
-            number += char16_t(u'0' + n % 10);
-        c[vq::pim::k_numbers[i % 5]] = number;
-        if (i % 3 == 0)
-            c[vq::pim::Field::home] = u"020 7946 0000";
-        records[i].picture = pictures[i % k_picture_kinds];
-    }
-    auto db = vq::pim::open_pim();
-    if (!db.ok() || !vq::pim::save_contacts(*db.value(), records).ok())
+    if (!vq::bench::fill_contacts(static_cast<std::size_t>(contacts)))
         root.clear();
     return root;
 }
