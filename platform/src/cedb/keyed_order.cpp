@@ -25,30 +25,30 @@ void append_value(Key& key, const OrderProp& p, const Property* value)
         key.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
-// "prop:flags" for each property, the order's name in cedb_orders.
-std::string spec_of(const std::vector<OrderProp>& props)
+// "prop:flags" for each property: the order's name, which cedb_orders keeps.
+std::string name_of(const std::vector<OrderProp>& props)
 {
-    std::string spec;
+    std::string name;
     for (const OrderProp& p : props) {
-        if (!spec.empty())
-            spec += ',';
-        spec += std::to_string(p.prop) + ":" + std::to_string(int(p.descending)) + std::to_string(int(p.unknown_first));
+        if (!name.empty())
+            name += ',';
+        name += std::to_string(p.prop) + ":" + std::to_string(int(p.descending)) + std::to_string(int(p.unknown_first));
     }
-    return spec;
+    return name;
 }
 
-std::vector<OrderProp> props_of(const std::string& spec)
+std::vector<OrderProp> props_of(const std::string& name)
 {
     std::vector<OrderProp> props;
-    for (std::size_t at = 0; at < spec.size();) {
-        std::size_t end = spec.find(',', at);
-        std::string part = spec.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (std::size_t at = 0; at < name.size();) {
+        std::size_t end = name.find(',', at);
+        std::string part = name.substr(at, end == std::string::npos ? std::string::npos : end - at);
         std::size_t colon = part.find(':');
         if (colon == std::string::npos || part.size() != colon + 3)
             return {};
         props.push_back(OrderProp { static_cast<CEPROPID>(std::stoul(part.substr(0, colon))), part[colon + 1] == '1',
                                     part[colon + 2] == '1' });
-        at = end == std::string::npos ? spec.size() : end + 1;
+        at = end == std::string::npos ? name.size() : end + 1;
     }
     return props;
 }
@@ -136,7 +136,7 @@ store::Status add_keyed_order(store::Store& volume, CEOID db, const std::vector<
         "INSERT INTO cedb_orders(db_oid, spec) VALUES(?, ?) ON CONFLICT DO NOTHING RETURNING id");
     if (!insert.ok())
         return insert.status();
-    auto row = insert->bind(1, std::int64_t(db)).bind(2, std::string_view(spec_of(props))).step();
+    auto row = insert->bind(1, std::int64_t(db)).bind(2, std::string_view(name_of(props))).step();
     if (!row.ok())
         return row.status();
     if (!row.value())
