@@ -179,6 +179,37 @@ void Platform::release(int x, int y)
     pump();
 }
 
+POINT on_screen(HWND window, int x, int y)
+{
+    POINT p { x, y };
+    ClientToScreen(window, &p);
+    return p;
+}
+
+void Platform::press_in(HWND window, int x, int y)
+{
+    POINT p = on_screen(window, x, y);
+    press(p.x, p.y);
+}
+
+void Platform::move_in(HWND window, int x, int y)
+{
+    POINT p = on_screen(window, x, y);
+    move(p.x, p.y);
+}
+
+void Platform::release_in(HWND window, int x, int y)
+{
+    POINT p = on_screen(window, x, y);
+    release(p.x, p.y);
+}
+
+void Platform::tap_in(HWND window, int x, int y)
+{
+    POINT p = on_screen(window, x, y);
+    tap(p.x, p.y);
+}
+
 void Platform::tap(int x, int y)
 {
     press(x, y);

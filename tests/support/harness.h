@@ -40,6 +40,9 @@ struct Recorded {
     LPARAM lParam;
 };
 
+// The screen point of (x, y) in `window`'s client area.
+POINT on_screen(HWND window, int x, int y);
+
 // Starts the platform on a 480 × 640 headless display with a virtual clock; stops it at the end.
 class Platform : public ::testing::Test {
 protected:
@@ -56,6 +59,11 @@ protected:
     void press(int x, int y);
     void move(int x, int y);
     void release(int x, int y);
+    // The same at (x, y) of `window`'s client area.
+    void press_in(HWND window, int x, int y);
+    void move_in(HWND window, int x, int y);
+    void release_in(HWND window, int x, int y);
+    void tap_in(HWND window, int x, int y);
     void tap(int x, int y);
     void key(UINT vk);
     // Script commands (the headless script's language) that run whenever the queue is idle, so

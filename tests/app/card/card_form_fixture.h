@@ -64,8 +64,7 @@ protected:
     // The screen pixel at a point of the card's client area, as 0xRRGGBB.
     std::uint32_t card_pixel(int x, int y)
     {
-        POINT p { x, y };
-        ClientToScreen(contact_card().window, &p);
+        POINT p = vq::test::on_screen(contact_card().window, x, y);
         return pixel(p.x, p.y);
     }
     // Whether the rectangle of the card shows the bitmap, pixel for pixel, at the bitmap's own size.
@@ -79,27 +78,9 @@ protected:
         return true;
     }
     // Pointer input at a point of the card's client area.
-    POINT screen(int x, int y)
-    {
-        POINT p { x, y };
-        ClientToScreen(contact_card().window, &p);
-        return p;
-    }
-    void down(int x, int y)
-    {
-        POINT p = screen(x, y);
-        press(p.x, p.y);
-    }
-    void to(int x, int y)
-    {
-        POINT p = screen(x, y);
-        move(p.x, p.y);
-    }
-    void up(int x, int y)
-    {
-        POINT p = screen(x, y);
-        release(p.x, p.y);
-    }
+    void down(int x, int y) { press_in(contact_card().window, x, y); }
+    void to(int x, int y) { move_in(contact_card().window, x, y); }
+    void up(int x, int y) { release_in(contact_card().window, x, y); }
 
     std::u16string soft_key(int index) { return vq::test::soft_key_caption(contact_card().menuBar, index); }
     bool visible(HWND w) { return w && IsWindowVisible(w); }

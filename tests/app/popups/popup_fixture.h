@@ -72,28 +72,11 @@ protected:
         return other;
     }
 
-    // Pointer input at a point of the popup's client area.
-    POINT screen(int x, int y)
-    {
-        POINT p { x, y };
-        ClientToScreen(popup, &p);
-        return p;
-    }
-    void down(int x, int y)
-    {
-        POINT p = screen(x, y);
-        press(p.x, p.y);
-    }
-    void to(int x, int y)
-    {
-        POINT p = screen(x, y);
-        move(p.x, p.y);
-    }
-    void up(int x, int y)
-    {
-        POINT p = screen(x, y);
-        release(p.x, p.y);
-    }
+    // A point of the popup's client area on the screen, and pointer input there.
+    POINT screen(int x, int y) { return vq::test::on_screen(popup, x, y); }
+    void down(int x, int y) { press_in(popup, x, y); }
+    void to(int x, int y) { move_in(popup, x, y); }
+    void up(int x, int y) { release_in(popup, x, y); }
     RECT client()
     {
         RECT r {};

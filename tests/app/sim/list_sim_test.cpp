@@ -95,9 +95,7 @@ protected:
     // A tap at a point of the list.
     void tap_list(int x, int y)
     {
-        POINT p { x, y };
-        ClientToScreen(list, &p);
-        tap(p.x, p.y);
+        tap_in(list, x, y);
         pump();
     }
 

@@ -43,27 +43,9 @@ protected:
         };
     }
     // Pointer input at a point of the band.
-    POINT screen(int x, int y)
-    {
-        POINT p { kBand.left + x, kBand.top + y };
-        ClientToScreen(window, &p);
-        return p;
-    }
-    void down(int x, int y)
-    {
-        POINT p = screen(x, y);
-        press(p.x, p.y);
-    }
-    void to(int x, int y)
-    {
-        POINT p = screen(x, y);
-        move(p.x, p.y);
-    }
-    void up(int x, int y)
-    {
-        POINT p = screen(x, y);
-        release(p.x, p.y);
-    }
+    void down(int x, int y) { press_in(window, kBand.left + x, kBand.top + y); }
+    void to(int x, int y) { move_in(window, kBand.left + x, kBand.top + y); }
+    void up(int x, int y) { release_in(window, kBand.left + x, kBand.top + y); }
 
     TestStyle style;
     std::unique_ptr<TouchList> list;

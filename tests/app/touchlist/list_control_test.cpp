@@ -102,28 +102,11 @@ protected:
         return ListControlProc<g_noFling>;
     }
 
-    // Pointer input at a point of the list.
-    POINT screen(int x, int y)
-    {
-        POINT p { x, y };
-        ClientToScreen(current->hwnd, &p);
-        return p;
-    }
-    void down(int x, int y)
-    {
-        POINT p = screen(x, y);
-        press(p.x, p.y);
-    }
-    void to(int x, int y)
-    {
-        POINT p = screen(x, y);
-        move(p.x, p.y);
-    }
-    void up(int x, int y)
-    {
-        POINT p = screen(x, y);
-        release(p.x, p.y);
-    }
+    // A point of the list on the screen, and pointer input there.
+    POINT screen(int x, int y) { return vq::test::on_screen(current->hwnd, x, y); }
+    void down(int x, int y) { press_in(current->hwnd, x, y); }
+    void to(int x, int y) { move_in(current->hwnd, x, y); }
+    void up(int x, int y) { release_in(current->hwnd, x, y); }
     void touch(int x, int y)
     {
         down(x, y);

@@ -166,10 +166,10 @@ TEST_F(Edit, ScrollsToKeepTheCaretInView)
     HWND e = edit(0, 200);
     type(std::u16string(40, u'w'));
     // With the end in view, a tap near the right edge lands near the end of the text.
-    tap_at(e, 185, 20);
+    tap_in(e, 185, 20);
     EXPECT_GE(selection(e).first, 35u);
     key(VK_HOME);
-    tap_at(e, 185, 20);
+    tap_in(e, 185, 20);
     EXPECT_LE(selection(e).first, 15u);
 }
 

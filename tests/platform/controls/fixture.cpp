@@ -33,13 +33,6 @@ void Controls::tap_on(HWND hwnd)
     tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-void Controls::tap_at(HWND hwnd, int x, int y)
-{
-    POINT p { x, y };
-    ClientToScreen(hwnd, &p);
-    tap(p.x, p.y);
-}
-
 void Controls::type(const std::u16string& s)
 {
     for (char16_t ch : s)

@@ -16,9 +16,8 @@ protected:
 
     // A child control of `parent` named `n`, at (x, y) in the parent's client area.
     HWND child(const char* n, LPCWSTR cls, DWORD style, int x, int y, int w, int h, int id, LPCWSTR text = u"");
-    // A tap at the middle of a window, or at a point inside it.
+    // A tap at the middle of a window.
     void tap_on(HWND hwnd);
-    void tap_at(HWND hwnd, int x, int y);
     // Typed text, one WM_CHAR per UTF-16 unit, as the display's text input gives it.
     void type(const std::u16string& s);
     COLORREF pixel(int x, int y) const;
